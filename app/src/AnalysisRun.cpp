@@ -217,7 +217,7 @@ CAnalysisRun::End CAnalysisRun::RunSteps(CVelkora08Doc* doc) {
   const std::string waves = app_.GetSolverWaveFolder();
   plat::CreateDirectories(waves);
   if (!Done(doc->WriteAnalysisWaveFiles(waves))) {
-    Message(plat::Format("[%s]\n地震波ファイルの作成に失敗しました。", waves.c_str()));
+    Message(plat::Format("[%s]\n地震波ファイルの作成に失敗しました。\n%s", waves.c_str(), doc->GetWaveFileProblem().c_str()));
     return End::kWaveFilesFailed;
   }
   if (!WriteControlFiles(folder, doc->GetDataName())) return End::kControlFilesFailed;
@@ -280,7 +280,7 @@ CAnalysisRun::End CAnalysisRun::RunCases(CVelkora08Doc& doc, const CalcSetting& 
     plat::CopyFile(plat::JoinPath(data, name + ".mav"), plat::JoinPath(folder, name + ".mav"), true);
     if (!Done(doc.WriteSolverInput(folder, rest82))) return End::kSolverInputFailed;
     if (!Done(doc.WriteAnalysisWaveFiles(waves))) {
-      Message(plat::Format("[%s]\n地震波ファイルの作成に失敗しました。", waves.c_str()));
+      Message(plat::Format("[%s]\n地震波ファイルの作成に失敗しました。\n%s", waves.c_str(), doc.GetWaveFileProblem().c_str()));
       return End::kWaveFilesFailed;
     }
     if (!WriteControlFiles(folder, name)) return End::kControlFilesFailed;

@@ -1,5 +1,6 @@
 // The files the document writes for the solver programs and reads back from them.
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -205,11 +206,14 @@ DocResult CVelkora08Doc::ReadRestDataFile(const std::string& path, int option, i
 
 DocResult CVelkora08Doc::WriteAnalysisWaveFiles(const std::string& target) {
   const DocResult failed = DocResult::kFailed;
+  waveFileProblem_.clear();
   if (!model_) return failed;
   std::string out = target.empty() ? GetDataFolder() : target;
   static const char* const kDirection[] = {"X", "Y", "Z"};
   // Output name (case folded, as the solvers' file system may fold it) -> the source written there.
   std::map<std::string, std::string> written;
+  const std::string folders[3] = {GetDataFolder(), app_ ? app_->GetWaveFolder() : std::string(),
+                                  app_ ? app_->GetDefaultWaveFolder() : std::string()};
 
   int groups = GetVK08WaveGroupDataNum(model_);
   for (int g = 0; g < groups; ++g) {
@@ -220,44 +224,70 @@ DocResult CVelkora08Doc::WriteAnalysisWaveFiles(const std::string& target) {
       for (int d = 1; d <= 3; ++d) {
         std::string wave = CData2Text(record, d);
         if (wave == kNoWave) continue;
-        auto fail = [&](const char* head, const std::string& text) {
-          Message(head + plat::Format("\n[GroupNo.%d CaseNo.%d %s方向 %s]", g + 1, c + 1, kDirection[d - 1],
-                                      text.c_str()));
+        const std::string where = plat::Format("[GroupNo.%d CaseNo.%d %s方向 ", g + 1, c + 1, kDirection[d - 1]);
+        auto fail = [&](const std::string& head, const std::string& text, const std::string& reason = "") {
+          waveFileProblem_ = head + "\n" + where + text + "]" + (reason.empty() ? "" : "\n" + reason);
           return failed;
         };
         // The name becomes a file of the solvers' wave folder: it must stay a plain file name.
         if (!docpath::IsPlainFileName(wave)) return fail("地震波名をファイル名にできません。", wave);
         std::string stored = CData2Text(record, d + 3);
-        std::string file = docpath::FileName(stored);
-        if (d == 1 && stored.empty()) file = wave + ".vkwv";
         std::string source;
-        switch (GetCData2LongData(record, 10 * d + 3)) {
-          case 0: source = plat::JoinPath(GetDataFolder(), file); break;
-          case 1: source = plat::JoinPath(app_ ? app_->GetWaveFolder() : std::string(), file); break;
-          case 2: source = plat::JoinPath(app_ ? app_->GetDefaultWaveFolder() : std::string(), file); break;
-          default: source = stored; break;
-        }
-        if (!plat::FileExists(source)) {
-          // Only a file is a wave: a folder or a device of that name is said to be one.
-          if (!file.empty() && plat::DirectoryExists(source)) return fail("地震波ファイルの場所はフォルダです。", source);
-          if (!file.empty() && plat::PathExists(source))
-            return fail("地震波ファイルの場所は通常のファイルではありません。", source);
-          return fail("地震波ファイルが存在しません。", source);
+        if (stored.empty()) {
+          // A wave the data set has no file of yet (as data made from a solver input): its own
+          // file in the data folder, the wave folder or the folder of standard waves, in that order.
+          const std::string file = wave + ".vkwv";
+          for (const std::string& folder : folders)
+            if (source.empty() && !folder.empty() && plat::FileExists(plat::JoinPath(folder, file)))
+              source = plat::JoinPath(folder, file);
+          if (source.empty())
+            return fail("地震波ファイルが存在しません。", plat::JoinPath(folders[0], file),
+                        plat::Format("地震波「%s」の波形ファイル %s をデータフォルダ、地震波フォルダ(%s)または"
+                                     "標準地震波フォルダ(%s)に置くか、地震波ケースの入力で地震波を選び直してください。",
+                                     wave.c_str(), file.c_str(), folders[1].c_str(), folders[2].c_str()));
+        } else {
+          std::string file = docpath::FileName(stored);
+          switch (GetCData2LongData(record, 10 * d + 3)) {
+            case 0: source = plat::JoinPath(folders[0], file); break;
+            case 1: source = plat::JoinPath(folders[1], file); break;
+            case 2: source = plat::JoinPath(folders[2], file); break;
+            default: source = stored; break;
+          }
+          if (!plat::FileExists(source)) {
+            // Only a file is a wave: a folder or a device of that name is said to be one.
+            if (!file.empty() && plat::DirectoryExists(source)) return fail("地震波ファイルの場所はフォルダです。", source);
+            if (!file.empty() && plat::PathExists(source))
+              return fail("地震波ファイルの場所は通常のファイルではありません。", source);
+            return fail("地震波ファイルが存在しません。", source,
+                        plat::Format("地震波「%s」の波形ファイルを置き直すか、地震波ケースの入力で地震波を選び直してください。",
+                                     wave.c_str()));
+          }
         }
         std::string key = plat::ToUpperAscii(wave);
         auto [at, fresh] = written.emplace(key, source);
         // Two different waves under one output name would overwrite each other's record.
         if (!fresh && at->second != source) return fail("地震波名が重複しています。", wave);
         CSeismicWaveInfo* info = CreateCSeismicWaveInfo();
-        if (!info) return failed;
-        // A failed read the wave library tells itself; a failed write is told here, naming the file.
-        const std::string record = plat::JoinPath(out, wave + ".kx5");
+        if (!info) return fail("地震波ファイルを読み込めませんでした。", source, "メモリが足りません。");
+        // The wave library tells its own reasons; they go into the one message of the failure.
+        std::string told;
+        plat::MessageBoxHandler before = plat::SetMessageBoxHandler(
+            [&told](plat::WindowHandle, std::string_view text, std::string_view, unsigned) {
+              told += (told.empty() ? "" : "\n") + std::string(text);
+              return static_cast<int>(plat::kIdOk);
+            });
+        const std::string output = plat::JoinPath(out, wave + ".kx5");
         const bool read = ReadCSeismicWaveInfoFile(info, source.c_str()) == 1;
-        plat::ClearFileWriteProblem();
-        const bool written = read && WriteCSeismicWaveKX5File(info, record.c_str()) == 1;
+        const bool write = read && WriteCSeismicWaveKX5File(info, output.c_str()) == 1;
+        const int error = errno;
+        plat::SetMessageBoxHandler(before);
         DeleteCSeismicWaveInfo(info);
-        if (read && !written) Message(WithWriteProblem(plat::Format("地震波ファイルを書き込めませんでした。\n%s", record.c_str())));
-        if (!written) return failed;
+        if (!read)
+          return fail("地震波ファイルを読み込めませんでした。", source,
+                      told.empty() ? "地震波ファイルの形式ではないか、壊れています。" : told);
+        if (!write)
+          return fail("解析用の地震波ファイルを書き込めませんでした。", output,
+                      !told.empty() ? told : plat::FileErrorText(plat::CauseOfErrno(error), output));
       }
     }
   }

@@ -171,7 +171,10 @@ class CVelkora08Doc {
   DocResult ReadMavFile(const std::string& path, int mode, int flags, CVK08Data* into = nullptr);
   DocResult ReadRestDataFile(const std::string& path, int option, int caseCode, CVK08Data* into = nullptr);
   // Writes the wave record {target}/{wave}.kx5 of every wave a case uses.
+  // The wave records of every case into the target folder. On failure nothing is shown: the
+  // problem, naming the wave, its file and the reason, is kept for the caller to tell.
   DocResult WriteAnalysisWaveFiles(const std::string& target);
+  const std::string& GetWaveFileProblem() const { return waveFileProblem_; }
   void DeleteOldResults(const std::string& folder);
   DocResult WriteRestData82File(const std::string& output, const std::string& rest);
   // kDone when the pre-check report holds its summary line alone, kFailed otherwise (missing,
@@ -197,6 +200,7 @@ class CVelkora08Doc {
   std::string title_;
   std::vector<std::string> attached_;
   std::vector<std::string> preCheck_;
+  std::string waveFileProblem_;
   std::vector<CModelObserver*> views_;
   uint64_t revision_ = 1;
   std::pair<uint64_t, uint64_t> broadcast_{0, 0};

@@ -201,14 +201,18 @@ TEST_F(AnalysisFiles, WaveRecordsAreWrittenFromTheFolderOfTheirKind) {
   WriteBytes(dir.file("waves/ns.vkwv"), WaveFileBytes());
   WriteBytes(dir.file("install/Wave/std.vkwv"), WaveFileBytes());
   WriteBytes(dir.file("elsewhere.vkwv"), WaveFileBytes());
+  WriteBytes(dir.file("data/TEXT.vkwv"), "ELCENTRO NS 0.02\r\n0.1 0.2 0.3\r\n");
   const std::string out = dir.file("tmp");
+  const std::string guidance =
+      "をデータフォルダ、地震波フォルダ(" + dir.file("waves") + ")または標準地震波フォルダ(" + dir.file("install/Wave") +
+      ")に置くか、地震波ケースの入力で地震波を選び直してください。";
   // clang-format off
   struct Case {
     const char* what;
     std::function<void(CVK08Data*)> waves;
     int result;
     std::vector<std::string> written;
-    std::string message;  // "" none
+    std::string problem;  // "" none; otherwise the start of what the run is told
   } cases[] = {
       {"no wave assigned", [](CVK08Data* m) { SetWave(m, 0, 0, 1, "指定しない", "", 0); }, 1, {}, ""},
       {"each folder kind",
@@ -220,14 +224,31 @@ TEST_F(AnalysisFiles, WaveRecordsAreWrittenFromTheFolderOfTheirKind) {
          SetWave(m, 1, 1, 1, "EW", "", 0);  // the same wave again
        },
        1, {"EW.kx5", "NS.kx5", "STD.kx5", "UD.kx5"}, ""},
-      {"Y without a path", [](CVK08Data* m) { SetWave(m, 0, 0, 2, "NS", "", 1); }, 0, {},
-       "地震波ファイルが存在しません。\n[GroupNo.1 CaseNo.1 Y方向 " + dir.file("waves") + "/]"},
+      // A wave without a file of its own yet (data made from a solver input) is looked for in the
+      // data folder, the wave folder and the folder of standard waves, in every direction.
+      {"Y and Z without a path", [](CVK08Data* m) {
+         SetWave(m, 0, 0, 2, "ns", "", 0);
+         SetWave(m, 0, 0, 3, "std", "", 0);
+       }, 1, {"ns.kx5", "std.kx5"}, ""},
+      {"a wave found nowhere", [](CVK08Data* m) { SetWave(m, 0, 0, 2, "NS", "", 1); }, 0, {},
+       "地震波ファイルが存在しません。\n[GroupNo.1 CaseNo.1 Y方向 " + dir.file("data/NS.vkwv") + "]\n"
+       "地震波「NS」の波形ファイル NS.vkwv " + guidance},
       {"missing file in the second case",
        [](CVK08Data* m) {
          SetWave(m, 0, 0, 1, "EW", "", 0);
          SetWave(m, 0, 1, 3, "XX", "xx.vkwv", 0);
        },
-       0, {"EW.kx5"}, "地震波ファイルが存在しません。\n[GroupNo.1 CaseNo.2 Z方向 " + dir.file("data/xx.vkwv") + "]"},
+       0, {"EW.kx5"}, "地震波ファイルが存在しません。\n[GroupNo.1 CaseNo.2 Z方向 " + dir.file("data/xx.vkwv") + "]\n"
+       "地震波「XX」の波形ファイルを置き直すか、地震波ケースの入力で地震波を選び直してください。"},
+      // The wave library's reason goes into the one message; it shows no box of its own.
+      {"a file that is no wave", [](CVK08Data* m) { SetWave(m, 0, 0, 1, "TEXT", "", 0); }, 0, {},
+       "地震波ファイルを読み込めませんでした。\n[GroupNo.1 CaseNo.1 X方向 " + dir.file("data/TEXT.vkwv") + "]\n"},
+      {"a record that cannot be written",
+       [&](CVK08Data* m) {
+         plat::CreateDirectories(out + "/EW.kx5");
+         SetWave(m, 0, 0, 1, "EW", "", 0);
+       },
+       0, {"EW.kx5"}, "解析用の地震波ファイルを書き込めませんでした。\n[GroupNo.1 CaseNo.1 X方向 " + out + "/EW.kx5]\n"},
       {"a name that leaves the folder", [](CVK08Data* m) { SetWave(m, 0, 0, 1, "../EW", "EW.vkwv", 0); }, 0, {},
        "地震波名をファイル名にできません。\n[GroupNo.1 CaseNo.1 X方向 ../EW]"},
       {"a wave path that is a folder", [&](CVK08Data* m) { SetWave(m, 0, 0, 1, "EW", dir.file("waves"), 7); }, 0, {},
@@ -252,11 +273,14 @@ TEST_F(AnalysisFiles, WaveRecordsAreWrittenFromTheFolderOfTheirKind) {
     c.waves(fresh->GetModel());
     EXPECT_EQ(Done(fresh->WriteAnalysisWaveFiles(out)), c.result == 1);
     EXPECT_EQ(plat::ListDirectory(out), c.written);
-    if (c.message.empty()) {
-      EXPECT_TRUE(boxes.boxes.empty());
+    EXPECT_TRUE(boxes.boxes.empty());
+    const std::string problem = fresh->GetWaveFileProblem();
+    if (c.problem.empty()) {
+      EXPECT_EQ(problem, "");
     } else {
-      ASSERT_EQ(boxes.boxes.size(), 1u);
-      EXPECT_EQ(boxes.boxes[0].text, c.message);
+      EXPECT_EQ(problem.rfind(c.problem, 0), 0u) << problem;
+      // Every failure gives its reason after the file it names.
+      EXPECT_GT(problem.size(), c.problem.size() + (c.problem.back() == '\n' ? 1 : 0) - 1) << problem;
     }
   }
   EXPECT_FALSE(plat::FileExists(dir.file("EW.kx5")));

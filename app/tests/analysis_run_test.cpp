@@ -379,8 +379,10 @@ TEST_F(AnalysisRunTest, TheRunEndsEarlyWithItsMessage) {
          doc->SetPathName(folder + "/bldg.vkpd", false);
        },
        End::kPathTooLong, "データフォルダのパスが長すぎます。"},
+      // One message: the folder, then the wave's file and what to do.
       {"a wave source missing", [this] { SetWave(doc->GetModel(), 0, 0, 1, "EW", "", 0); }, End::kWaveFilesFailed,
-       "[" + solver + "/tmp]\n地震波ファイルの作成に失敗しました。"},
+       "[" + solver + "/tmp]\n地震波ファイルの作成に失敗しました。\n地震波ファイルが存在しません。\n[GroupNo.1 CaseNo.1 X方向 " +
+           data + "/EW.vkwv]\n地震波「EW」の波形ファイル EW.vkwv を"},
       {"run dialog cancelled", [this] { dialogs.choose = [](CalcSetting&) { return false; }; }, End::kDialogCancelled,
        ""},
       // A merge file is read only when it is a file: a device or a pipe under its name is

@@ -264,8 +264,7 @@ TEST_F(ImportTest, AnOpenDataSetThatIsKeptStopsTheImport) {
 // in silence.
 TEST_F(ImportTest, NewDataFromASolverInputListsTheLinesItCannotKeep) {
   plat::CreateDirectories(dir.file("mavsrc"));
-  WriteBytes(dir.file("mavsrc/m.mav"), MavText(2) + "*MuSS\r\n1\r\n*MuSSDuct\r\n1,1,13,2.0\r\n*Rest\r\n1\r\n"
-                                                    "*RestData\r\n1,1,7,5.0,6.0\r\n");
+  WriteBytes(dir.file("mavsrc/m.mav"), MavText(2) + "*Rest\r\n2\r\n*RestData\r\n1,1,7,5.0,6.0\r\n2,2,93,0.5,2.0,\r\n");
   ui.open_choices.push_back(dir.file("mavsrc/m.mav"));
   (void)NewFromMavFile(host);
   ASSERT_TRUE(host.doc);
@@ -273,9 +272,9 @@ TEST_F(ImportTest, NewDataFromASolverInputListsTheLinesItCannotKeep) {
   const std::string box = Boxes()[0];
   EXPECT_EQ(box.rfind("次の 2 行はデータに取り込めませんでした", 0), 0u) << box;
   for (const char* line :
-       {"*MuSSDuct 1,1,13,2.0 : モデルに同じ値で保てない", "*RestData 1,1,7,5.0,6.0 : 解析プログラムが読まない"})
+       {"*RestData 2,2,93,0.5,2.0, : 装置リストにない", "*RestData 1,1,7,5.0,6.0 : 解析プログラムが読まない"})
     EXPECT_NE(box.find(line), std::string::npos) << line;
-  EXPECT_NE(ReadBytes(D("bldg.log")).find("*MuSSDuct 1,1,13,2.0"), std::string::npos) << "in the model log";
+  EXPECT_NE(ReadBytes(D("bldg.log")).find("*RestData 2,2,93,0.5,2.0,"), std::string::npos) << "in the model log";
 }
 
 TEST_F(ImportTest, NewDataFromASolverInputTakesItsWavesButNoCases) {
@@ -313,6 +312,37 @@ TEST_F(ImportTest, NewDataFromASolverInputTakesItsWavesButNoCases) {
   EXPECT_EQ(Boxes(), std::vector<std::string>{"MAVファイルの読み込みに失敗しました\n" + dir.file("mavsrc/missing.mav") +
                                               " が見つかりませんでした。"});
   EXPECT_FALSE(host.doc);
+}
+
+// Data made from a solver input finds the waves its cases name, in every direction: beside the
+// solver input (taken into the data folder), and later in the wave folder; a wave found nowhere
+// is named with where to put it and how to pick another.
+TEST_F(ImportTest, NewDataFromASolverInputFindsItsWaves) {
+  plat::CreateDirectories(dir.file("mavsrc"));
+  WriteBytes(dir.file("mavsrc/waves.mav"),
+             MavText(2) + "*Wave\r\n1\r\n*Grop\r\n1\r\n*Case\r\n1,1,1\r\n"
+                          "*WaveData\r\n1,1,ELCENTRO,3,0.0,0.0,0.0,1.0,20.0\r\n1,2,ELCENTRO,3,0.0,0.0,0.0,0.5,20.0\r\n"
+                          "1,3,KOBE,0,250.0,0.0,0.0,0.0,20.0\r\n*WaveTime\r\n1,0.0,8.0,0.01,1,0.0,8.0,0.02\r\n"
+                          "*CaseWave\r\n1,1,1\r\n");
+  WriteBytes(dir.file("mavsrc/ELCENTRO.vkwv"), doctest::WaveFileBytes());
+  ui.open_choices.push_back(dir.file("mavsrc/waves.mav"));
+  (void)NewFromMavFile(host);
+  ASSERT_TRUE(host.doc);
+  EXPECT_EQ(Boxes(), std::vector<std::string>{});
+  const std::string out = dir.file("solverwaves");
+  plat::CreateDirectories(out);
+
+  EXPECT_FALSE(Done(host.doc->WriteAnalysisWaveFiles(out)));
+  EXPECT_EQ(host.doc->GetWaveFileProblem(),
+            "地震波ファイルが存在しません。\n[GroupNo.1 CaseNo.1 Z方向 " + D("KOBE.vkwv") +
+                "]\n地震波「KOBE」の波形ファイル KOBE.vkwv をデータフォルダ、地震波フォルダ(" + app.waves +
+                ")または標準地震波フォルダ(" + app.standardWaves + ")に置くか、地震波ケースの入力で地震波を選び直してください。");
+
+  WriteBytes(app.waves + "/KOBE.vkwv", doctest::WaveFileBytes());
+  EXPECT_TRUE(Done(host.doc->WriteAnalysisWaveFiles(out)));
+  EXPECT_EQ(host.doc->GetWaveFileProblem(), "");
+  EXPECT_EQ(plat::ListDirectory(out), (std::vector<std::string>{"ELCENTRO.kx5", "KOBE.kx5"}));
+  EXPECT_EQ(Boxes(), std::vector<std::string>{});
 }
 
 // The engineer presses Cancel in the wait box while a large solver input is read: the import
@@ -394,15 +424,15 @@ TEST_F(ReloadTest, ReadsTheSiblingDataAgainAsOneUndoableChange) {
   EXPECT_EQ(GetCData2LongData(Base(), 12), 0);
 }
 
-// Read again, the sibling product's solver input is checked as on import: a fourth title line
-// has no place in the model and is listed.
+// Read again, the sibling product's solver input is checked as on import: a definition of a
+// code the solvers have no layout for is listed.
 TEST_F(ReloadTest, ListsTheLinesItCannotKeep) {
   DamperonFile newer;
-  WriteSibling("B.dmrd", newer.Bytes(), MavText(4) + "*Titl\r\n4,FOURTH\r\n");
+  WriteSibling("B.dmrd", newer.Bytes(), MavText(4) + "*RestData\r\n1,1,7,5.0,6.0\r\n");
   Reload();
   ASSERT_EQ(Boxes().size(), 1u);
   EXPECT_EQ(Boxes()[0].rfind("次の 1 行はデータに取り込めませんでした", 0), 0u) << Boxes()[0];
-  EXPECT_NE(Boxes()[0].find("*Titl 4,FOURTH : モデルに同じ値で保てない"), std::string::npos) << Boxes()[0];
+  EXPECT_NE(Boxes()[0].find("*RestData 1,1,7,5.0,6.0 : 解析プログラムが読まない"), std::string::npos) << Boxes()[0];
   EXPECT_EQ(Floors(host.doc->GetModel()), 4) << "the rest is read all the same";
 }
 

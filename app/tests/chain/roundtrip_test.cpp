@@ -51,7 +51,6 @@ const std::set<std::string> kWrittenFromDefaults = {
 // Columns (1-based, from this one on) that the program writes from its own values.
 const std::map<std::string, size_t> kRewrittenTail = {
     {"*WaveData", 9},  // the wave's duration, taken from the wave file
-    {"*FrElData", 7},  // written empty: the pre-check derives them
 };
 // Codes the solvers read alike: 10 and 11 state the 0 and 1 of a frame's form.
 const std::map<std::string, size_t> kStatedZeroOne = {{"*FramModl", 4}};
@@ -227,8 +226,16 @@ const Row kRows[] = {
        "*CaseWave\r\n1,1,1\r\n*GropName\r\n1,1,GROUP-A\r\n*CaseName\r\n1,1,1,1,CASE-A\r\n"
        "*FrElName\r\n1,1,1,1,1,C1\r\n1,1,1,2,2,C2\r\n1,1,1,3,3,C3\r\n"
        "*FrElStep\r\n1,1,1,1,1,1\r\n1,1,1,2,2,1\r\n1,1,1,3,3,1\r\n*DataWrit2\r\n1"}}},
-    // A frame of flexural-shear members with a spring that belongs to the first of them.
+    // A frame of flexural-shear members with a spring that belongs to the first of them; the
+    // same on a shear modulus other than 1 (the product GA the same).
     {"attached-spring", "attached-spring.mav", {}},
+    {"attached-spring-shear-modulus",
+     "attached-spring.mav",
+     {{"*FrESStif\n1,1,1,1,2,1.0,4.0e5,0.0,0.0", "*FrESStif\n1,1,1,1,2,80.0,5000.0,0.0,0.0"},
+      {"*FrEBStif\n1,1,1,1,2,1.0,5.0e9", "*FrEBStif\n1,1,1,1,2,20500.0,243902.4390244"}}},
+    // Flexural-shear members on moduli other than 1 that yield in shear, with a yielding spring
+    // attached to the first of them.
+    {"flexural-shear-moduli", "flexural-shear-moduli.mav", {}},
     // The skeleton input modes: forces and stiffnesses (with the third and fourth yield values),
     // displacements and ratios, displacements and stiffnesses in frames both ways (the Y frame's
     // springs placed one by one).

@@ -20,6 +20,11 @@ class CData2Ext;
 #define MAV_COMMAND_CREATE 1
 #define MAV_COMMAND_REPLACE 2
 
+// An optional integer column left empty ("*FrElData" columns 7 to 9): the value its line record
+// holds for an empty column and the value a builder is given for one. Every other value, a
+// negative one included, is a value the line states.
+#define MAV_EMPTY_INT (-2147483647 - 1)
+
 extern "C" {
 
 // ---- The file object ----
@@ -42,6 +47,14 @@ PALLIX_API CData2* SearchCPallixCommandRecord(CPallixMavData* mav, const char* k
 // when there is no such line.
 PALLIX_API int GetCPallixCommandLineNum(CPallixMavData* mav, const char* keyword);
 PALLIX_API int GetCPallixCommandLine(CPallixMavData* mav, const char* keyword, int index, CData2* line);
+// Blocks of keywords the solvers read beyond the library's own, which the object carries as
+// read: their line count, line `index` as a record whose string 0 is the line (0, or -1 when
+// there is none), and a line added to the block, made at the end of them when missing (0; -1
+// for a keyword of the library's own or a line that would not read back as one line).
+// ClearCPallixCommandData drops such a block.
+PALLIX_API int GetCPallixCarriedLineNum(CPallixMavData* mav, const char* keyword);
+PALLIX_API int GetCPallixCarriedLine(CPallixMavData* mav, const char* keyword, int index, CData2* line);
+PALLIX_API int AddCPallixMavCarriedLine(CPallixMavData* mav, const char* keyword, const char* line);
 
 // ---- Control files ----
 PALLIX_API int WriteCPallixVelkora5File(const char* path, const char* dataFolder, const char* workFolder,
@@ -96,6 +109,8 @@ PALLIX_API void AddCPallixMavFrMaCordRecord(CPallixMavData* mav, int dir, int fi
 PALLIX_API void AddCPallixMavFramNameRecord(CPallixMavData* mav, int dir, int first, int last, const char* name);
 PALLIX_API void AddCPallixMavFrMaDataRecord(CPallixMavData* mav, int dir, int first, int last, int pointFirst,
                                             int pointLast, int floor);
+// opt1 to opt3: the nodes of the element's ends and the code of the way it stands, each
+// MAV_EMPTY_INT for an empty column.
 PALLIX_API void AddCPallixMavFrElDataRecord(CPallixMavData* mav, int dir, int first, int last, int elemFirst,
                                             int elemLast, int group, int opt1, int opt2, int opt3);
 PALLIX_API void AddCPallixMavFrElNameRecord(CPallixMavData* mav, int dir, int first, int last, int elemFirst,
@@ -158,7 +173,8 @@ PALLIX_API void AddCPallixMavSwayCord(CPallixMavData* mav, int dir, int first, i
                                       int i2, int i3, double d2, double d3, int i4, int i5, double d4, double d5);
 PALLIX_API void AddCPallixMavSwayName(CPallixMavData* mav, int dir, int first, int last, const char* name);
 PALLIX_API void AddCPallixMavSwayStep(CPallixMavData* mav, int dir, int first, int last, int output);
-PALLIX_API void AddCPallixMavSwayRest(CPallixMavData* mav, int dir, int first, int last, int rest);
+// value: the real after the definition number; a line of 0 is written without it.
+PALLIX_API void AddCPallixMavSwayRest(CPallixMavData* mav, int dir, int first, int last, int rest, double value);
 PALLIX_API void AddCPallixMavSwayDamp4(CPallixMavData* mav, int dir, int first, int last, double d1, double d2);
 PALLIX_API void AddCPallixMavSwayDamp5(CPallixMavData* mav, int dir, int first, int last, double d1);
 PALLIX_API void AddCPallixMavSwayStif(CPallixMavData* mav, int dir, int first, int last, double d1, double d2,
@@ -191,5 +207,8 @@ PALLIX_API void AddCPallixMavRestRecord(CPallixMavData* mav, int count);
 PALLIX_API void AddCPallixMavRestNameRecord(CPallixMavData* mav, int first, int last, const char* name);
 PALLIX_API void AddCPallixMavRestData(CPallixMavData* mav, const char* line);
 PALLIX_API void GetCPallixMavRestDataFmt(CPallixMavData* mav, int modelCode, char* buffer, int size);
+// The line format of a keyword ("*RestData": its first three columns; an empty text for the
+// keywords kept as read): 0, -1 for a keyword none of the library's, -2 for a buffer too small.
+PALLIX_API int GetCPallixMavLineFormat(const char* keyword, char* buffer, int size);
 
 }  // extern "C"

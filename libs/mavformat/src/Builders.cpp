@@ -59,13 +59,16 @@ CBaseData* Build(CPallixMavData* mav, const char* keyword, std::initializer_list
     return text.data() + used;
   };
   bool matching = values.size() == layout.size();
+  const int zeroAsMinusOne = command->BuiltZeroAsMinusOne();
   size_t k = 0;
   for (const Value& v : values) {
     if (k > 0) *room(1) = ',', ++used;
     switch (v.kind) {
       case ColumnKind::kInt: {
+        const bool off = v.i == 0 && zeroAsMinusOne >= 0 && k < layout.size() &&
+                         layout[k].kind == ColumnKind::kInt && layout[k].slot == zeroAsMinusOne;
         char* at = room(16);
-        used = static_cast<size_t>(std::to_chars(at, at + 16, v.i).ptr - text.data());
+        used = static_cast<size_t>(std::to_chars(at, at + 16, off ? -1 : v.i).ptr - text.data());
         break;
       }
       case ColumnKind::kReal: {
@@ -96,7 +99,7 @@ CBaseData* Build(CPallixMavData* mav, const char* keyword, std::initializer_list
   return command;
 }
 
-std::string OptionalInt(int value) { return value >= 0 ? RenderInt(value) : std::string(); }
+std::string OptionalInt(int value) { return value != MAV_EMPTY_INT ? RenderInt(value) : std::string(); }
 
 void BuildMaskedReals(CPallixMavData* mav, const char* keyword, int a, int b, int c, int d, int e, double r1,
                       double r2, double r3, double r4, int mask) {
@@ -327,8 +330,8 @@ void AddCPallixMavSwayName(CPallixMavData* mav, int dir, int first, int last, co
 void AddCPallixMavSwayStep(CPallixMavData* mav, int dir, int first, int last, int output) {
   Build(mav, "*SwayStep", {dir, first, last, output});
 }
-void AddCPallixMavSwayRest(CPallixMavData* mav, int dir, int first, int last, int rest) {
-  Build(mav, "*SwayRest", {dir, first, last, rest});
+void AddCPallixMavSwayRest(CPallixMavData* mav, int dir, int first, int last, int rest, double value) {
+  Build(mav, "*SwayRest", {dir, first, last, rest, value});
 }
 void AddCPallixMavSwayDamp4(CPallixMavData* mav, int dir, int first, int last, double d1, double d2) {
   Build(mav, "*SwayDamp4", {dir, first, last, d1, d2});
@@ -395,6 +398,17 @@ void AddCPallixMavRestData(CPallixMavData* mav, const char* line) {
   CBaseData* command = mav->GetCommand("*RestData", MAV_COMMAND_CREATE);
   if (command) command->ParseLine(line ? line : "");
 }
+int GetCPallixMavLineFormat(const char* keyword, char* buffer, int size) {
+  CPallixMavData scratch;
+  CBaseData* command = keyword ? scratch.GetCommand(keyword, MAV_COMMAND_CREATE) : nullptr;
+  if (command == nullptr) return -1;
+  const std::string format = command->GetLineFormat(0);
+  if (buffer == nullptr || size <= 0 || format.size() + 1 > static_cast<size_t>(size)) return -2;
+  format.copy(buffer, format.size());
+  buffer[format.size()] = '\0';
+  return 0;
+}
+
 void GetCPallixMavRestDataFmt(CPallixMavData* mav, int modelCode, char* buffer, int size) {
   CBaseData* command = mav->GetCommand("*RestData", MAV_COMMAND_CREATE);
   if (command == nullptr || buffer == nullptr || size <= 0) return;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "Pallix.h"
 #include "QuorStrTok.h"
 #include "platform/textfile.h"
 #include "RestDataLayouts.h"
@@ -226,12 +227,7 @@ LineOutcome CFormattedData::RenderColumns(CData2* line, const std::vector<Column
     const Column& c = layout[k];
     if (k > 0) out += ',';
     switch (c.kind) {
-      case ColumnKind::kInt: {
-        int value = GetLong(line, c.slot);
-        if (value == 0 && c.slot == m_rules.zeroAsMinusOne) value = -1;
-        out += RenderInt(value);
-        break;
-      }
+      case ColumnKind::kInt: out += RenderInt(GetLong(line, c.slot)); break;
       case ColumnKind::kReal: out += RenderReal(GetDouble(line, c.slot), c.precision); break;
       case ColumnKind::kText: {
         const std::string text = GetString(line, c.slot);
@@ -396,9 +392,11 @@ CData2* CFrElData::ParseLine(const std::string& text) {
   CQuorStrTok tok;
   tok.Tokenize(text, ",");
   for (int i = 0; i < 6; ++i) SetLong(line, i, tok.GetInt(i));
+  // An empty column and a stated -1 differ: -1 is the ground, an empty end the floor element's.
   for (int i = 6; i < 9; ++i) {
-    SetLong(line, i, -1);
-    if (tok.GetCount() > static_cast<size_t>(i) && !plat::Trim(tok.GetToken(i), pallix::kInputBlanks).empty()) SetLong(line, i, tok.GetInt(i));
+    SetLong(line, i, MAV_EMPTY_INT);
+    if (tok.GetCount() > static_cast<size_t>(i) && !plat::Trim(tok.GetToken(i), pallix::kInputBlanks).empty())
+      SetLong(line, i, tok.GetInt(i));
   }
   return line;
 }
@@ -409,7 +407,7 @@ LineOutcome CFrElData::RenderLine(CData2* line, std::string& out) {
   for (int i = 6; i < 9; ++i) {
     if (i > 6) out += ',';
     const int value = GetLong(line, i);
-    if (value >= 0) out += RenderInt(value);
+    if (value != MAV_EMPTY_INT) out += RenderInt(value);
   }
   return LineOutcome::kWritten;
 }
@@ -492,6 +490,15 @@ LineOutcome CTrailingIntsData::RenderLine(CData2* line, std::string& out) {
   while (last >= given && GetLong(line, last) == 0) --last;
   for (int k = given; k <= last; ++k) out += "," + RenderInt(GetLong(line, k));
   return outcome;
+}
+
+// ---- "*SwayRest": a real of 0 is left out ----
+
+LineOutcome CSwayRest::RenderLine(CData2* line, std::string& out) {
+  out.clear();
+  for (int i = 0; i < 4; ++i) out += (i ? "," : "") + RenderInt(GetLong(line, i));
+  if (GetDouble(line, 0) != 0.0) out += "," + RenderReal(GetDouble(line, 0));
+  return LineOutcome::kWritten;
 }
 
 // ---- "*FrElRest": lines without a restoring-force definition are not written ----

@@ -79,6 +79,9 @@ class CBaseData {
   CData2Ext* GetLineList();
   // The columns of the line format (code 0).
   const std::vector<pallix::Column>& LineColumns();
+  // The long slot of an output switch that a builder writes as -1 when it is given 0 (the data's
+  // "off"); -1 for none. A 0 read from a file is the solvers' "on" and stays 0.
+  virtual int BuiltZeroAsMinusOne() const { return -1; }
   int GetEmptyFlags() const { return m_nEmptyFlags; }
   void SetEmptyFlags(int flags) { m_nEmptyFlags = flags; }
   int GetColumnMask() const { return m_nColumnMask; }
@@ -138,7 +141,7 @@ class CBaseData {
 struct MavLineRules {
   const char* parseFormat = nullptr;  // the layout read, when it differs from the line format
   bool firstLineOnly = false;         // only the first line is written
-  int zeroAsMinusOne = -1;            // long written as -1 when it holds 0
+  int zeroAsMinusOne = -1;            // long a builder writes as -1 when it is given 0
 };
 
 // A keyword written from its stored values in its line format.
@@ -148,6 +151,7 @@ class CFormattedData : public CBaseData {
 
   CData2* ParseLine(const std::string& text) override;
   int WriteCommand(plat::TextWriter& file) override;
+  int BuiltZeroAsMinusOne() const override { return m_rules.zeroAsMinusOne; }
 
  protected:
   // Stores the columns of the layout from the split line.
@@ -157,7 +161,7 @@ class CFormattedData : public CBaseData {
   // The same for a built line, from the text the builder made: what its record would write.
   virtual LineOutcome RenderBuilt(std::string_view built, std::string& out);
   // Whether RenderBuilt serves this keyword; the others write every line from its record.
-  virtual bool WritesBuiltLines() const { return m_rules.zeroAsMinusOne < 0; }
+  virtual bool WritesBuiltLines() const { return true; }
   // Renders the values of the line format. A text that cannot stand in a data line is written
   // as it was read when it was read in quotes; otherwise it refuses the line.
   LineOutcome RenderColumns(CData2* line, const std::vector<pallix::Column>& layout, std::string& out);
@@ -255,6 +259,17 @@ class CFrElType final : public CFormattedData {
 class CFlElData final : public CFormattedData {
  public:
   CFlElData();
+
+ protected:
+  LineOutcome RenderLine(CData2* line, std::string& out) override;
+  bool WritesBuiltLines() const override { return false; }
+};
+
+// "*SwayRest": the real after the definition number, which the solvers read as the other
+// elements' restoring-force lines give it, is written when it is not 0.
+class CSwayRest final : public CFormattedData {
+ public:
+  CSwayRest() : CFormattedData("*SwayRest", "%d,%d,%d,%d,%f") {}
 
  protected:
   LineOutcome RenderLine(CData2* line, std::string& out) override;
@@ -385,7 +400,7 @@ PALLIX_FORMATTED_COMMAND(CFlElStep, "*FlElStep", "%d,%d,%d", .zeroAsMinusOne = 2
 PALLIX_FORMATTED_COMMAND(CSwayCord, "*SwayCord", "%d,%d,%d,%d,%f,%d,%d,%f,%f,%d,%d,%f,%f")
 PALLIX_FORMATTED_COMMAND(CSwayName, "*SwayName", "%d,%d,%d,%s")
 PALLIX_FORMATTED_COMMAND(CSwayStep, "*SwayStep", "%d,%d,%d,%d")
-PALLIX_FORMATTED_COMMAND(CSwayRest, "*SwayRest", "%d,%d,%d,%d")
+
 // A sixth column is read (the layout shared with "*SwayStif") but never written.
 PALLIX_FORMATTED_COMMAND(CSwayDamp4, "*SwayDamp4", "%d,%d,%d,%f,%f", .parseFormat = "%d,%d,%d,%f,%f,%f")
 PALLIX_FORMATTED_COMMAND(CSwayDamp5, "*SwayDamp5", "%d,%d,%d,%f")

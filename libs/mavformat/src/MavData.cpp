@@ -154,6 +154,19 @@ CBaseData* CPallixMavData::OpenCarriedCommand(const std::string& keyword) {
   return command;
 }
 
+bool CPallixMavData::AddCarriedLine(const std::string& keyword, std::string_view line) {
+  if (SlotOf(keyword) >= 0 || keyword.empty() || keyword[0] != '*') return false;
+  CBaseData* command = CarriedCommand(keyword);
+  if (!command) command = OpenCarriedCommand(keyword);
+  if (!command) return false;
+  command->AddReadLine(line);
+  return true;
+}
+
+void CPallixMavData::DropCarried(const std::string& keyword) {
+  std::erase_if(m_carried, [&](const auto& command) { return command->GetKeyword() == keyword; });
+}
+
 int CPallixMavData::Read(const std::string& path, bool modelerOnly) {
   plat::TextReader file;
   if (!file.Open(path)) return -1;

@@ -52,6 +52,9 @@ class CPallixMavData {
   CBaseData* CarriedCommand(const std::string& keyword) const;
   int CarriedCount() const { return static_cast<int>(m_carried.size()); }
   CBaseData* CarriedAt(int index) const { return m_carried[static_cast<size_t>(index)].get(); }
+  // A line added to a carried block, made when missing; false for a keyword of the 93.
+  bool AddCarriedLine(const std::string& keyword, std::string_view line);
+  void DropCarried(const std::string& keyword);
 
  private:
   CBaseData* OpenCarriedCommand(const std::string& keyword);

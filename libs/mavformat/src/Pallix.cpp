@@ -97,6 +97,23 @@ int GetCPallixCommandLine(CPallixMavData* mav, const char* keyword, int index, C
   return command && command->CopyLineTo(index, line) ? 0 : -1;
 }
 
+int GetCPallixCarriedLineNum(CPallixMavData* mav, const char* keyword) {
+  CBaseData* command = mav->CarriedCommand(Text(keyword));
+  return command ? command->TotalLineCount() : 0;
+}
+
+int GetCPallixCarriedLine(CPallixMavData* mav, const char* keyword, int index, CData2* line) {
+  CBaseData* command = mav->CarriedCommand(Text(keyword));
+  return command && command->CopyLineTo(index, line) ? 0 : -1;
+}
+
+int AddCPallixMavCarriedLine(CPallixMavData* mav, const char* keyword, const char* line) {
+  const std::string text = Text(line);
+  // A line break, or a keyword or comment mark at its start, would not read back as the line.
+  if (text.empty() || text[0] == '*' || text[0] == 'C' || text[0] == 'c' || text[0] == '/' || text.find_first_of("\r\n") != std::string::npos) return -1;
+  return mav->AddCarriedLine(Text(keyword), text) ? 0 : -1;
+}
+
 void ClearCPallixAllCommandData(CPallixMavData* mav) { mav->DeleteAllCommands(); }
 
 void ClearCPallixCommandData(CPallixMavData* mav, const char* keyword) {
@@ -104,6 +121,8 @@ void ClearCPallixCommandData(CPallixMavData* mav, const char* keyword) {
   if (command) {
     command->DeleteLineList();
     command->CreateLineList();
+  } else {
+    mav->DropCarried(Text(keyword));
   }
   mav->Log().Forget(Text(keyword));
 }

@@ -63,8 +63,11 @@ const BuilderCase kBuilders[] = {
      "1,1,1,2,2,3,1.5,4,5,2.5,3.5,6,7,4.5,5.5"},
     {"*FramName", [](CPallixMavData* m) { AddCPallixMavFramNameRecord(m, 2, 1, 1, "Y1"); }, "2,1,1,Y1"},
     {"*FrMaData", [](CPallixMavData* m) { AddCPallixMavFrMaDataRecord(m, 1, 1, 1, 3, 3, 2); }, "1,1,1,3,3,2"},
-    {"*FrElData", [](CPallixMavData* m) { AddCPallixMavFrElDataRecord(m, 1, 1, 1, 2, 2, 4, 5, -1, -7); },
+    {"*FrElData",
+     [](CPallixMavData* m) { AddCPallixMavFrElDataRecord(m, 1, 1, 1, 2, 2, 4, 5, MAV_EMPTY_INT, MAV_EMPTY_INT); },
      "1,1,1,2,2,4,5,,"},
+    {"*FrElData", [](CPallixMavData* m) { AddCPallixMavFrElDataRecord(m, 1, 1, 1, 2, 2, 4, -1, MAV_EMPTY_INT, -7); },
+     "1,1,1,2,2,4,-1,,-7"},
     {"*FrElData", [](CPallixMavData* m) { AddCPallixMavFrElDataRecord(m, 1, 1, 1, 2, 2, 4, 0, 1, 2); },
      "1,1,1,2,2,4,0,1,2"},
     {"*FrElName", [](CPallixMavData* m) { AddCPallixMavFrElNameRecord(m, 1, 1, 1, 2, 2, "G1"); }, "1,1,1,2,2,G1"},
@@ -123,7 +126,8 @@ const BuilderCase kBuilders[] = {
      "1,1,1,2,0.500000,3,4,1.500000,2.500000,5,6,3.500000,4.500000"},
     {"*SwayName", [](CPallixMavData* m) { AddCPallixMavSwayName(m, 2, 1, 1, "SY1"); }, "2,1,1,SY1"},
     {"*SwayStep", [](CPallixMavData* m) { AddCPallixMavSwayStep(m, 1, 1, 1, 0); }, "1,1,1,0"},
-    {"*SwayRest", [](CPallixMavData* m) { AddCPallixMavSwayRest(m, 1, 1, 1, 2); }, "1,1,1,2"},
+    {"*SwayRest", [](CPallixMavData* m) { AddCPallixMavSwayRest(m, 1, 1, 1, 2, 0.0); }, "1,1,1,2,0.000000"},
+    {"*SwayRest", [](CPallixMavData* m) { AddCPallixMavSwayRest(m, 1, 1, 1, 2, 1.5); }, "1,1,1,2,1.500000"},
     {"*SwayDamp4", [](CPallixMavData* m) { AddCPallixMavSwayDamp4(m, 1, 1, 1, 0.1, 0.2); },
      "1,1,1,0.100000,0.200000"},
     {"*SwayDamp5", [](CPallixMavData* m) { AddCPallixMavSwayDamp5(m, 1, 1, 1, 0.1); }, "1,1,1,0.100000"},
@@ -168,11 +172,11 @@ TEST(MavBuilders, RenderedValuesAreStoredAsTheTextShowsThem) {
   MavHandle mav;
   AddCPallixMavGridLengRecord(mav, 1, 1, 2, 12.34);
   AddCPallixMavBaseWeigRecord(mav, 1234.567);
-  AddCPallixMavFrElDataRecord(mav, 1, 1, 1, 2, 2, 4, 5, -1, -7);
+  AddCPallixMavFrElDataRecord(mav, 1, 1, 1, 2, 2, 4, 5, -1, MAV_EMPTY_INT);
   // More decimals than the columns' formats keep, kept.
   EXPECT_EQ(GetCData2DoubleData(mavtest::LineOf(mav, "*GridLeng", 0), 0), 12.34);
   EXPECT_EQ(GetCData2DoubleData(mavtest::LineOf(mav, "*BaseWeig", 0), 0), 1234.567);
-  mavtest::ExpectSlots(mavtest::LineOf(mav, "*FrElData", 0), "L5=4 L6=5 L7=-1 L8=-1", "FrElData");
+  mavtest::ExpectSlots(mavtest::LineOf(mav, "*FrElData", 0), "L5=4 L6=5 L7=-1 L8=-2147483648", "FrElData");
 }
 
 // Lines longer than any before them (a real of a huge value, a long name), and short lines
@@ -380,7 +384,7 @@ void BuildEveryKeyword(CPallixMavData* m) {
   AddCPallixMavFrMaCordRecord(m, 1, 1, 1, 1, 2, 1, 0.5, 2, 3, 1.5, 2.5, 4, 5, 3.5, 4.5);
   AddCPallixMavFramNameRecord(m, 1, 1, 1, "X1");
   AddCPallixMavFrMaDataRecord(m, 1, 1, 1, 1, 1, 1);
-  AddCPallixMavFrElDataRecord(m, 1, 1, 1, 1, 1, 1, -1, -1, -1);
+  AddCPallixMavFrElDataRecord(m, 1, 1, 1, 1, 1, 1, MAV_EMPTY_INT, MAV_EMPTY_INT, MAV_EMPTY_INT);
   AddCPallixMavFrElDataRecord(m, 1, 1, 1, 2, 2, 1, 0, -1, 7);
   AddCPallixMavFrElNameRecord(m, 1, 1, 1, 1, 1, "");
   AddCPallixMavFrElModlRecord(m, 1, 1, 1, 1, 1, 10, 5);
@@ -421,7 +425,7 @@ void BuildEveryKeyword(CPallixMavData* m) {
   AddCPallixMavSwayCord(m, 1, 1, 1, 1, 2.5, 1, 2, 3.5, 4.5, 3, 4, 5.5, 6.5);
   AddCPallixMavSwayName(m, 1, 1, 1, "");
   AddCPallixMavSwayStep(m, 1, 1, 1, 0);
-  AddCPallixMavSwayRest(m, 1, 1, 1, 100);
+  AddCPallixMavSwayRest(m, 1, 1, 1, 100, 2.5);
   AddCPallixMavSwayStif(m, 1, 1, 1, 1000, 0.125, 0.125);
   AddCPallixMavSwayDamp4(m, 1, 1, 1, 7.5, 8.5);
   AddCPallixMavSwayDamp5(m, 1, 1, 1, 9.5);
@@ -459,7 +463,7 @@ TEST(MavBuilders, BuiltLinesAreWrittenAsTheirRecordsWouldBe) {
   EXPECT_EQ(mavtest::WrittenLinesOf(direct, dir, "*Titl"), (std::vector<std::string>{"1, ", "2, 題 名 "}));
   EXPECT_EQ(mavtest::WrittenLinesOf(direct, dir, "*FrElRest"), std::vector<std::string>{"1,1,1,2,2,2,0.400000"});
   EXPECT_EQ(mavtest::WrittenLinesOf(direct, dir, "*FrElData"),
-            (std::vector<std::string>{"1,1,1,1,1,1,,,", "1,1,1,2,2,1,0,,7"}));
+            (std::vector<std::string>{"1,1,1,1,1,1,,,", "1,1,1,2,2,1,0,-1,7"}));
 }
 
 // printf in the "C" locale, the reference for the number columns.

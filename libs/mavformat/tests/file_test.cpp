@@ -81,6 +81,33 @@ TEST(MavFile, BlocksTheLibraryDoesNotKnowStayBeforeTheRestoringForceDefinitions)
                    "         1         1  HDR-TEST", "*RestData", "1,1,93,0.500000,2.000000,", ""}));
 }
 
+// A block the library does not know is read line by line, emptied and filled again by the
+// model, which owns some of the solvers' own keywords; the library's own keywords and lines that
+// would not read back as the one line are refused.
+TEST(MavFile, CarriedBlocksAreReadClearedAndFilled) {
+  testsupport::ScratchDir dir;
+  MavHandle mav;
+  mavtest::ReadText(mav, dir, "*RockStif\n1,1,2,5.0e7\n2,1,1,3.25\n*BaseDamp6\n0.1\n*Flor\n2\n");
+  ASSERT_EQ(GetCPallixCarriedLineNum(mav, "*RockStif"), 2);
+  EXPECT_EQ(GetCPallixCarriedLineNum(mav, "*RockName"), 0);
+  EXPECT_EQ(GetCPallixCarriedLineNum(mav, "*Flor"), 0) << "a keyword of the library's own";
+  CData2* line = CreateCData2();
+  ASSERT_EQ(GetCPallixCarriedLine(mav, "*RockStif", 1, line), 0);
+  EXPECT_EQ(CData2Text(line, 0), "2,1,1,3.25");
+  EXPECT_EQ(GetCPallixCarriedLine(mav, "*RockStif", 2, line), -1);
+  DeleteCData2(line);
+
+  ClearCPallixCommandData(mav, "*RockStif");
+  EXPECT_EQ(GetCPallixCarriedLineNum(mav, "*RockStif"), 0);
+  EXPECT_EQ(AddCPallixMavCarriedLine(mav, "*RockStif", "1,1,1,4.5e7,0.0,0.0"), 0);
+  EXPECT_EQ(AddCPallixMavCarriedLine(mav, "*RockName", "1,1,1,RK-A"), 0);
+  for (const char* refused : {"1,1,1,RK\r\n*Flor", "*Flor", "C 1,1,1", "/1", ""})
+    EXPECT_EQ(AddCPallixMavCarriedLine(mav, "*RockName", refused), -1) << refused;
+  EXPECT_EQ(AddCPallixMavCarriedLine(mav, "*Flor", "3"), -1);
+  EXPECT_EQ(mavtest::Written(mav, dir), (Lines{"*Flor", "2", "*BaseDamp6", "0.1", "*RockStif", "1,1,1,4.5e7,0.0,0.0",
+                                               "*RockName", "1,1,1,RK-A", ""}));
+}
+
 TEST(MavFile, ReadingMergesBlockByBlock) {
   testsupport::ScratchDir dir;
   MavHandle mav;
@@ -121,6 +148,20 @@ TEST(MavFile, CarriedLinesKeepEveryByte) {
   ASSERT_EQ(ReadCPallixMavFile(again, dir.file("out.mav").c_str()), 0);
   ASSERT_EQ(WriteCPallixMavFile(again, dir.file("out2.mav").c_str(), 0), 0);
   EXPECT_EQ(testsupport::ReadBytes(dir.file("out2.mav")), text + "\r\n");
+}
+
+// The line format of each keyword, as its lines are written; none for a keyword of another.
+TEST(MavFile, LineFormatsByKeyword) {
+  char buffer[64];
+  EXPECT_EQ(GetCPallixMavLineFormat("*FrElData", buffer, sizeof buffer), 0);
+  EXPECT_STREQ(buffer, "%d,%d,%d,%d,%d,%d,%s,%s,%s");
+  EXPECT_EQ(GetCPallixMavLineFormat("*RestData", buffer, sizeof buffer), 0);
+  EXPECT_STREQ(buffer, "%d,%d,%d");
+  EXPECT_EQ(GetCPallixMavLineFormat("*FrElSkel", buffer, sizeof buffer), 0);
+  EXPECT_STREQ(buffer, "");
+  EXPECT_EQ(GetCPallixMavLineFormat("*Matr", buffer, sizeof buffer), -1);
+  EXPECT_EQ(GetCPallixMavLineFormat("*FrElData", buffer, 8), -2);
+  EXPECT_EQ(GetCPallixMavLineFormat("*FrElData", buffer, 0), -2);
 }
 
 // A command's lines one at a time are the records its list would hold, for lines read from a

@@ -51,12 +51,14 @@ const KeywordCase kCases[] = {
     {"*FrElModl", {"1,1,1,2,2,3,4"}, "L5=3 L6=4", {"1,1,1,2,2,3,4"}},
     {"*MuSSData", {"1,1,2,3,4,5"}, "L2=2 L5=5", {"1,1,2,3,4,5"}},
     {"*MuSSType", {"1,1,2,3"}, "L2=2 L3=3", {"1,1,2,3"}},
-    {"*SwayRest", {"1,1,1,2,9"}, "L3=2", {"1,1,1,2"}},  // a fifth column is dropped
+    // The real after the definition number is kept; a line without it is written without it.
+    {"*SwayRest", {"1,1,1,2,9.25", "2,1,1,3"}, "L3=2 D0=9.25", {"1,1,1,2,9.250000", "2,1,1,3"}},
     // Output switches: some keywords write 0 as -1, the others as stored.
-    {"*FlorStep", {"1,1,0", "2,2,1"}, "L2=0", {"1,1,-1", "2,2,1"}},
-    {"*FlElStep", {"1,1,0"}, "L2=0", {"1,1,-1"}},
-    {"*BaseStep", {"0", "1"}, "L0=0", {"-1", "1"}},
-    {"*WaveStep", {"0"}, "L0=0", {"-1"}},
+    // A 0 read is the solvers' "on" and goes back as 0; only a builder given 0 writes -1.
+    {"*FlorStep", {"1,1,0", "2,2,1"}, "L2=0", {"1,1,0", "2,2,1"}},
+    {"*FlElStep", {"1,1,0"}, "L2=0", {"1,1,0"}},
+    {"*BaseStep", {"0", "1"}, "L0=0", {"0", "1"}},
+    {"*WaveStep", {"0"}, "L0=0", {"0"}},
     {"*MuSSStep", {"1,1,0"}, "L2=0", {"1,1,0"}},
     {"*BMSSStep", {"1,1,0"}, "L2=0", {"1,1,0"}},
     {"*SwayStep", {"1,1,1,0"}, "L3=0", {"1,1,1,0"}},
@@ -137,10 +139,12 @@ const KeywordCase kCases[] = {
     // Yield and stiffness reals in text columns: all four written, empty ones as zero.
     {"*FrElYild", {"1,1,1,1,1,1.5,2.5,,"}, "D0=1.5 D1=2.5 D2=0", {"1,1,1,1,1,1.500000,2.500000,0.000000,0.000000"}},
     {"*FrESStif", {"2,1,1,1,1,1,2,3,4"}, "L0=2 D3=4", {"2,1,1,1,1,1.000000,2.000000,3.000000,4.000000"}},
-    // Optional integers: empty or missing read as -1, negatives written empty.
-    {"*FrElData", {"1,1,1,1,1,5,,7"}, "L5=5 L6=-1 L7=7 L8=-1", {"1,1,1,1,1,5,,7,"}},
-    {"*FrElData", {"1,1,1,1,1,5,-3,2,3"}, "L6=-3 L7=2 L8=3", {"1,1,1,1,1,5,,2,3"}},
-    {"*FrElData", {"1,1,1,1,1,5, 0"}, "L6=0 L7=-1", {"1,1,1,1,1,5,0,,"}},
+    // Optional integers: empty or missing read as MAV_EMPTY_INT and written empty; a stated value,
+    // a negative one too (-1 is the ground), is written.
+    {"*FrElData", {"1,1,1,1,1,5,,7"}, "L5=5 L6=-2147483648 L7=7 L8=-2147483648", {"1,1,1,1,1,5,,7,"}},
+    {"*FrElData", {"1,1,1,1,1,5,-3,2,3"}, "L6=-3 L7=2 L8=3", {"1,1,1,1,1,5,-3,2,3"}},
+    {"*FrElData", {"1,1,1,1,1,5,-1,,1"}, "L6=-1 L7=-2147483648 L8=1", {"1,1,1,1,1,5,-1,,1"}},
+    {"*FrElData", {"1,1,1,1,1,5, 0"}, "L6=0 L7=-2147483648", {"1,1,1,1,1,5,0,,"}},
     // An empty type code 1 reads as 1.
     {"*FrElType", {"1,1,1,1,1,,3"}, "L5=1 L6=3", {"1,1,1,1,1,1,3"}},
     {"*FrElType", {"1,1,1,1,1"}, "L5=1 L6=0", {"1,1,1,1,1,1,0"}},

@@ -25,6 +25,21 @@ CData2* LastLine(MavLines* lines) {
 // with -1, as the solvers take it (0 and values they do not accept leave it on).
 int OutputOn(int value) { return value == -1 ? 0 : 1; }
 
+// The grid lines a centre is placed on (columns `first` and `first` + 1), kept as given.
+void StoreCentreGridLines(const CVK08Data& model, CData2* row, const CData2* line, int first) {
+  SetL(row, kCentreGridLongs, GridRecord(model, 0, L(line, first)));
+  SetL(row, kCentreGridLongs + 1, GridRecord(model, 1, L(line, first + 1)));
+  SetL(row, kCentreGridGivenLong, 1);
+  SetL(row, kCentreGridNumberLongs, L(line, first));
+  SetL(row, kCentreGridNumberLongs + 1, L(line, first + 1));
+}
+
+// The switch of a floor or the foundation as given.
+void KeepStep(CData2* row, int value) {
+  SetL(row, kStepGivenLongs, value);
+  SetL(row, kStepGivenLongs + 1, 1);
+}
+
 const RangeMessages kFloorRange{"存在しないFlorNo.です", "Not Data(VK12)"};
 const RangeMessages kPanelRange{"存在しないPanlNo.です", "Not Data(VK12)"};
 
@@ -38,6 +53,13 @@ void ReadTitle(CVK08Data& model, CPallixMavData* mav) {
     CData2* line = LineAt(lines, i);
     int n = L(line, 0);
     if (n >= 1 && n <= 3) vk08::SetStr(base, n - 1, GetStr(line, 1));
+    // Lines 4 and 5, which the data does not show, are kept for the solvers (base data of an
+    // older or smaller definition may end before their slots).
+    if (n >= 4 && n <= 5) {
+      if (GetCData2ArraySize(base, CDATA2_ARRAY_STR) <= kBaseMoreTitleStrings + 1)
+        SetCData2StrArray(base, kBaseMoreTitleStrings + 2);
+      vk08::SetStr(base, kBaseMoreTitleStrings + n - 4, GetStr(line, 1));
+    }
   }
 }
 
@@ -90,8 +112,6 @@ void ReadGridLength(CVK08Data& model, CPallixMavData* mav, MavReadLog& log) {
       LogLine(log, context, line, a == 3 ? "長さが0.0より小さいです" : "スパン長が0.0より小さいです");
       continue;
     }
-    // X and Y keep the spacing on the line before the gap's end: the first line has none.
-    if (a != 3 && from <= 1) LogLine(log, context, line, "Not Data");
   }
   for (int a = 1; a <= 3; ++a) {
     CVK08Grid* table = model.grid[a - 1].get();
@@ -103,7 +123,15 @@ void ReadGridLength(CVK08Data& model, CPallixMavData* mav, MavReadLog& log) {
       return true;
     };
     for (const auto& [i, k] : detail::LastLineOfRows(LineCount(lines), table->Count(), range)) {
-      // X and Y keep the spacing on the line before the gap's end; Z on the line itself.
+      // X and Y keep the spacing on the line before the gap's end, the one before the first line
+      // beside it; Z on the line itself.
+      if (a != 3 && k == 1) {
+        if (CData2* first = table->At(0)) {
+          SetD(first, kGridFirstSpacingDouble, D(LineAt(lines, i), 0));
+          SetL(first, kGridFirstSpacingGivenLong, 1);
+        }
+        continue;
+      }
       CData2* row = table->At(a == 3 ? k - 1 : k - 2);
       if (row) SetD(row, 0, D(LineAt(lines, i), 0));
     }
@@ -151,14 +179,24 @@ void ReadFloors(CVK08Data& model, CPallixMavData* mav, MavReadLog& log) {
          SetD(row, 4, D(line, 0));
          SetD(row, 5, D(line, 2));
        }},
-      {"*FlorStep", "Not Data(VK12)", [](CData2* row, const CData2* line) { SetL(row, 3, OutputOn(L(line, 2))); }},
+      {"*FlorStep", "Not Data(VK12)",
+       [](CData2* row, const CData2* line) {
+         SetL(row, 3, OutputOn(L(line, 2)));
+         KeepStep(row, L(line, 2));
+       }},
       // Storey heights and floor damping: written from the floor rows, so read back into them.
       {"*FlorHeig", "Not Data(VK12)",
        [](CData2* row, const CData2* line) {
          SetL(row, 2, L(line, 2) - 1);
          SetD(row, 3, D(line, 0));
        }},
-      {"*FlorDamp3", "Not Data(VK12)", [](CData2* row, const CData2* line) { SetD(row, 6, D(line, 0)); }},
+      {"*FlorDamp3", "Not Data(VK12)",
+       [](CData2* row, const CData2* line) {
+         SetD(row, 6, D(line, 0));
+         SetD(row, kFloorDampingDoubles, D(line, 1));
+         SetD(row, kFloorDampingDoubles + 1, D(line, 2));
+         SetL(row, kFloorDampingGivenLong, (EmptyColumn(line, 3) ? 0 : 1) | (EmptyColumn(line, 4) ? 0 : 2));
+       }},
       {"*FlorCord", "Not Data(VK12)",
        [](CData2* row, const CData2* line) {
          SetD(row, 0, D(line, 0));
@@ -167,7 +205,11 @@ void ReadFloors(CVK08Data& model, CPallixMavData* mav, MavReadLog& log) {
   };
   for (const Family& f : kFamilies)
     ForRangeLines({log, Context(f.keyword), {kFloorRange.outOfRange, f.missingRow}}, Lines(mav, f.keyword), floors,
-                  FirstTwoColumns, [&](int, CData2* row, const CData2* line, int) { f.store(row, line); });
+                  FirstTwoColumns, [&](int, CData2* row, const CData2* line, int) {
+                    f.store(row, line);
+                    // The grid lines of the centre, by the record numbers of the model's lines.
+                    if (std::string(f.keyword) == "*FlorCord") StoreCentreGridLines(model, row, line, 2);
+                  });
   // Floor points: the point table grows to the highest point number a line names.
   const std::string context = "FlPoCord";
   MavLines* lines = Lines(mav, "*FlPoCord");
@@ -245,9 +287,19 @@ void ReadFloorElements(CVK08Data& model, CPallixMavData* mav, MavReadLog& log) {
                 [&](int, CData2* row, const CData2* line, int) {
                   SetL(row, 1, floor(L(line, 2)));
                   SetL(row, 2, floor(L(line, 3)));
+                  // As given, for the solvers: a floor below 1 and the code, which a short line leaves out.
+                  SetL(row, kGroupEndLongs, L(line, 2));
+                  SetL(row, kGroupEndLongs + 1, L(line, 3));
+                  const bool stance = !EmptyColumn(line, 4);
+                  SetL(row, kGroupStanceLong, stance ? L(line, 4) : -1);
+                  SetL(row, kGroupGivenLong, (stance ? 1 : 0) | 2);
                 });
   ForRangeLines({log, "FlElStep", messages}, Lines(mav, "*FlElStep"), groups, FirstTwoColumns,
-                [&](int, CData2* row, const CData2* line, int) { SetL(row, 4, OutputOn(L(line, 2))); });
+                [&](int, CData2* row, const CData2* line, int) {
+                  SetL(row, 4, OutputOn(L(line, 2)));
+                  SetL(row, kGroupStepLong, L(line, 2));
+                  SetL(row, kGroupGivenLong, L(row, kGroupGivenLong) | 4);
+                });
 }
 
 void ReadPanels(CVK08Data& model, CPallixMavData* mav, MavReadLog& log) {
@@ -295,8 +347,11 @@ void ReadFoundation(CVK08Data& model, CPallixMavData* mav) {
     // Without a line the solvers write the foundation's results, as the model's switch 1 does;
     // its 0 would be written as the -1 that switches them off.
     SetL(row, 3, step ? OutputOn(L(step, 0)) : 1);
+    if (step) KeepStep(row, L(step, 0));
     SetD(row, 0, cord ? D(cord, 0) : 0.0);
     SetD(row, 1, cord ? D(cord, 1) : 0.0);
+    // The line's first two columns are the grid lines of the centre, as "*FlorCord" gives them.
+    if (cord) StoreCentreGridLines(model, row, cord, 0);
   }
 }
 
@@ -336,6 +391,24 @@ void ReadConditions(CVK08Data& model, CPallixMavData* mav) {
   }
   // The response switch reaches the damping settings only through a damping line.
   if (LineCount(Lines(mav, "*Damp")) > 0) SetL(base, 48, L(base, 57));
+  // Codes of 0 the data writes as the values the solvers take for them go back as 0.
+  if (GetCData2ArraySize(base, CDATA2_ARRAY_LONG) <= kBaseWaveStepLong) SetCData2LongArray(base, kBaseWaveStepLong + 1);
+  int given = 0;
+  auto zero = [&](const char* keyword, int column, int bit) {
+    MavLines* lines = Lines(mav, keyword);
+    const int n = LineCount(lines);
+    if (n > 0 && L(LineAt(lines, n - 1), column) == 0) given |= bit;
+  };
+  zero("*Eign", 0, kBaseGivenEigen);
+  zero("*Resp", 0, kBaseGivenKind);
+  zero("*Resp", 1, kBaseGivenIntegrator);
+  // The output switch of the waves, which the data writes on.
+  MavLines* steps = Lines(mav, "*WaveStep");
+  if (const int n = LineCount(steps); n > 0) {
+    given |= kBaseGivenWaveStep;
+    SetL(base, kBaseWaveStepLong, L(LineAt(steps, n - 1), 0));
+  }
+  SetL(base, kBaseGivenLong, given);
 }
 
 void ReadUnit(CVK08Data& model, CPallixMavData* mav) {

@@ -5,8 +5,10 @@
 #include <vector>
 
 #include "MavReader.h"
+#include "QuorStrTok.h"
 #include "Morrant.h"
 #include "VK08Services.h"
+#include "platform/blanks.h"
 #include "platform/file.h"
 #include "platform/textfile.h"
 #include "platform/timefmt.h"
@@ -138,6 +140,14 @@ std::string Context(const char* keyword) { return keyword[0] == '*' ? keyword + 
 
 std::string LineText(const CData2* line) { return vk08::GetStr(line, 0); }
 
+bool EmptyColumn(const CData2* line, size_t k) {
+  CQuorStrTok tok;
+  tok.Tokenize(LineText(line), ",");
+  if (k >= tok.GetCount()) return true;
+  const std::string field = tok.GetToken(k);
+  return plat::Trim(field, plat::Blanks::SpacesTabs).empty();
+}
+
 void LogLine(MavReadLog& log, const std::string& context, const CData2* line, const char* message) {
   log.Add(context, line ? LineText(line) : std::string(), message);
 }
@@ -168,8 +178,16 @@ std::string DuctilityText(int code, double value) {
   if (code == 1 || code == 11) return "第1折れ点";
   if (code == 2 || code == 12) return "第2折れ点";
   if (code == 0 && value == 0.0) return std::string();
-  std::string text = plat::Format("%f", value);
-  return plat::AtoF(text) == value ? text : plat::Format("%.17g", value);
+  return vk08::ExactText(value);
+}
+
+void StoreDuctility(CData2* device, int code, double value) {
+  const std::string text = DuctilityText(code, value);
+  vk08::SetStr(device, 0, text);
+  vk08::SetStr(device, kDuctilityTextString, text);
+  vk08::SetL(device, kDuctilityCodeLong, code);
+  vk08::SetD(device, kDuctilityValueDouble, value);
+  vk08::SetL(device, kDuctilityGivenLong, 1);
 }
 
 int ClampCount(MavReadLog& log, const std::string& context, const CData2* line, long long value) {

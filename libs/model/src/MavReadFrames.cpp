@@ -22,14 +22,7 @@ namespace {
 
 constexpr int kMirrorCode = 155;
 
-// Column k (from 0) of the line as read is empty or missing.
-bool EmptyColumn(const CData2* line, size_t k) {
-  CQuorStrTok tok;
-  tok.Tokenize(LineText(line), ",");
-  if (k >= tok.GetCount()) return true;
-  const std::string field = tok.GetToken(k);
-  return plat::Trim(field, plat::Blanks::SpacesTabs).empty();
-}
+void Given(CData2* E, int what) { SetL(E, kFrameGivenLong, L(E, kFrameGivenLong) | what); }
 
 const RangeMessages kFrameRange{"存在しないFramNo.です", "Not Data(VK12)"};
 
@@ -83,10 +76,15 @@ void ReadFrameFamilies(CVK08Data& model, CPallixMavData* mav, MavReadLog& log, i
           SetD(frame, pairAt3 ? 4 : 1, D(line, 2));
           SetD(frame, pairAt3 ? 0 : 3, 0.0);
           SetD(frame, pairAt3 ? 1 : 4, 0.0);
+          SetL(frame, kFramePlacementGivenLong, 1);
         } else if (keyword == "*FramModl") {
           // 1 and 11 are a frame of flexural-shear members, as the solvers read them (0 and 10 one
           // of springs); the second value says how the solvers place the frame's springs.
-          if (!(flags & kKeepElementValues)) SetL(frame, 1, L(line, 3) == 11 || L(line, 3) == 1 ? 1 : 0);
+          if (!(flags & kKeepElementValues)) {
+            SetL(frame, 1, L(line, 3) == 11 || L(line, 3) == 1 ? 1 : 0);
+            SetL(frame, kFrameFormLong, L(line, 3));
+            SetL(frame, kFrameFormGivenLong, 1);
+          }
           SetL(frame, kFramePlacementLong, L(line, 4));
         } else {
           SetL(frame, 3, ClampCount(log, Context(f.keyword), line, L(line, 4)));
@@ -183,6 +181,10 @@ void ReadFrameElements(CVK08Data& model, CPallixMavData* mav, MavReadLog& log, i
     const int kind = L(line, 5);
     SetL(E, 2, kind == 10 ? 0 : (kind == 11 || kind == 1 ? 1 : L(frame, 1)));
     given.insert(E);
+    // As given: a code the solvers read alike (0 for the frame's form, 1 for 11) goes back as it came.
+    SetL(E, kFrameModelLongs, kind);
+    SetL(E, kFrameModelLongs + 1, L(line, 6));
+    Given(E, kFrameGivenModel);
     if (keepModeller) return;
     CVK08Element* elements = frames->GetElementTable(GetCData2No(frame));
     const int owner = L(line, 6);
@@ -200,6 +202,7 @@ void ReadFrameElements(CVK08Data& model, CPallixMavData* mav, MavReadLog& log, i
     // Every stiffness the line gives: K2 in the grid's own column, K3 and the fourth value
     // beside it (the skeleton input modes that give stiffnesses read them).
     ForElements(model, mav, log, dir, "*FrElStif", [&](CData2* line, CData2*, CData2* E, CData2* V) {
+      Given(E, kFrameGivenStiffness);
       double k = D(line, 0);
       SetStr(E, 1, plat::Format("%.2f", k));
       SetD(E, 1, k);
@@ -217,9 +220,21 @@ void ReadFrameElements(CVK08Data& model, CPallixMavData* mav, MavReadLog& log, i
       SetD(V, kFrameYieldDoubles + 1, D(line, 3));
       Mirror(model, V, 48, 49, 12, D(line, 0));
     });
-    ForElements(model, mav, log, dir, "*FrElData",
-                [&](CData2* line, CData2*, CData2* E, CData2*) { SetL(E, 1, L(line, 5)); });
+    ForElements(model, mav, log, dir, "*FrElData", [&](CData2* line, CData2*, CData2* E, CData2*) {
+      SetL(E, 1, L(line, 5));
+      // The nodes of the ends and the code of the way it stands, which the pre-check works out
+      // where the line leaves them empty: kept as given, with the group they go with.
+      bool any = false;
+      for (int k = 0; k < 3; ++k) {
+        SetL(E, kFrameEndLongs + k, L(line, 6 + k));
+        any = any || L(line, 6 + k) != MAV_EMPTY_INT;
+      }
+      SetL(E, kFrameEndsGroupLong, L(line, 5));
+      if (any) Given(E, kFrameGivenEnds);
+    });
+    std::set<const CData2*> plastic;
     ForElements(model, mav, log, dir, "*FrElPlas", [&](CData2* line, CData2*, CData2*, CData2* V) {
+      plastic.insert(V);
       SetD(V, 2, D(line, 0));
       SetD(V, 4, D(line, 1));
       Mirror(model, V, 48, 49, 13, D(line, 0));
@@ -232,6 +247,11 @@ void ReadFrameElements(CVK08Data& model, CPallixMavData* mav, MavReadLog& log, i
       SetD(V, 10, D(line, 0));
       SetD(V, 11, D(line, 1));
       if (keepModeller) return;
+      // The third value has its own place beside the one "*FrElPlas" gives; without that line it
+      // is the element's third value too.
+      SetD(V, kFrameShearPlasticThirdDouble, D(line, 2));
+      SetL(V, kFrameShearPlasticGivenLong, 1);
+      if (plastic.count(V)) return;
       SetD(V, 5, D(line, 2));
       Mirror(model, V, 48, 49, 19, D(line, 2));
     });
@@ -244,18 +264,25 @@ void ReadFrameElements(CVK08Data& model, CPallixMavData* mav, MavReadLog& log, i
   if (!keepFrames) {
     ForElements(model, mav, log, dir, "*FrElDuct", [&](CData2* line, CData2*, CData2*, CData2* V) {
       if (keepModeller) return;
-      SetStr(V, 0, DuctilityText(L(line, 5), D(line, 0)));
+      StoreDuctility(V, L(line, 5), D(line, 0));
     });
   }
   if (!keepValues) {
+    // The shear and bending stiffnesses: the shear area and the second moment times the modulus
+    // the line gives (1 for 0, as the solvers take it); modulus and area or moment are kept as
+    // given beside the product.
     ForElements(model, mav, log, dir, "*FrESStif", [&](CData2* line, CData2*, CData2* E, CData2*) {
-      SetStr(E, 2, plat::Format("%.2f", D(line, 1)));
-      SetD(E, 2, D(line, 1));
+      const double stiffness = StiffnessProduct(D(line, 0), D(line, 1));
+      SetStr(E, 2, plat::Format("%.2f", stiffness));
+      SetD(E, 2, stiffness);
+      for (int k = 0; k < 4; ++k) SetD(E, kFrameShearDoubles + k, D(line, k));
+      Given(E, kFrameGivenShear | (EmptyColumn(line, 7) && EmptyColumn(line, 8) ? 0 : kFrameGivenShearMore));
     });
-    // The bending stiffness: the second moment times a modulus the line gives (1 by default),
-    // the modulus the model writes.
     ForElements(model, mav, log, dir, "*FrEBStif", [&](CData2* line, CData2*, CData2* E, CData2*) {
-      SetD(E, 0, (D(line, 0) == 0.0 ? 1.0 : D(line, 0)) * D(line, 1));
+      SetD(E, 0, StiffnessProduct(D(line, 0), D(line, 1)));
+      SetD(E, kFrameBendingDoubles, D(line, 0));
+      SetD(E, kFrameBendingDoubles + 1, D(line, 1));
+      Given(E, kFrameGivenBending);
     });
   }
   if (!keepFrames) {

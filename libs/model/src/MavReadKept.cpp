@@ -698,6 +698,9 @@ void ReportLinesNotKept(CVK08Data& model, const std::string& path, MavReadLog& l
   // A model the writer refuses is reported when it is written.
   if (!built) return;
   written.Index();
+  // The data set's solver input keeps the keywords the model does not own, the model-wide
+  // ductility among them.
+  written.counts->duct = original.counts->duct;
 
   const bool keepValues = (flags & kKeepElementValues) != 0;
   std::set<LineStart> reported;

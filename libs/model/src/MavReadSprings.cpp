@@ -1,6 +1,7 @@
 // Solver input -> model: sway, multi-shear and base multi-shear springs, the restoring-force
 // definitions (names and data lines), and the wave groups, cases and wave assignments.
 #include <algorithm>
+#include <cstdlib>
 #include <unordered_map>
 #include <vector>
 
@@ -63,8 +64,8 @@ void ReadSway(CVK08Data& model, CPallixMavData* mav, MavReadLog& log) {
   static const Family kFamilies[] = {
       {"*SwayRest",
        [](CData2* row, const CData2* line) {
-         SetL(row, 0, L(line, 3));
          SetStr(row, 3, plat::Format("%d", L(line, 3)));
+         SetD(row, kSwayRestValueDouble, D(line, 0));
        }},
       {"*SwayCord",
        [](CData2* row, const CData2* line) {
@@ -80,10 +81,12 @@ void ReadSway(CVK08Data& model, CPallixMavData* mav, MavReadLog& log) {
       {"*SwayStif",
        [](CData2* row, const CData2* line) {
          // The stiffness text of the spring's own direction: the one the writer takes.
-         SetStr(row, L(line, 0) == 1 ? 1 : 2, plat::Format("%f", D(line, 0)));
+         SetStr(row, L(line, 0) == 1 ? 1 : 2, vk08::ExactText(D(line, 0)));
          SetD(row, 10, D(line, 0));
          SetD(row, 11, D(line, 1));
          SetD(row, 12, D(line, 2));
+         SetD(row, kSwaySecondReadDouble, D(line, 1));
+         SetL(row, kSwayThirdGivenLong, 1);
        }},
       {"*SwayDamp4",
        [](CData2* row, const CData2* line) {
@@ -163,16 +166,6 @@ void ReadBaseMultiShear(CVK08Data& model, CPallixMavData* mav, MavReadLog& log) 
                 });
 }
 
-namespace {
-
-// A value as a text that reads back as the same number.
-std::string ExactText(double value) {
-  std::string text = plat::Format("%f", value);
-  return plat::AtoF(text) == value ? text : plat::Format("%.17g", value);
-}
-
-}  // namespace
-
 void ReadMultiShear(CVK08Data& model, CPallixMavData* mav, MavReadLog& log) {
   CVK08Mss* table = model.mss.get();
   if (!table) return;
@@ -217,7 +210,7 @@ void ReadMultiShear(CVK08Data& model, CPallixMavData* mav, MavReadLog& log) {
        }},
       {"*MuSSStif",
        [](CData2* E, CData2*, const CData2* line, CVK08ElmGroup*) {
-         SetStr(E, 1, ExactText(D(line, 0)));
+         SetStr(E, 1, vk08::ExactText(D(line, 0)));
          SetD(E, 1, D(line, 0));
          SetD(E, kMssStiffnessDoubles, D(line, 1));
          SetD(E, kMssStiffnessDoubles + 1, D(line, 2));
@@ -236,7 +229,7 @@ void ReadMultiShear(CVK08Data& model, CPallixMavData* mav, MavReadLog& log) {
          SetD(V, 5, D(line, 2));
        }},
       {"*MuSSDuct", [](CData2*, CData2* V, const CData2* line,
-                       CVK08ElmGroup*) { SetStr(V, 0, DuctilityText(L(line, 2), D(line, 0))); }},
+                       CVK08ElmGroup*) { StoreDuctility(V, L(line, 2), D(line, 0)); }},
       {"*MuSSDamp4",
        [](CData2* E, CData2*, const CData2* line, CVK08ElmGroup*) {
          SetD(E, 5, D(line, 0));
@@ -360,12 +353,58 @@ void ReadRestData(CVK08Data& model, CPallixMavData* mav, MavReadLog& log) {
 }
 
 void ReadRocking(CVK08Data& model, CPallixMavData* mav, MavReadLog& log) {
-  // The counts alone: the rocking springs' own lines are kept in the data set's solver input,
-  // and they reach the solvers only while "*Rock" counts them.
   CData2* last = LastLine(Lines(mav, "*Rock"));
   if (!last) return;
   for (int dir = 0; dir < 2; ++dir)
     if (model.rock[dir]) model.rock[dir]->SetItemNum(ClampCount(log, "Rock", last, L(last, dir)), nullptr);
+  // The springs' own lines, which the format library carries as read: direction (1 X, any other
+  // Y), first and last spring, then the values. A spring is named only by its "*RockName" line.
+  for (auto& table : model.rock)
+    for (int i = 0; table && i < vk08mav::RowCount(table.get()); ++i) {
+      SetStr(table->At(i), 0, "");
+      SetL(table->At(i), kRockValuesHeldLong, 1);
+    }
+  CData2* line = CreateCData2();
+  for (const char* keyword : vk08mav::kRockingKeywords) {
+    const std::string k = keyword;
+    for (int n = 0; n < GetCPallixCarriedLineNum(mav, keyword); ++n) {
+      if (GetCPallixCarriedLine(mav, keyword, n, line) != 0) continue;
+      const std::string text = GetStr(line, 0);
+      std::vector<std::string> f;
+      // Commas are below the trail-byte range: a byte split is safe in CP932.
+      for (size_t at = 0;;) {
+        const size_t comma = text.find(',', at);
+        f.push_back(text.substr(at, comma == std::string::npos ? std::string::npos : comma - at));
+        if (comma == std::string::npos) break;
+        at = comma + 1;
+      }
+      if (f.size() < 3) continue;
+      CVK08Rock* table = model.rock[plat::AtoI(f[0]) == 1 ? 0 : 1].get();
+      const long first = std::max(1L, plat::AtoI(f[1])), to = std::min<long>(plat::AtoI(f[2]), vk08mav::RowCount(table));
+      auto real = [&](size_t c) { return c < f.size() ? plat::AtoF(f[c]) : 0.0; };
+      for (long i = first; i <= to; ++i) {
+        CData2* row = table->At(static_cast<int>(i - 1));
+        if (k == "*RockName") {
+          SetStr(row, 0, f.size() > 3 ? f[3] : std::string());
+        } else if (k == "*RockStif") {
+          SetStr(row, 1, vk08::ExactText(real(3)));
+          SetD(row, kRockStiffnessDoubles, real(4));
+          SetD(row, kRockStiffnessDoubles + 1, real(5));
+        } else if (k == "*RockRest") {
+          SetStr(row, 3, plat::Format("%d", static_cast<int>(plat::AtoI(f.size() > 3 ? f[3] : "0"))));
+          SetD(row, kRockRestValueDouble, real(4));
+        } else if (k == "*RockStep") {
+          SetL(row, 4, static_cast<int>(plat::AtoI(f.size() > 3 ? f[3] : "0")));
+        } else if (k == "*RockDamp4") {
+          SetD(row, 5, real(3));
+          SetD(row, 6, real(4));
+        } else if (k == "*RockDamp5") {
+          SetD(row, 7, real(3));
+        }
+      }
+    }
+  }
+  DeleteCData2(line);
 }
 
 void ReadWaves(CVK08Data& model, CPallixMavData* mav, MavReadLog& log) {
@@ -415,7 +454,8 @@ void ReadWaves(CVK08Data& model, CPallixMavData* mav, MavReadLog& log) {
     const int kind = L(data, 2) == 3 ? 2 : L(data, 2);
     if (kind >= 0 && kind <= 2) wave.lastOfKind[d][kind] = k;
   }
-  for (int k = 0; k < LineCount(waveTimes); ++k) linesOf(L(LineAt(waveTimes, k), 0)).time = k;
+  // A negative wave number is the wave's too (its sign is a setting of the time line).
+  for (int k = 0; k < LineCount(waveTimes); ++k) linesOf(std::abs(L(LineAt(waveTimes, k), 0))).time = k;
   // The case's name: the last "*CaseName" line whose group and case ranges hold it, found once.
   struct NameLine {
     int index;
@@ -456,6 +496,10 @@ void ReadWaves(CVK08Data& model, CPallixMavData* mav, MavReadLog& log) {
         for (int kind = 0; kind < 3; ++kind)
           if (const int at = wave->second.lastOfKind[d][kind]; at >= 0)
             SetD(target, 10 * d + 4 + kind, D(LineAt(waveData, at), kScaleColumn[kind]));
+        // The line's four values and its kind as given.
+        for (int k = 0; k < 4; ++k) SetD(target, 10 * d + kCaseWaveValuesDouble + k, D(data, k));
+        SetL(target, 10 * d + kCaseWaveKindLong, L(data, 2));
+        SetL(target, 10 * d + kCaseWaveGivenLong, 1);
       }
       // Only the time settings of the case's own wave apply.
       if (wave->second.time >= 0) {
@@ -467,6 +511,13 @@ void ReadWaves(CVK08Data& model, CPallixMavData* mav, MavReadLog& log) {
         // where the file gives none.
         SetL(target, 0, D(time, 1) > 0.0 ? 1 : 0);
         SetL(target, 1, L(time, 1) == 1 ? 0 : 1);
+        // The start, the fourth and fifth time values, the switch and the sign as given.
+        SetD(target, kCaseTimeDoubles, D(time, 0));
+        SetD(target, kCaseTimeDoubles + 1, D(time, 3));
+        SetD(target, kCaseTimeDoubles + 2, D(time, 4));
+        SetL(target, kCaseTimeSwitchLong, L(time, 1));
+        SetL(target, kCaseTimeSignLong, L(time, 0) < 0 ? -1 : 1);
+        SetL(target, kCaseTimeGivenLong, 1);
       }
     }
     if (const int name = caseName(g, c); name >= 0) SetStr(target, 0, GetStr(LineAt(caseNames, name), 1));

@@ -122,6 +122,8 @@ class MavLinesScope {
 std::string Context(const char* keyword);
 // String 0 of a line: the line as read.
 std::string LineText(const CData2* line);
+// Column k (from 0) of the line as read is empty or missing.
+bool EmptyColumn(const CData2* line, size_t k);
 // A line the model cannot keep: one read-log line, one warning of the model log and one text of
 // the model's list for the engineer.
 void LogNotKept(CVK08Data& model, MavReadLog& log, const std::string& context, const CData2* line,
@@ -137,6 +139,8 @@ void ReportLinesNotKept(CVK08Data& model, const std::string& path, MavReadLog& l
 // points for 1 and 11, 2 and 12; none for a code of 0 without a value (the model-wide base);
 // otherwise the value, as a text that reads back as the same number.
 std::string DuctilityText(int code, double value);
+// Sets a device row's ductility from a line's code and value, keeping the code as given.
+void StoreDuctility(CData2* device, int code, double value);
 // The record number of grid line `number` (from 1, as the solvers number them) of an axis (0 X,
 // 1 Y); -1 for a line the axis does not have.
 int32_t GridRecord(const CVK08Data& model, int axis, int number);

@@ -9,12 +9,35 @@ using vk08::D;
 using vk08::GetStr;
 using vk08::L;
 
+namespace {
+
+// The grid line of an axis (0 X, 1 Y) a floor's or the foundation's centre is placed on: the one
+// its solver input gave, otherwise line 1.
+int CentreGridLine(const CVK08Data& model, const CData2* row, int axis) {
+  if (!L(row, kCentreGridGivenLong)) return 1;
+  const int line = GridLine(model, axis, L(row, kCentreGridLongs + axis));
+  return line > 0 ? line : L(row, kCentreGridNumberLongs + axis);
+}
+
+// The switch a floor's or the foundation's line gave, in place of the one just written, while it
+// says the same (-1 off, anything else on).
+void KeepGivenStep(CPallixMavData* mav, const char* keyword, int column, const CData2* row, bool on) {
+  if (!L(row, kStepGivenLongs + 1)) return;
+  const int given = L(row, kStepGivenLongs);
+  if ((given != -1) == on && given != (on ? 1 : -1)) SetLastLineLongs(mav, keyword, column, {given});
+}
+
+}  // namespace
+
 int WriteTitle(CVK08Data& model, CPallixMavData* mav) {
   ClearCPallixCommandData(mav, "*Titl");
   CData2* base = BaseSettings(model);
   // Titles go whole: a fixed buffer would cut a two-byte character in half.
   for (int line = 1; line <= 3; ++line)
     AddCPallixMavTitlRecord(mav, line, base ? GetStr(base, line - 1).c_str() : "");
+  for (int line = 4; base && line <= 5; ++line)
+    if (const std::string text = GetStr(base, kBaseMoreTitleStrings + line - 4); !text.empty())
+      AddCPallixMavTitlRecord(mav, line, text.c_str());
   return 1;
 }
 
@@ -31,6 +54,8 @@ int WriteGridLength(CVK08Data& model, CPallixMavData* mav) {
   // The spacing kept on grid line k belongs to the gap that ends at line k + 1.
   for (int axis = 0; axis < 2; ++axis) {
     CVK08Grid* lines = model.grid[axis].get();
+    if (CData2* first = RowCount(lines) > 0 ? lines->At(0) : nullptr; first && L(first, kGridFirstSpacingGivenLong))
+      AddCPallixMavGridLengRecord(mav, axis + 1, 1, 1, D(first, kGridFirstSpacingDouble));
     for (int j = 0; j + 1 < RowCount(lines); ++j)
       AddCPallixMavGridLengRecord(mav, axis + 1, j + 2, j + 2, D(lines->At(j), 0));
   }
@@ -56,15 +81,21 @@ int WriteFloors(CVK08Data& model, CPallixMavData* mav) {
                               "*FlorPont", "*FlPoCord"})
     ClearCPallixCommandData(mav, keyword);
   CVK08Flor* floors = model.flor.get();
+  // The damping columns a line of the solver input gave are written for every floor; the others
+  // stay empty, as the data writes them.
+  int dampingGiven = 0;
+  for (int i = 0; i < RowCount(floors); ++i) dampingGiven |= L(floors->At(i), kFloorDampingGivenLong) & 3;
   for (int i = 1; i <= RowCount(floors); ++i) {
     CData2* r = floors->At(i - 1);
     AddCPallixMavFlorNameRecord(mav, i, i, GetStr(r, 0).c_str());
     AddCPallixMavFlorHeigRecord(mav, i, i, L(r, 2) + 1, D(r, 3));
     AddCPallixMavFlorWeigRecord(mav, i, i, D(r, 4), D(r, 7), D(r, 5));
-    AddCPallixMavFlorCordRecord(mav, i, i, 1, 1, D(r, 0), D(r, 1));
+    AddCPallixMavFlorCordRecord(mav, i, i, CentreGridLine(model, r, 0), CentreGridLine(model, r, 1), D(r, 0), D(r, 1));
     AddCPallixMavFlorStepRecord(mav, i, i, L(r, 3) == 1 ? 1 : -1);
-    // Only the first damping column carries a value; a set flag bit leaves a column empty.
-    AddCPallixMavFlorDamp3Record(mav, i, i, D(r, 6), 0.0, 0.0, 6);
+    KeepGivenStep(mav, "*FlorStep", 2, r, L(r, 3) == 1);
+    // A set flag bit leaves a column empty.
+    AddCPallixMavFlorDamp3Record(mav, i, i, D(r, 6), D(r, kFloorDampingDoubles), D(r, kFloorDampingDoubles + 1),
+                                 (dampingGiven & 1 ? 0 : 2) | (dampingGiven & 2 ? 0 : 4));
     CVK08Part* points = floors->GetPointTable(GetCData2No(r));
     AddCPallixMavFlorPontRecord(mav, i, i, RowCount(points));
     for (int j = 1; j <= RowCount(points); ++j) {
@@ -101,8 +132,11 @@ int WriteFoundation(CVK08Data& model, CPallixMavData* mav) {
     CData2* line = LastWrittenLine(mav, "*BaseWeig");
     for (int k = 1; line && k <= 4; ++k) SetCData2DoubleData(line, k, D(kiso->At(i), kFoundationWeightValues + k - 1));
     AddCPallixMavBaseStepRecord(mav, L(kiso->At(i), 3));
+    KeepGivenStep(mav, "*BaseStep", 0, kiso->At(i), L(kiso->At(i), 3) != 0);
   }
-  for (int i = 0; i < RowCount(kiso); ++i) AddCPallixMavBaseCordRecord(mav, 1, 1, D(kiso->At(i), 0), D(kiso->At(i), 1));
+  for (int i = 0; i < RowCount(kiso); ++i)
+    AddCPallixMavBaseCordRecord(mav, CentreGridLine(model, kiso->At(i), 0), CentreGridLine(model, kiso->At(i), 1),
+                                D(kiso->At(i), 0), D(kiso->At(i), 1));
   return 1;
 }
 
@@ -123,13 +157,15 @@ int WriteConditions(CVK08Data& model, CPallixMavData* mav) {
   // Every value of the two as the model holds it (0 where new data leaves them).
   AddCPallixMavModlRecord(mav, L(b, 36), L(b, 37), L(b, 38));
   SetLastLineLongs(mav, "*Modl", 3, {L(b, 39), L(b, 40)});
-  AddCPallixMavEignRecord(mav, L(b, 41) == 0 ? 2 : L(b, 41));
+  const int given = L(b, kBaseGivenLong);
+  AddCPallixMavEignRecord(mav, L(b, 41) == 0 && !(given & kBaseGivenEigen) ? 2 : L(b, 41));
   SetLastLineLongs(mav, "*Eign", 1, {L(b, 42), L(b, 43), L(b, 44), L(b, 45)});
   AddCPallixMavDampRecord(mav, L(b, 46), L(b, 47));
   // The analysis kind and the other conditions read from a solver input go back as they came;
   // a model that never had them writes the kind 3 and 0.
-  AddCPallixMavRespRecord(mav, L(b, 51) == 0 ? 3 : L(b, 51), L(b, 52) == 0 ? 4 : L(b, 52), L(b, 53), L(b, 54),
-                          L(b, 55), L(b, 56), L(b, 48), L(b, 58));
+  AddCPallixMavRespRecord(mav, L(b, 51) == 0 && !(given & kBaseGivenKind) ? 3 : L(b, 51),
+                          L(b, 52) == 0 && !(given & kBaseGivenIntegrator) ? 4 : L(b, 52), L(b, 53), L(b, 54), L(b, 55),
+                          L(b, 56), L(b, 48), L(b, 58));
   return 1;
 }
 

@@ -40,7 +40,11 @@ int WriteFrameNames(CVK08Data& model, CPallixMavData* mav) {
     for (int i = 1; i <= RowCount(frames); ++i) {
       CData2* r = frames->At(i - 1);
       AddCPallixMavFramNameRecord(mav, d + 1, i, i, GetStr(r, 0).c_str());
-      AddCPallixMavFramModlRecord(mav, d + 1, i, i, L(r, 1) != 0 ? 11 : 10, L(r, kFramePlacementLong));
+      // The code as given while it still says the frame's form.
+      int form = L(r, 1) != 0 ? 11 : 10;
+      const int given = L(r, kFrameFormLong);
+      if (L(r, kFrameFormGivenLong) && (given == 11 || given == 1 ? 1 : 0) == (L(r, 1) != 0 ? 1 : 0)) form = given;
+      AddCPallixMavFramModlRecord(mav, d + 1, i, i, form, L(r, kFramePlacementLong));
     }
   }
   return 1;
@@ -52,8 +56,18 @@ int WriteFloorElements(CVK08Data& model, CPallixMavData* mav) {
   CVK08ElmGroup* groups = model.elmGroup.get();
   for (int i = 1; i <= RowCount(groups); ++i) {
     CData2* r = groups->At(i - 1);
-    AddCPallixMavFlElData(mav, i, i, L(r, 1) != 0 ? L(r, 1) : -1, L(r, 2) != 0 ? L(r, 2) : -1, -1);
+    // An end the solver input gave below 1 is written as it was while the group still has none.
+    auto end = [&](int k) {
+      const int given = L(r, kGroupEndLongs + k);
+      if ((L(r, kGroupGivenLong) & 2) && given < 1 && L(r, 1 + k) == 0) return given;
+      return L(r, 1 + k) != 0 ? L(r, 1 + k) : -1;
+    };
+    AddCPallixMavFlElData(mav, i, i, end(0), end(1), L(r, kGroupGivenLong) & 1 ? L(r, kGroupStanceLong) : -1);
     AddCPallixMavFlElStep(mav, i, i, L(r, 4));
+    // The switch the solver input gave, while it says the same (-1 off, anything else on).
+    const int given = L(r, kGroupStepLong);
+    if ((L(r, kGroupGivenLong) & 4) && (given != -1) == (L(r, 4) != 0) && given != (L(r, 4) != 0 ? L(r, 4) : -1))
+      SetLastLineLongs(mav, "*FlElStep", 2, {given});
   }
   return 1;
 }
@@ -85,7 +99,13 @@ int WriteFrameMembers(CVK08Data& model, CPallixMavData* mav) {
         AddCPallixMavFrMaDataRecord(mav, code, i, i, n, n, floors[k]);
       }
       int kind = L(frame, 2);
-      if (kind == 1) {
+      if (L(frame, kFramePlacementGivenLong) && kind != 1) {
+        // As the solver input gave it: the pair of another kind than 1 is kept in doubles 0 and 1.
+        AddCPallixMavFrMaCordRecord(mav, code, i, i, 1, floorCount, kind, D(frame, 2), GridLine(model, 0, L(frame, 4)),
+                                    GridLine(model, 1, L(frame, 5)), D(frame, 0), D(frame, 1),
+                                    GridLine(model, 0, L(frame, 6)), GridLine(model, 1, L(frame, 7)), D(frame, 5),
+                                    D(frame, 6));
+      } else if (kind == 1) {
         AddCPallixMavFrMaCordRecord(mav, code, i, i, 1, floorCount, 1, D(frame, 2), GridLine(model, 0, L(frame, 4)),
                                     GridLine(model, 1, L(frame, 5)), D(frame, 3), D(frame, 4),
                                     GridLine(model, 0, L(frame, 6)), GridLine(model, 1, L(frame, 7)), D(frame, 5),
@@ -120,8 +140,8 @@ int WriteFrameElements(CVK08Data& model, CPallixMavData* mav) {
   bool takeda = TakedaSwitch(model);
   int restCount = RowCount(model.rest.get());
   // The yield columns share one form: the third and fourth values are written when an element
-  // has them, left empty otherwise.
-  int yieldColumns = 3;
+  // has them, left empty otherwise; so are those of the shear stiffness.
+  int yieldColumns = 3, shearColumns = 3;
   for (int d = 0; d < 2; ++d) {
     CVK08Fram* frames = model.fram[d].get();
     for (int f = 0; f < RowCount(frames); ++f) {
@@ -130,6 +150,8 @@ int WriteFrameElements(CVK08Data& model, CPallixMavData* mav) {
         CData2* v = elements->Devices().At(i);
         if (D(v, kFrameYieldDoubles) != 0.0 || D(v, kFrameYieldDoubles + 1) != 0.0) yieldColumns = 15;
       }
+      for (int i = 0; elements && i < elements->Count(); ++i)
+        if (L(elements->At(i), kFrameGivenLong) & kFrameGivenShearMore) shearColumns = 15;
     }
   }
   for (int d = 0; d < 2; ++d) {
@@ -152,23 +174,48 @@ int WriteFrameElements(CVK08Data& model, CPallixMavData* mav) {
           vk08svc::AddLog(model, vk08svc::kLogError, 16, -1, i - 1, -1, vk08svc::kMsgText,
                           "要素群の[i-剛床番号][j-剛床番号]が同値です");
         }
-        AddCPallixMavFrElDataRecord(mav, code, F, F, i, i, L(e, 1), -1, -1, -1);
+        const int given = L(e, kFrameGivenLong);
+        // The ends the solver input gave, while the element stays in the group it gave.
+        const bool ends = (given & kFrameGivenEnds) && L(e, kFrameEndsGroupLong) == L(e, 1);
+        AddCPallixMavFrElDataRecord(mav, code, F, F, i, i, L(e, 1), ends ? L(e, kFrameEndLongs) : MAV_EMPTY_INT,
+                                    ends ? L(e, kFrameEndLongs + 1) : MAV_EMPTY_INT,
+                                    ends ? L(e, kFrameEndLongs + 2) : MAV_EMPTY_INT);
         AddCPallixMavFrElNameRecord(mav, code, F, F, i, i, GetStr(e, 0).c_str());
         bool outside = L(e, 2) != 0;
-        if (outside) {
-          AddCPallixMavFrElModlRecord(mav, code, F, F, i, i, 11, 0);
-        } else {
-          // A spring of a frame of flexural-shear members names the member it belongs to by the
-          // member's place in the frame.
-          const int member = L(frame, 1) == 1 ? elements->IndexOfNo(L(e, 3)) + 1 : 0;
-          AddCPallixMavFrElModlRecord(mav, code, F, F, i, i, 10, member);
+        // A spring of a frame of flexural-shear members names the member it belongs to by the
+        // member's place in the frame.
+        const int member = !outside && L(frame, 1) == 1 ? elements->IndexOfNo(L(e, 3)) + 1 : 0;
+        int form = outside ? 11 : 10, formValue = member;
+        if (given & kFrameGivenModel) {
+          // The codes as given, while they still say what the element is and which member it hangs on.
+          const int kind = L(e, kFrameModelLongs);
+          const int stated = kind == 10 ? 0 : (kind == 11 || kind == 1 ? 1 : L(frame, 1));
+          const bool hangs = !outside && L(frame, 1) == 1;
+          if (stated == (outside ? 1 : 0) && (!hangs || L(e, kFrameModelLongs + 1) == member)) {
+            form = kind;
+            formValue = L(e, kFrameModelLongs + 1);
+          }
         }
-        if (!outside) {
+        AddCPallixMavFrElModlRecord(mav, code, F, F, i, i, form, formValue);
+        if (!outside || (given & kFrameGivenStiffness)) {
           AddCPallixMavFrElStifRecord(mav, code, F, F, i, i, D(e, 1), D(e, 3), D(e, kFrameStiffnessDoubles),
                                       D(e, kFrameStiffnessDoubles + 1));
-        } else {
-          AddCPallixMavFrEBStifRecord(mav, code, F, F, i, i, 1.0, D(e, 0));
-          AddCPallixMavFrESStifRecord(mav, code, F, F, i, i, 1.0, D(e, 2), 0.0, 0.0, 3);
+        }
+        if (outside || (given & kFrameGivenBending)) {
+          // Modulus and moment as given while their product is the member's.
+          const double E = D(e, kFrameBendingDoubles), I = D(e, kFrameBendingDoubles + 1);
+          if ((given & kFrameGivenBending) && StiffnessProduct(E, I) == D(e, 0))
+            AddCPallixMavFrEBStifRecord(mav, code, F, F, i, i, E, I);
+          else
+            AddCPallixMavFrEBStifRecord(mav, code, F, F, i, i, 1.0, D(e, 0));
+        }
+        if (outside || (given & kFrameGivenShear)) {
+          const double G = D(e, kFrameShearDoubles), A = D(e, kFrameShearDoubles + 1);
+          const double more[2] = {D(e, kFrameShearDoubles + 2), D(e, kFrameShearDoubles + 3)};
+          if ((given & kFrameGivenShear) && StiffnessProduct(G, A) == D(e, 2))
+            AddCPallixMavFrESStifRecord(mav, code, F, F, i, i, G, A, more[0], more[1], shearColumns);
+          else
+            AddCPallixMavFrESStifRecord(mav, code, F, F, i, i, 1.0, D(e, 2), more[0], more[1], shearColumns);
         }
         AddCPallixMavFrElDamp4Record(mav, code, F, F, i, i, D(e, 5), D(e, 6));
         AddCPallixMavFrElDamp5Record(mav, code, F, F, i, i, D(e, 7));
@@ -185,10 +232,11 @@ int WriteFrameElements(CVK08Data& model, CPallixMavData* mav) {
                                       D(v, kFrameYieldDoubles + 1), yieldColumns);
           int duct = 10;
           double value = 0.0;
-          vk08svc::DuctilityCode(GetStr(v, 0), duct, value);
+          vk08svc::DeviceDuctility(v, duct, value);
           AddCPallixMavFrElDuctRecord(mav, code, F, F, i, i, duct, value);
           AddCPallixMavFrElPlasRecord(mav, code, F, F, i, i, D(v, 2), D(v, 4), D(v, 5));
-          AddCPallixMavFrESPlasRecord(mav, code, F, F, i, i, D(v, 10), D(v, 11), D(v, 5));
+          AddCPallixMavFrESPlasRecord(mav, code, F, F, i, i, D(v, 10), D(v, 11),
+                                      L(v, kFrameShearPlasticGivenLong) ? D(v, kFrameShearPlasticThirdDouble) : D(v, 5));
         } else if (L(e, 0) != DEVICE_DIRECT && !TakesDeviceOfItsRestoringForce(model, e)) {
           vk08svc::AddLog(model, vk08svc::kLogError, 7, -1, f - 1, i - 1, vk08svc::kMsgText, "初期バネ定数の不正");
         }

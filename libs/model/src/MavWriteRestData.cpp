@@ -40,7 +40,8 @@ std::string RestDataLine(CPallixMavData* mav, const CData2* row, int position) {
     if (field.find('d') != std::string::npos)
       line += plat::Format(field.c_str(), GetCData2LongData(row, nextLong++));
     else if (field.find('f') != std::string::npos)
-      line += plat::Format(field.c_str(), GetCData2DoubleData(row, nextDouble++));
+      // Every decimal the definition holds: the line is parsed again before it is written.
+      line += vk08::ExactText(GetCData2DoubleData(row, nextDouble++));
     else if (field.find('s') != std::string::npos)
       line += plat::Format(field.c_str(), GetStr(row, nextString++).c_str());
     line += ',';

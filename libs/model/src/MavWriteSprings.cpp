@@ -22,6 +22,8 @@ int WriteSway(CVK08Data& model, CPallixMavData* mav) {
     ClearCPallixCommandData(mav, keyword);
   int x = RowCount(model.sway[0].get()), y = RowCount(model.sway[1].get());
   if (x > 0 || y > 0) AddCPallixMavSwayRecord(mav, x, y);
+  const bool takeda = TakedaSwitch(model);
+  const int restCount = RowCount(model.rest.get());
   for (int d = 0; d < 2; ++d) {
     CVK08Sway* table = model.sway[d].get();
     int code = d + 1;
@@ -31,13 +33,17 @@ int WriteSway(CVK08Data& model, CPallixMavData* mav) {
       AddCPallixMavSwayCord(mav, code, i, i, k, D(r, 2), GridLine(model, 0, L(r, 5)), GridLine(model, 1, L(r, 6)),
                             k == 1 ? D(r, 3) : D(r, 0), k == 1 ? D(r, 4) : D(r, 1), GridLine(model, 0, L(r, 8)),
                             GridLine(model, 1, L(r, 9)), D(r, 5), D(r, 6));
-      AddCPallixMavSwayRest(mav, code, i, i, L(r, 0));
+      // The definition the rule column names, as for frame elements; long 0 is the device.
+      const std::string rest = GetStr(r, 3);
+      const int definition = takeda && rest == kTakedaName ? restCount + 1 : static_cast<int>(plat::AtoI(rest));
+      AddCPallixMavSwayRest(mav, code, i, i, definition, D(r, kSwayRestValueDouble));
       AddCPallixMavSwayName(mav, code, i, i, GetStr(r, 0).c_str());
       AddCPallixMavSwayStep(mav, code, i, i, L(r, 4));
       // The third stiffness a solver input gave is kept beside the second; the desktop's springs
       // take the second for both.
+      const bool third = L(r, kSwayThirdGivenLong) && D(r, 11) == D(r, kSwaySecondReadDouble);
       AddCPallixMavSwayStif(mav, code, i, i, Number(r, d == 0 ? 1 : 2), D(r, 11),
-                            D(r, 12) != 0.0 ? D(r, 12) : D(r, 11));
+                            third || D(r, 12) != 0.0 ? D(r, 12) : D(r, 11));
       AddCPallixMavSwayDamp4(mav, code, i, i, D(r, 7), D(r, 8));
       AddCPallixMavSwayDamp5(mav, code, i, i, D(r, 9));
     }
@@ -49,6 +55,47 @@ int WriteRocking(CVK08Data& model, CPallixMavData* mav) {
   ClearCPallixCommandData(mav, "*Rock");
   int x = RowCount(model.rock[0].get()), y = RowCount(model.rock[1].get());
   if (x > 0 || y > 0) AddCPallixMavRockRecord(mav, x, y);
+  // The springs' own lines are the model's while every row holds its values; with no rows, or
+  // rows of older data, they stay as the data set's solver input holds them.
+  bool held = x + y > 0;
+  for (int d = 0; d < 2; ++d)
+    for (int i = 0; i < RowCount(model.rock[d].get()); ++i)
+      held = held && L(model.rock[d]->At(i), kRockValuesHeldLong) == 1;
+  if (!held) return 1;
+  for (const char* keyword : kRockingKeywords) ClearCPallixCommandData(mav, keyword);
+  const bool takeda = TakedaSwitch(model);
+  const int restCount = RowCount(model.rest.get());
+  for (int d = 0; d < 2; ++d) {
+    CVK08Rock* table = model.rock[d].get();
+    for (int i = 1; i <= RowCount(table); ++i) {
+      CData2* r = table->At(i - 1);
+      const std::string at = plat::Format("%d,%d,%d,", d + 1, i, i);
+      // A line of zeros says what no line says: such lines are left out, so that a solver input
+      // read in comes back without lines it did not have.
+      auto line = [&](const char* keyword, const std::string& values, bool zero) {
+        if (!zero) AddCPallixMavCarriedLine(mav, keyword, (at + values).c_str());
+      };
+      // A comma would split the name into two columns ("," is below the trail-byte range).
+      const std::string name = GetStr(r, 0);
+      if (name.find(',') != std::string::npos)
+        vk08svc::AddLog(model, vk08svc::kLogError, 0, d, i - 1, -1, vk08svc::kMsgText,
+                        "ロッキング要素の名称に「,」は使えません: " + name);
+      else
+        line("*RockName", name, name.empty());
+      const double k[3] = {Number(r, 1), D(r, kRockStiffnessDoubles), D(r, kRockStiffnessDoubles + 1)};
+      line("*RockStif", vk08::ExactText(k[0]) + "," + vk08::ExactText(k[1]) + "," + vk08::ExactText(k[2]),
+           k[0] == 0.0 && k[1] == 0.0 && k[2] == 0.0);
+      // The definition the rule column names, as for the sway springs.
+      const std::string rest = GetStr(r, 3);
+      const int definition = takeda && rest == kTakedaName ? restCount + 1 : static_cast<int>(plat::AtoI(rest));
+      const double value = D(r, kRockRestValueDouble);
+      line("*RockRest", plat::Format("%d", definition) + (value != 0.0 ? "," + vk08::ExactText(value) : ""),
+           definition == 0 && value == 0.0);
+      line("*RockStep", plat::Format("%d", L(r, 4)), L(r, 4) == 0);
+      line("*RockDamp4", vk08::ExactText(D(r, 5)) + "," + vk08::ExactText(D(r, 6)), D(r, 5) == 0.0 && D(r, 6) == 0.0);
+      line("*RockDamp5", vk08::ExactText(D(r, 7)), D(r, 7) == 0.0);
+    }
+  }
   return 1;
 }
 
@@ -86,7 +133,7 @@ int WriteMultiShear(CVK08Data& model, CPallixMavData* mav) {
     AddCPallixMavMuSSPlas(mav, i, i, v ? D(v, 2) : 0.0, v ? D(v, 4) : 0.0, v ? D(v, 5) : 0.0);
     int duct = 10;
     double value = 0.0;
-    vk08svc::DuctilityCode(v ? GetStr(v, 0) : std::string(), duct, value);
+    vk08svc::DeviceDuctility(v, duct, value);
     AddCPallixMavMuSSDuct(mav, i, i, duct, value);
     AddCPallixMavMuSSDamp4(mav, i, i, D(e, 5), D(e, 6));
     AddCPallixMavMuSSDamp5(mav, i, i, D(e, 7));

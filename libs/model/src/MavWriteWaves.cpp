@@ -39,10 +39,41 @@ int WriteWaves(CVK08Data& model, CPallixMavData* mav) {
             kind = 3;
             v4 = D(r, 10 * d + 6);
           }
-          AddCPallixMavWaveDataRecord(mav, w, d, s.c_str(), kind, v1, v2, v3, v4, D(r, 10 * d + 1));
+          // The line as the solver input gave it, while its kind and its value are still the case's.
+          if (L(r, 10 * d + kCaseWaveGivenLong)) {
+            const int givenKind = L(r, 10 * d + kCaseWaveKindLong);
+            double given[4];
+            for (int k = 0; k < 4; ++k) given[k] = D(r, 10 * d + kCaseWaveValuesDouble + k);
+            const int stored = L(r, 10 * d + 2);
+            const bool same = (givenKind == 3 ? 2 : givenKind) == stored &&
+                              (stored == 0   ? given[0] == v1
+                               : stored == 1 ? given[1] == v2
+                               : stored == 2 ? given[3] == v4
+                                             : true);
+            if (same) {
+              kind = givenKind;
+              v1 = given[0], v2 = given[1], v3 = given[2], v4 = given[3];
+            }
+          }
+          // The duration: 0 as given while the case keeps the one its wave file gave for it.
+          const double filled = D(r, kCaseFilledDurationDouble + d);
+          const bool whole = L(r, 10 * d + kCaseWaveGivenLong) && filled != 0.0 && D(r, 10 * d + 1) == filled;
+          AddCPallixMavWaveDataRecord(mav, w, d, s.c_str(), kind, v1, v2, v3, v4, whole ? 0.0 : D(r, 10 * d + 1));
           last = w;
           double a = L(r, 0) == 0 ? D(r, 10 * d + 1) : D(r, 0);
-          AddCPallixMavWaveTimeRecord(mav, w, 0.0, a, D(r, 1), L(r, 1) == 0 ? 1 : 0, 0.0, a, D(r, 2));
+          double start = 0.0, fourth = 0.0, fifth = a;
+          int on = L(r, 1) == 0 ? 1 : 0, number = w;
+          if (L(r, kCaseTimeGivenLong)) {
+            // The time values the case does not hold, and the switch and sign while they still say
+            // what the case says; an end of 0 (the wave's own) stays 0.
+            start = D(r, kCaseTimeDoubles);
+            fourth = D(r, kCaseTimeDoubles + 1);
+            fifth = D(r, kCaseTimeDoubles + 2);
+            if (L(r, 0) == 0 && D(r, 0) == 0.0) a = 0.0;
+            if ((L(r, kCaseTimeSwitchLong) == 1 ? 0 : 1) == L(r, 1)) on = L(r, kCaseTimeSwitchLong);
+            if (L(r, kCaseTimeSignLong) < 0) number = -w;
+          }
+          AddCPallixMavWaveTimeRecord(mav, number, start, a, D(r, 1), on, fourth, fifth, D(r, 2));
           AddCPallixMavCaseWaveRecord(mav, g + 1, c, w);
           hasWave = true;
         }
@@ -60,6 +91,9 @@ int WriteWaves(CVK08Data& model, CPallixMavData* mav) {
     }
   }
   AddCPallixMavWaveGropCaseWaveStepRecord(mav, last, g, n, 1);
+  // The waves' output switch as the solver input gave it.
+  if (CData2* base = BaseSettings(model); base && (L(base, kBaseGivenLong) & kBaseGivenWaveStep))
+    SetLastLineLongs(mav, "*WaveStep", 0, {L(base, kBaseWaveStepLong)});
   return 1;
 }
 

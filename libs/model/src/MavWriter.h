@@ -48,6 +48,10 @@ int WriteFrameElements(CVK08Data& model, CPallixMavData* mav);
 // Springs and restoring-force names (MavWriteSprings.cpp).
 int WriteSway(CVK08Data& model, CPallixMavData* mav);
 int WriteRocking(CVK08Data& model, CPallixMavData* mav);
+// The rocking springs' own keywords beside the count: the solvers read them, the format library
+// carries them as blocks of their own.
+inline constexpr const char* kRockingKeywords[] = {"*RockName", "*RockStif", "*RockRest",
+                                                   "*RockStep", "*RockDamp4", "*RockDamp5"};
 int WriteMultiShear(CVK08Data& model, CPallixMavData* mav);
 // The multi-shear-spring keywords the model writes: the count first, then one line per spring each.
 inline constexpr const char* kMultiShearKeywords[] = {"*MuSS", "*MuSSStep", "*MuSSName", "*MuSSData",

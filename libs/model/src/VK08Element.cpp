@@ -153,6 +153,7 @@ CData2* CVK08Mss::AddItem(plat::WindowHandle parent) {
   SetCData2StrData(row, 3, "標準");
   SetCData2LongData(row, 0, 0);
   SetCData2LongData(row, 7, 2);
+  SetCData2LongData(row, kRockValuesHeldLong, 1);
   return row;
 }
 
@@ -194,6 +195,7 @@ CData2* CVK08Rock::AddItem(plat::WindowHandle parent) {
   SetCData2StrData(row, 3, "標準");
   SetCData2LongData(row, 0, 0);
   SetCData2LongData(row, 7, 2);
+  SetCData2LongData(row, kRockValuesHeldLong, 1);
   return row;
 }
 

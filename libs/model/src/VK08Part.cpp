@@ -1,10 +1,12 @@
 // The model table base, the sub-table map and the plain tables.
 #include "VK08Part.h"
 
+#include <charconv>
 #include <cstdio>
 
 #include "VK08Data.h"
 #include "platform/file.h"
+#include "platform/textfile.h"
 
 namespace vk08 {
 
@@ -23,6 +25,17 @@ std::string FormatInt(const std::string& format, int value) {
 }
 
 void SetStr(CData2* data, int index, const std::string& text) { SetCData2StrData(data, index, text.c_str()); }
+
+std::string ExactText(double value) {
+  char buffer[400];
+  auto written = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 6);
+  double back = 0.0;
+  if (written.ec == std::errc() && std::from_chars(buffer, written.ptr, back).ec == std::errc() && back == value)
+    return std::string(buffer, written.ptr);
+  // The shortest fixed form gives the value back by its definition.
+  written = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
+  return written.ec == std::errc() ? std::string(buffer, written.ptr) : plat::Format("%.17g", value);
+}
 
 int32_t ReadInt32(CDataFile* file) {
   unsigned char b[4];

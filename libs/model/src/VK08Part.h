@@ -18,6 +18,9 @@ std::string GetStr(const CData2* data, int index);
 std::string GetName(const CData2* data);
 std::string FormatInt(const std::string& format, int value);
 void SetStr(CData2* data, int index, const std::string& text);
+// A real as a text that reads back as the same number: six decimals where they do, otherwise the
+// fewest decimals that do.
+std::string ExactText(double value);
 // Raw little-endian words on the project file; a short read throws the end-of-file error.
 int32_t ReadInt32(CDataFile* file);
 void WriteInt32(CDataFile* file, int32_t value);
@@ -127,6 +130,17 @@ class CVK08ElmGroup : public CVK08Part {
   int32_t defaultValue = 0;
 };
 
+// Values of an element group's "*FlElData" line that its grid does not show but the solvers
+// read, kept from the solver input: long 5 the code of the way the group stands (column 5),
+// longs 7 and 8 the floors of its ends as the line gave them (columns 3 and 4), long 6 which of
+// them the line gave (bit 1 the code, bit 2 the ends).
+constexpr int kGroupStanceLong = 5;
+constexpr int kGroupGivenLong = 6;
+constexpr int kGroupEndLongs = 7;
+// Long 9: the group's "*FlElStep" switch as given (bit 4 of long 6), written while it still says
+// what the group's switch (long 4) says: 0 and other values "on", as -1 "off".
+constexpr int kGroupStepLong = 9;
+
 class CVK08Mode : public CVK08Part {
  public:
   CVK08Mode();
@@ -135,6 +149,25 @@ class CVK08Mode : public CVK08Part {
 // Doubles 10 to 13 of a panel row: the values after the weight in "*PanlWeig" that the solvers
 // read, kept from the solver input they were read from.
 constexpr int kPanelWeightValues = 10;
+
+// The first row of the X and Y grid tables keeps in double 1 the spacing that "*GridLeng" gives
+// before the first line (the solvers place every line of the axis after it), long 1 being 1 then;
+// the rows' spacings to the next line are their doubles 0.
+constexpr int kGridFirstSpacingDouble = 1;
+constexpr int kGridFirstSpacingGivenLong = 1;
+
+// Strings 7 and 8 of the base data's own record: title lines 4 and 5 of "*Titl", which the
+// solvers read beside the three the data shows.
+constexpr int kBaseMoreTitleStrings = 7;
+// Longs 61 and 62 of the base data's own record: which condition values the solver input gave as
+// the solvers read them alike to the values the data writes (kBaseGiven…), and the "*WaveStep"
+// switch it gave.
+constexpr int kBaseGivenLong = 61;
+constexpr int kBaseWaveStepLong = 62;
+constexpr int kBaseGivenEigen = 1;       // "*Eign" column 1 of 0
+constexpr int kBaseGivenKind = 2;        // "*Resp" column 1 of 0
+constexpr int kBaseGivenIntegrator = 4;  // "*Resp" column 2 of 0
+constexpr int kBaseGivenWaveStep = 8;
 
 class CVK08Setten : public CVK08Part {
  public:

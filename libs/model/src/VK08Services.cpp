@@ -22,7 +22,7 @@ namespace vk08svc {
 
 const char* const kNoWave = "指定しない";
 
-const SolverTexts kTitleTexts{"タイトル", {0, 1, 2}};
+const SolverTexts kTitleTexts{"タイトル", {0, 1, 2, kBaseMoreTitleStrings, kBaseMoreTitleStrings + 1}};
 const SolverTexts kFloorTexts{"階", {0}};
 const SolverTexts kFrameTexts{"フレーム", {0}};
 const SolverTexts kFrameElementTexts{"部材", {0}};
@@ -151,6 +151,18 @@ void DuctilityCode(const std::string& text, int& code, double& value) {
     code = 0, value = 0.0;
   } else {
     code = 10, value = plat::AtoF(trimmed);
+  }
+}
+
+void DeviceDuctility(const CData2* device, int& code, double& value) {
+  code = 10;
+  value = 0.0;
+  if (!device) return;
+  const std::string text = vk08::GetStr(device, 0);
+  DuctilityCode(text, code, value);
+  if (GetCData2LongData(device, kDuctilityGivenLong) && text == vk08::GetStr(device, kDuctilityTextString)) {
+    code = GetCData2LongData(device, kDuctilityCodeLong);
+    value = GetCData2DoubleData(device, kDuctilityValueDouble);
   }
 }
 
@@ -310,8 +322,12 @@ void ReSetVK08WaveData(CVK08Data* model, const char* folder1, const char* folder
         static const int kKinds[3] = {1, 3, 4};
         for (int k = 0; k < 3; ++k) {
           int slot = 10 * d + 1 + k;
-          if (GetCData2DoubleData(record, slot) == 0.0)
-            SetCData2DoubleData(record, slot, GetCSeismicWaveInfoDoubletData(wave, kKinds[k]));
+          if (GetCData2DoubleData(record, slot) != 0.0) continue;
+          SetCData2DoubleData(record, slot, GetCSeismicWaveInfoDoubletData(wave, kKinds[k]));
+          // A duration of 0 that a solver input gave (the record's whole length, as the solvers
+          // take it) is written back as 0 while the case keeps the one taken here.
+          if (k == 0 && GetCData2LongData(record, 10 * d + kCaseWaveGivenLong))
+            SetCData2DoubleData(record, kCaseFilledDurationDouble + d, GetCData2DoubleData(record, slot));
         }
         DeleteCSeismicWaveInfo(wave);
       }

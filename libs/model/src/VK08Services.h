@@ -54,6 +54,9 @@ bool ModelSolverTextsFit(CVK08Data& model);
 
 // The ductility column pair from a device row's text: 11 / 12 for the two named break points,
 // 0 (the model-wide base) for no text, otherwise 10 and the text's value.
+// The code and value of a device row's ductility: the code its solver input gave while the text
+// is the one made of it, otherwise the code of the text.
+void DeviceDuctility(const CData2* device, int& code, double& value);
 void DuctilityCode(const std::string& text, int& code, double& value);
 
 }  // namespace vk08svc

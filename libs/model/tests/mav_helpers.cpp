@@ -169,7 +169,7 @@ Model ReferenceModel() {
   CData2* sx = AddVK08SwayDataItem(m, 1);
   SetL(sx, 0, 100), SetL(sx, 4, 1), SetL(sx, 5, line(0, 1)), SetL(sx, 6, line(1, 1)), SetL(sx, 7, 1),
       SetL(sx, 8, line(0, 2)), SetL(sx, 9, line(1, 0));
-  SetS(sx, 0, "SX"), SetS(sx, 1, "1000"), SetS(sx, 2, "2000");
+  SetS(sx, 0, "SX"), SetS(sx, 1, "1000"), SetS(sx, 2, "2000"), SetS(sx, 3, "2");
   for (int k = 0; k <= 9; ++k) SetD(sx, k, k + 0.5);
   SetD(sx, 11, 0.125);
   CData2* sy = AddVK08SwayDataItem(m, 0);
@@ -178,7 +178,10 @@ Model ReferenceModel() {
   SetS(sy, 0, "SY"), SetS(sy, 1, "1000"), SetS(sy, 2, "2000");
   for (int k = 0; k <= 9; ++k) SetD(sy, k, k + 0.5);
   SetD(sy, 11, 0.125);
-  AddVK08RockDataItem(m, 1);
+  // The first rocking spring with every value its grids hold, the second as a new row.
+  CData2* rk = AddVK08RockDataItem(m, 1);
+  SetS(rk, 0, "RK1"), SetS(rk, 1, "45000000.5"), SetS(rk, 3, "3");
+  SetL(rk, 4, 1), SetD(rk, 5, 0.05), SetD(rk, 6, 0.3), SetD(rk, 7, 12.25);
   AddVK08RockDataItem(m, 1);
 
   // The foundation's single default row.

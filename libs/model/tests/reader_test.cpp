@@ -51,6 +51,7 @@ std::vector<Field> Fields() {
   auto elem = [](int isX, int f, int k) { return [=](CVK08Data* m) { return Row(GetVK08FramElement(m, isX, f), k); }; };
   auto dev = [](int isX, int f, int k) { return [=](CVK08Data* m) { return Row(GetVK08FramElmDevice(m, isX, f), k); }; };
   auto sway = [](int isX) { return [=](CVK08Data* m) { return Row(GetVK08SwayData(m, isX), 0); }; };
+  auto rock = [](int row) { return [=](CVK08Data* m) { return Row(GetVK08RockData(m, 1), row); }; };
   auto bmss = [](CVK08Data* m) { return Row(GetVK08BaseMssData(m), 0); };
   auto mss = [](CVK08Data* m) { return Row(GetVK08MssData(m), 0); };
   auto mssDevice = [](CVK08Data* m) { return Row(GetVK08MssDataElmDevice(m), 0); };
@@ -197,8 +198,10 @@ std::vector<Field> Fields() {
       {"MSS plastic 2", mssDevice, 'D', 4, nullptr},
       {"MSS plastic 3", mssDevice, 'D', 5, nullptr},
       {"MSS ductility without its blanks", mssDevice, 'S', 0, "第2折れ点"},
-      {"X sway device", sway(1), 'L', 0, nullptr},
-      {"X sway rest text", sway(1), 'S', 3, "100"},
+      // The solver input names the spring's definition, not its device: a read row keeps the
+      // device of a new one.
+      {"X sway device", sway(1), 'L', 0, "0"},
+      {"X sway rest text", sway(1), 'S', 3, nullptr},
       {"X sway kind", sway(1), 'L', 7, nullptr},
       {"X sway pair", sway(1), 'D', 3, nullptr},
       {"X sway other pair", sway(1), 'D', 0, "0"},
@@ -219,6 +222,16 @@ std::vector<Field> Fields() {
       {"Y sway stiffness in its text 2", sway(0), 'S', 2, "2000.000000"},
       {"rest name", rest(0), 'S', 0, nullptr},
       {"rest name", rest(1), 'S', 0, nullptr},
+      {"X rocking name", rock(0), 'S', 0, nullptr},
+      {"X rocking stiffness text", rock(0), 'S', 1, "45000000.500000"},
+      {"X rocking rest text", rock(0), 'S', 3, nullptr},
+      {"X rocking step", rock(0), 'L', 4, nullptr},
+      {"X rocking damping h", rock(0), 'D', 5, nullptr},
+      {"X rocking damping T", rock(0), 'D', 6, nullptr},
+      {"X rocking damping c", rock(0), 'D', 7, nullptr},
+      {"X rocking new row's name", rock(1), 'S', 0, nullptr},
+      // Standard: no line, and the standard rule read back.
+      {"X rocking new row's rest", rock(1), 'S', 3, nullptr},
   };
   return f;
 }
@@ -325,7 +338,8 @@ TEST(ReadMav, ErrorLogLines) {
     std::vector<std::string> log;
   } cases[] = {
       {"floor above the table", 8, "*Flor\n8\n*FlorName\n9,9,NINE\n", {"FlorName,9,9,NINE,存在しないFlorNo.です"}},
-      {"first X line has no spacing", 0, "*Grid\n3,1,1\n*GridLeng\n1,1,1,6.0\n", {"GridLeng,1,1,1,6.0,Not Data"}},
+      // The spacing before the first X line is kept beside the first line.
+      {"spacing before the first X line", 0, "*Grid\n3,1,1\n*GridLeng\n1,1,1,6.0\n", {}},
       {"negative Z length",
        0,
        "*Grid\n1,1,1\n*GridLeng\n3,1,1,-2.0\n",
@@ -717,8 +731,9 @@ TEST(ReadMav, FrameFlagsProtectWhatTheModellerKeeps) {
     std::vector<std::string> log;
   } cases[] = {
       // Reported: the frame's floor count, which the model takes from its elements' groups (this
-      // model has none), and its grid lines, which this model has none of; with 0x10 the frame
-      // stays one of springs, whose springs belong to no member.
+      // model has none), and its grid lines, which this model has none of. With 0x10 the frame
+      // stays one of springs, whose springs belong to no member: the member a line names goes
+      // back as it was given.
       {0,
        1,
        "NEWNAME",
@@ -738,8 +753,7 @@ TEST(ReadMav, FrameFlagsProtectWhatTheModellerKeeps) {
        "1.500000",
        0,
        {"FramMaEl,1,1,1,1,2,モデルに同じ値で保てない行です",
-        "FrMaCord,1,1,1,1,2,1,0.5,3,4,1.5,2.5,5,6,3.5,4.5,モデルに同じ値で保てない行です",
-        "FrElModl,1,1,1,1,1,10,2,モデルに同じ値で保てない行です"}},
+        "FrMaCord,1,1,1,1,2,1,0.5,3,4,1.5,2.5,5,6,3.5,4.5,モデルに同じ値で保てない行です"}},
       {0x20, 2, "OLD", 1, "1234.50", false, "keep", 0, {}},
       {0x40, 1, "NEWNAME", 1, "1234.50", false, "keep", 0, {}},
   };
@@ -850,13 +864,12 @@ TEST(ReadMav, MultiShearSpringsComeBackAsTheyStood) {
          "*MuSSCord\n1,3,0.25,1,1,100.0,200.0\n3,3,0.0,2,3,1.5,-2.5\n"
          "*MuSSStif\n1,3,500.0,0.125,0.0625\n*MuSSType\n1,3,3,1\n*MuSSYild\n1,3,10.0,20.0,30.0,40.0\n"
          "*MuSSPlas\n1,3,0.1,0.2,0.3\n"
-         // A ductility of three decimals and a code the model has no text for.
+         // A ductility of three decimals and a code the model has no text for, kept as given.
          "*MuSSDuct\n1,1,11,0.0\n2,2,10,1.234\n3,3,13,2.0\n"
          "*MuSSDamp4\n1,3,0.02,0.5\n*MuSSDamp5\n1,3,0.03\n*MuSSStep\n1,3,1\n");
   ASSERT_EQ(r.result, 1);
   ASSERT_EQ(GetVK08MssDataNum(m.get()), 3);
-  // A code the model has no text for is the one line it cannot keep.
-  EXPECT_EQ(NotKept(m.get()), (std::vector<std::string>{"*MuSSDuct 3,3,13,2.0 : モデルに同じ値で保てない行です"}));
+  EXPECT_EQ(NotKept(m.get()), std::vector<std::string>{});
 
   ScratchDir out;
   ASSERT_EQ(WriteVK08MavFile(m.get(), out.file("w.mav").c_str(), 0), 1);
@@ -877,7 +890,7 @@ TEST(ReadMav, MultiShearSpringsComeBackAsTheyStood) {
       {"*MuSSYild",
        {"1,1,10.000000,20.000000,30.000000,40.000000", "2,2,10.000000,20.000000,30.000000,40.000000",
         "3,3,10.000000,20.000000,30.000000,40.000000"}},
-      {"*MuSSDuct", {"1,1,11,0.000000", "2,2,10,1.234000", "3,3,10,2.000000"}},
+      {"*MuSSDuct", {"1,1,11,0.000000", "2,2,10,1.234000", "3,3,13,2.000000"}},
       {"*MuSSDamp4", {"1,1,0.020000,0.500000", "2,2,0.020000,0.500000", "3,3,0.020000,0.500000"}},
       {"*MuSSStep", {"1,1,1", "2,2,1", "3,3,1"}},
   };
@@ -901,12 +914,13 @@ TEST(ReadMav, LinesComeBackAsTheSolversReadThemOrAreListed) {
   } cases[] = {
       {"a spring that belongs to a flexural-shear member, a frame placed spring by spring",
        frame + "*FramModl\n1,1,1,1,1\n*FrElModl\n1,1,1,1,2,11,0\n1,1,1,3,3,10,2\n",
-       {{"*FramModl", {"1,1,1,11,1"}}, {"*FrElModl", {"1,1,1,1,1,11,0", "1,1,1,2,2,11,0", "1,1,1,3,3,10,2"}}},
+       {{"*FramModl", {"1,1,1,1,1"}}, {"*FrElModl", {"1,1,1,1,1,11,0", "1,1,1,2,2,11,0", "1,1,1,3,3,10,2"}}},
        {}},
+      // A member named in a frame of springs, and codes the solvers read alike, go back as given.
       {"a frame of springs: no member to belong to",
        frame + "*FramModl\n1,1,1,0,0\n*FrElModl\n1,1,1,3,3,10,1\n",
-       {{"*FrElModl", {"1,1,1,1,1,10,0", "1,1,1,2,2,10,0", "1,1,1,3,3,10,0"}}},
-       {"*FrElModl 1,1,1,3,3,10,1"}},
+       {{"*FramModl", {"1,1,1,0,0"}}, {"*FrElModl", {"1,1,1,1,1,10,0", "1,1,1,2,2,10,0", "1,1,1,3,3,10,1"}}},
+       {}},
       {"skeletons given by stiffnesses",
        frame + "*Modl\n0,1,0,1,1\n*Eign\n1,6\n*FrElStif\n1,1,1,1,1,2000.0,400.0,100.0,7.0\n"
                "*FrElYild\n1,1,1,1,3,150.0,300.0,350.0,400.0\n*FrElType\n1,1,1,1,1,,2\n",
@@ -922,26 +936,28 @@ TEST(ReadMav, LinesComeBackAsTheSolversReadThemOrAreListed) {
         // An empty rule column is no rule to the solvers.
         {"*FrElType", {"1,1,1,1,1,0,2", "1,1,1,2,2,0,0", "1,1,1,3,3,0,0"}}},
        {}},
-      {"values the model has no place for",
+      // Values the grids do not show: a title line beyond the third, a frame code the solvers
+      // read as that of springs, the spacing before the first grid line.
+      {"values the grids do not show",
        frame + "*Titl\n4,FOURTH\n*FramModl\n1,1,1,3,0\n*Grid\n3,1,1\n*GridLeng\n1,1,1,6.0\n",
-       {},
-       {"*Titl 4,FOURTH", "*GridLeng 1,1,1,6.0", "*FramModl 1,1,1,3,0"}},
+       {{"*Titl", {"1,Untitled", "2, ", "3, ", "4,FOURTH"}}, {"*FramModl", {"1,1,1,3,0"}}, {"*GridLeng", {"1,1,1,6.0", "1,2,2,0.0", "1,3,3,0.0", "3,1,1,0.0"}}},
+       {}},
       // More decimals than the columns' formats show are written as they are.
       {"decimals",
        frame + "*FlorHeig\n1,1,1,350.1234567\n*FlorCord\n1,1,1,1,12.25,0.125\n",
        {{"*FlorHeig", {"1,1,1,350.1234567", "2,2,2,0.000000"}},
         {"*FlorCord", {"1,1,1,1,12.25,0.125", "2,2,1,1,0.0,0.0"}}},
        {}},
-      // A ductility code of 0 takes the model-wide "*Duct"; the model states the code of a value,
-      // and leaves it to the model-wide one where the file gave none.
+      // A ductility code of 0 takes the model-wide "*Duct": it goes back as given, and the model
+      // leaves it to the model-wide one where the file gave none.
       {"a ductility left to the model-wide one of 0",
        frame + "*FrElDuct\n1,1,1,1,1,0,1.5\n",
-       {{"*FrElDuct", {"1,1,1,1,1,10,1.500000", "1,1,1,2,2,0,0.000000", "1,1,1,3,3,0,0.000000"}}},
+       {{"*FrElDuct", {"1,1,1,1,1,0,1.500000", "1,1,1,2,2,0,0.000000", "1,1,1,3,3,0,0.000000"}}},
        {}},
       {"a ductility left to a model-wide one of 1",
        frame + "*Duct\n1\n*FrElDuct\n1,1,1,1,1,0,1.5\n",
-       {},
-       {"*FrElDuct 1,1,1,1,1,0,1.5"}},
+       {{"*FrElDuct", {"1,1,1,1,1,0,1.500000", "1,1,1,2,2,0,0.000000", "1,1,1,3,3,0,0.000000"}}},
+       {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -955,6 +971,91 @@ TEST(ReadMav, LinesComeBackAsTheSolversReadThemOrAreListed) {
     ASSERT_EQ(WriteVK08MavFile(m.get(), out.file("w.mav").c_str(), 0), 1);
     const MavText written = ReadMav(out.file("w.mav"));
     for (const auto& [keyword, expected] : c.written) EXPECT_EQ(written.Of(keyword), expected) << keyword;
+  }
+}
+
+void AddDevice(CVK08Data* m, int no, int l0, int l1, int code);
+
+// Values the grids do not show, or show only as a product, come back as the solver input gave
+// them: every line read, written again, is the line read. The model keeps what the solvers take
+// from them (the product of modulus and section, an output switch, a form).
+TEST(ReadMav, EveryValueComesBackAsGiven) {
+  const std::string frame =
+      "*Flor\n2\n*Grid\n2,2,2\n*Fram\n1,0\n*FramMaEl\n1,1,1,2,3\n*FramModl\n1,1,1,11,0\n*FlorElem\n2\n"
+      "*FlElData\n1,1,-1,1\n2,2,1,2\n*FrMaData\n1,1,1,1,1,1\n1,1,1,2,2,2\n";
+  struct Case {
+    const char* what;
+    std::string text;
+    // Lines written back, by keyword (all of them).
+    std::map<std::string, std::vector<std::string>> written;
+  } cases[] = {
+      {"shear and bending stiffness of flexural-shear members: modulus and section as given",
+       frame + "*FrEBStif\n1,1,1,1,1,2.0500001,7.1234567\n1,1,1,2,2,0.000000,3.5\n1,1,1,3,3,1.000000,2.25\n"
+               "*FrESStif\n1,1,1,1,1,78.5000003,12.1234567,,\n1,1,1,2,2,0.000000,3.5,,\n1,1,1,3,3,1.000000,2.25,,\n",
+       {{"*FrEBStif", {"1,1,1,1,1,2.0500001,7.1234567", "1,1,1,2,2,0.000000,3.500000", "1,1,1,3,3,1.000000,2.250000"}},
+        {"*FrESStif", {"1,1,1,1,1,78.5000003,12.1234567,,", "1,1,1,2,2,0.000000,3.500000,,", "1,1,1,3,3,1.000000,2.250000,,"}}}},
+      {"the third and fourth shear values are written for every member when one has them",
+       frame + "*FrESStif\n1,1,1,1,1,2.5,4.0,0.25,0.125\n1,1,1,2,2,1.5,3.0,,\n",
+       {{"*FrESStif", {"1,1,1,1,1,2.500000,4.000000,0.250000,0.125000", "1,1,1,2,2,1.500000,3.000000,0.000000,0.000000", "1,1,1,3,3,1.000000,0.000000,0.000000,0.000000"}}}},
+      {"floor centres on grid lines 0, and damping of three values",
+       frame + "*FlorCord\n1,1,0,0,12.5,-3.25\n2,2,2,1,1.5,2.5\n*BaseCord\n0,2,7.5,8.5\n"
+               "*FlorDamp3\n1,1,0.02,0.0312345,0.05\n2,2,0.03,0.0412345,0.06\n",
+       {{"*FlorCord", {"1,1,0,0,12.5,-3.25", "2,2,2,1,1.5,2.5"}},
+        {"*BaseCord", {"0,2,7.500000,8.500000"}},
+        {"*FlorDamp3", {"1,1,0.020000,0.0312345,0.050000", "2,2,0.030000,0.0412345,0.060000"}}}},
+      {"output switches of 0 and codes of the solvers' own defaults",
+       frame + "*FlorStep\n1,1,0\n2,2,2\n*FlElStep\n1,1,0\n2,2,-1\n*BaseStep\n0\n*Eign\n0\n*Resp\n0,0,0,0,0,0,0,0\n",
+       {{"*FlorStep", {"1,1,0", "2,2,2"}},
+        {"*FlElStep", {"1,1,0", "2,2,-1"}},
+        {"*BaseStep", {"0"}},
+        {"*Eign", {"0"}},
+        {"*Resp", {"0,0,0,0,0,0,0,0"}}}},
+      {"element ends and codes as given: the ground (-1), the floor element's (empty), a code",
+       frame + "*FrElData\n1,1,1,1,1,1,-1,,1\n1,1,1,2,2,2,,,\n1,1,1,3,3,1,-1,1,3\n",
+       {{"*FrElData", {"1,1,1,1,1,1,-1,,1", "1,1,1,2,2,2,,,", "1,1,1,3,3,1,-1,1,3"}},
+        {"*FlElData", {"1,1,-1,1", "2,2,1,2"}}}},
+      {"restoring-force parameters of seven decimals",
+       frame + "*Rest\n1\n*RestName\n1,1,D93\n*RestData\n1,1,93,3.1234567,120.7654321,\n",
+       {{"*RestData", {"1,1,93,3.1234567,120.7654321,"}}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Model m = Full();
+    AddDevice(m.get(), 7, 11, 12, 93);
+    Read r(m.get(), c.text);
+    ASSERT_EQ(r.result, 1);
+    EXPECT_EQ(NotKept(m.get()), std::vector<std::string>{});
+    ScratchDir out;
+    ASSERT_EQ(WriteVK08MavFile(m.get(), out.file("w.mav").c_str(), 0), 1);
+    const MavText written = ReadMav(out.file("w.mav"));
+    for (const auto& [keyword, expected] : c.written) EXPECT_EQ(written.Of(keyword), expected) << keyword;
+  }
+}
+
+// The members' stiffnesses the grids show are the products the solvers take: a shear modulus
+// of 78.5 makes the member 78.5 times as stiff in shear as its area alone. Changed in the grid,
+// the product is written with the modulus 1.
+TEST(ReadMav, MemberStiffnessIsModulusTimesSection) {
+  struct Case {
+    double modulus, section, product;
+  } cases[] = {{78.5, 12.0, 942.0}, {0.0, 3.5, 3.5}, {1.0, 2.25, 2.25}, {8100.0, 0.3125, 2531.25}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.modulus);
+    Model m = Full();
+    Read r(m.get(), plat::Format("*Flor\n1\n*Fram\n1,0\n*FramMaEl\n1,1,1,1,1\n*FramModl\n1,1,1,11,0\n"
+                                 "*FrEBStif\n1,1,1,1,1,%.6f,%.6f\n*FrESStif\n1,1,1,1,1,%.6f,%.6f,,\n",
+                                 c.modulus, c.section * 2, c.modulus, c.section));
+    ASSERT_EQ(r.result, 1);
+    CData2* e = Row(GetVK08FramElement(m.get(), 1, 0), 0);
+    EXPECT_EQ(D(e, 2), c.product);
+    EXPECT_EQ(D(e, 0), 2 * c.product);
+    ScratchDir out;
+    SetCData2DoubleData(e, 2, 500.0);
+    ASSERT_EQ(WriteVK08MavFile(m.get(), out.file("w.mav").c_str(), 0), 1);
+    const MavText written = ReadMav(out.file("w.mav"));
+    EXPECT_EQ(written.Of("*FrESStif"), std::vector<std::string>{"1,1,1,1,1,1.000000,500.000000,,"});
+    EXPECT_EQ(written.Of("*FrEBStif"),
+              std::vector<std::string>{plat::Format("1,1,1,1,1,%.6f,%.6f", c.modulus, c.section * 2)});
   }
 }
 

@@ -99,7 +99,8 @@ const Family kReference[] = {
     {"*SwayCord",
      {"1,1,1,1,2.500000,2,2,3.500000,4.500000,3,1,5.500000,6.500000",
       "2,1,1,2,2.500000,2,2,0.500000,1.500000,3,1,5.500000,6.500000"}},
-    {"*SwayRest", {"1,1,1,100", "2,1,1,100"}},
+    // The definition the rule column names (standard: none), not the device of long 0.
+    {"*SwayRest", {"1,1,1,2", "2,1,1,0"}},
     {"*SwayName", {"1,1,1,SX", "2,1,1,SY"}},
     {"*SwayStep", {"1,1,1,1", "2,1,1,-1"}},
     // X takes its stiffness text from string 1, Y from string 2.
@@ -109,6 +110,13 @@ const Family kReference[] = {
     // Y count first.
     // The X count first, as the solvers read the line.
     {"*Rock", {"2,0"}},
+    // A rocking spring's values; the new row has a name and nothing else a line would state.
+    {"*RockName", {"1,1,1,RK1", "1,2,2,X-Rc2"}},
+    {"*RockStif", {"1,1,1,45000000.500000,0.000000,0.000000"}},
+    {"*RockRest", {"1,1,1,3"}},
+    {"*RockStep", {"1,1,1,1"}},
+    {"*RockDamp4", {"1,1,1,0.050000,0.300000"}},
+    {"*RockDamp5", {"1,1,1,12.250000"}},
     {"*MuSS", {"1"}},
     {"*MuSSStep", {"1,1,1"}},
     {"*MuSSName", {"1,1,M1"}},
@@ -310,6 +318,31 @@ TEST(MavRewrite, CommandsTheModelDoesNotOwnSurvive) {
 // A solver input that stands there but cannot be read (a line past the reader's bounds) holds
 // what the model does not: it is never written over from the model alone, and the model log
 // names it with the reader's reason. A missing one is written from the model.
+// Rocking springs of older data hold only their count: their own lines stay as the data set's
+// solver input holds them. Rows that hold their values write them in place of the old lines.
+TEST(MavRewrite, RockingLinesOfOlderDataStay) {
+  ScratchDir dir;
+  const std::string path = dir.file("x.mav");
+  const std::string old = "*RockStif\r\n1,1,2,5.0e7\r\n*RockRest\r\n1,1,1,2\r\n";
+  Model m = ReferenceModel();
+  for (int i = 0; i < GetVK08RockDataNum(m.get(), 1); ++i)
+    SetCData2LongData(GetCData2ExtData(GetVK08RockData(m.get(), 1), i), 25, 0);
+  testsupport::WriteBytes(path, old);
+  ASSERT_EQ(WriteVK08MavFile(m.get(), path.c_str(), 0), 1);
+  const MavText older = ReadMav(path);
+  EXPECT_EQ(older.Of("*Rock"), Lines{"2,0"});
+  EXPECT_EQ(older.Of("*RockStif"), Lines{"1,1,2,5.0e7"});
+  EXPECT_EQ(older.Of("*RockRest"), Lines{"1,1,1,2"});
+  EXPECT_FALSE(older.Has("*RockName"));
+
+  Model held = ReferenceModel();
+  testsupport::WriteBytes(path, old);
+  ASSERT_EQ(WriteVK08MavFile(held.get(), path.c_str(), 0), 1);
+  const MavText now = ReadMav(path);
+  EXPECT_EQ(now.Of("*RockStif"), Lines{"1,1,1,45000000.500000,0.000000,0.000000"});
+  EXPECT_EQ(now.Of("*RockRest"), Lines{"1,1,1,3"});
+}
+
 TEST(MavRewrite, AFileThatCannotBeReadIsNotWrittenOver) {
   ScratchDir dir;
   Model m = Full();

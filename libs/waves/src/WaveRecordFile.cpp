@@ -77,10 +77,17 @@ int WriteWaveRecordFile(const std::string& path, CSeismicWaveInfo& wave) {
   }
 
   // A record without its samples is no record: the old file, if any, stays as it was.
-  if (!haveSamples) return 0;
+  if (!haveSamples) {
+    OndrelError(plat::Format("地震波「%s」の波形データがないため、解析用の波形ファイルを書き込めません。",
+                             wave.waveName.c_str()));
+    return 0;
+  }
   std::string bytes(head.begin(), head.end());
   bytes.append(body.begin(), body.end());
-  return plat::ReplaceFileBytes(path, bytes) ? 1 : 0;
+  plat::FileError::Cause cause = plat::FileError::kGeneric;
+  if (plat::ReplaceFileBytes(path, bytes, &cause)) return 1;
+  OndrelError(plat::FileErrorText(cause, path));
+  return 0;
 }
 
 }  // namespace ondrel

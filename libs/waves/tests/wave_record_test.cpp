@@ -115,10 +115,15 @@ TEST(WaveRecord, LongNameIsCutToItsBlock) {
 TEST(WaveRecord, WithoutSamplesNothingIsWritten) {
   // A header without its samples would replace a good record with one the solvers cannot use.
   testsupport::ScratchDir dir;
+  testsupport::MessageRecorder boxes;
   CSeismicWaveInfo w = LoadedWave(10);
+  w.waveName = "EW";
   w.FreeSamples();
   EXPECT_EQ(ondrel::WriteWaveRecordFile(dir.file("w.kx5"), w), 0);
   EXPECT_FALSE(plat::FileExists(dir.file("w.kx5")));
+  // Told, naming the wave.
+  ASSERT_EQ(boxes.boxes.size(), 1u);
+  EXPECT_NE(boxes.boxes[0].text.find("地震波「EW」の波形データがない"), std::string::npos);
   testsupport::WriteBytes(dir.file("w.kx5"), "the previous record");
   EXPECT_EQ(ondrel::WriteWaveRecordFile(dir.file("w.kx5"), w), 0);
   EXPECT_EQ(testsupport::ReadBytes(dir.file("w.kx5")), "the previous record");
@@ -130,8 +135,12 @@ TEST(WaveRecord, AWriteThatFailsPartWayLeavesThePreviousRecord) {
   testsupport::WriteBytes(dir.file("w.kx5"), previous);
   CSeismicWaveInfo w = LoadedWave(1000);
   {
+    testsupport::MessageRecorder boxes;
     testsupport::FileSizeLimit limit(1500);
     EXPECT_EQ(ondrel::WriteWaveRecordFile(dir.file("w.kx5"), w), 0);
+    // Told, naming the file.
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_NE(boxes.boxes[0].text.find(dir.file("w.kx5")), std::string::npos) << boxes.boxes[0].text;
   }
   EXPECT_EQ(testsupport::ReadBytes(dir.file("w.kx5")), previous);
   EXPECT_TRUE(testsupport::LeftOver(dir.path(), {"w.kx5"}).empty());
@@ -185,12 +194,14 @@ TEST(WaveRecord, RefusesWhatTheSolversCannotTake) {
   }
 }
 
-TEST(WaveRecord, OpenFailureGivesZeroWithoutMessage) {
+// A file that cannot be made is told, naming it: the analysis run passes the reason on.
+TEST(WaveRecord, OpenFailureGivesZeroAndNamesTheFile) {
   testsupport::ScratchDir dir;
   testsupport::MessageRecorder rec;
   CSeismicWaveInfo w = LoadedWave(3);
   EXPECT_EQ(ondrel::WriteWaveRecordFile(dir.file("missing/w.kx5"), w), 0);
-  EXPECT_TRUE(rec.boxes.empty());
+  ASSERT_EQ(rec.boxes.size(), 1u);
+  EXPECT_NE(rec.boxes[0].text.find(dir.file("missing/w.kx5")), std::string::npos) << rec.boxes[0].text;
 }
 
 }  // namespace

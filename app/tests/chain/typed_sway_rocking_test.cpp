@@ -1,0 +1,265 @@
+// Sway and rocking springs typed into their grids, on restoring-force definitions of the data
+// and on the standard linear rule, in kN and in tf: the document writes the solver input for the analysis
+// and the solver chain runs it to the same tables as the same building given as solver input
+// text by hand.
+#include <sys/wait.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <sstream>
+
+#include "doc_spies.h"
+#include "platform/path.h"
+#include "platform/textfile.h"
+
+namespace doctest {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr double kGravity = 9.80665;
+
+double AsTyped(double value) { return plat::AtoF(plat::Format("%.6f", value)); }
+
+// True when the grid `file` shows item `item` of `kind` (1 double, 2 long, 3 string) of its rows
+// in a column the engineer may type into.
+bool Shown(const std::string& file, int kind, int item) {
+  CData2Ext* grid = CreateCData2Ext();
+  EXPECT_EQ(ReadCData2ExtXml(grid, (std::string(RUN_GRID_DIR) + "/" + file).c_str()), 0) << file;
+  bool shown = false;
+  for (int i = 0; i < GetCData2ExtSize(grid); ++i) {
+    const CData2* c = GetCData2ExtData(grid, i);
+    shown = shown || (std::max(1, static_cast<int>(GetCData2LongData(c, 12))) == 1 && GetCData2LongData(c, 0) == kind &&
+                      GetCData2LongData(c, 1) == item && GetCData2LongData(c, 4) != 1);
+  }
+  DeleteCData2Ext(grid);
+  return shown;
+}
+
+// A sway or rocking spring as typed: stiffness, the definition its rule column names ("標準":
+// none), the damping h and T of its damping grid or its coefficient c, its output switch.
+struct Spring {
+  const char* name;
+  double k;
+  const char* rule;
+  double h, T, c;
+  int output;
+};
+
+const Spring kSprings[] = {
+    {"SW-A", 730.5, "1", 0.035, 0.42, 0.0, 1},
+    {"SW-B", 455.25, "2", 0.0, 0.0, 1.75, -1},
+    {"SW-C", 212.75, "標準", 0.02, 0.31, 0.6, 1},
+};
+
+const Spring kRocking[] = {
+    {"RK-A", 4.6e7, "3", 0.045, 0.27, 0.0, 1},
+    {"RK-B", 2.15e7, "標準", 0.0, 0.0, 3.5e4, 1},
+};
+
+// Two storeys of 980 kN on a base of 1470 kN free to sway and rock in X, a shear frame of elastic
+// storey springs, hyperbolic definitions for the springs, the first 3 s of El Centro NS in X.
+std::string BaseText(bool tf) {
+  const double u = tf ? 1.0 / kGravity : 1.0;
+  auto v = [&](double x) { return plat::Format("%.6f", AsTyped(x * u)); };
+  std::ostringstream o;
+  for (const std::string& text :
+       {std::string("*Titl"), std::string("1,Typed sway"), std::string("*Unit"), std::string(tf ? "1" : "0"),
+        std::string("*Disp"), std::string("1,0,0,1,0,0,1,0"), std::string("*Flor"), std::string("2"),
+        std::string("*Fram"), std::string("1,0"), std::string("*FramMaEl"), std::string("1,1,1,2,2"),
+        std::string("*Wave"), std::string("1"), std::string("*Grop"), std::string("1"), std::string("*Case"),
+        std::string("1,1,1"), std::string("*Matr"), std::string("0,0,0"), std::string("*Eign"), std::string("1"),
+        std::string("*Damp"), std::string("2,0"), std::string("*Resp"), std::string("3,4,0,0,0,0,0,0"),
+        std::string("*FlorName"), std::string("1,1,2F"), std::string("2,2,RF"), std::string("*FlorHeig"),
+        std::string("1,1,1,350.0"), std::string("2,2,2,700.0"), std::string("*FlorWeig"),
+        "1,2," + v(980.0) + "," + v(980.0) + ",0.0", std::string("*BaseWeig"), v(1470.0) + ",0.0,0.0," + v(2.4e6),
+        std::string("*FramName"), std::string("1,1,1,S"), std::string("*FramModl"), std::string("1,1,1,0,0"),
+        std::string("*FrMaData"), std::string("1,1,1,1,1,1"), std::string("1,1,1,2,2,2"), std::string("*FrElData"),
+        std::string("1,1,1,1,1,1,-1,1,1"), std::string("1,1,1,2,2,2,1,2,1"), std::string("*FrElType"),
+        std::string("1,1,1,1,2,0,0"), std::string("*FrElStif"), "1,1,1,1,1," + v(1850.0), "1,1,1,2,2," + v(1240.0),
+        std::string("*Rest"), std::string("3"), std::string("*RestName"), std::string("1,1,HYP-A"),
+        std::string("2,2,HYP-B"), std::string("3,3,HYP-C"), std::string("*RestData"),
+        "1,1,20," + v(900.0) + "," + v(60.0), "2,2,20," + v(520.0) + "," + v(35.0),
+        "3,3,20," + v(3.8e7) + "," + v(2.6e6), std::string("*ModeDamp1"), std::string("1,2,0.02"),
+        std::string("*WaveData"), std::string("1,1,ELCENTRO,3,0.0,0.0,0.0,1.0,0.0"), std::string("*WaveTime"),
+        std::string("1,0.0,3.0,0.01,1,0.0,3.0,0.01"), std::string("*CaseWave"), std::string("1,1,1")})
+    o << text << "\r\n";
+  return o.str();
+}
+
+// The keywords the reference states by hand; the sway positions ("*SwayCord") are the written ones.
+const char* const kSwayKeywords[] = {"*Sway", "*SwayName", "*SwayStif", "*SwayRest", "*SwayStep",
+                                     "*SwayDamp4", "*SwayDamp5", "*Rock", "*RockName", "*RockStif",
+                                     "*RockRest", "*RockStep", "*RockDamp4", "*RockDamp5"};
+
+std::string SwayText(bool tf) {
+  const double u = tf ? 1.0 / kGravity : 1.0;
+  std::map<std::string, std::vector<std::string>> blocks;
+  blocks["*Sway"] = {plat::Format("%d,0", static_cast<int>(std::size(kSprings)))};
+  blocks["*Rock"] = {plat::Format("%d,0", static_cast<int>(std::size(kRocking)))};
+  auto family = [&](const std::string& prefix, const auto& springs) {
+    int i = 0;
+    for (const Spring& s : springs) {
+      ++i;
+      const std::string at = plat::Format("1,%d,%d,", i, i);
+      blocks[prefix + "Name"].push_back(at + s.name);
+      blocks[prefix + "Stif"].push_back(at + plat::Format("%.6f,0.0,0.0", AsTyped(s.k * u)));
+      blocks[prefix + "Rest"].push_back(at + plat::Format("%d", static_cast<int>(plat::AtoI(s.rule))));
+      blocks[prefix + "Step"].push_back(at + plat::Format("%d", s.output));
+      blocks[prefix + "Damp4"].push_back(at + plat::Format("%.6f,%.6f", s.h, s.T));
+      blocks[prefix + "Damp5"].push_back(at + plat::Format("%.6f", AsTyped(s.c * u)));
+    }
+  };
+  family("*Sway", kSprings);
+  family("*Rock", kRocking);
+  std::string text;
+  for (const char* keyword : kSwayKeywords) {
+    text += std::string(keyword) + "\r\n";
+    for (const std::string& l : blocks[keyword]) text += l + "\r\n";
+  }
+  return text;
+}
+
+// `written` with the blocks of the sway keywords replaced by `sway`.
+std::string WithSway(const std::string& written, const std::string& sway) {
+  std::istringstream in(written);
+  std::string line, out, keyword;
+  bool placed = false;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (!line.empty() && line[0] == '*') keyword = line;
+    bool ours = false;
+    for (const char* k : kSwayKeywords) ours = ours || keyword == k;
+    if (ours && !placed) {
+      out += sway;
+      placed = true;
+    }
+    if (!ours) out += line + "\r\n";
+  }
+  if (!placed) out += sway;
+  return out;
+}
+
+class TypedBaseSprings : public DocTest {
+ protected:
+  TypedBaseSprings() {
+    testsupport::WriteBytes(app.install + "/devices.xml", testsupport::ReadBytes(RUN_INSTALLED_DEVICE_LIST));
+  }
+
+  bool RunChain(const std::string& folder, const std::string& name, std::string& report) {
+    const std::string solver = folder + "/Solv", work = folder + "/work", waves = folder + "/waves";
+    for (const std::string& d : {solver, work, waves}) fs::create_directories(d);
+    for (const auto& entry : fs::directory_iterator(RUN_SOLVER_DATA))
+      fs::copy_file(entry.path(), fs::path(solver) / entry.path().filename());
+    testsupport::WriteBytes(solver + "/VELKORA5.KX5",
+                            "*Data\r\n" + folder + "\r\n*Work\r\n" + work + "\r\n*Inpt\r\n" + name + ".mav\r\n");
+    testsupport::WriteBytes(solver + "/VELKWAVE.KX5", "*Work\r\n" + waves + "\r\n");
+    auto run = [&](const std::string& command) {
+      const int status = std::system(
+          ("cd '" + solver + "' && " + command + " </dev/null >>'" + folder + "/console.txt' 2>&1").c_str());
+      return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    };
+    bool ok = run(std::string("'") + RUN_WAVE_RECORD + "' '" + RUN_EXAMPLES + "/data/elcentro-1940-ns.txt' '" + waves +
+                  "' ELCENTRO 980.665") &&
+              run(std::string("'") + RUN_CAVELL + "'");
+    report = testsupport::ReadBytes(folder + "/PreCheck.txt");
+    ok = ok && run(std::string("'") + RUN_MODRIN + "'") && run(std::string("'") + RUN_TARROW + "'") &&
+         run(std::string("'") + RUN_CSV_EXPORT + "' '" + folder + "'");
+    if (!ok) ADD_FAILURE() << testsupport::ReadBytes(folder + "/console.txt");
+    return ok;
+  }
+
+  static std::map<std::string, std::string> CsvTables(const std::string& folder) {
+    std::map<std::string, std::string> tables;
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+      if (entry.path().extension() == ".csv")
+        tables[fs::relative(entry.path(), folder).string()] = testsupport::ReadBytes(entry.path().string());
+    return tables;
+  }
+
+  // Types the springs into the X sway and rocking grids: the basic data, and the damping grids.
+  void TypeSprings(CVK08Data* model, bool tf) {
+    const double u = tf ? 1.0 / kGravity : 1.0;
+    SetVK08SwayDataItemNum(model, 1, static_cast<int>(std::size(kSprings)));
+    int i = 0;
+    for (const Spring& s : kSprings) {
+      CData2* row = GetCData2ExtData(GetVK08SwayData(model, 1), i++);
+      ASSERT_NE(row, nullptr);
+      EXPECT_TRUE(Shown("Sway1X.xml", 3, 0) && Shown("Sway1X.xml", 2, 0) && Shown("Sway1X.xml", 3, 1) &&
+                  Shown("Sway1X.xml", 3, 3) && Shown("Sway1X.xml", 2, 4));
+      EXPECT_TRUE(Shown("SwayDampX.xml", 1, 7) && Shown("SwayDampX.xml", 1, 8) && Shown("SwayDampX.xml", 1, 9));
+      SetCData2StrData(row, 0, s.name);
+      // The device of its own values: the rule column names the definition.
+      SetCData2LongData(row, 0, 100);
+      SetCData2StrData(row, 1, plat::Format("%.6f", AsTyped(s.k * u)).c_str());
+      SetCData2StrData(row, 3, s.rule);
+      SetCData2LongData(row, 4, s.output);
+      SetCData2DoubleData(row, 7, s.h);
+      SetCData2DoubleData(row, 8, s.T);
+      SetCData2DoubleData(row, 9, AsTyped(s.c * u));
+    }
+    SetVK08RockDataItemNum(model, 1, static_cast<int>(std::size(kRocking)));
+    i = 0;
+    for (const Spring& s : kRocking) {
+      CData2* row = GetCData2ExtData(GetVK08RockData(model, 1), i++);
+      ASSERT_NE(row, nullptr);
+      EXPECT_TRUE(Shown("Rock1X.xml", 3, 0) && Shown("Rock1X.xml", 3, 1) && Shown("Rock1X.xml", 3, 3) &&
+                  Shown("Rock1X.xml", 2, 4));
+      EXPECT_TRUE(Shown("RockDampX.xml", 1, 5) && Shown("RockDampX.xml", 1, 6) && Shown("RockDampX.xml", 1, 7));
+      SetCData2StrData(row, 0, s.name);
+      SetCData2StrData(row, 1, plat::Format("%.6f", AsTyped(s.k * u)).c_str());
+      SetCData2StrData(row, 3, s.rule);
+      SetCData2LongData(row, 4, s.output);
+      SetCData2DoubleData(row, 5, s.h);
+      SetCData2DoubleData(row, 6, s.T);
+      SetCData2DoubleData(row, 7, AsTyped(s.c * u));
+    }
+  }
+};
+
+TEST_F(TypedBaseSprings, ReachTheSolversAsTheSameBuildingGivenAsText) {
+  for (const bool tf : {false, true}) {
+    SCOPED_TRACE(tf ? "tf" : "kN");
+    const std::string name = "sway", data = dir.file(tf ? "data/tf" : "data/kN");
+    const std::string run = dir.file(tf ? "run/tf" : "run/kN");
+    fs::create_directories(data);
+    testsupport::WriteBytes(data + "/" + name + ".mav", BaseText(tf));
+    std::unique_ptr<CVelkora08Doc> doc = NewDoc();
+    doc->SetPathName(data + "/" + name + ".vkpd", false);
+    ASSERT_EQ(doc->ReadMavFile(data + "/" + name + ".mav", MAV_READ_ALL, 0), DocResult::kDone);
+    CVK08Data* model = doc->GetModel();
+    ASSERT_EQ(GetVK08RestDataNum(model), 3);
+    ASSERT_NO_FATAL_FAILURE(TypeSprings(model, tf));
+
+    ASSERT_EQ(doc->WriteSolverInput("", ""), DocResult::kDone);
+    const std::string written = testsupport::ReadBytes(data + "/" + name + ".mav13");
+    const std::string typed = run + "/typed", text = run + "/text";
+    fs::create_directories(typed);
+    fs::create_directories(text);
+    testsupport::WriteBytes(typed + "/" + name + ".mav", written);
+    testsupport::WriteBytes(text + "/" + name + ".mav", WithSway(written, SwayText(tf)));
+
+    std::string reportText, reportTyped;
+    ASSERT_TRUE(RunChain(text, name, reportText)) << reportText;
+    EXPECT_NE(reportText.find(" 0 error(s)."), std::string::npos) << reportText;
+    ASSERT_TRUE(RunChain(typed, name, reportTyped)) << reportTyped;
+    EXPECT_NE(reportTyped.find(" 0 error(s)."), std::string::npos) << reportTyped << written;
+    const auto tablesText = CsvTables(text), tablesTyped = CsvTables(typed);
+    ASSERT_FALSE(tablesText.empty());
+    for (const auto& [table, bytes] : tablesText) {
+      auto it = tablesTyped.find(table);
+      ASSERT_NE(it, tablesTyped.end()) << table;
+      EXPECT_TRUE(it->second == bytes) << table << " differs:\n"
+                                       << written;
+    }
+    // The springs are in the response table.
+    const std::string response = testsupport::ReadBytes(text + "/応答 1.csv");
+    EXPECT_NE(response.find("SW-A"), std::string::npos);
+    EXPECT_NE(response.find("RK-A"), std::string::npos);
+  }
+}
+
+}  // namespace
+}  // namespace doctest
