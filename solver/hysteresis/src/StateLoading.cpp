@@ -393,6 +393,11 @@ void StoreResults(core::CoreState& core, const Element& results, const detail::F
     results.PutR(33, core::RESULT_DEFORMATION_ACCELERATION, s.R(kDeformationAcceleration));
     results.PutR(33, core::RESULT_DEFORMATION_VELOCITY, s.R(kDeformationVelocity));
     results.PutR(33, core::RESULT_DEFORMATION, s.R(kDeformation));
+    // The elastic analyses load no state: the energy's trapezoid takes the force the element
+    // ended its last step with from the store, and keeps this step's for the next. Without it
+    // every step counted half its own force alone and the strain energy drifted upward.
+    s.R(kPreviousForce) = results.Rv(33, core::RESULT_FORCE);
+    results.PutR(33, core::RESULT_FORCE, s.R(kForce));
   }
   s.R(kEnergy) = s.R(kEnergy) + 0.5 * (s.R(kForce) + s.R(kPreviousForce)) *
                                     (s.R(kRelativeDeformation) - s.R(kPreviousRelativeDeformation));

@@ -154,7 +154,7 @@ TEST_F(DriverFixture, ElasticAnalysisOnlyLoads) {
     Step();
     EXPECT_EQ(R33(sway, 41), 4.0) << kind;
     EXPECT_EQ(R33(sway, 46), 0.0) << kind;
-    EXPECT_EQ(R33(sway, 15), 10.0) << kind;  // no force written
+    EXPECT_EQ(R33(sway, 15), 0.0) << kind;   // the force the unstepped device exerts: none
     EXPECT_EQ(R33(sway, 19), 0.02) << kind;  // the deformation is
     EXPECT_EQ(lastLevel, 0) << kind;
   }

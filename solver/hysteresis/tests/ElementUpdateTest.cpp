@@ -63,7 +63,7 @@ TEST_F(ModelFixture, ElasticSwaySpringThroughTheStep) {
   EXPECT_EQ(flags.level, 0);
 }
 
-TEST_F(ModelFixture, ElasticAnalysisStoresOnlyTheMotion) {
+TEST_F(ModelFixture, ElasticAnalysisStoresTheMotionAndForceAndKeepsTheRuleState) {
   state.options(core::OPTION_ANALYSIS_KIND) = 1;
   Put23(core::TABLE_SWAY, 21, 1, 1, 0, 999);
   Put33(core::TABLE_SWAY, 21, 1, 1, 0, 50.0);
@@ -73,9 +73,62 @@ TEST_F(ModelFixture, ElasticAnalysisStoresOnlyTheMotion) {
   auto ctx = Context(10000, flags);
   hyst::UpdateElementsStep(ctx);
   EXPECT_DOUBLE_EQ(R33(core::TABLE_SWAY, 14, 1, 1), 0.02);
-  EXPECT_EQ(R33(core::TABLE_SWAY, 15, 1, 1), 0.0);  // force field not written
-  EXPECT_EQ(R33(core::TABLE_SWAY, 30, 1, 1), 7.0);  // rule state untouched
+  EXPECT_DOUBLE_EQ(R33(core::TABLE_SWAY, 15, 1, 1), 50.0 * 0.02);  // the force, for the next step's energy
+  EXPECT_EQ(R33(core::TABLE_SWAY, 21, 1, 1), 50.0);                // stiffness and rule state untouched
+  EXPECT_EQ(R33(core::TABLE_SWAY, 30, 1, 1), 7.0);
   EXPECT_DOUBLE_EQ(R33(core::TABLE_SWAY, 20, 1, 1), 0.5 * 50.0 * 0.02 * 0.02);
+}
+
+// An elastic element's energy is the work of its force over its deformation: half its stiffness
+// times its deformation squared after every step, as the motion goes out and back, in every
+// analysis kind. The elastic kinds once took each step's work as half the step's own force alone
+// over the step, which grew with every step the element moved back and forth.
+TEST_F(ModelFixture, ElasticElementsHoldHalfTheirStiffnessTimesTheDeformationSquaredInEveryKind) {
+  const double kSway = 75.0, kFrame = 200.0;
+  Put25(core::TABLE_SWAY, 71, 1, 1, 0.3);
+  Put25(core::TABLE_SWAY, 72, 1, 1, 1.5);
+  Put33(core::TABLE_SWAY, 21, 1, 1, 0, kSway);
+  ChainFrame(*this, 0);
+  // Base X, Y and rotation and the three floors' X at the end of each step: out, back past zero
+  // and out again.
+  const double motion[][6] = {{0.012, -0.004, 0.0015, 0.03, 0.05, 0.045},
+                              {0.021, -0.011, 0.0021, 0.055, 0.08, 0.09},
+                              {0.006, 0.003, -0.0004, 0.01, 0.02, 0.035},
+                              {-0.013, 0.009, -0.0017, -0.04, -0.035, -0.06},
+                              {-0.002, 0.001, 0.0003, 0.015, -0.005, 0.02}};
+  const int g1 = state.dofs.first[1];
+  for (int kind : {1, 2, 3}) {
+    SCOPED_TRACE("analysis kind " + std::to_string(kind));
+    state.options(core::OPTION_ANALYSIS_KIND) = static_cast<std::int16_t>(kind);
+    // Each kind starts at rest, as a case does.
+    for (int f : {12, 13, 14, 15, 19, 20}) {
+      Put33(core::TABLE_SWAY, f, 1, 1, 0, 0.0);
+      for (int e = 1; e <= 4; ++e) Put33(core::TABLE_FREL, f, 1, 1, e, 0.0);
+    }
+    std::vector<double> before(size_t(state.dofs.wholeOrder), 0.0);
+    hyst::YieldFlagTables flags(1);
+    for (int step = 0; step < 5; ++step) {
+      const double* m = motion[step];
+      BaseMotion(m[0], m[1], m[2], 0.0, 0.0, 0.0);
+      for (int j = 0; j < 3; ++j) vectors.V(7)[size_t(g1 - 1 + j)] = m[3 + j];
+      for (size_t i = 0; i < before.size(); ++i) vectors.V(10)[i] = vectors.V(7)[i] - before[i];
+      before = vectors.V(7);
+      auto ctx = Context(10000 * (step + 1), flags);
+      hyst::UpdateElementsStep(ctx);
+      const double x = R33(core::TABLE_SWAY, 19, 1, 1);
+      EXPECT_NEAR(x, m[0] * std::cos(0.3) + m[1] * std::sin(0.3) - 1.5 * m[2], 1e-15) << "step " << step + 1;
+      EXPECT_NEAR(R33(core::TABLE_SWAY, 20, 1, 1), 0.5 * kSway * x * x, 1e-15) << "step " << step + 1;
+      double frame = 0.0;
+      for (int e = 1; e <= 4; ++e) {
+        const double d = R33(core::TABLE_FREL, 19, 1, 1, e);
+        EXPECT_NEAR(R33(core::TABLE_FREL, 20, 1, 1, e), 0.5 * kFrame * d * d, 1e-13) << "step " << step + 1 << " element " << e;
+        frame += 0.5 * kFrame * d * d;
+      }
+      EXPECT_GT(frame, 0.0);
+      EXPECT_NEAR(R33(core::TABLE_FLEL, 79, 1), frame, 1e-13) << "step " << step + 1;
+    }
+    EXPECT_EQ(flags.level, 0);
+  }
 }
 
 // The sums a spring adds to the base are the forces the spring exerts: the transpose of the
@@ -508,7 +561,7 @@ TEST_F(ModelFixture, PlainFrameElementsWriteTheirSlotsBeforeReadingThem) {
   for (std::size_t q = 0; q < fw.LV.size(); ++q) fw.LV[q] = {0.01 * (q + 1), -0.03 * (q + 1), 0.07 * (q + 2)};
   fw.F2 = {5.0, -7.0, 11.0};
   hyst::LoadContext lc{state, 10000, &vectors};
-  const std::vector<int> common{6, 21, 41, 42, 43, 44, 46, 57, 58, 59, 64};
+  const std::vector<int> common{6, 21, 41, 42, 43, 44, 46, 57, 58, 59, 64, 65};
   const struct {
     int L;
     std::vector<int> more;
@@ -518,7 +571,7 @@ TEST_F(ModelFixture, PlainFrameElementsWriteTheirSlotsBeforeReadingThem) {
   std::memcpy(&mark, &kMark, sizeof mark);
   auto marked = [&](double v) { return std::memcmp(&v, &mark, sizeof v) == 0; };
   // The fields the store writes, and the floor element's energy, set back before each run.
-  const int stored[] = {12, 13, 14, 19, 20};
+  const int stored[] = {12, 13, 14, 15, 19, 20};
   auto run = [&](const ElementAddress& at, int L, HysteresisState& s) {
     std::vector<double> before, after;
     for (int f : stored) before.push_back(R33(core::TABLE_FREL, f, 1, 1, at.sub2));
