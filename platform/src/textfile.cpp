@@ -126,7 +126,7 @@ bool TextWriter::Open(const FileReplacement& replacement) {
 }
 
 void TextWriter::UseBuffer() {
-  if (!buffer_) buffer_ = std::make_unique<char[]>(kBufferBytes);
+  if (!buffer_) buffer_ = std::make_unique_for_overwrite<char[]>(kBufferBytes);
   std::setvbuf(fp_, buffer_.get(), _IOFBF, kBufferBytes);  // if refused, the stream makes its own
 }
 
@@ -307,7 +307,7 @@ std::string TextReader::TooLarge() const {
 }
 
 bool TextReader::Fill() {
-  if (!buffer_) buffer_ = std::make_unique<char[]>(kBufferBytes);
+  if (!buffer_) buffer_ = std::make_unique_for_overwrite<char[]>(kBufferBytes);
   pos_ = 0;
   end_ = std::fread(buffer_.get(), 1, kBufferBytes, fp_);
   // The end of the file is asked for again at the next read, as a file that grows is read on.

@@ -248,6 +248,7 @@ SpringAssemblyWork::SpringAssemblyWork(const DimensionLimits& limits) {
   size_t v = std::max(n, f);
   T = ZeroedVector<double>(n * n);
   floorWork = ZeroedVector<double>(f * f);
+  floorBlocks = ZeroedVector<double>(6 * f * f);
   frameWork = ZeroedVector<double>(l * l);
   vector.assign(v, 0.0);
   x.assign(v, 0.0);
@@ -318,47 +319,96 @@ int AssembleSpringElementStiffness(CoreState& state, int mode, int type, const M
   const int pairUnit = mode == 0 ? UNIT_MODEL_PAIR : UNIT_RESULT_PAIR;
   const bool stiffness = type == ASSEMBLY_STIFFNESS;
   const bool pdelta = stiffness && state.options(OPTION_PDELTA_SWITCH) == 1;
-  double* A = work.floorWork.data();
   double* frame = work.frameWork.data();
   double* a = work.a.data();
   double* b = work.b.data();
   std::vector<int> levelFloors;
+  std::vector<double> angles, levers;
   int problems = 0;
 
   if (!(mode == 1 && flags.Group(2) == 0)) {
     FillMatrix(ld, 1, nup, 0.0, K);
+    // The six floor blocks are gathered side by side, so that each frame's matrix is read once
+    // for all of them; every block still sums its frames in their order, then the other springs.
+    std::array<double*, 7> blocks{};
+    bool anyBlock = false;
     for (int t = 1; t <= 6; ++t) {
       int g1 = 0, g2 = 0;
       BlockGroups(t, g1, g2);
       if (GroupCount(state, g1) <= 0 || GroupCount(state, g2) <= 0) continue;
-      FillMatrix(ldf, 1, F, 0.0, A);
-      // Frames.
-      for (int d = state.dofs.frameFirst; d <= state.dofs.frameLast; ++d) {
-        for (int f = 1; f <= state.header(HeaderFramesWord(d)); ++f) {
-          const int placement = Short(state, TABLE_FRAM, FRAME_LOADER, d, f);
-          const int m = counts.FrameSizeTable(d, f, 1);
-          if (placement == 0) {
-            Transfer(state, ldl, 1, pairUnit, PAIR_FRAME_MEMBER, stiffness ? SLOT_FRAME_TYPE1 : SLOT_FRAME_DAMPING, d, f,
-                     0, m, frame);
+      blocks[static_cast<size_t>(t)] = work.floorBlocks.data() + static_cast<size_t>(t - 1) * ldf * ldf;
+      FillMatrix(ldf, 1, F, 0.0, blocks[static_cast<size_t>(t)]);
+      anyBlock = true;
+    }
+    // Frames.
+    for (int d = state.dofs.frameFirst; anyBlock && d <= state.dofs.frameLast; ++d) {
+      for (int f = 1; f <= state.header(HeaderFramesWord(d)); ++f) {
+        const int placement = Short(state, TABLE_FRAM, FRAME_LOADER, d, f);
+        const int m = counts.FrameSizeTable(d, f, 1);
+        if (placement == 0) {
+          Transfer(state, ldl, 1, pairUnit, PAIR_FRAME_MEMBER, stiffness ? SLOT_FRAME_TYPE1 : SLOT_FRAME_DAMPING, d, f,
+                   0, m, frame);
+          // Each level's floor, angle and lever read once, not once per block or matrix entry (a
+          // frame has up to 100 levels).
+          const size_t levels = static_cast<size_t>(std::max(m, 0)) + 1;
+          levelFloors.resize(levels);
+          angles.resize(levels);
+          levers.resize(levels);
+          for (int i = 1; i <= m; ++i) {
+            levelFloors[static_cast<size_t>(i)] = LevelFloor(state, d, f, i, m);
+            angles[static_cast<size_t>(i)] = ModelReal(state, TABLE_FRMA, FRAME_ANGLE, d, f, i);
+            levers[static_cast<size_t>(i)] = ModelReal(state, TABLE_FRMA, FRAME_LEVER, d, f, i);
+          }
+          bool finite = true;
+          for (int j = 1; j <= m && finite; ++j)
+            for (int i = 1; i <= m && finite; ++i) finite = std::isfinite(At(frame, ldl, i, j));
+          // Levels on consecutive floors (the usual frame) take a plain run of each column.
+          bool consecutive = m >= 1;
+          const int firstFloor = m >= 1 ? levelFloors[1] : 0;
+          for (int i = 1; i <= m && consecutive; ++i)
+            consecutive = levelFloors[static_cast<size_t>(i)] == firstFloor + i - 1;
+          consecutive = consecutive && firstFloor >= 1 && firstFloor + m - 1 <= F;
+          for (int t = 1; t <= 6; ++t) {
+            double* A = blocks[static_cast<size_t>(t)];
+            if (A == nullptr) continue;
+            bool rows = false, columns = false;
             for (int i = 1; i <= m; ++i) {
               a[i - 1] = b[i - 1] = 0.0;
-              ProjectionFactors(t, d, ModelReal(state, TABLE_FRMA, FRAME_ANGLE, d, f, i),
-                                ModelReal(state, TABLE_FRMA, FRAME_LEVER, d, f, i), a[i - 1], b[i - 1]);
+              ProjectionFactors(t, d, angles[static_cast<size_t>(i)], levers[static_cast<size_t>(i)], a[i - 1],
+                                b[i - 1]);
+              rows = rows || a[i - 1] != 0.0;
+              columns = columns || b[i - 1] != 0.0;
             }
-            ScaleMatrixBothSides(ldl, 1, m, a, frame, b);
-            // Each level's floor read once, not once per matrix entry (a frame has up to 100 levels).
-            levelFloors.resize(static_cast<size_t>(std::max(m, 0)) + 1);
-            for (int i = 1; i <= m; ++i) levelFloors[static_cast<size_t>(i)] = LevelFloor(state, d, f, i, m);
+            // A block the frame does not reach (a Y block of a frame in X) would only add zeros,
+            // which leave every sum as it is; a matrix that is no number still goes in whole.
+            if (finite && (!rows || !columns)) continue;
+            if (consecutive) {
+              for (int j = 1; j <= m; ++j) {
+                double* column = &At(A, ldf, firstFloor, firstFloor + j - 1);
+                const double* source = &At(frame, ldl, 1, j);
+                const double bj = b[j - 1];
+                for (int i = 0; i < m; ++i) {
+                  const double v = a[i] * source[i] * bj;
+                  column[i] += v;
+                }
+              }
+              continue;
+            }
             for (int j = 1; j <= m; ++j) {
               const int fj = levelFloors[static_cast<size_t>(j)];
               if (fj < 1 || fj > F) continue;
               for (int i = 1; i <= m; ++i) {
                 const int fi = levelFloors[static_cast<size_t>(i)];
                 if (fi < 1 || fi > F) continue;
-                At(A, ldf, fi, fj) += At(frame, ldl, i, j);
+                const double v = a[i - 1] * At(frame, ldl, i, j) * b[j - 1];
+                At(A, ldf, fi, fj) += v;
               }
             }
-          } else if (placement == 1) {
+          }
+        } else if (placement == 1) {
+          for (int t = 1; t <= 6; ++t) {
+            double* A = blocks[static_cast<size_t>(t)];
+            if (A == nullptr) continue;
             for (int e = 1; e <= counts.FrameSizeTable(d, f, 2); ++e) {
               if (IsDevice(state, TABLE_FREL, d, f, e) || Short(state, TABLE_FREL, FRAME_ELEMENT_FORM, d, f, e) != 0)
                 continue;
@@ -386,6 +436,12 @@ int AssembleSpringElementStiffness(CoreState& state, int mode, int type, const M
           }
         }
       }
+    }
+    for (int t = 1; t <= 6; ++t) {
+      double* A = blocks[static_cast<size_t>(t)];
+      if (A == nullptr) continue;
+      int g1 = 0, g2 = 0;
+      BlockGroups(t, g1, g2);
       // Multi-shear-spring elements, both directions, then their cross term.
       for (int e = 1; e <= state.header(HEADER_MSS_ELEMENTS); ++e) {
         const int n1 = Short(state, TABLE_MUSS, ELEMENT_END_1, e), n2 = Short(state, TABLE_MUSS, ELEMENT_END_2, e);

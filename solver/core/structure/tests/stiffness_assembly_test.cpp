@@ -546,3 +546,104 @@ TEST(StiffnessAssembly, ElementWiseDampingBuildsTheBaseOnlyWhenTheBaseIsDampedBy
 }
 
 }  // namespace
+
+// Frames in both directions, at angles and eccentricities, over three floors: each frame adds its
+// storey matrix projected on its direction vector, whichever blocks that vector reaches. A
+// rebuild after one frame changed gives, bit for bit, what a fresh assembly gives.
+TEST(StiffnessAssembly, FramesOfBothDirectionsReachTheBlocksOfTheirDirectionVectors) {
+  struct Frame {
+    int direction;
+    std::vector<double> k;
+    double theta, e;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Frame> frames;
+  };
+  const Case cases[] = {
+      {"square", {{1, {900.0, 610.0, 275.0}, 0.0, 2.5}, {1, {430.0, 380.0, 120.0}, 0.0, -1.25}, {2, {700.0, 520.0, 90.0}, 0.0, 3.0}}},
+      {"angled", {{1, {810.0, 455.0, 305.0}, 0.35, 1.5}, {2, {640.0, 335.0, 170.0}, -0.2, 0.0}, {2, {95.0, 60.0, 45.0}, 0.0, -4.0}}},
+  };
+  const int n = 3;
+  for (const Case& cs : cases) {
+    Model m;
+    m.Freedoms({1, 2, 3}, n);
+    int perDirection[3] = {0, 0, 0};
+    for (const Frame& fr : cs.frames) ++perDirection[fr.direction];
+    m.Word(21, perDirection[1]);
+    m.Word(22, perDirection[2]);
+    int next[3] = {0, 0, 0};
+    for (const Frame& fr : cs.frames) {
+      const int f = ++next[fr.direction];
+      m.counts.FrameSizeTable(fr.direction, f, 1) = n;
+      m.counts.FrameSizeTable(fr.direction, f, 2) = n;
+    }
+    m.Create();
+    m.OpenResults();
+    next[1] = next[2] = 0;
+    for (const Frame& fr : cs.frames) {
+      const int f = ++next[fr.direction];
+      structtest::ShearFrame(m, fr.direction, f, std::vector<double>(n, 0.0), 3, fr.theta, fr.e);
+      for (int i = 1; i <= n; ++i) m.Current(TABLE_FREL, 21, fr.direction, f, i, fr.k[static_cast<size_t>(i - 1)]);
+    }
+    Assembly as(m);
+    Matrix K = m.Square();
+    ASSERT_EQ(as.Run(1, 1, K), 0) << cs.name;
+    // Freedom (g, i): group g (X, Y, theta) of floor i.
+    auto expected = [&](int g1, int i, int g2, int j) {
+      double sum = 0.0;
+      for (const Frame& fr : cs.frames) {
+        const double c = std::cos(fr.theta), s = std::sin(fr.theta);
+        const double v[3] = {fr.direction == 1 ? c : -s, fr.direction == 1 ? s : c,
+                             fr.direction == 1 ? -fr.e : fr.e};
+        double lateral = 0.0;
+        for (int storey = 1; storey <= n; ++storey) {
+          const double k = fr.k[static_cast<size_t>(storey - 1)];
+          const bool iIn = i == storey || i == storey - 1, jIn = j == storey || j == storey - 1;
+          if (iIn && jIn && i >= 1 && j >= 1) lateral += (i == j ? k : -k);
+        }
+        sum += lateral * v[g1 - 1] * v[g2 - 1];
+      }
+      return sum;
+    };
+    for (int g1 = 1; g1 <= 3; ++g1)
+      for (int i = 1; i <= n; ++i)
+        for (int g2 = 1; g2 <= 3; ++g2)
+          for (int j = 1; j <= n; ++j)
+            EXPECT_NEAR(At(K, m.ld(), (g1 - 1) * n + i, (g2 - 1) * n + j), expected(g1, i, g2, j), 1e-9)
+                << cs.name << ": " << g1 << "," << i << " / " << g2 << "," << j;
+
+    // The last frame's middle storey yields: only that frame is flagged.
+    const Frame& last = cs.frames.back();
+    const int lastFrame = next[last.direction];
+    m.Current(TABLE_FREL, 21, last.direction, lastFrame, 2, 0.37 * last.k[1]);
+    as.flags.Frame(last.direction, lastFrame) = 1;
+    as.flags.Group(1) = 1;
+    as.flags.Group(2) = 1;
+    ASSERT_EQ(as.Run(1, 1, K), 0) << cs.name;
+    Assembly fresh(m);
+    Matrix full = m.Square();
+    ASSERT_EQ(fresh.Run(1, 1, full), 0) << cs.name;
+    for (int i = 1; i <= 3 * n; ++i)
+      for (int j = 1; j <= 3 * n; ++j) EXPECT_EQ(At(K, m.ld(), i, j), At(full, m.ld(), i, j)) << cs.name << i << "," << j;
+  }
+}
+
+// A frame in X whose matrix is no number leaves no block of the floors clean, the Y block
+// included, so that the check of the whole matrix stops the analysis.
+TEST(StiffnessAssembly, FrameMatrixThatIsNoNumberReachesEveryBlock) {
+  Model m;
+  m.Freedoms({1, 2, 3}, 1);
+  m.Word(21, 1);
+  m.counts.FrameSizeTable(1, 1, 1) = 1;
+  m.counts.FrameSizeTable(1, 1, 2) = 1;
+  m.Create();
+  m.OpenResults();
+  structtest::ShearFrame(m, 1, 1, {0.0});
+  m.Current(TABLE_FREL, 21, 1, 1, 1, std::nan(""));
+  Assembly as(m);
+  Matrix K = m.Square();
+  EXPECT_GT(as.Run(1, 1, K), 0);
+  for (int i = 1; i <= 3; ++i)
+    for (int j = 1; j <= 3; ++j) EXPECT_TRUE(std::isnan(At(K, m.ld(), i, j))) << i << "," << j;
+}

@@ -74,9 +74,10 @@ int AssembleMultiShearStiffness(CoreState& state, int mode, int type, RebuildFla
 // Work space of AssembleSpringElementStiffness, sized for the limits.
 struct SpringAssemblyWork {
   explicit SpringAssemblyWork(const DimensionLimits& limits);
-  ZeroedVector<double> T;          // structure order
-  ZeroedVector<double> floorWork;  // floor order
-  ZeroedVector<double> frameWork;  // frame order
+  ZeroedVector<double> T;            // structure order
+  ZeroedVector<double> floorWork;    // floor order
+  ZeroedVector<double> floorBlocks;  // six of floor order, one per block
+  ZeroedVector<double> frameWork;    // frame order
   std::vector<double> vector, x, y, a, b;
 };
 
