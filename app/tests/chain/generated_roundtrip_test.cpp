@@ -372,14 +372,13 @@ void Input::Springs() {
 void Input::Definitions() {
   std::vector<int32_t> codes;
   for (const pallix::RestDataLayoutText& layout : pallix::kRestDataLayouts)
-    for (int32_t code : layout.codes)
-      if (code != 0) codes.push_back(code);
+    if (layout.code != 0) codes.push_back(layout.code);
   Add("*Rest", std::to_string(codes.size()));
   for (size_t i = 0; i < codes.size(); ++i) {
     const std::string key = plat::Format("%zu,%zu", i + 1, i + 1);
     Add("*RestName", key + ",REST-" + std::to_string(codes[i]));
     std::string line = key + "," + std::to_string(codes[i]) + ",";
-    pallix::ForEachRestDataField(pallix::FindRestDataLayoutText(codes[i])->fields,
+    pallix::ForEachRestDataField(*pallix::FindRestDataLayoutText(codes[i]),
                                  [&](char type, int) { line += (type == 'I' ? I() : R()) + ","; });
     Add("*RestData", line);
   }

@@ -95,7 +95,7 @@ class Conversion {
     }
     // A code the solvers read without a model for it would run as no device at all.
     if (const pallix::DeviceDeclaration* d = pallix::FindDeviceDeclaration(input_); d != nullptr && !d->modelled) {
-      Error(kDefinitionRefusedMessage, plat::Format("code %d has no device model", input_));
+      Error(core::Message::kDeviceWithoutModel, {input_});
       convertedCode = deviceFlag = 0;
       el_.PutS(core::DEVICE_ELEMENT_FLAG_FIELD, 0);
       return;

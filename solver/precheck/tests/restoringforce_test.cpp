@@ -308,10 +308,8 @@ TEST_F(Definitions, ACodeWithoutADeviceModelIsReported) {
   for (const Element& e : {kSway, kFrame}) EXPECT_EQ(Apply(e, 3), std::make_pair(int16_t{0}, int16_t{0}));
   EXPECT_EQ(S(kSway, 5), 0);
   EXPECT_EQ(Errors(), (std::vector<std::string>{
-                          "restoring-force definition refused (kind 10, item 1-1-1, definition 3, code 5003 has "
-                          "no device model)",
-                          "restoring-force definition refused (kind 14, item 1-1-1, definition 3, code 5003 has "
-                          "no device model)"}));
+                          "restoring-force code without a device model (kind 10, item 1-1-1, definition 3, code 5003)",
+                          "restoring-force code without a device model (kind 14, item 1-1-1, definition 3, code 5003)"}));
 }
 
 TEST_F(Definitions, Catalogue13001FillsTheElementsParameters) {

@@ -50,6 +50,7 @@ namespace core {
   M(CatalogueTable, "catalogue entry has an unusable table", "code %d, entry %d", "コード%dの装置番号%dの特性表が使えません") \
   M(UnloadingRuleRefused, "unloading rule refused", "code %d, rule %d", "コード%dでは除荷則%dは使えません") \
   M(DefinitionRefused, "restoring-force definition refused", "%s", "値が正しくありません（%s）") \
+  M(DeviceWithoutModel, "restoring-force code without a device model", "code %d", "コード%dの装置は解析モデルがないため使えません") \
   M(DefinitionNotFound, "restoring-force definition not found", "", "復元力特性がありません") \
   M(DefinitionWithoutCode, "restoring-force definition without a usable code", "", "復元力特性の種類が設定されていません") \
   /* The model as a whole. */ \
