@@ -8,6 +8,7 @@
 
 #include <sys/wait.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -235,5 +236,31 @@ class Chain {
 
   std::string model_;
 };
+
+// A number as the tests write it into a solver input text.
+inline std::string Number(double v) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.10g", v);
+  return text;
+}
+
+// A table of the CSV export's time histories: the rows whose column `timeColumn` is a time.
+inline std::vector<std::vector<double>> HistoryRows(const std::string& path, size_t timeColumn) {
+  std::vector<std::vector<double>> rows;
+  for (const std::string& line : testsupport::CrLfLines(testsupport::ReadBytes(path))) {
+    std::vector<std::string> fields;
+    size_t from = 0;
+    for (size_t at; (at = line.find(',', from)) != std::string::npos; from = at + 1) fields.push_back(line.substr(from, at - from));
+    fields.push_back(line.substr(from));
+    if (fields.size() <= timeColumn || fields[timeColumn].empty()) continue;
+    char* end = nullptr;
+    std::strtod(fields[timeColumn].c_str(), &end);
+    if (end == fields[timeColumn].c_str() || *end != '\0') continue;
+    std::vector<double> row;
+    for (const std::string& f : fields) row.push_back(plat::AtoF(f));
+    rows.push_back(row);
+  }
+  return rows;
+}
 
 }  // namespace chaintest

@@ -17,6 +17,8 @@
 namespace {
 
 using chaintest::Chain;
+using chaintest::HistoryRows;
+using chaintest::Number;
 
 // Three storeys of 980 kN floors on one X frame of springs, stiffness 400 kN/cm per floor above,
 // breaks at 0.12 and 0.3 times the weight above: under the first 6 s of El Centro every storey
@@ -47,12 +49,6 @@ struct Setting {
   int inputMode = 0;
   int selector = 0;  // the direction of a step: 0 its deformation increment, 1 its velocity
 };
-
-std::string Number(double v) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%.10g", v);
-  return text;
-}
 
 // The rule's third constant (*FrElPlas column 8): the exponent of rules 9 and 10, the pinching
 // of rule 11, the return point of rule 12.
@@ -129,25 +125,6 @@ std::string Input(const Setting& s) {
   line("*CaseWave");
   line("1,1,1");
   return t;
-}
-
-// A table of the CSV export's time histories: the rows whose column `timeColumn` is a time.
-std::vector<std::vector<double>> HistoryRows(const std::string& path, size_t timeColumn) {
-  std::vector<std::vector<double>> rows;
-  for (const std::string& line : testsupport::CrLfLines(testsupport::ReadBytes(path))) {
-    std::vector<std::string> fields;
-    size_t from = 0;
-    for (size_t at; (at = line.find(',', from)) != std::string::npos; from = at + 1) fields.push_back(line.substr(from, at - from));
-    fields.push_back(line.substr(from));
-    if (fields.size() <= timeColumn || fields[timeColumn].empty()) continue;
-    char* end = nullptr;
-    std::strtod(fields[timeColumn].c_str(), &end);
-    if (end == fields[timeColumn].c_str() || *end != '\0') continue;
-    std::vector<double> row;
-    for (const std::string& f : fields) row.push_back(plat::AtoF(f));
-    rows.push_back(row);
-  }
-  return rows;
 }
 
 // What a run gives: each storey's largest drift, its drift at each output time, and the energies

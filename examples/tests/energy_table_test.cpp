@@ -18,6 +18,8 @@
 namespace {
 
 using chaintest::Chain;
+using chaintest::HistoryRows;
+using chaintest::Number;
 
 // Three storeys of 980 kN (100 tf) floors on one X frame of springs, 400 kN/cm (40.79 tf/cm) per
 // floor above; the yielding storeys break at 0.12 and 0.3 times the weight above, which the first
@@ -65,12 +67,6 @@ struct Setting {
   bool yielding = false;  // trilinear storeys (rule 2); elastic ones otherwise
   double step = 0.01;
 };
-
-std::string Number(double v) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%.10g", v);
-  return text;
-}
 
 // A storey's stiffness and weight above, in the setting's force unit.
 double Force(const Setting& s, double kN) { return s.tf ? kN / 9.80665 : kN; }
@@ -139,25 +135,6 @@ std::string Input(const Setting& s) {
   line("*CaseWave");
   line("1,1,1");
   return t;
-}
-
-// A table of the CSV export's time histories: the rows whose column `timeColumn` is a time.
-std::vector<std::vector<double>> HistoryRows(const std::string& path, size_t timeColumn) {
-  std::vector<std::vector<double>> rows;
-  for (const std::string& line : testsupport::CrLfLines(testsupport::ReadBytes(path))) {
-    std::vector<std::string> fields;
-    size_t from = 0;
-    for (size_t at; (at = line.find(',', from)) != std::string::npos; from = at + 1) fields.push_back(line.substr(from, at - from));
-    fields.push_back(line.substr(from));
-    if (fields.size() <= timeColumn || fields[timeColumn].empty()) continue;
-    char* end = nullptr;
-    std::strtod(fields[timeColumn].c_str(), &end);
-    if (end == fields[timeColumn].c_str() || *end != '\0') continue;
-    std::vector<double> row;
-    for (const std::string& f : fields) row.push_back(plat::AtoF(f));
-    rows.push_back(row);
-  }
-  return rows;
 }
 
 // What a run printed, in its force unit times cm, and the same energies from the floors' printed

@@ -17,6 +17,7 @@
 #include <set>
 
 #include "SiblingImport.h"
+#include "chain/chain_folder.h"
 #include "doc_spies.h"
 #include "platform/path.h"
 #include "platform/textfile.h"
@@ -348,29 +349,11 @@ class RoundTrip : public DocTest, public ::testing::WithParamInterface<Row> {
     testsupport::WriteBytes(solver + "/VELKWAVE.KX5",
                             ReplaceAll(testsupport::ReadBytes(std::string(RUN_EXAMPLES) + "/shear3/VELKWAVE.KX5.in"),
                                        "@WAVES@", waves));
-    auto run = [&](const std::string& command) {
-      const int status = std::system(("cd '" + solver + "' && " + command + " </dev/null >>'" + folder +
-                                      "/console.txt' 2>&1")
-                                         .c_str());
-      return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    };
-    bool ok = run(std::string("'") + RUN_WAVE_RECORD + "' '" + RUN_EXAMPLES + "/data/elcentro-1940-ns.txt' '" + waves +
-                  "' ELCENTRO 980.665") &&
-              run(std::string("'") + RUN_CAVELL + "'");
-    report = testsupport::ReadBytes(folder + "/PreCheck.txt");
-    ok = ok && run(std::string("'") + RUN_MODRIN + "'") && run(std::string("'") + RUN_TARROW + "'") &&
-         run(std::string("'") + RUN_CSV_EXPORT + "' '" + folder + "'");
-    if (!ok) ADD_FAILURE() << testsupport::ReadBytes(folder + "/console.txt");
-    return ok;
+    return chainfolder::RunPrograms(folder, solver, waves, report);
   }
 
-  // The CSV tables of a data folder by their path below it.
   static std::map<std::string, std::string> CsvTables(const std::string& folder) {
-    std::map<std::string, std::string> tables;
-    for (const auto& entry : fs::recursive_directory_iterator(folder))
-      if (entry.path().extension() == ".csv")
-        tables[fs::relative(entry.path(), folder).string()] = testsupport::ReadBytes(entry.path().string());
-    return tables;
+    return chainfolder::CsvTables(folder);
   }
 
   testsupport::UiRecorder ui;

@@ -10,6 +10,7 @@
 #include <map>
 #include <sstream>
 
+#include "chain/chain_folder.h"
 #include "doc_spies.h"
 #include "platform/path.h"
 #include "platform/textfile.h"
@@ -149,34 +150,11 @@ class TypedBaseSprings : public DocTest {
   }
 
   bool RunChain(const std::string& folder, const std::string& name, std::string& report) {
-    const std::string solver = folder + "/Solv", work = folder + "/work", waves = folder + "/waves";
-    for (const std::string& d : {solver, work, waves}) fs::create_directories(d);
-    for (const auto& entry : fs::directory_iterator(RUN_SOLVER_DATA))
-      fs::copy_file(entry.path(), fs::path(solver) / entry.path().filename());
-    testsupport::WriteBytes(solver + "/VELKORA5.KX5",
-                            "*Data\r\n" + folder + "\r\n*Work\r\n" + work + "\r\n*Inpt\r\n" + name + ".mav\r\n");
-    testsupport::WriteBytes(solver + "/VELKWAVE.KX5", "*Work\r\n" + waves + "\r\n");
-    auto run = [&](const std::string& command) {
-      const int status = std::system(
-          ("cd '" + solver + "' && " + command + " </dev/null >>'" + folder + "/console.txt' 2>&1").c_str());
-      return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    };
-    bool ok = run(std::string("'") + RUN_WAVE_RECORD + "' '" + RUN_EXAMPLES + "/data/elcentro-1940-ns.txt' '" + waves +
-                  "' ELCENTRO 980.665") &&
-              run(std::string("'") + RUN_CAVELL + "'");
-    report = testsupport::ReadBytes(folder + "/PreCheck.txt");
-    ok = ok && run(std::string("'") + RUN_MODRIN + "'") && run(std::string("'") + RUN_TARROW + "'") &&
-         run(std::string("'") + RUN_CSV_EXPORT + "' '" + folder + "'");
-    if (!ok) ADD_FAILURE() << testsupport::ReadBytes(folder + "/console.txt");
-    return ok;
+    return chainfolder::RunChain(folder, name, report);
   }
 
   static std::map<std::string, std::string> CsvTables(const std::string& folder) {
-    std::map<std::string, std::string> tables;
-    for (const auto& entry : fs::recursive_directory_iterator(folder))
-      if (entry.path().extension() == ".csv")
-        tables[fs::relative(entry.path(), folder).string()] = testsupport::ReadBytes(entry.path().string());
-    return tables;
+    return chainfolder::CsvTables(folder);
   }
 
   // Types the springs into the X sway and rocking grids: the basic data, and the damping grids.

@@ -5,6 +5,8 @@
 #include <wx/splash.h>
 #include <wx/utils.h>
 
+#include <filesystem>
+
 #include "guitest.h"
 #include "platform/path.h"
 #include "platform/textfile.h"
@@ -221,7 +223,9 @@ class GuideTest : public ::testing::Test {
     const std::string script = dir_.file("bin/xdg-open");
     testsupport::WriteBytes(script, "#!/bin/sh\necho \"$1\" > \"" + dir_.file("opened") + "\"\nexit " +
                                         std::to_string(status) + "\n");
-    wxExecute(wxString::FromUTF8("chmod +x " + script), wxEXEC_SYNC);
+    // Not through a program: PATH holds only the folder of our own here.
+    std::filesystem::permissions(script, std::filesystem::perms::owner_exec | std::filesystem::perms::group_exec,
+                                 std::filesystem::perm_options::add);
   }
   std::string Opened() {
     guitest::RunEventsUntil([&] { return plat::FileExists(dir_.file("opened")); }, 5000);

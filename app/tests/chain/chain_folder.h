@@ -1,0 +1,62 @@
+// The solver chain run on a data folder of its own, as the tests that compare two ways of giving
+// one building run it: wave record, pre-check, eigenvalue, response and CSV export.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <string>
+
+#include "platform/textfile.h"
+#include "testsupport.h"
+
+namespace chainfolder {
+
+// Runs the programs in the prepared solver folder `solver` on the data of `folder`, the record of
+// El Centro written into `waves`; each program's console is appended to `folder`/console.txt.
+// False when a program failed; the pre-check's report in `report`.
+inline bool RunPrograms(const std::string& folder, const std::string& solver, const std::string& waves,
+                        std::string& report) {
+  auto run = [&](const std::string& command) {
+    const int status =
+        std::system(("cd '" + solver + "' && " + command + " </dev/null >>'" + folder + "/console.txt' 2>&1").c_str());
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  };
+  bool ok = run(std::string("'") + RUN_WAVE_RECORD + "' '" + RUN_EXAMPLES + "/data/elcentro-1940-ns.txt' '" + waves +
+                "' ELCENTRO 980.665") &&
+            run(std::string("'") + RUN_CAVELL + "'");
+  report = testsupport::ReadBytes(folder + "/PreCheck.txt");
+  ok = ok && run(std::string("'") + RUN_MODRIN + "'") && run(std::string("'") + RUN_TARROW + "'") &&
+       run(std::string("'") + RUN_CSV_EXPORT + "' '" + folder + "'");
+  if (!ok) ADD_FAILURE() << testsupport::ReadBytes(folder + "/console.txt");
+  return ok;
+}
+
+// Runs the chain on `folder`/`name`.mav in a solver folder of its own (the installed solver data,
+// the control files naming the folder).
+inline bool RunChain(const std::string& folder, const std::string& name, std::string& report) {
+  namespace fs = std::filesystem;
+  const std::string solver = folder + "/Solv", work = folder + "/work", waves = folder + "/waves";
+  for (const std::string& d : {solver, work, waves}) fs::create_directories(d);
+  for (const auto& entry : fs::directory_iterator(RUN_SOLVER_DATA))
+    fs::copy_file(entry.path(), fs::path(solver) / entry.path().filename());
+  testsupport::WriteBytes(solver + "/VELKORA5.KX5",
+                          "*Data\r\n" + folder + "\r\n*Work\r\n" + work + "\r\n*Inpt\r\n" + name + ".mav\r\n");
+  testsupport::WriteBytes(solver + "/VELKWAVE.KX5", "*Work\r\n" + waves + "\r\n");
+  return RunPrograms(folder, solver, waves, report);
+}
+
+// The CSV tables of a data folder by their path below it.
+inline std::map<std::string, std::string> CsvTables(const std::string& folder) {
+  namespace fs = std::filesystem;
+  std::map<std::string, std::string> tables;
+  for (const auto& entry : fs::recursive_directory_iterator(folder))
+    if (entry.path().extension() == ".csv")
+      tables[fs::relative(entry.path(), folder).string()] = testsupport::ReadBytes(entry.path().string());
+  return tables;
+}
+
+}  // namespace chainfolder
