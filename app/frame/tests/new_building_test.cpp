@@ -27,6 +27,7 @@
 #include "frame_fixture.h"
 #include "frame_input.h"
 #include "guitest.h"
+#include "new_data_fixture.h"
 #include "platform/path.h"
 #include "platform/textfile.h"
 #include "platform/ui/events.h"
@@ -59,7 +60,6 @@ constexpr std::array<double, 2> kStiffness = {1500.0, 1000.0};
 constexpr double kDamping = 0.02;
 constexpr double kStep = 0.01;
 constexpr double kGravity = 980.665;
-constexpr const char* kRecord = "elcentro-ns-5s.txt";
 
 // The record's accelerations (cm/s2): columns 9 to 20 of each line after the heading.
 std::vector<double> Record(const std::string& path) {
@@ -149,61 +149,14 @@ struct Kept {
   int restDevice = 0;
 };
 
-// A control of the page the wizard shows.
-template <class T = wxTextCtrl>
-T* PageControl(wxDialog& sheet, int id) {
-  auto* book = FindChild<wxSimplebook>(&sheet);
-  return book && book->GetCurrentPage() ? dynamic_cast<T*>(book->GetCurrentPage()->FindWindow(id)) : nullptr;
-}
-
-class NewBuildingTest : public FrameTest {
+class NewBuildingTest : public NewDataFrameTest {
  protected:
   NewBuildingTest() {
-    // The solver folder of the install: the programs as built and their data; the catalogue.
-    const fs::path solver = install() + "/Solv";
-    for (const char* program : {SOLVER_CAVELL, SOLVER_MODRIN, SOLVER_TARROW})
-      fs::create_symlink(program, solver / fs::path(program).filename());
-    for (const auto& entry : fs::directory_iterator(SOLVER_DATA))
-      fs::copy_file(entry.path(), solver / entry.path().filename());
-    const fs::path catalogue = install() + "/Setting/Catalog";
-    fs::create_directories(catalogue);
-    for (const auto& entry : fs::directory_iterator(CATALOGUE_DATA))
-      fs::copy_file(entry.path(), catalogue / entry.path().filename());
-    fs::create_directories(dir.file("record"));
-    fs::copy_file(std::string(SUITE_TEST_DATA) + "/" + kRecord, dir.file(std::string("record/") + kRecord));
-    // Posted messages reach their windows, as in the program.
-    oldPost = plat::SetPostMessageHandler(plat::ui::PostToWindow);
-    startFolder = plat::CurrentDirectory();
-  }
-  ~NewBuildingTest() override {
-    plat::SetPostMessageHandler(oldPost);
-    // A run leaves the process in the solver folder, which goes with the scratch folder.
-    plat::SetCurrentDirectory(startFolder);
-  }
-
-  // A menu command, as the engineer can choose it: only when the enable pass leaves it on.
-  void Choose(int id) {
-    Idle();
-    ASSERT_TRUE(Enabled(id)) << id;
-    Command(id);
-    Idle();
-  }
-  wxWindow* Control(int id) const { return Frame()->GetActiveEditor()->Window()->FindWindow(id); }
-  wxTextCtrl* Edit(int id) const { return dynamic_cast<wxTextCtrl*>(Control(id)); }
-  wxGrid* Grid() const { return FindChild<wxGrid>(Frame()->GetActiveEditor()->Window()); }
-  // Opens the editor window of a tree item with a click and gives its grid.
-  wxGrid* OpenGrid(NavigationTreeSlot slot, const std::string& pos) {
-    if (!ClickItem(Frame(), slot, pos)) return nullptr;
-    Idle();
-    return Grid();
-  }
-  // Adds a row to a grid from its context menu.
-  void AppendRow(wxGrid* grid) {
-    const PopupSeen seen = PopUpAndChoose(grid, GridHeader(grid), 1);
-    ASSERT_EQ(seen.labels.size(), 5u);
-    EXPECT_EQ(seen.labels[1], "行追加");
-    EXPECT_TRUE(seen.enabled[1]);
-    Idle();
+    // The installed damper catalogue.
+    const std::filesystem::path catalogue = install() + "/Setting/Catalog";
+    std::filesystem::create_directories(catalogue);
+    for (const auto& entry : std::filesystem::directory_iterator(CATALOGUE_DATA))
+      std::filesystem::copy_file(entry.path(), catalogue / entry.path().filename());
   }
   std::string Shot(const std::string& name) const { return guitest::OutputFolder() + "/new-building-" + name + ".png"; }
 
@@ -307,9 +260,6 @@ class NewBuildingTest : public FrameTest {
     EXPECT_EQ(ui.Boxes(), std::vector<std::string>{});
     EXPECT_EQ(ui.Texts(testsupport::UiEvent::kStatus).back(), "解析が終了しました");
   }
-
-  plat::PostMessageHandler oldPost;
-  std::string startFolder;
 };
 
 TEST_F(NewBuildingTest, TwoStoreysFromNewDataToTheResponseAndBack) {

@@ -32,6 +32,7 @@
 #include "frame_fixture.h"
 #include "frame_input.h"
 #include "guitest.h"
+#include "new_data_fixture.h"
 #include "platform/path.h"
 #include "platform/textfile.h"
 #include "platform/ui/events.h"
@@ -49,7 +50,6 @@ constexpr int kAddToAnalysis = 1;
 constexpr int kWizardNext = 0x3024;  // wave wizard
 constexpr int kWizardFinish = 0x3025;
 constexpr double kGravity = 9.80665;
-constexpr const char* kRecord = "elcentro-ns-5s.txt";
 
 // Grid columns (0-based) of the frame element grid and of the direct-input device grid.
 namespace element {
@@ -169,50 +169,8 @@ double CsvValue(const std::string& path, const std::string& heading, const std::
   return -1;
 }
 
-template <class T = wxTextCtrl>
-T* PageControl(wxDialog& sheet, int id) {
-  auto* book = FindChild<wxSimplebook>(&sheet);
-  return book && book->GetCurrentPage() ? dynamic_cast<T*>(book->GetCurrentPage()->FindWindow(id)) : nullptr;
-}
-
-class TypedMembersTest : public FrameTest, public ::testing::WithParamInterface<bool> {
+class TypedMembersTest : public NewDataFrameTest, public ::testing::WithParamInterface<bool> {
  protected:
-  TypedMembersTest() {
-    const fs::path solver = install() + "/Solv";
-    for (const char* program : {SOLVER_CAVELL, SOLVER_MODRIN, SOLVER_TARROW})
-      fs::create_symlink(program, solver / fs::path(program).filename());
-    for (const auto& entry : fs::directory_iterator(SOLVER_DATA))
-      fs::copy_file(entry.path(), solver / entry.path().filename());
-    fs::create_directories(dir.file("record"));
-    fs::copy_file(std::string(SUITE_TEST_DATA) + "/" + kRecord, dir.file(std::string("record/") + kRecord));
-    oldPost = plat::SetPostMessageHandler(plat::ui::PostToWindow);
-    startFolder = plat::CurrentDirectory();
-  }
-  ~TypedMembersTest() override {
-    plat::SetPostMessageHandler(oldPost);
-    plat::SetCurrentDirectory(startFolder);
-  }
-
-  void Choose(int id) {
-    Idle();
-    ASSERT_TRUE(Enabled(id)) << id;
-    Command(id);
-    Idle();
-  }
-  wxWindow* Control(int id) const { return Frame()->GetActiveEditor()->Window()->FindWindow(id); }
-  wxTextCtrl* Edit(int id) const { return dynamic_cast<wxTextCtrl*>(Control(id)); }
-  wxGrid* Grid() const { return FindChild<wxGrid>(Frame()->GetActiveEditor()->Window()); }
-  wxGrid* OpenGrid(NavigationTreeSlot slot, const std::string& pos) {
-    if (!ClickItem(Frame(), slot, pos)) return nullptr;
-    Idle();
-    return Grid();
-  }
-  void AppendRow(wxGrid* grid) {
-    const PopupSeen seen = PopUpAndChoose(grid, GridHeader(grid), 1);
-    ASSERT_EQ(seen.labels.size(), 5u);
-    EXPECT_EQ(seen.labels[1], "行追加");
-    Idle();
-  }
   std::string Text(wxGrid* grid, int row, int col) const { return plat::ui::FromWx(grid->GetCellValue(row, col)); }
   // Picks `text` from a choice cell's list, whatever the cell shows; the cell shows it afterwards.
   void PickInCell(wxGrid* grid, int row, int col, const std::vector<std::string>& list, const std::string& text) {
@@ -324,9 +282,6 @@ class TypedMembersTest : public FrameTest, public ::testing::WithParamInterface<
     EXPECT_EQ(CResultExporters().WriteCsvTables(folder), 0);
     plat::SetCurrentDirectory(back);
   }
-
-  plat::PostMessageHandler oldPost;
-  std::string startFolder;
 };
 
 TEST_P(TypedMembersTest, AYieldingFlexuralShearFrameAndRule9MembersRunAsGivenByHand) {

@@ -1,0 +1,82 @@
+// The main frame over an install whose solver folder holds the programs as built and their data,
+// and a wave record beside it: the tests that build a building from new data, as the engineer
+// does, and run it.
+#pragma once
+
+#include <wx/dialog.h>
+#include <wx/grid.h>
+#include <wx/simplebook.h>
+#include <wx/textctrl.h>
+
+#include <filesystem>
+#include <string>
+
+#include "frame_fixture.h"
+#include "frame_input.h"
+#include "platform/path.h"
+#include "platform/ui/events.h"
+
+namespace frametest {
+
+// The wave record the walks import.
+inline constexpr const char* kRecord = "elcentro-ns-5s.txt";
+
+// A control of the page the wizard shows.
+template <class T = wxTextCtrl>
+T* PageControl(wxDialog& sheet, int id) {
+  auto* book = FindChild<wxSimplebook>(&sheet);
+  return book && book->GetCurrentPage() ? dynamic_cast<T*>(book->GetCurrentPage()->FindWindow(id)) : nullptr;
+}
+
+class NewDataFrameTest : public FrameTest {
+ protected:
+  NewDataFrameTest() {
+    namespace fs = std::filesystem;
+    // The solver folder of the install: the programs as built and their data.
+    const fs::path solver = install() + "/Solv";
+    for (const char* program : {SOLVER_CAVELL, SOLVER_MODRIN, SOLVER_TARROW})
+      fs::create_symlink(program, solver / fs::path(program).filename());
+    for (const auto& entry : fs::directory_iterator(SOLVER_DATA))
+      fs::copy_file(entry.path(), solver / entry.path().filename());
+    fs::create_directories(dir.file("record"));
+    fs::copy_file(std::string(SUITE_TEST_DATA) + "/" + kRecord, dir.file(std::string("record/") + kRecord));
+    // Posted messages reach their windows, as in the program.
+    oldPost = plat::SetPostMessageHandler(plat::ui::PostToWindow);
+    startFolder = plat::CurrentDirectory();
+  }
+  ~NewDataFrameTest() override {
+    plat::SetPostMessageHandler(oldPost);
+    // A run leaves the process in the solver folder, which goes with the scratch folder.
+    plat::SetCurrentDirectory(startFolder);
+  }
+
+  // A menu command, as the engineer can choose it: only when the enable pass leaves it on.
+  void Choose(int id) {
+    Idle();
+    ASSERT_TRUE(Enabled(id)) << id;
+    Command(id);
+    Idle();
+  }
+  wxWindow* Control(int id) const { return Frame()->GetActiveEditor()->Window()->FindWindow(id); }
+  wxTextCtrl* Edit(int id) const { return dynamic_cast<wxTextCtrl*>(Control(id)); }
+  wxGrid* Grid() const { return FindChild<wxGrid>(Frame()->GetActiveEditor()->Window()); }
+  // Opens the editor window of a tree item with a click and gives its grid.
+  wxGrid* OpenGrid(NavigationTreeSlot slot, const std::string& pos) {
+    if (!ClickItem(Frame(), slot, pos)) return nullptr;
+    Idle();
+    return Grid();
+  }
+  // Adds a row to a grid from its context menu.
+  void AppendRow(wxGrid* grid) {
+    const PopupSeen seen = PopUpAndChoose(grid, GridHeader(grid), 1);
+    ASSERT_EQ(seen.labels.size(), 5u);
+    EXPECT_EQ(seen.labels[1], "行追加");
+    EXPECT_TRUE(seen.enabled[1]);
+    Idle();
+  }
+
+  plat::PostMessageHandler oldPost;
+  std::string startFolder;
+};
+
+}  // namespace frametest
