@@ -156,14 +156,20 @@ void TypeInto(wxTextCtrl* edit, const std::string& text) {
 }
 
 void ClickCell(wxGrid* grid, int row, int col) {
-  grid->MakeCellVisible(row, col);
-  guitest::Settle(30);
-  const wxRect cell = grid->CellToRect(row, col);
-  wxWindow* cells = grid->GetGridWindow();
-  const wxPoint at = grid->CalcScrolledPosition(cell.GetPosition() + wxPoint(cell.width / 2, cell.height / 2));
-  ClickAt(cells, at);
-  // A busy machine may take a while: keys go to the cell only once it is the current one.
-  guitest::RunEventsUntil([&] { return grid->GetGridCursorRow() == row && grid->GetGridCursorCol() == col; });
+  auto current = [&] { return grid->GetGridCursorRow() == row && grid->GetGridCursorCol() == col; };
+  // The cell is scrolled into view before it is clicked: a position taken while the grid still
+  // scrolls lands on its neighbour. A busy machine may take a while: keys go to the cell only
+  // once it is the current one, so a click that missed is made again.
+  for (int attempt = 0; attempt == 0 || (attempt < 3 && !current()); ++attempt) {
+    grid->MakeCellVisible(row, col);
+    guitest::RunEventsUntil([&] { return grid->IsVisible(row, col, true); }, 2000);
+    guitest::Settle(30);
+    const wxRect cell = grid->CellToRect(row, col);
+    wxWindow* cells = grid->GetGridWindow();
+    const wxPoint at = grid->CalcScrolledPosition(cell.GetPosition() + wxPoint(cell.width / 2, cell.height / 2));
+    ClickAt(cells, at);
+    guitest::RunEventsUntil(current, 4000);
+  }
 }
 
 namespace {

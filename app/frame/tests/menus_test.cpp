@@ -239,15 +239,13 @@ TEST_F(MenuBarTest, RedoByItsMenuEntryAndByCtrlY) {
   EXPECT_TRUE(ui.Boxes().empty());
 }
 
-TEST_F(MenuBarTest, TopicSearchOpensTheHelp) {
-  std::vector<std::string> asked;
-  plat::HelpHandler old = plat::SetHelpHandler(
-      [&](std::string_view file, int context) { asked.push_back(std::string(file) + "#" + std::to_string(context)); });
+TEST_F(MenuBarTest, TopicSearchOpensTheGuide) {
   MenuWalk walk = ChooseFromMenuBar(Frame(), 'H', {"トピックの検索(C)..."});
   EXPECT_TRUE(walk.chosen);
-  guitest::RunEventsUntil([&] { return !asked.empty(); }, 3000);
-  plat::SetHelpHandler(std::move(old));
-  EXPECT_EQ(asked, (std::vector<std::string>{"Velkora2013.chm#0"}));
+  auto opened = [&] { return ui.Texts(testsupport::UiEvent::kOpenExternal); };
+  guitest::RunEventsUntil([&] { return !opened().empty(); }, 3000);
+  EXPECT_EQ(opened(), (std::vector<std::string>{install() + "/Manual/Velkora.htm"}));
+  EXPECT_TRUE(ui.Boxes().empty());
 }
 
 // A label as the guide writes it: without the mnemonic mark "(X)", the "..." of an entry that

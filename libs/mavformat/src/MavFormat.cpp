@@ -38,7 +38,7 @@ void AppendInt(std::string& out, int value) {
 }
 
 bool FixedKeepsValue(const char* begin, const char* end, double value) {
-  if (end - begin > kRealFieldWidth) return false;
+  if (end - begin > kRealTextWidth) return false;
   // A whole number below 2^53 is written exactly and read back exactly: most values of a model
   // (counts, lengths in millimetres, stiffnesses) need no reading back.
   if (std::fabs(value) < 1e15 && value == std::trunc(value)) return true;
@@ -48,9 +48,10 @@ bool FixedKeepsValue(const char* begin, const char* end, double value) {
 
 void AppendReal(std::string& out, double value, int precision) {
   // The column's own decimals where they give the value back and fit the 20 columns the solvers
-  // read a real from; otherwise as few significant digits as give it back (or come closest)
-  // within those columns: a value is never cut to the column's decimals without a word.
-  constexpr size_t kFieldWidth = kRealFieldWidth;
+  // read a real from, its comma included; otherwise as few significant digits as give it back
+  // (or come closest) within those columns: a value is never cut to the column's decimals
+  // without a word.
+  constexpr size_t kFieldWidth = kRealTextWidth;
   char buffer[400];
   const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, precision);
   if (result.ec == std::errc() && FixedKeepsValue(buffer, result.ptr, value)) {

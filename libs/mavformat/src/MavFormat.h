@@ -32,10 +32,12 @@ std::vector<Column> ParseLineFormat(const std::string& format);
 std::string RenderInt(int value);
 std::string RenderReal(double value, int precision = 6);
 void AppendInt(std::string& out, int value);
-// The columns the solvers read a real from.
-constexpr long kRealFieldWidth = 20;
+// The most characters a real's text may take: the solvers read a real from 20 columns, and the
+// comma that ends it must fall within them, or the next field starts at that comma and reads
+// as blank, shifting every field after it by one.
+constexpr long kRealTextWidth = 19;
 // Whether the text [begin, end) of `value` in a column's decimals (as std::to_chars writes it)
-// fits those columns and reads back as the value: the form AppendReal writes first.
+// fits those columns with its comma and reads back as the value: the form AppendReal writes first.
 bool FixedKeepsValue(const char* begin, const char* end, double value);
 void AppendReal(std::string& out, double value, int precision = 6);
 // A restoring-force parameter: six decimals when they give the value back and fit the 20 columns

@@ -474,8 +474,9 @@ std::string Printf(const char* format, double value) {
 }
 
 // A real is written digit for digit as printf writes it in the column's format where that gives
-// the value back within the 20 columns the solvers read; otherwise in as few significant digits
-// as give it back (as many as fit, for a value no text of 20 characters gives back).
+// the value back within the 20 columns the solvers read, the comma that ends it included; otherwise
+// in as few significant digits as give it back (as many as fit, for a value no text of 19
+// characters gives back). A text of 20 would push its comma into the next field.
 TEST(MavBuilders, NumbersAreWrittenAsPrintfWritesThemWhereThatKeepsThem) {
   ASSERT_STREQ(std::setlocale(LC_NUMERIC, nullptr), "C");
   testsupport::ScratchDir dir;
@@ -492,6 +493,8 @@ TEST(MavBuilders, NumbersAreWrittenAsPrintfWritesThemWhereThatKeepsThem) {
                             2.5,
                             -2.5,
                             0.1234565,
+                            0.061182972778675696,
+                            -0.050985810648896415,
                             1234567.8949999999,
                             1e15 + 0.3,
                             9007199254740993.0,
@@ -506,13 +509,13 @@ TEST(MavBuilders, NumbersAreWrittenAsPrintfWritesThemWhereThatKeepsThem) {
                             -std::nan("")};
   auto expected = [](double v, const char* format) {
     const std::string text = Printf(format, v);
-    if (text.size() <= 20 && (std::strtod(text.c_str(), nullptr) == v || v != v)) return text;
+    if (text.size() <= 19 && (std::strtod(text.c_str(), nullptr) == v || v != v)) return text;
     // The most digits that fit, when none give the value back.
     std::string fitting;
     for (int digits = 1; digits <= 17; ++digits) {
       char buffer[64];
       std::snprintf(buffer, sizeof buffer, "%.*g", digits, v);
-      if (std::string(buffer).size() > 20) break;
+      if (std::string(buffer).size() > 19) break;
       fitting = buffer;
       if (std::strtod(buffer, nullptr) == v) break;
     }

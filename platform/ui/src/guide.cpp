@@ -5,6 +5,7 @@
 #include <wx/filesys.h>
 #include <wx/frame.h>
 #include <wx/html/htmlwin.h>
+#include <wx/log.h>
 #include <wx/process.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
@@ -49,8 +50,12 @@ class GuideWindow : public wxFrame {
     reason_->SetLabel(ToWx(reason_text_));
     reason_->Wrap(GetClientSize().x - 12);
     std::string native;
-    if (ToNativePath(file_, native))
+    if (ToNativePath(file_, native)) {
+      // A picture or link of the page that cannot be read leaves a gap in the page, never a
+      // toolkit message box over it.
+      wxLogNull quiet;
       html_->LoadPage(wxFileSystem::FileNameToURL(wxFileName(wxString::FromUTF8(native))) + ToWx(anchor));
+    }
     Layout();
     wxFrame::Show();
     Raise();
