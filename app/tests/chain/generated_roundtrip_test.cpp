@@ -17,11 +17,9 @@
 
 #include "Pallix.h"
 #include "RestDataLayouts.h"
-#include "SiblingImport.h"
-#include "doc_spies.h"
+#include "chain/import_trip.h"
 #include "platform/path.h"
 #include "platform/textfile.h"
-#include "uirecorder.h"
 
 namespace doctest {
 namespace {
@@ -425,46 +423,12 @@ void Input::Waves() {
 
 // ---- the trip through the document ----
 
-class GeneratedRoundTrip : public DocTest, public ::testing::WithParamInterface<Codes> {
+class GeneratedRoundTrip : public ImportTrip, public ::testing::WithParamInterface<Codes> {
  protected:
   GeneratedRoundTrip() {
-    // The installed device list and base data of new data.
-    testsupport::WriteBytes(app.install + "/devices.xml", testsupport::ReadBytes(RUN_INSTALLED_DEVICE_LIST));
+    // The installed base data of new data.
     testsupport::WriteBytes(app.install + "/base.xml", testsupport::ReadBytes(RUN_INSTALLED_BASE_DATA));
   }
-
-  class Host : public CImportHost {
-   public:
-    explicit Host(GeneratedRoundTrip& t) : t_(t) {}
-    CAppServices* GetApp() override { return &t_.app; }
-    CVelkora08Doc* GetCurrentDocument() override { return doc.get(); }
-    CVelkora08Doc* NewDocument() override {
-      doc = std::make_unique<CVelkora08Doc>(&t_.app, &t_.frame);
-      if (!Done(doc->OnNewDocument())) doc.reset();
-      return doc.get();
-    }
-    bool CloseDocument(CVelkora08Doc* closing) override {
-      if (!Done(closing->CloseData())) return false;
-      if (closing == doc.get()) doc.reset();
-      return true;
-    }
-    int AskReadStiffnessData() override { return 1; }
-    CUpdateSender* GetMainWindow() override { return &mainWindow; }
-    std::unique_ptr<CVelkora08Doc> doc;
-    CUpdateSender mainWindow;
-
-   private:
-    GeneratedRoundTrip& t_;
-  };
-
-  std::string Shown() {
-    std::string shown;
-    for (const auto& box : boxes.boxes) shown += box.text + "\n";
-    for (const std::string& box : ui.Boxes()) shown += box + "\n";
-    return shown;
-  }
-
-  testsupport::UiRecorder ui;
 };
 
 // The lines of each keyword of a text, in order.
@@ -518,11 +482,7 @@ TEST_P(GeneratedRoundTrip, EveryLineComesBackAsGiven) {
 
   // New data from the solver input, saved by the import: nothing it could not keep.
   Host host(*this);
-  app.chooserResult = 1;
-  app.chosenFolder = data;
-  app.chosenName = name;
-  ui.open_choices.push_back(original);
-  (void)NewFromMavFile(host);
+  ImportAsNewData(host, original, data, name);
   ASSERT_TRUE(host.doc) << Shown();
   EXPECT_EQ(Shown(), "") << "nothing the import could not keep";
   EXPECT_EQ(GetVK08MavNotKeptNum(host.doc->GetModel()), 0);
@@ -533,18 +493,11 @@ TEST_P(GeneratedRoundTrip, EveryLineComesBackAsGiven) {
   EXPECT_TRUE(testsupport::ReadBytes(written) == given) << FirstDifference(given, testsupport::ReadBytes(written));
 
   // Closed, opened again and saved, saved under another name, written for an analysis.
-  ASSERT_TRUE(host.CloseDocument(host.doc.get()));
-  CVelkora08Doc reopened(&app, &frame);
-  ASSERT_EQ(reopened.LoadDataFile(data + "/" + name + ".vkpd"), DocResult::kDone);
-  ASSERT_EQ(reopened.SaveDataFile(), DocResult::kDone);
-  EXPECT_TRUE(testsupport::ReadBytes(written) == given) << FirstDifference(given, testsupport::ReadBytes(written));
-  const std::string copy = dir.file("copy"), copied = copy + "/" + name + ".mav";
-  fs::create_directories(copy);
-  app.chosenFolder = copy;
-  ASSERT_EQ(reopened.SaveDataAs(), DocResult::kDone);
-  EXPECT_TRUE(testsupport::ReadBytes(copied) == given) << FirstDifference(given, testsupport::ReadBytes(copied));
-  ASSERT_EQ(reopened.WriteSolverInput(copy, ""), DocResult::kDone);
-  EXPECT_TRUE(testsupport::ReadBytes(copied) == given) << FirstDifference(given, testsupport::ReadBytes(copied));
+  auto check = [&](const std::string& path, const std::string& save) {
+    const std::string bytes = testsupport::ReadBytes(path);
+    EXPECT_TRUE(bytes == given) << save << ": " << FirstDifference(given, bytes);
+  };
+  ASSERT_NO_FATAL_FAILURE(CloseOpenAndSave(host, data, name, dir.file("copy"), check));
   EXPECT_EQ(Shown(), "");
 }
 

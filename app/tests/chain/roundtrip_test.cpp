@@ -16,12 +16,10 @@
 #include <map>
 #include <set>
 
-#include "SiblingImport.h"
 #include "chain/chain_folder.h"
-#include "doc_spies.h"
+#include "chain/import_trip.h"
 #include "platform/path.h"
 #include "platform/textfile.h"
-#include "uirecorder.h"
 
 namespace doctest {
 namespace {
@@ -297,44 +295,8 @@ std::string SourceText(const Row& row) {
   return text;
 }
 
-class RoundTrip : public DocTest, public ::testing::WithParamInterface<Row> {
+class RoundTrip : public ImportTrip, public ::testing::WithParamInterface<Row> {
  protected:
-  RoundTrip() {
-    testsupport::WriteBytes(app.install + "/devices.xml", testsupport::ReadBytes(RUN_INSTALLED_DEVICE_LIST));
-  }
-
-  class Host : public CImportHost {
-   public:
-    explicit Host(RoundTrip& t) : t_(t) {}
-    CAppServices* GetApp() override { return &t_.app; }
-    CVelkora08Doc* GetCurrentDocument() override { return doc.get(); }
-    CVelkora08Doc* NewDocument() override {
-      doc = std::make_unique<CVelkora08Doc>(&t_.app, &t_.frame);
-      if (!Done(doc->OnNewDocument())) doc.reset();
-      return doc.get();
-    }
-    bool CloseDocument(CVelkora08Doc* closing) override {
-      if (!Done(closing->CloseData())) return false;
-      if (closing == doc.get()) doc.reset();
-      return true;
-    }
-    int AskReadStiffnessData() override { return 1; }
-    CUpdateSender* GetMainWindow() override { return &mainWindow; }
-    std::unique_ptr<CVelkora08Doc> doc;
-    CUpdateSender mainWindow;
-
-   private:
-    RoundTrip& t_;
-  };
-
-  // What the engineer was told: the message boxes of the program and of the platform.
-  std::string Shown() {
-    std::string shown;
-    for (const auto& box : boxes.boxes) shown += box.text + "\n";
-    for (const std::string& box : ui.Boxes()) shown += box + "\n";
-    return shown;
-  }
-
   // Runs the chain on `folder`/`name`.mav in a solver folder of its own; false when a program failed.
   bool RunChain(const std::string& folder, const std::string& name, std::string& report) {
     const std::string solver = folder + "/Solv", work = folder + "/work", waves = folder + "/waves";
@@ -355,8 +317,6 @@ class RoundTrip : public DocTest, public ::testing::WithParamInterface<Row> {
   static std::map<std::string, std::string> CsvTables(const std::string& folder) {
     return chainfolder::CsvTables(folder);
   }
-
-  testsupport::UiRecorder ui;
 };
 
 TEST_P(RoundTrip, SolverInputThroughTheDocumentKeepsTheBuildingAndItsResults) {
@@ -370,30 +330,18 @@ TEST_P(RoundTrip, SolverInputThroughTheDocumentKeepsTheBuildingAndItsResults) {
 
   // New data from the solver input, saved by the import: nothing it could not keep to report.
   Host host(*this);
-  app.chooserResult = 1;
-  app.chosenFolder = data;
-  app.chosenName = name;
-  ui.open_choices.push_back(original);
-  (void)NewFromMavFile(host);
+  ImportAsNewData(host, original, data, name);
   ASSERT_TRUE(host.doc) << Shown();
   EXPECT_EQ(Shown(), "") << "nothing the import could not keep";
   const std::string imported = testsupport::ReadBytes(written);
 
-  // Closed, opened again and saved, then saved under another name: the solver input comes out
-  // as the import wrote it.
-  ASSERT_TRUE(host.CloseDocument(host.doc.get()));
-  CVelkora08Doc reopened(&app, &frame);
-  ASSERT_EQ(reopened.LoadDataFile(data + "/" + name + ".vkpd"), DocResult::kDone);
-  ASSERT_EQ(reopened.SaveDataFile(), DocResult::kDone);
-  EXPECT_TRUE(testsupport::ReadBytes(written) == imported) << "the save after opening rewrote the solver input";
+  // Closed, opened again and saved, then saved under another name and written for an analysis:
+  // the solver input comes out as the import wrote it.
   const std::string copy = dir.file("copy"), copied = copy + "/" + name + ".mav";
-  fs::create_directories(copy);
-  app.chosenFolder = copy;
-  ASSERT_EQ(reopened.SaveDataAs(), DocResult::kDone);
-  EXPECT_TRUE(testsupport::ReadBytes(copied) == imported) << "the save under another name rewrote the solver input";
-  // And so does the analysis run's write.
-  ASSERT_EQ(reopened.WriteSolverInput(copy, ""), DocResult::kDone);
-  EXPECT_TRUE(testsupport::ReadBytes(copied) == imported) << "the analysis write rewrote the solver input";
+  auto check = [&](const std::string& path, const std::string& save) {
+    EXPECT_TRUE(testsupport::ReadBytes(path) == imported) << save << " rewrote the solver input";
+  };
+  ASSERT_NO_FATAL_FAILURE(CloseOpenAndSave(host, data, name, copy, check));
   EXPECT_EQ(Shown(), "");
   ExpectSameKeywords(original, copied);
 
