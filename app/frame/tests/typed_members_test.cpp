@@ -29,6 +29,7 @@
 #include "Morrant.h"
 #include "PathDialog.h"
 #include "Velkora08Doc.h"
+#include "chain/keyword_blocks.h"
 #include "frame_fixture.h"
 #include "frame_input.h"
 #include "guitest.h"
@@ -87,7 +88,7 @@ const char* const kMemberKeywords[] = {"*FramModl", "*FrElModl", "*FrElStif", "*
                                        "*FrElYild", "*FrElPlas", "*FrESPlas", "*FrElDuct", "*FrElRest"};
 
 std::string MemberText(bool tf) {
-  std::map<std::string, std::vector<std::string>> blocks;
+  keywordblocks::Blocks blocks;
   blocks["*FramModl"] = {"1,1,1,10,0", "1,2,2,11,0"};
   for (const Element& e : kElements) {
     const int f = e.frame + 1;
@@ -107,32 +108,12 @@ std::string MemberText(bool tf) {
     blocks["*FrElType"].push_back(at + plat::Format("%d,%d", e.rule, e.skeleton));
     blocks["*FrElYild"].push_back(at + Typed(e.f1, tf) + "," + Typed(e.f2, tf));
   }
-  std::string text;
-  for (const char* keyword : kMemberKeywords) {
-    if (!blocks.count(keyword)) continue;
-    text += std::string(keyword) + "\r\n";
-    for (const std::string& l : blocks[keyword]) text += l + "\r\n";
-  }
-  return text;
+  return keywordblocks::Text(kMemberKeywords, blocks);
 }
 
 // A solver input with the member keywords' blocks left out and `members` in their place.
 std::string WithMembers(const std::string& written, const std::string& members) {
-  std::istringstream in(written);
-  std::string line, out, keyword;
-  bool placed = false;
-  while (std::getline(in, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (!line.empty() && line[0] == '*') keyword = line;
-    bool member = false;
-    for (const char* k : kMemberKeywords) member = member || keyword == k;
-    if (member && !placed) {
-      out += members;
-      placed = true;
-    }
-    if (!member) out += line + "\r\n";
-  }
-  return out;
+  return keywordblocks::Replaced(written, kMemberKeywords, members);
 }
 
 // The lines of a keyword's block.

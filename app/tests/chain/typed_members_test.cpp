@@ -13,6 +13,7 @@
 #include <sstream>
 
 #include "chain/chain_folder.h"
+#include "chain/keyword_blocks.h"
 #include "doc_spies.h"
 #include "platform/path.h"
 #include "platform/textfile.h"
@@ -170,7 +171,7 @@ struct MultiShear {
 std::string MemberText(int rule, bool tf, const std::vector<double>& thirds = {}) {
   const double u = tf ? 1.0 / kGravity : 1.0;
   auto value = [&](double v) { return plat::Format("%.6f", AsTyped(v * u)); };
-  std::map<std::string, std::vector<std::string>> blocks;
+  keywordblocks::Blocks blocks;
   blocks["*FramModl"] = {"1,1,1,10,0", "1,2,2,11,0"};
   const std::vector<Member> members = Members(rule);
   for (size_t i = 0; i < members.size(); ++i) {
@@ -200,45 +201,12 @@ std::string MemberText(int rule, bool tf, const std::vector<double>& thirds = {}
   blocks["*MuSSYild"] = {"1,1," + value(s.f1) + "," + value(s.f2)};
   blocks["*MuSSPlas"] = {plat::Format("1,1,%.6f,%.6f,%.6f", s.a2, s.a3, RuleValue(rule))};
   blocks["*MuSSDuct"] = {std::string("1,1,10,") + s.ductility};
-  std::string text;
-  for (const char* keyword : kMemberKeywords) {
-    if (!blocks.count(keyword)) continue;
-    text += std::string(keyword) + "\r\n";
-    for (const std::string& l : blocks[keyword]) text += l + "\r\n";
-  }
-  return text;
-}
-
-// A solver input without the blocks of `keywords`.
-std::string Without(const std::string& input, const std::vector<std::string>& keywords) {
-  std::istringstream in(input);
-  std::string line, out, keyword;
-  while (std::getline(in, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (!line.empty() && line[0] == '*') keyword = line;
-    if (std::find(keywords.begin(), keywords.end(), keyword) == keywords.end()) out += line + "\r\n";
-  }
-  return out;
+  return keywordblocks::Text(kMemberKeywords, blocks);
 }
 
 // A solver input with the blocks of the member keywords left out and `members` in their place.
 std::string WithMembers(const std::string& written, const std::string& members) {
-  std::istringstream in(written);
-  std::string line, out, keyword;
-  bool placed = false;
-  while (std::getline(in, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (!line.empty() && line[0] == '*') keyword = line;
-    bool member = false;
-    for (const char* k : kMemberKeywords) member = member || keyword == k;
-    if (member && !placed) {
-      out += members;
-      placed = true;
-    }
-    if (!member) out += line + "\r\n";
-  }
-  if (!placed) out += members;
-  return out;
+  return keywordblocks::Replaced(written, kMemberKeywords, members);
 }
 
 class TypedMembers : public DocTest, public ::testing::WithParamInterface<int> {
@@ -476,7 +444,8 @@ TEST_F(TypedMembers, TakedaMembersReachTheirDefinition) {
     text += block("*FrElRest", refs) + plat::Format("*Rest\r\n%d\r\n", static_cast<int>(rests.size())) +
             block("*RestName", names) + block("*RestData", rests);
     // The written definitions go: the text states them.
-    const std::string reference = WithMembers(Without(written, {"*Rest", "*RestName", "*RestData"}), text);
+    const std::string reference =
+        WithMembers(keywordblocks::Without(written, {"*Rest", "*RestName", "*RestData"}), text);
     const std::string run = dir.file(tf ? "takeda-run/tf" : "takeda-run/kN");
     const std::string typed = run + "/typed", byHand = run + "/text";
     fs::create_directories(typed);

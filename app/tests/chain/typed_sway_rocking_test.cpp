@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "chain/chain_folder.h"
+#include "chain/keyword_blocks.h"
 #include "doc_spies.h"
 #include "platform/path.h"
 #include "platform/textfile.h"
@@ -97,7 +98,7 @@ const char* const kSwayKeywords[] = {"*Sway", "*SwayName", "*SwayStif", "*SwayRe
 
 std::string SwayText(bool tf) {
   const double u = tf ? 1.0 / kGravity : 1.0;
-  std::map<std::string, std::vector<std::string>> blocks;
+  keywordblocks::Blocks blocks;
   blocks["*Sway"] = {plat::Format("%d,0", static_cast<int>(std::size(kSprings)))};
   blocks["*Rock"] = {plat::Format("%d,0", static_cast<int>(std::size(kRocking)))};
   auto family = [&](const std::string& prefix, const auto& springs) {
@@ -115,32 +116,12 @@ std::string SwayText(bool tf) {
   };
   family("*Sway", kSprings);
   family("*Rock", kRocking);
-  std::string text;
-  for (const char* keyword : kSwayKeywords) {
-    text += std::string(keyword) + "\r\n";
-    for (const std::string& l : blocks[keyword]) text += l + "\r\n";
-  }
-  return text;
+  return keywordblocks::Text(kSwayKeywords, blocks);
 }
 
 // `written` with the blocks of the sway keywords replaced by `sway`.
 std::string WithSway(const std::string& written, const std::string& sway) {
-  std::istringstream in(written);
-  std::string line, out, keyword;
-  bool placed = false;
-  while (std::getline(in, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (!line.empty() && line[0] == '*') keyword = line;
-    bool ours = false;
-    for (const char* k : kSwayKeywords) ours = ours || keyword == k;
-    if (ours && !placed) {
-      out += sway;
-      placed = true;
-    }
-    if (!ours) out += line + "\r\n";
-  }
-  if (!placed) out += sway;
-  return out;
+  return keywordblocks::Replaced(written, kSwayKeywords, sway);
 }
 
 class TypedBaseSprings : public DocTest {
