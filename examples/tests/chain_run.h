@@ -263,4 +263,86 @@ inline std::vector<std::vector<double>> HistoryRows(const std::string& path, siz
   return rows;
 }
 
+// The frame element of storey `i` on the X frame X1: its direction, frames and elements.
+inline std::string StoreyElement(int i) { return "1,1,1," + std::to_string(i) + "," + std::to_string(i); }
+
+// The storeys of a shear frame as the tests of a small building give them: `storeys` floors
+// 350 cm apart named 1F, 2F, ... and RF, each weighing `weight` (as written), on the X frame X1 of
+// one spring a storey: the blocks "*FlorName" to "*FrElData" of a solver input.
+inline std::string StoreyFrameText(int storeys, const std::string& weight) {
+  std::string t;
+  auto line = [&](const std::string& text) { t += text + "\r\n"; };
+  line("*FlorName");
+  for (int i = 1; i <= storeys; ++i)
+    line(std::to_string(i) + "," + std::to_string(i) + "," + (i == storeys ? "RF" : std::to_string(i) + "F"));
+  line("*FlorHeig");
+  for (int i = 1; i <= storeys; ++i) {
+    const std::string f = std::to_string(i);
+    line(f + "," + f + "," + f + "," + Number(350.0 * i));
+  }
+  line("*FlorWeig");
+  line("1," + std::to_string(storeys) + "," + weight + "," + weight + ",0.0");
+  line("*FramName");
+  line("1,1,1,X1");
+  line("*FramModl");
+  line("1,1,1,0,0");
+  line("*FrMaData");
+  for (int i = 1; i <= storeys; ++i)
+    line("1,1,1," + std::to_string(i) + "," + std::to_string(i) + "," + std::to_string(i));
+  line("*FrElData");
+  for (int i = 1; i <= storeys; ++i)
+    line(StoreyElement(i) + "," + std::to_string(i) + "," + std::to_string(i == 1 ? -1 : i - 1) + "," +
+         std::to_string(i) + ",1");
+  return t;
+}
+
+// What the tests of a shear frame read of a run through the response program and the CSV export:
+// the model store, the response program's warnings, each storey's drift ("Fe-" tables) and
+// floor velocity ("Fl-" tables) at each output step, and the rows of the energy table.
+struct StoreyRun {
+  Chain::Store store;
+  std::vector<std::string> warnings;
+  std::vector<std::vector<double>> drift, velocity;  // per storey, per output step
+  std::vector<std::vector<double>> energy;
+  bool ran = false;
+};
+
+// Runs the solver input `text` as `name`.mav through the response program and the CSV export.
+inline StoreyRun RunStoreys(const std::string& name, const std::string& text, int storeys) {
+  StoreyRun r;
+  Chain c(Chain::FromText{}, name, text);
+  c.RunThroughResponse();
+  if (testing::Test::HasFatalFailure()) {
+    for (const std::string& l : c.Report()) ADD_FAILURE() << l;
+    return r;
+  }
+  std::string out;
+  EXPECT_EQ(c.Run(CHAIN_CSV_EXPORT, "'" + c.data + "'", &out), 0) << out;
+  r.store = c.ReadStore();
+  r.warnings = c.Warnings();
+  const std::string history = c.data + "/History(1)/";
+  for (int i = 1; i <= storeys; ++i) {
+    char file[16];
+    std::snprintf(file, sizeof file, "%02d.csv", i);
+    std::vector<double> d, v;
+    for (const auto& row : HistoryRows(history + "Fe-" + file, 1)) d.push_back(row[2]);
+    for (const auto& row : HistoryRows(history + "Fl-" + file, 1)) v.push_back(row[4]);
+    r.drift.push_back(d);
+    r.velocity.push_back(v);
+  }
+  r.energy = HistoryRows(history + "Energy.csv", 0);
+  r.ran = true;
+  return r;
+}
+
+// v'Av of the floors' velocities at output step `t`, A a matrix of the store (column-major, of
+// the order of the storeys).
+inline double VelocityForm(const std::vector<std::vector<double>>& velocity, const std::vector<double>& A, size_t t) {
+  const size_t n = velocity.size();
+  double sum = 0.0;
+  for (size_t i = 0; i < n; ++i)
+    for (size_t j = 0; j < n; ++j) sum += velocity[i][t] * A[j * n + i] * velocity[j][t];
+  return sum;
+}
+
 }  // namespace chaintest

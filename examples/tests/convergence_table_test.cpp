@@ -17,8 +17,12 @@
 namespace {
 
 using chaintest::Chain;
-using chaintest::HistoryRows;
 using chaintest::Number;
+using chaintest::RunStoreys;
+using chaintest::StoreyElement;
+using chaintest::StoreyFrameText;
+using chaintest::StoreyRun;
+using chaintest::VelocityForm;
 
 // Three storeys of 980 kN floors on one X frame of springs, stiffness 400 kN/cm per floor above,
 // breaks at 0.12 and 0.3 times the weight above: under the first 6 s of El Centro every storey
@@ -72,29 +76,10 @@ std::string Input(const Setting& s) {
   line("3," + std::to_string(s.integrator) + ",0,0," + std::to_string(s.selector) + ",0,0,0");
   line("*Modl");
   line("0," + std::to_string(s.inputMode) + ",0,0,0");
-  line("*FlorName");
-  for (int i = 1; i <= kStoreys; ++i)
-    line(std::to_string(i) + "," + std::to_string(i) + "," + (i == kStoreys ? "RF" : std::to_string(i) + "F"));
-  line("*FlorHeig");
-  for (int i = 1; i <= kStoreys; ++i) {
-    const std::string f = std::to_string(i);
-    line(f + "," + f + "," + f + "," + Number(350.0 * i));
-  }
-  line("*FlorWeig");
-  line("1,3,980.0,980.0,0.0");
-  line("*FramName");
-  line("1,1,1,X1");
-  line("*FramModl");
-  line("1,1,1,0,0");
-  line("*FrMaData");
-  for (int i = 1; i <= kStoreys; ++i) line("1,1,1," + std::to_string(i) + "," + std::to_string(i) + "," + std::to_string(i));
-  auto element = [&](int i) { return "1,1,1," + std::to_string(i) + "," + std::to_string(i); };
-  line("*FrElData");
-  for (int i = 1; i <= kStoreys; ++i)
-    line(element(i) + "," + std::to_string(i) + "," + std::to_string(i == 1 ? -1 : i - 1) + "," + std::to_string(i) +
-         ",1");
+  t += StoreyFrameText(kStoreys, "980.0");
   line("*FrElType");
-  for (int i = 1; i <= kStoreys; ++i) line(element(i) + "," + std::to_string(c.rule) + "," + std::to_string(c.skeleton));
+  for (int i = 1; i <= kStoreys; ++i)
+    line(StoreyElement(i) + "," + std::to_string(c.rule) + "," + std::to_string(c.skeleton));
   const bool tri = c.skeleton == 2, stiffnesses = s.inputMode == 1 || s.inputMode == 3,
              displacements = s.inputMode == 2 || s.inputMode == 3;
   const double a2 = tri ? 0.3 : 0.1, a3 = 0.05;
@@ -102,13 +87,14 @@ std::string Input(const Setting& s) {
   for (int i = 1; i <= kStoreys; ++i) {
     const double above = 980.0 * (kStoreys - i + 1), k0 = 400.0 * (kStoreys - i + 1);
     const double F1 = 0.12 * above, F2 = 0.3 * above, D1 = F1 / k0, D2 = D1 + (F2 - F1) / (a2 * k0);
-    stif += element(i) + "," + Number(k0);
+    stif += StoreyElement(i) + "," + Number(k0);
     if (c.skeleton > 0 && stiffnesses) stif += "," + Number(a2 * k0) + (tri ? "," + Number(a3 * k0) : "");
     stif += "\r\n";
     if (c.skeleton == 0) continue;
-    yild += element(i) + "," + Number(F1) + (tri ? "," + Number(F2) : "") + "\r\n";
-    disp += element(i) + "," + Number(D1) + (tri ? "," + Number(D2) : "") + "\r\n";
-    plas += element(i) + "," + Number(a2) + "," + Number(tri ? a3 : 0.0) + "," + Number(RuleConstant(c.rule)) + "\r\n";
+    yild += StoreyElement(i) + "," + Number(F1) + (tri ? "," + Number(F2) : "") + "\r\n";
+    disp += StoreyElement(i) + "," + Number(D1) + (tri ? "," + Number(D2) : "") + "\r\n";
+    plas += StoreyElement(i) + "," + Number(a2) + "," + Number(tri ? a3 : 0.0) + "," + Number(RuleConstant(c.rule)) +
+            "\r\n";
   }
   t += "*FrElStif\r\n" + stif;
   if (c.skeleton > 0) {
@@ -141,29 +127,14 @@ struct Response {
 
 Response RunSetting(const Setting& s) {
   Response r;
-  Chain c(Chain::FromText{}, "table", Input(s));
-  c.RunThroughResponse();
-  if (testing::Test::HasFatalFailure()) {
-    for (const std::string& l : c.Report()) ADD_FAILURE() << l;
-    return r;
-  }
-  std::string out;
-  EXPECT_EQ(c.Run(CHAIN_CSV_EXPORT, "'" + c.data + "'", &out), 0) << out;
-  const Chain::Store store = c.ReadStore();
+  const StoreyRun run = RunStoreys("table", Input(s), kStoreys);
+  if (!run.ran) return r;
+  const Chain::Store& store = run.store;
+  const std::vector<std::vector<double>>& velocity = run.velocity;
   r.peak = store.memberDeformation;
-  r.warnings = c.Warnings();
-  const std::string history = c.data + "/History(1)/";
-  std::vector<std::vector<double>> velocity;
-  for (int i = 1; i <= kStoreys; ++i) {
-    char name[16];
-    std::snprintf(name, sizeof name, "%02d.csv", i);
-    std::vector<double> d, v;
-    for (const auto& row : HistoryRows(history + "Fe-" + name, 1)) d.push_back(row[2]);
-    for (const auto& row : HistoryRows(history + "Fl-" + name, 1)) v.push_back(row[4]);
-    r.drift.push_back(d);
-    velocity.push_back(v);
-  }
-  const auto energy = HistoryRows(history + "Energy.csv", 0);
+  r.warnings = run.warnings;
+  r.drift = run.drift;
+  const auto& energy = run.energy;
   if (energy.empty() || velocity[0].size() < 2 || store.order != kStoreys) {
     ADD_FAILURE() << "no histories";
     return r;
@@ -173,12 +144,7 @@ Response RunSetting(const Setting& s) {
   r.kinetic = 100.0 * energy.back()[2];
   r.damping = 100.0 * energy.back()[3];
   r.strain = 100.0 * energy.back()[4];
-  auto form = [&](const std::vector<double>& A, size_t t) {
-    double sum = 0.0;
-    for (int i = 0; i < kStoreys; ++i)
-      for (int j = 0; j < kStoreys; ++j) sum += velocity[size_t(i)][t] * A[size_t(j * kStoreys + i)] * velocity[size_t(j)][t];
-    return sum;
-  };
+  auto form = [&](const std::vector<double>& A, size_t t) { return VelocityForm(velocity, A, t); };
   const size_t last = velocity[0].size() - 1;
   for (size_t t = 0; t < last; ++t) r.dampingOfMotion += 0.01 * (form(store.damping, t) + form(store.damping, t + 1)) / 2.0;
   r.kineticOfMotion = 0.5 * form(store.mass, last);

@@ -18,8 +18,12 @@
 namespace {
 
 using chaintest::Chain;
-using chaintest::HistoryRows;
 using chaintest::Number;
+using chaintest::RunStoreys;
+using chaintest::StoreyElement;
+using chaintest::StoreyFrameText;
+using chaintest::StoreyRun;
+using chaintest::VelocityForm;
 
 // Three storeys of 980 kN (100 tf) floors on one X frame of springs, 400 kN/cm (40.79 tf/cm) per
 // floor above; the yielding storeys break at 0.12 and 0.3 times the weight above, which the first
@@ -90,35 +94,15 @@ std::string Input(const Setting& s) {
        ",0,0,0,0," + std::to_string(s.scheme.dampingForceMode));
   line("*Modl");
   line("0,0,0,0,0");
-  line("*FlorName");
-  for (int i = 1; i <= kStoreys; ++i)
-    line(std::to_string(i) + "," + std::to_string(i) + "," + (i == kStoreys ? "RF" : std::to_string(i) + "F"));
-  line("*FlorHeig");
-  for (int i = 1; i <= kStoreys; ++i) {
-    const std::string f = std::to_string(i);
-    line(f + "," + f + "," + f + "," + Number(350.0 * i));
-  }
-  line("*FlorWeig");
-  line("1,3," + Number(Force(s, 980.0)) + "," + Number(Force(s, 980.0)) + ",0.0");
-  line("*FramName");
-  line("1,1,1,X1");
-  line("*FramModl");
-  line("1,1,1,0,0");
-  line("*FrMaData");
-  for (int i = 1; i <= kStoreys; ++i) line("1,1,1," + std::to_string(i) + "," + std::to_string(i) + "," + std::to_string(i));
-  auto element = [&](int i) { return "1,1,1," + std::to_string(i) + "," + std::to_string(i); };
-  line("*FrElData");
-  for (int i = 1; i <= kStoreys; ++i)
-    line(element(i) + "," + std::to_string(i) + "," + std::to_string(i == 1 ? -1 : i - 1) + "," + std::to_string(i) +
-         ",1");
+  t += StoreyFrameText(kStoreys, Number(Force(s, 980.0)));
   line("*FrElType");
-  for (int i = 1; i <= kStoreys; ++i) line(element(i) + (s.yielding ? ",2,2" : ",1,0"));
+  for (int i = 1; i <= kStoreys; ++i) line(StoreyElement(i) + (s.yielding ? ",2,2" : ",1,0"));
   std::string stif, yild, plas;
   for (int i = 1; i <= kStoreys; ++i) {
     const double above = Force(s, 980.0) * (kStoreys - i + 1);
-    stif += element(i) + "," + Number(StoreyStiffness(s, i)) + "\r\n";
-    yild += element(i) + "," + Number(0.12 * above) + "," + Number(0.3 * above) + "\r\n";
-    plas += element(i) + ",0.3,0.05,0.0\r\n";
+    stif += StoreyElement(i) + "," + Number(StoreyStiffness(s, i)) + "\r\n";
+    yild += StoreyElement(i) + "," + Number(0.12 * above) + "," + Number(0.3 * above) + "\r\n";
+    plas += StoreyElement(i) + ",0.3,0.05,0.0\r\n";
   }
   t += "*FrElStif\r\n" + stif;
   if (s.yielding) t += "*FrElYild\r\n" + yild + "*FrElPlas\r\n" + plas;
@@ -149,29 +133,14 @@ struct Printed {
 
 Printed RunSetting(const Setting& s) {
   Printed r;
-  Chain c(Chain::FromText{}, "energy", Input(s));
-  c.RunThroughResponse();
-  if (testing::Test::HasFatalFailure()) {
-    for (const std::string& l : c.Report()) ADD_FAILURE() << l;
-    return r;
-  }
-  std::string out;
-  EXPECT_EQ(c.Run(CHAIN_CSV_EXPORT, "'" + c.data + "'", &out), 0) << out;
-  const Chain::Store store = c.ReadStore();
-  r.warnings = c.Warnings();
+  const StoreyRun run = RunStoreys("energy", Input(s), kStoreys);
+  if (!run.ran) return r;
+  const Chain::Store& store = run.store;
+  const std::vector<std::vector<double>>& velocity = run.velocity;
+  r.warnings = run.warnings;
   for (double d : store.memberDeformation) r.peakDrift = std::max(r.peakDrift, d);
-  const std::string history = c.data + "/History(1)/";
-  std::vector<std::vector<double>> velocity;
-  for (int i = 1; i <= kStoreys; ++i) {
-    char name[16];
-    std::snprintf(name, sizeof name, "%02d.csv", i);
-    std::vector<double> d, v;
-    for (const auto& row : HistoryRows(history + "Fe-" + name, 1)) d.push_back(row[2]);
-    for (const auto& row : HistoryRows(history + "Fl-" + name, 1)) v.push_back(row[4]);
-    r.drift.push_back(d);
-    velocity.push_back(v);
-  }
-  for (const auto& row : HistoryRows(history + "Energy.csv", 0)) {
+  r.drift = run.drift;
+  for (const auto& row : run.energy) {
     // printed in (force unit) m
     r.time.push_back(row[0]);
     r.input.push_back(100.0 * row[1]);
@@ -185,12 +154,7 @@ Printed RunSetting(const Setting& s) {
     r.time.clear();
     return r;
   }
-  auto form = [&](const std::vector<double>& A, size_t t) {
-    double sum = 0.0;
-    for (int i = 0; i < kStoreys; ++i)
-      for (int j = 0; j < kStoreys; ++j) sum += velocity[size_t(i)][t] * A[size_t(j * kStoreys + i)] * velocity[size_t(j)][t];
-    return sum;
-  };
+  auto form = [&](const std::vector<double>& A, size_t t) { return VelocityForm(velocity, A, t); };
   // The work of the damping forces C v over the steps by the trapezoid rule, from rest.
   double work = s.step * form(store.damping, 0) / 2.0;
   for (size_t t = 0; t < n; ++t) {
