@@ -35,13 +35,6 @@ class AnalysisWarningTest : public FrameTest {
       fs::copy_file(fs::path(CHATTER_PROJECT).parent_path() / name, fs::path(folder) / name);
   }
 
-  void Choose(int id) {
-    Idle();
-    ASSERT_TRUE(Enabled(id)) << id;
-    Command(id);
-    Idle();
-  }
-
   std::string folder;
 };
 

@@ -2,12 +2,14 @@
 
 #include <wx/aui/auibar.h>
 #include <wx/app.h>
+#include <wx/grid.h>
 #include <wx/menu.h>
 #include <wx/textctrl.h>
 
 #include "ChildFrame.h"
 #include "DocPaths.h"
 #include "PathDialog.h"
+#include "frame_input.h"
 #include "SettingTables.h"
 #include "SettingsArchive.h"
 #include "guitest.h"
@@ -123,6 +125,19 @@ wxUpdateUIEvent Update(CMainFrame* frame, int id) {
 }
 
 }  // namespace
+
+void FrameTest::Choose(int id) {
+  Idle();
+  ASSERT_TRUE(Enabled(id)) << id;
+  Command(id);
+  Idle();
+}
+
+wxWindow* FrameTest::Control(int id) const { return Frame()->GetActiveEditor()->Window()->FindWindow(id); }
+
+wxTextCtrl* FrameTest::Edit(int id) const { return dynamic_cast<wxTextCtrl*>(Control(id)); }
+
+wxGrid* FrameTest::Grid() const { return FindChild<wxGrid>(Frame()->GetActiveEditor()->Window()); }
 
 bool FrameTest::Enabled(int id) {
   wxUpdateUIEvent event = Update(Frame(), id);

@@ -22,7 +22,10 @@
 #include "testsupport.h"
 #include "uirecorder.h"
 
+class wxGrid;
 class wxMenuBar;
+class wxTextCtrl;
+class wxWindow;
 
 namespace frametest {
 
@@ -53,6 +56,13 @@ class FrameTest : public ::testing::Test {
   static void Idle();
   // Runs a command as a menu choice does; a command that the enable pass greys fails the test.
   void Command(int id);
+  // A menu command, as the engineer can choose it: only when the enable pass leaves it on, with
+  // the idle-time work before and after.
+  void Choose(int id);
+  // The control `id`, the text box `id` and the grid of the active editor window.
+  wxWindow* Control(int id) const;
+  wxTextCtrl* Edit(int id) const;
+  wxGrid* Grid() const;
   // Sends a command past the enable pass, for the tests of the handler's own guard (a key or a
   // stale entry that fires anyway).
   void SendCommand(int id);

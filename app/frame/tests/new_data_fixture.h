@@ -50,16 +50,6 @@ class NewDataFrameTest : public FrameTest {
     plat::SetCurrentDirectory(startFolder);
   }
 
-  // A menu command, as the engineer can choose it: only when the enable pass leaves it on.
-  void Choose(int id) {
-    Idle();
-    ASSERT_TRUE(Enabled(id)) << id;
-    Command(id);
-    Idle();
-  }
-  wxWindow* Control(int id) const { return Frame()->GetActiveEditor()->Window()->FindWindow(id); }
-  wxTextCtrl* Edit(int id) const { return dynamic_cast<wxTextCtrl*>(Control(id)); }
-  wxGrid* Grid() const { return FindChild<wxGrid>(Frame()->GetActiveEditor()->Window()); }
   // Opens the editor window of a tree item with a click and gives its grid.
   wxGrid* OpenGrid(NavigationTreeSlot slot, const std::string& pos) {
     if (!ClickItem(Frame(), slot, pos)) return nullptr;

@@ -43,15 +43,6 @@ class NewEngineerTest : public FrameTest {
   NewEngineerTest() { oldPost = plat::SetPostMessageHandler(plat::ui::PostToWindow); }
   ~NewEngineerTest() override { plat::SetPostMessageHandler(oldPost); }
 
-  void Choose(int id) {
-    Idle();
-    ASSERT_TRUE(Enabled(id)) << id;
-    Command(id);
-    Idle();
-  }
-  wxWindow* Control(int id) const { return Frame()->GetActiveEditor()->Window()->FindWindow(id); }
-  wxTextCtrl* Edit(int id) const { return dynamic_cast<wxTextCtrl*>(Control(id)); }
-  wxGrid* Grid() const { return FindChild<wxGrid>(Frame()->GetActiveEditor()->Window()); }
   wxGrid* OpenGrid(const std::string& pos) {
     if (!ClickItem(Frame(), kTreeBuildingStructure, pos)) return nullptr;
     Idle();
