@@ -127,6 +127,11 @@ const KeywordColumns kModelKeywords[] = {
     {"*MuSSDamp4", 2},
     {"*MuSSDamp5", 2},
     {"*MuSSDuct", 2},
+    // Carried by the format library as blocks of their own, written after the library's springs.
+    {"*SwayType", 3},
+    {"*SwayYild", 3},
+    {"*SwayPlas", 3},
+    {"*SwayDuct", 3},
     {"*RestData", 3},
 };
 
@@ -332,6 +337,11 @@ void Input::Springs() {
     Add("*SwayDamp5", J({key, R()}));
     // A third stiffness of 0 stays 0.
     Add("*SwayStif", J({key, R(), R(), Alike() ? "0.000000" : R()}));
+    // A skeleton of its own: every rule on the trilinear skeleton across the two springs' lines.
+    Add("*SwayType", J({key, std::to_string(d == 1 ? 9 : 12), "2"}));
+    Add("*SwayYild", J({key, Reals(4)}));
+    Add("*SwayPlas", J({key, Reals(3)}));
+    Add("*SwayDuct", J({key, d == 1 ? "10" : (Alike() ? "1" : "11"), d == 1 ? R() : "0.000000"}));
   }
   const int springs = 4;
   Add("*MuSS", std::to_string(springs));
@@ -504,6 +514,10 @@ TEST_P(GeneratedRoundTrip, EveryLineComesBackAsGiven) {
 // The inputs cover what they claim: every keyword the model reads, each line with the columns of
 // its layout, and every value column given something other than 0 or nothing in some line.
 TEST(GeneratedInputs, GiveEveryFieldOfEveryKeywordAValue) {
+  // The keywords the format library carries as read have no line format of its own: their
+  // columns as the solvers read them.
+  const std::map<std::string, size_t> carried = {
+      {"*SwayType", 5}, {"*SwayYild", 7}, {"*SwayPlas", 6}, {"*SwayDuct", 5}};
   std::map<std::string, std::vector<std::string>> lines;
   for (Codes codes : {Codes::kAsWritten, Codes::kReadAlike}) {
     const Input input(codes);
@@ -516,7 +530,8 @@ TEST(GeneratedInputs, GiveEveryFieldOfEveryKeywordAValue) {
     auto it = lines.find(k.keyword);
     ASSERT_NE(it, lines.end());
     char format[512] = {0};
-    ASSERT_EQ(GetCPallixMavLineFormat(k.keyword, format, sizeof format), 0);
+    const auto columnsCarried = carried.find(k.keyword);
+    if (columnsCarried == carried.end()) ASSERT_EQ(GetCPallixMavLineFormat(k.keyword, format, sizeof format), 0);
     std::vector<bool> valued;
     for (const std::string& line : it->second) {
       std::vector<std::string> columns;
@@ -533,7 +548,9 @@ TEST(GeneratedInputs, GiveEveryFieldOfEveryKeywordAValue) {
         GetCPallixMavRestDataFmt(mav, std::atoi(columns[2].c_str()), format, sizeof format);
         layout = format;
       }
-      const size_t expected = layout.empty() ? 1 : std::count(layout.begin(), layout.end(), ',') + 1;
+      const size_t expected = columnsCarried != carried.end() ? columnsCarried->second
+                              : layout.empty()                ? 1
+                                                              : std::count(layout.begin(), layout.end(), ',') + 1;
       // "*Modl" and "*Eign" carry five values as the solvers read them, "*BaseWeig" the four of a
       // sway-rocking foundation beyond its weight, "*FlElData" may leave its code out.
       const std::string keyword = k.keyword;

@@ -1,5 +1,6 @@
-// Sway and rocking springs typed into their grids, on restoring-force definitions of the data
-// and on the standard linear rule, in kN and in tf: the document writes the solver input for the analysis
+// Sway and rocking springs typed into their grids, on restoring-force definitions of the data,
+// on the standard linear rule and on skeletons of their own (the direct-input device rows that
+// yield), in kN and in tf: the document writes the solver input for the analysis
 // and the solver chain runs it to the same tables as the same building given as solver input
 // text by hand.
 #include <sys/wait.h>
@@ -40,25 +41,40 @@ bool Shown(const std::string& file, int kind, int item) {
   return shown;
 }
 
+// A skeleton of a spring's own, typed into its direct-input device row: hysteresis rule,
+// skeleton type, the first and second break forces (moments of a rocking spring) and the second
+// and third stiffness ratios.
+struct OwnSkeleton {
+  int rule, skeleton;
+  double q1, q2, r2, r3;
+};
+
+const OwnSkeleton kSwayTrilinear{1, 2, 90.0, 200.0, 0.35, 0.05};
+const OwnSkeleton kRockTrilinear{3, 2, 6.0e4, 1.5e5, 0.4, 0.1};
+
 // A sway or rocking spring as typed: stiffness, the definition its rule column names ("標準":
-// none), the damping h and T of its damping grid or its coefficient c, its output switch.
+// none), the damping h and T of its damping grid or its coefficient c, its output switch, and a
+// skeleton of its own where it has one.
 struct Spring {
   const char* name;
   double k;
   const char* rule;
   double h, T, c;
   int output;
+  const OwnSkeleton* own = nullptr;
 };
 
 const Spring kSprings[] = {
     {"SW-A", 730.5, "1", 0.035, 0.42, 0.0, 1},
     {"SW-B", 455.25, "2", 0.0, 0.0, 1.75, -1},
     {"SW-C", 212.75, "標準", 0.02, 0.31, 0.6, 1},
+    {"SW-D", 380.0, "標準", 0.02, 0.3, 0.0, 1, &kSwayTrilinear},
 };
 
 const Spring kRocking[] = {
     {"RK-A", 4.6e7, "3", 0.045, 0.27, 0.0, 1},
     {"RK-B", 2.15e7, "標準", 0.0, 0.0, 3.5e4, 1},
+    {"RK-C", 3.2e7, "標準", 0.03, 0.25, 0.0, 1, &kRockTrilinear},
 };
 
 // Two storeys of 980 kN on a base of 1470 kN free to sway and rock in X, a shear frame of elastic
@@ -93,10 +109,13 @@ std::string BaseText(bool tf) {
 
 // The keywords the reference states by hand; the sway positions ("*SwayCord") are the written ones.
 const char* const kSwayKeywords[] = {"*Sway", "*SwayName", "*SwayStif", "*SwayRest", "*SwayStep",
-                                     "*SwayDamp4", "*SwayDamp5", "*Rock", "*RockName", "*RockStif",
-                                     "*RockRest", "*RockStep", "*RockDamp4", "*RockDamp5"};
+                                     "*SwayDamp4", "*SwayDamp5", "*SwayType", "*SwayYild", "*SwayPlas",
+                                     "*Rock", "*RockName", "*RockStif", "*RockRest", "*RockStep",
+                                     "*RockDamp4", "*RockDamp5", "*RockType", "*RockYild", "*RockPlas"};
 
-std::string SwayText(bool tf) {
+// The springs as solver input text; without `skeletons`, the springs of skeletons of their own
+// stay elastic.
+std::string SwayText(bool tf, bool skeletons = true) {
   const double u = tf ? 1.0 / kGravity : 1.0;
   keywordblocks::Blocks blocks;
   blocks["*Sway"] = {plat::Format("%d,0", static_cast<int>(std::size(kSprings)))};
@@ -112,6 +131,11 @@ std::string SwayText(bool tf) {
       blocks[prefix + "Step"].push_back(at + plat::Format("%d", s.output));
       blocks[prefix + "Damp4"].push_back(at + plat::Format("%.6f,%.6f", s.h, s.T));
       blocks[prefix + "Damp5"].push_back(at + plat::Format("%.6f", AsTyped(s.c * u)));
+      if (s.own == nullptr || !skeletons) continue;
+      const OwnSkeleton& o = *s.own;
+      blocks[prefix + "Type"].push_back(at + plat::Format("%d,%d", o.rule, o.skeleton));
+      blocks[prefix + "Yild"].push_back(at + plat::Format("%.6f,%.6f,0.0,0.0", AsTyped(o.q1 * u), AsTyped(o.q2 * u)));
+      blocks[prefix + "Plas"].push_back(at + plat::Format("%.6f,%.6f,0.0", o.r2, o.r3));
     }
   };
   family("*Sway", kSprings);
@@ -138,7 +162,24 @@ class TypedBaseSprings : public DocTest {
     return chainfolder::CsvTables(folder);
   }
 
-  // Types the springs into the X sway and rocking grids: the basic data, and the damping grids.
+  // Types a skeleton of a spring's own into its direct-input device row.
+  static void TypeSkeleton(CData2* spring, CData2* device, const OwnSkeleton* own, double u) {
+    if (own == nullptr) return;
+    ASSERT_NE(device, nullptr);
+    EXPECT_TRUE(Shown("Device100.xml", 2, 1) && Shown("Device100.xml", 2, 2) && Shown("Device100.xml", 1, 1) &&
+                Shown("Device100.xml", 1, 3) && Shown("Device100.xml", 1, 2) && Shown("Device100.xml", 1, 4));
+    SetCData2LongData(spring, 0, 100);
+    SetCData2LongData(device, 0, 100);
+    SetCData2LongData(device, 1, own->rule);
+    SetCData2LongData(device, 2, own->skeleton);
+    SetCData2DoubleData(device, 1, AsTyped(own->q1 * u));
+    SetCData2DoubleData(device, 3, AsTyped(own->q2 * u));
+    SetCData2DoubleData(device, 2, own->r2);
+    SetCData2DoubleData(device, 4, own->r3);
+  }
+
+  // Types the springs into the X sway and rocking grids: the basic data, the damping grids and
+  // the direct-input device rows.
   void TypeSprings(CVK08Data* model, bool tf) {
     const double u = tf ? 1.0 / kGravity : 1.0;
     SetVK08SwayDataItemNum(model, 1, static_cast<int>(std::size(kSprings)));
@@ -158,6 +199,7 @@ class TypedBaseSprings : public DocTest {
       SetCData2DoubleData(row, 7, s.h);
       SetCData2DoubleData(row, 8, s.T);
       SetCData2DoubleData(row, 9, AsTyped(s.c * u));
+      TypeSkeleton(row, GetCData2ExtData(GetVK08SwayDataElmDevice(model, 1), i - 1), s.own, u);
     }
     SetVK08RockDataItemNum(model, 1, static_cast<int>(std::size(kRocking)));
     i = 0;
@@ -174,6 +216,7 @@ class TypedBaseSprings : public DocTest {
       SetCData2DoubleData(row, 5, s.h);
       SetCData2DoubleData(row, 6, s.T);
       SetCData2DoubleData(row, 7, AsTyped(s.c * u));
+      TypeSkeleton(row, GetCData2ExtData(GetVK08RockDataElmDevice(model, 1), i - 1), s.own, u);
     }
   }
 };
@@ -217,6 +260,13 @@ TEST_F(TypedBaseSprings, ReachTheSolversAsTheSameBuildingGivenAsText) {
     const std::string response = testsupport::ReadBytes(text + "/応答 1.csv");
     EXPECT_NE(response.find("SW-A"), std::string::npos);
     EXPECT_NE(response.find("RK-A"), std::string::npos);
+    // The skeletons of their own yield: the same springs left elastic respond otherwise.
+    const std::string elastic = run + "/elastic";
+    fs::create_directories(elastic);
+    testsupport::WriteBytes(elastic + "/" + name + ".mav", WithSway(written, SwayText(tf, false)));
+    std::string reportElastic;
+    ASSERT_TRUE(RunChain(elastic, name, reportElastic)) << reportElastic;
+    EXPECT_NE(testsupport::ReadBytes(elastic + "/応答 1.csv"), response);
   }
 }
 

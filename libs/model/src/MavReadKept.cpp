@@ -327,6 +327,10 @@ const KeywordRule kKeywordRules[] = {
     {"*SwayStif", Keys::kDirRange, Items::kSway, 3},
     {"*SwayDamp4", Keys::kDirRange, Items::kSway, 2},
     {"*SwayDamp5", Keys::kDirRange, Items::kSway, 1},
+    {"*SwayType", Keys::kDirRange, Items::kSway, 2},
+    {"*SwayYild", Keys::kDirRange, Items::kSway, 4},
+    {"*SwayPlas", Keys::kDirRange, Items::kSway, 3},
+    {"*SwayDuct", Keys::kDirRange, Items::kSway, 2},
     {"*MuSS", Keys::kNone, Items::kOne, 1},
     {"*MuSSStep", Keys::kRange, Items::kMss, 1},
     {"*MuSSName", Keys::kRange, Items::kMss, 1},
@@ -586,7 +590,7 @@ std::string Effective(const File& file, const std::string& keyword, const Key& k
     const double modulus = std::strtod(raw.c_str(), nullptr);
     return Value(plat::Format("%.17g", modulus == 0.0 ? 1.0 : modulus));
   }
-  if ((keyword == "*FrElDuct" || keyword == "*MuSSDuct") && column == 0) {
+  if ((keyword == "*FrElDuct" || keyword == "*MuSSDuct" || keyword == "*SwayDuct") && column == 0) {
     // 10 to 12 state 0 to 2; 0 takes the model's "*Duct".
     return Num(v >= 10 && v <= 12 ? v - 10 : (v == 0 ? file.counts->duct : v));
   }

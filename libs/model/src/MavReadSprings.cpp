@@ -48,6 +48,66 @@ const RangeMessages kBmssRange{"Not Data(VK12)", "Not Data(VK12)"};
 // Grid lines 1 and 1 are the program's own form of a multi-shear spring's place by coordinates.
 bool ByCoordinates(const CData2* line) { return L(line, 2) == 1 && L(line, 3) == 1; }
 
+// The columns of a line the format library carries as read. Commas are below the trail-byte
+// range: a byte split is safe in CP932.
+std::vector<std::string> CarriedFields(const std::string& text) {
+  std::vector<std::string> f;
+  for (size_t at = 0;;) {
+    const size_t comma = text.find(',', at);
+    f.push_back(text.substr(at, comma == std::string::npos ? std::string::npos : comma - at));
+    if (comma == std::string::npos) break;
+    at = comma + 1;
+  }
+  return f;
+}
+
+// Each carried line of `keyword` split into its columns, in the order of the file.
+template <class Visit>
+void ForCarriedLines(CPallixMavData* mav, const char* keyword, Visit visit) {
+  CData2* line = CreateCData2();
+  for (int n = 0; n < GetCPallixCarriedLineNum(mav, keyword); ++n)
+    if (GetCPallixCarriedLine(mav, keyword, n, line) == 0) visit(CarriedFields(GetStr(line, 0)));
+  DeleteCData2(line);
+}
+
+// The skeleton lines of the sway or rocking springs (direction, 1 X and any other Y, first and
+// last spring, then the values) into the device rows of the springs they reach, which are then on
+// the device of their own values, as the writer writes them.
+void ReadOwnSkeletonLines(CPallixMavData* mav, const std::string& family, CVK08Element* const (&tables)[2]) {
+  for (const char* suffix : vk08mav::kOwnSkeletonSuffixes) {
+    const std::string s = suffix;
+    ForCarriedLines(mav, (family + suffix).c_str(), [&](const std::vector<std::string>& f) {
+      if (f.size() < 3) return;
+      CVK08Element* table = tables[plat::AtoI(f[0]) == 1 ? 0 : 1];
+      if (!table) return;
+      auto real = [&](size_t c) { return c < f.size() ? plat::AtoF(f[c]) : 0.0; };
+      auto integer = [&](size_t c) { return c < f.size() ? static_cast<int>(plat::AtoI(f[c])) : 0; };
+      const long first = std::max(1L, plat::AtoI(f[1]));
+      const long last = std::min<long>(plat::AtoI(f[2]), std::min(table->Count(), table->Devices().Count()));
+      for (long i = first; i <= last; ++i) {
+        CData2* V = table->Devices().At(static_cast<int>(i - 1));
+        SetL(table->At(static_cast<int>(i - 1)), 0, DEVICE_DIRECT);
+        SetL(V, 0, DEVICE_DIRECT);
+        if (s == "Type") {
+          SetL(V, 1, integer(3));
+          SetL(V, 2, integer(4));
+        } else if (s == "Yild") {
+          SetD(V, 1, real(3));
+          SetD(V, 3, real(4));
+          SetD(V, kFrameYieldDoubles, real(5));
+          SetD(V, kFrameYieldDoubles + 1, real(6));
+        } else if (s == "Plas") {
+          SetD(V, 2, real(3));
+          SetD(V, 4, real(4));
+          SetD(V, 5, real(5));
+        } else {
+          StoreDuctility(V, integer(3), real(4));
+        }
+      }
+    });
+  }
+}
+
 }  // namespace
 
 void ReadSway(CVK08Data& model, CPallixMavData* mav, MavReadLog& log) {
@@ -119,6 +179,7 @@ void ReadSway(CVK08Data& model, CPallixMavData* mav, MavReadLog& log) {
           });
     }
   }
+  ReadOwnSkeletonLines(mav, "*Sway", {model.sway[0].get(), model.sway[1].get()});
 }
 
 void ReadBaseMultiShear(CVK08Data& model, CPallixMavData* mav, MavReadLog& log) {
@@ -364,21 +425,10 @@ void ReadRocking(CVK08Data& model, CPallixMavData* mav, MavReadLog& log) {
       SetStr(table->At(i), 0, "");
       SetL(table->At(i), kRockValuesHeldLong, 1);
     }
-  CData2* line = CreateCData2();
   for (const char* keyword : vk08mav::kRockingKeywords) {
     const std::string k = keyword;
-    for (int n = 0; n < GetCPallixCarriedLineNum(mav, keyword); ++n) {
-      if (GetCPallixCarriedLine(mav, keyword, n, line) != 0) continue;
-      const std::string text = GetStr(line, 0);
-      std::vector<std::string> f;
-      // Commas are below the trail-byte range: a byte split is safe in CP932.
-      for (size_t at = 0;;) {
-        const size_t comma = text.find(',', at);
-        f.push_back(text.substr(at, comma == std::string::npos ? std::string::npos : comma - at));
-        if (comma == std::string::npos) break;
-        at = comma + 1;
-      }
-      if (f.size() < 3) continue;
+    ForCarriedLines(mav, keyword, [&](const std::vector<std::string>& f) {
+      if (f.size() < 3) return;
       CVK08Rock* table = model.rock[plat::AtoI(f[0]) == 1 ? 0 : 1].get();
       const long first = std::max(1L, plat::AtoI(f[1])), to = std::min<long>(plat::AtoI(f[2]), vk08mav::RowCount(table));
       auto real = [&](size_t c) { return c < f.size() ? plat::AtoF(f[c]) : 0.0; };
@@ -402,9 +452,9 @@ void ReadRocking(CVK08Data& model, CPallixMavData* mav, MavReadLog& log) {
           SetD(row, 7, real(3));
         }
       }
-    }
+    });
   }
-  DeleteCData2(line);
+  ReadOwnSkeletonLines(mav, "*Rock", {model.rock[0].get(), model.rock[1].get()});
 }
 
 void ReadWaves(CVK08Data& model, CPallixMavData* mav, MavReadLog& log) {

@@ -14,12 +14,47 @@ namespace {
 
 double Number(const CData2* r, int i) { return plat::AtoF(GetStr(r, i)); }
 
+void ClearOwnSkeletonLines(CPallixMavData* mav, const std::string& family) {
+  for (const char* suffix : kOwnSkeletonSuffixes) ClearCPallixCommandData(mav, (family + suffix).c_str());
+}
+
+// The skeleton lines of spring `at` ("direction,first,last,") from its device row, where the
+// spring is on the device of its own values. A line of zeros says what no line says and is left
+// out, so that a solver input read in comes back without lines it did not have.
+void AddOwnSkeletonLines(CPallixMavData* mav, const std::string& family, const std::string& at, const CData2* spring,
+                         const CData2* v) {
+  if (L(spring, 0) != DEVICE_DIRECT || v == nullptr) return;
+  auto line = [&](const char* suffix, const std::string& values, bool zero) {
+    if (!zero) AddCPallixMavCarriedLine(mav, (family + suffix).c_str(), (at + values).c_str());
+  };
+  auto reals = [](std::initializer_list<double> values, bool& zero) {
+    std::string text;
+    zero = true;
+    for (double value : values) {
+      text += (text.empty() ? "" : ",") + vk08::ExactText(value);
+      zero = zero && value == 0.0;
+    }
+    return text;
+  };
+  bool zero = false;
+  line("Type", plat::Format("%d,%d", L(v, 1), L(v, 2)), L(v, 1) == 0 && L(v, 2) == 0);
+  std::string text = reals({D(v, 1), D(v, 3), D(v, kFrameYieldDoubles), D(v, kFrameYieldDoubles + 1)}, zero);
+  line("Yild", text, zero);
+  text = reals({D(v, 2), D(v, 4), D(v, 5)}, zero);
+  line("Plas", text, zero);
+  int duct = 0;
+  double value = 0.0;
+  vk08svc::DeviceDuctility(v, duct, value);
+  line("Duct", plat::Format("%d,", duct) + vk08::ExactText(value), duct == 0 && value == 0.0);
+}
+
 }  // namespace
 
 int WriteSway(CVK08Data& model, CPallixMavData* mav) {
   for (const char* keyword : {"*Sway", "*SwayRest", "*SwayCord", "*SwayName", "*SwayStep", "*SwayStif", "*SwayDamp4",
                               "*SwayDamp5"})
     ClearCPallixCommandData(mav, keyword);
+  ClearOwnSkeletonLines(mav, "*Sway");
   int x = RowCount(model.sway[0].get()), y = RowCount(model.sway[1].get());
   if (x > 0 || y > 0) AddCPallixMavSwayRecord(mav, x, y);
   const bool takeda = TakedaSwitch(model);
@@ -46,6 +81,7 @@ int WriteSway(CVK08Data& model, CPallixMavData* mav) {
                             third || D(r, 12) != 0.0 ? D(r, 12) : D(r, 11));
       AddCPallixMavSwayDamp4(mav, code, i, i, D(r, 7), D(r, 8));
       AddCPallixMavSwayDamp5(mav, code, i, i, D(r, 9));
+      AddOwnSkeletonLines(mav, "*Sway", plat::Format("%d,%d,%d,", code, i, i), r, table->Devices().At(i - 1));
     }
   }
   return 1;
@@ -63,6 +99,7 @@ int WriteRocking(CVK08Data& model, CPallixMavData* mav) {
       held = held && L(model.rock[d]->At(i), kRockValuesHeldLong) == 1;
   if (!held) return 1;
   for (const char* keyword : kRockingKeywords) ClearCPallixCommandData(mav, keyword);
+  ClearOwnSkeletonLines(mav, "*Rock");
   const bool takeda = TakedaSwitch(model);
   const int restCount = RowCount(model.rest.get());
   for (int d = 0; d < 2; ++d) {
@@ -94,6 +131,7 @@ int WriteRocking(CVK08Data& model, CPallixMavData* mav) {
       line("*RockStep", plat::Format("%d", L(r, 4)), L(r, 4) == 0);
       line("*RockDamp4", vk08::ExactText(D(r, 5)) + "," + vk08::ExactText(D(r, 6)), D(r, 5) == 0.0 && D(r, 6) == 0.0);
       line("*RockDamp5", vk08::ExactText(D(r, 7)), D(r, 7) == 0.0);
+      AddOwnSkeletonLines(mav, "*Rock", at, r, table->Devices().At(i - 1));
     }
   }
   return 1;

@@ -172,6 +172,10 @@ Model ReferenceModel() {
   SetS(sx, 0, "SX"), SetS(sx, 1, "1000"), SetS(sx, 2, "2000"), SetS(sx, 3, "2");
   for (int k = 0; k <= 9; ++k) SetD(sx, k, k + 0.5);
   SetD(sx, 11, 0.125);
+  // The X spring's skeleton of its own (device 100); the Y spring's device row holds nothing.
+  CData2* sxv = Row(GetVK08SwayDataElmDevice(m, 1), 0);
+  SetL(sxv, 1, 3), SetL(sxv, 2, 2), SetS(sxv, 0, " 1.5 ");
+  for (int k = 1; k <= 5; ++k) SetD(sxv, k, 40 + k);
   CData2* sy = AddVK08SwayDataItem(m, 0);
   SetL(sy, 0, 100), SetL(sy, 4, -1), SetL(sy, 5, line(0, 1)), SetL(sy, 6, line(1, 1)), SetL(sy, 7, 2),
       SetL(sy, 8, line(0, 2)), SetL(sy, 9, line(1, 0));
@@ -182,6 +186,9 @@ Model ReferenceModel() {
   CData2* rk = AddVK08RockDataItem(m, 1);
   SetS(rk, 0, "RK1"), SetS(rk, 1, "45000000.5"), SetS(rk, 3, "3");
   SetL(rk, 4, 1), SetD(rk, 5, 0.05), SetD(rk, 6, 0.3), SetD(rk, 7, 12.25);
+  // A skeleton in the device row of a spring that is not on the device of its own values.
+  CData2* rkv = Row(GetVK08RockDataElmDevice(m, 1), 0);
+  SetL(rkv, 1, 2), SetL(rkv, 2, 1), SetD(rkv, 1, 7.5);
   AddVK08RockDataItem(m, 1);
 
   // The foundation's single default row.

@@ -55,6 +55,7 @@ std::vector<Field> Fields() {
   auto bmss = [](CVK08Data* m) { return Row(GetVK08BaseMssData(m), 0); };
   auto mss = [](CVK08Data* m) { return Row(GetVK08MssData(m), 0); };
   auto mssDevice = [](CVK08Data* m) { return Row(GetVK08MssDataElmDevice(m), 0); };
+  auto swayDevice = [](CVK08Data* m) { return Row(GetVK08SwayDataElmDevice(m, 1), 0); };
   auto panel = [](CVK08Data* m) { return Row(GetVK08SettenData(m), 0); };
   auto kiso = [](CVK08Data* m) { return Row(GetVK08KisoData(m), 0); };
   auto mode = [](int k) { return [=](CVK08Data* m) { return Row(GetVK08ModeData(m), k); }; };
@@ -199,8 +200,13 @@ std::vector<Field> Fields() {
       {"MSS plastic 3", mssDevice, 'D', 5, nullptr},
       {"MSS ductility without its blanks", mssDevice, 'S', 0, "第2折れ点"},
       // The solver input names the spring's definition, not its device: a read row keeps the
-      // device of a new one.
-      {"X sway device", sway(1), 'L', 0, "0"},
+      // device of a new one, unless the file gives the spring a skeleton of its own.
+      {"X sway device, a skeleton of its own", sway(1), 'L', 0, "100"},
+      {"Y sway device", sway(0), 'L', 0, "0"},
+      {"X sway rule", swayDevice, 'L', 1, nullptr},
+      {"X sway skeleton", swayDevice, 'L', 2, nullptr},
+      {"X sway second break force", swayDevice, 'D', 3, nullptr},
+      {"X sway third ratio", swayDevice, 'D', 5, nullptr},
       {"X sway rest text", sway(1), 'S', 3, nullptr},
       {"X sway kind", sway(1), 'L', 7, nullptr},
       {"X sway pair", sway(1), 'D', 3, nullptr},
@@ -1066,6 +1072,60 @@ TEST(ReadMav, SwayLinesAddressXOrY) {
   EXPECT_EQ(Str(Row(GetVK08SwayData(m.get(), 0), 2), 0), "YNAME");
   EXPECT_EQ(Str(Row(GetVK08SwayData(m.get(), 1), 1), 0), "XNAME");
   EXPECT_NE(Str(Row(GetVK08SwayData(m.get(), 1), 0), 0), "XNAME");
+}
+
+// Sway and rocking springs of their own skeletons: each line reaches the device rows of the
+// springs it names, which are then on the device of their own values, and comes back a line a
+// spring; a line of zeros says what no line says.
+TEST(ReadMav, SwayAndRockingSkeletonsOfTheirOwnValuesComeBack) {
+  struct Family {
+    const char* prefix;
+    CData2Ext* (*rows)(CVK08Data*, int);
+    CData2Ext* (*devices)(CVK08Data*, int);
+  } families[] = {{"Sway", GetVK08SwayData, GetVK08SwayDataElmDevice},
+                  {"Rock", GetVK08RockData, GetVK08RockDataElmDevice}};
+  for (const Family& f : families) {
+    SCOPED_TRACE(f.prefix);
+    const std::string p = std::string("*") + f.prefix;
+    Model m = Full();
+    Read r(m.get(), p + "\n2,1\n" + p + "Type\n1,1,2,2,1\n2,1,1,9,2\n" + p +
+                        "Yild\n1,1,1,41.5,43.25,0.0,0.0\n1,2,2,51.5,53.25,61.125,62.0\n" + p +
+                        "Plas\n1,1,2,0.3,0.05,0.4\n2,1,1,0.0,0.0,0.0\n" + p + "Duct\n1,2,2,11,0.0\n2,1,1,10,2.5\n");
+    ASSERT_EQ(r.result, 1);
+    EXPECT_EQ(r.log, std::vector<std::string>{});
+    CData2* x2 = Row(f.rows(m.get(), 1), 1);
+    CData2* v = Row(f.devices(m.get(), 1), 1);
+    ASSERT_NE(v, nullptr);
+    EXPECT_EQ(L(x2, 0), 100);
+    EXPECT_EQ(L(v, 1), 2);
+    EXPECT_EQ(L(v, 2), 1);
+    EXPECT_EQ(D(v, 1), 51.5);
+    EXPECT_EQ(D(v, 3), 53.25);
+    EXPECT_EQ(D(v, 2), 0.3);
+    EXPECT_EQ(D(v, 5), 0.4);
+    EXPECT_EQ(Str(v, 0), "第1折れ点");
+    EXPECT_EQ(L(Row(f.rows(m.get(), 0), 0), 0), 100);
+    EXPECT_EQ(L(Row(f.devices(m.get(), 0), 0), 1), 9);
+
+    ScratchDir out;
+    ASSERT_EQ(WriteVK08MavFile(m.get(), out.file("w.mav").c_str(), 0), 1);
+    const MavText written = ReadMav(out.file("w.mav"));
+    using Lines = std::vector<std::string>;
+    EXPECT_EQ(written.Of(p + "Type"), (Lines{"1,1,1,2,1", "1,2,2,2,1", "2,1,1,9,2"}));
+    EXPECT_EQ(written.Of(p + "Yild"), (Lines{"1,1,1,41.500000,43.250000,0.000000,0.000000",
+                                             "1,2,2,51.500000,53.250000,61.125000,62.000000"}));
+    EXPECT_EQ(written.Of(p + "Plas"), (Lines{"1,1,1,0.300000,0.050000,0.400000", "1,2,2,0.300000,0.050000,0.400000"}));
+    EXPECT_EQ(written.Of(p + "Duct"), (Lines{"1,2,2,11,0.000000", "2,1,1,10,2.500000"}));
+
+    // Read again, the written file lists nothing and writes the same lines.
+    Model again = Full();
+    Read back(again.get(), testsupport::ReadBytes(out.file("w.mav")));
+    EXPECT_EQ(back.log, std::vector<std::string>{});
+    ASSERT_EQ(WriteVK08MavFile(again.get(), out.file("w2.mav").c_str(), 0), 1);
+    const MavText second = ReadMav(out.file("w2.mav"));
+    for (const char* suffix : {"Type", "Yild", "Plas", "Duct"})
+      EXPECT_EQ(second.Of(p + suffix), written.Of(p + suffix)) << suffix;
+  }
 }
 
 TEST(ReadMav, WavesGroupsAndCases) {

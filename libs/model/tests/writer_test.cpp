@@ -107,6 +107,11 @@ const Family kReference[] = {
     {"*SwayStif", {"1,1,1,1000.000000,0.125000,0.125000", "2,1,1,2000.000000,0.125000,0.125000"}},
     {"*SwayDamp4", {"1,1,1,7.500000,8.500000", "2,1,1,7.500000,8.500000"}},
     {"*SwayDamp5", {"1,1,1,9.500000", "2,1,1,9.500000"}},
+    // The skeleton of the X spring's own values; the Y spring's device row holds nothing to write.
+    {"*SwayType", {"1,1,1,3,2"}},
+    {"*SwayYild", {"1,1,1,41.000000,43.000000,0.000000,0.000000"}},
+    {"*SwayPlas", {"1,1,1,42.000000,44.000000,45.000000"}},
+    {"*SwayDuct", {"1,1,1,10,1.500000"}},
     // Y count first.
     // The X count first, as the solvers read the line.
     {"*Rock", {"2,0"}},
@@ -117,6 +122,8 @@ const Family kReference[] = {
     {"*RockStep", {"1,1,1,1"}},
     {"*RockDamp4", {"1,1,1,0.050000,0.300000"}},
     {"*RockDamp5", {"1,1,1,12.250000"}},
+    // Not on the device of its own values: its device row is not written.
+    {"*RockType", {}},
     {"*MuSS", {"1"}},
     {"*MuSSStep", {"1,1,1"}},
     {"*MuSSName", {"1,1,M1"}},
