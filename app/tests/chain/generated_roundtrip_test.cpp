@@ -132,6 +132,11 @@ const KeywordColumns kModelKeywords[] = {
     {"*SwayYild", 3},
     {"*SwayPlas", 3},
     {"*SwayDuct", 3},
+    {"*BMSSStif", 2},
+    {"*BMSSType", 2},
+    {"*BMSSYild", 2},
+    {"*BMSSPlas", 2},
+    {"*BMSSDuct", 2},
     {"*RestData", 3},
 };
 
@@ -373,6 +378,12 @@ void Input::Springs() {
     Add("*BMSSName", key + ",BMSS-" + I());
     Add("*BMSSRest", J({key, std::to_string(b + 2), R()}));
     Add("*BMSSStep", J({key, b == 1 ? "1" : (Alike() ? "0" : "-1")}));
+    // Values of its own: the stiffness and a skeleton.
+    Add("*BMSSStif", J({key, Reals(3)}));
+    Add("*BMSSType", J({key, std::to_string(b == 1 ? 3 : 10), std::to_string(b)}));
+    Add("*BMSSYild", J({key, Reals(4)}));
+    Add("*BMSSPlas", J({key, Reals(3)}));
+    Add("*BMSSDuct", J({key, b == 1 ? "10" : (Alike() ? "2" : "12"), b == 1 ? R() : "0.000000"}));
   }
 }
 
@@ -517,7 +528,7 @@ TEST(GeneratedInputs, GiveEveryFieldOfEveryKeywordAValue) {
   // The keywords the format library carries as read have no line format of its own: their
   // columns as the solvers read them.
   const std::map<std::string, size_t> carried = {
-      {"*SwayType", 5}, {"*SwayYild", 7}, {"*SwayPlas", 6}, {"*SwayDuct", 5}};
+      {"*SwayType", 5}, {"*SwayYild", 7}, {"*SwayPlas", 6}, {"*SwayDuct", 5}, {"*BMSSStif", 5}, {"*BMSSType", 4}, {"*BMSSYild", 6}, {"*BMSSPlas", 5}, {"*BMSSDuct", 4}};
   std::map<std::string, std::vector<std::string>> lines;
   for (Codes codes : {Codes::kAsWritten, Codes::kReadAlike}) {
     const Input input(codes);

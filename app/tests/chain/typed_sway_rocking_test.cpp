@@ -1,6 +1,6 @@
 // Sway and rocking springs typed into their grids, on restoring-force definitions of the data,
 // on the standard linear rule and on skeletons of their own (the direct-input device rows that
-// yield), in kN and in tf: the document writes the solver input for the analysis
+// yield), and a base multi-shear spring of its own stiffness and skeleton, in kN and in tf: the document writes the solver input for the analysis
 // and the solver chain runs it to the same tables as the same building given as solver input
 // text by hand.
 #include <sys/wait.h>
@@ -51,6 +51,7 @@ struct OwnSkeleton {
 
 const OwnSkeleton kSwayTrilinear{1, 2, 90.0, 200.0, 0.35, 0.05};
 const OwnSkeleton kRockTrilinear{3, 2, 6.0e4, 1.5e5, 0.4, 0.1};
+const OwnSkeleton kBaseMssTrilinear{2, 2, 70.0, 160.0, 0.3, 0.08};
 
 // A sway or rocking spring as typed: stiffness, the definition its rule column names ("標準":
 // none), the damping h and T of its damping grid or its coefficient c, its output switch, and a
@@ -76,6 +77,9 @@ const Spring kRocking[] = {
     {"RK-B", 2.15e7, "標準", 0.0, 0.0, 3.5e4, 1},
     {"RK-C", 3.2e7, "標準", 0.03, 0.25, 0.0, 1, &kRockTrilinear},
 };
+
+// The base multi-shear spring: its name, stiffness and skeleton of its own.
+const Spring kBaseMss{"BM-A", 265.5, "標準", 0.0, 0.0, 0.0, 1, &kBaseMssTrilinear};
 
 // Two storeys of 980 kN on a base of 1470 kN free to sway and rock in X, a shear frame of elastic
 // storey springs, hyperbolic definitions for the springs, the first 3 s of El Centro NS in X.
@@ -111,7 +115,8 @@ std::string BaseText(bool tf) {
 const char* const kSwayKeywords[] = {"*Sway", "*SwayName", "*SwayStif", "*SwayRest", "*SwayStep",
                                      "*SwayDamp4", "*SwayDamp5", "*SwayType", "*SwayYild", "*SwayPlas",
                                      "*Rock", "*RockName", "*RockStif", "*RockRest", "*RockStep",
-                                     "*RockDamp4", "*RockDamp5", "*RockType", "*RockYild", "*RockPlas"};
+                                     "*RockDamp4", "*RockDamp5", "*RockType", "*RockYild", "*RockPlas",
+                                     "*BMSSStif", "*BMSSType", "*BMSSYild", "*BMSSPlas"};
 
 // The springs as solver input text; without `skeletons`, the springs of skeletons of their own
 // stay elastic.
@@ -140,6 +145,14 @@ std::string SwayText(bool tf, bool skeletons = true) {
   };
   family("*Sway", kSprings);
   family("*Rock", kRocking);
+  // The base multi-shear spring's own values; its place, name and definition are the written ones.
+  const OwnSkeleton& o = *kBaseMss.own;
+  blocks["*BMSSStif"] = {plat::Format("1,1,%.6f,0.0,0.0", AsTyped(kBaseMss.k * u))};
+  if (skeletons) {
+    blocks["*BMSSType"] = {plat::Format("1,1,%d,%d", o.rule, o.skeleton)};
+    blocks["*BMSSYild"] = {plat::Format("1,1,%.6f,%.6f,0.0,0.0", AsTyped(o.q1 * u), AsTyped(o.q2 * u))};
+    blocks["*BMSSPlas"] = {plat::Format("1,1,%.6f,%.6f,0.0", o.r2, o.r3)};
+  }
   return keywordblocks::Text(kSwayKeywords, blocks);
 }
 
@@ -218,6 +231,16 @@ class TypedBaseSprings : public DocTest {
       SetCData2DoubleData(row, 7, AsTyped(s.c * u));
       TypeSkeleton(row, GetCData2ExtData(GetVK08RockDataElmDevice(model, 1), i - 1), s.own, u);
     }
+    SetVK08BaseMssDataItemNum(model, 1);
+    CData2* bmss = GetCData2ExtData(GetVK08BaseMssData(model), 0);
+    ASSERT_NE(bmss, nullptr);
+    EXPECT_TRUE(Shown("BaseMss1.xml", 3, 0) && Shown("BaseMss1.xml", 2, 0) && Shown("BaseMss1.xml", 3, 1) &&
+                Shown("BaseMss1.xml", 2, 4));
+    SetCData2StrData(bmss, 0, kBaseMss.name);
+    SetCData2StrData(bmss, 1, plat::Format("%.6f", AsTyped(kBaseMss.k * u)).c_str());
+    SetCData2StrData(bmss, 3, kBaseMss.rule);
+    SetCData2LongData(bmss, 4, kBaseMss.output);
+    TypeSkeleton(bmss, GetCData2ExtData(GetVK08BaseMssDataElmDevice(model), 0), kBaseMss.own, u);
   }
 };
 
@@ -260,6 +283,7 @@ TEST_F(TypedBaseSprings, ReachTheSolversAsTheSameBuildingGivenAsText) {
     const std::string response = testsupport::ReadBytes(text + "/応答 1.csv");
     EXPECT_NE(response.find("SW-A"), std::string::npos);
     EXPECT_NE(response.find("RK-A"), std::string::npos);
+    EXPECT_NE(written.find("*BMSSStif"), std::string::npos);
     // The skeletons of their own yield: the same springs left elastic respond otherwise.
     const std::string elastic = run + "/elastic";
     fs::create_directories(elastic);

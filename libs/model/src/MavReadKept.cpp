@@ -311,6 +311,11 @@ const KeywordRule kKeywordRules[] = {
     {"*BMSSName", Keys::kRange, Items::kBmss, 1},
     {"*BMSSRest", Keys::kRange, Items::kBmss, 2},
     {"*BMSSStep", Keys::kRange, Items::kBmss, 1},
+    {"*BMSSStif", Keys::kRange, Items::kBmss, 3},
+    {"*BMSSType", Keys::kRange, Items::kBmss, 2},
+    {"*BMSSYild", Keys::kRange, Items::kBmss, 4},
+    {"*BMSSPlas", Keys::kRange, Items::kBmss, 3},
+    {"*BMSSDuct", Keys::kRange, Items::kBmss, 2},
     {"*BaseWeig", Keys::kNone, Items::kOne, 5},
     {"*BaseStep", Keys::kNone, Items::kOne, 1},
     {"*BaseCord", Keys::kNone, Items::kOne, 4},
@@ -590,7 +595,9 @@ std::string Effective(const File& file, const std::string& keyword, const Key& k
     const double modulus = std::strtod(raw.c_str(), nullptr);
     return Value(plat::Format("%.17g", modulus == 0.0 ? 1.0 : modulus));
   }
-  if ((keyword == "*FrElDuct" || keyword == "*MuSSDuct" || keyword == "*SwayDuct") && column == 0) {
+  if ((keyword == "*FrElDuct" || keyword == "*MuSSDuct" || keyword == "*SwayDuct" ||
+       keyword == "*BMSSDuct") &&
+      column == 0) {
     // 10 to 12 state 0 to 2; 0 takes the model's "*Duct".
     return Num(v >= 10 && v <= 12 ? v - 10 : (v == 0 ? file.counts->duct : v));
   }

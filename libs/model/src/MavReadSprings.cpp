@@ -70,41 +70,55 @@ void ForCarriedLines(CPallixMavData* mav, const char* keyword, Visit visit) {
   DeleteCData2(line);
 }
 
-// The skeleton lines of the sway or rocking springs (direction, 1 X and any other Y, first and
-// last spring, then the values) into the device rows of the springs they reach, which are then on
-// the device of their own values, as the writer writes them.
-void ReadOwnSkeletonLines(CPallixMavData* mav, const std::string& family, CVK08Element* const (&tables)[2]) {
+// Hands `store` each spring of `tables` that a carried line of `keyword` reaches, with the line's
+// value columns after its keys: direction (1 X, any other Y), first and last spring where the
+// family is `directed` (tables of X and Y), else first and last spring (one table, in both places).
+template <class Store>
+void ForCarriedSpringLines(CPallixMavData* mav, const char* keyword, CVK08Element* const (&tables)[2], bool directed,
+                           Store store) {
+  const size_t keys = directed ? 3 : 2;
+  ForCarriedLines(mav, keyword, [&](const std::vector<std::string>& f) {
+    if (f.size() < keys) return;
+    CVK08Element* table = tables[directed && plat::AtoI(f[0]) != 1 ? 1 : 0];
+    if (!table) return;
+    const std::vector<std::string> values(f.begin() + static_cast<long>(keys), f.end());
+    const long first = std::max(1L, plat::AtoI(f[keys - 2]));
+    const long last = std::min<long>(plat::AtoI(f[keys - 1]), std::min(table->Count(), table->Devices().Count()));
+    for (long i = first; i <= last; ++i)
+      store(table->At(static_cast<int>(i - 1)), table->Devices().At(static_cast<int>(i - 1)), values);
+  });
+}
+
+// The skeleton lines of the sway, rocking or base multi-shear springs into the device rows of the
+// springs they reach, which are then on the device of their own values, as the writer writes them.
+void ReadOwnSkeletonLines(CPallixMavData* mav, const std::string& family, CVK08Element* const (&tables)[2],
+                          bool directed) {
   for (const char* suffix : vk08mav::kOwnSkeletonSuffixes) {
     const std::string s = suffix;
-    ForCarriedLines(mav, (family + suffix).c_str(), [&](const std::vector<std::string>& f) {
-      if (f.size() < 3) return;
-      CVK08Element* table = tables[plat::AtoI(f[0]) == 1 ? 0 : 1];
-      if (!table) return;
-      auto real = [&](size_t c) { return c < f.size() ? plat::AtoF(f[c]) : 0.0; };
-      auto integer = [&](size_t c) { return c < f.size() ? static_cast<int>(plat::AtoI(f[c])) : 0; };
-      const long first = std::max(1L, plat::AtoI(f[1]));
-      const long last = std::min<long>(plat::AtoI(f[2]), std::min(table->Count(), table->Devices().Count()));
-      for (long i = first; i <= last; ++i) {
-        CData2* V = table->Devices().At(static_cast<int>(i - 1));
-        SetL(table->At(static_cast<int>(i - 1)), 0, DEVICE_DIRECT);
-        SetL(V, 0, DEVICE_DIRECT);
-        if (s == "Type") {
-          SetL(V, 1, integer(3));
-          SetL(V, 2, integer(4));
-        } else if (s == "Yild") {
-          SetD(V, 1, real(3));
-          SetD(V, 3, real(4));
-          SetD(V, kFrameYieldDoubles, real(5));
-          SetD(V, kFrameYieldDoubles + 1, real(6));
-        } else if (s == "Plas") {
-          SetD(V, 2, real(3));
-          SetD(V, 4, real(4));
-          SetD(V, 5, real(5));
-        } else {
-          StoreDuctility(V, integer(3), real(4));
-        }
-      }
-    });
+    ForCarriedSpringLines(mav, (family + suffix).c_str(), tables, directed,
+                          [&](CData2* spring, CData2* V, const std::vector<std::string>& f) {
+                            auto real = [&](size_t c) { return c < f.size() ? plat::AtoF(f[c]) : 0.0; };
+                            auto integer = [&](size_t c) {
+                              return c < f.size() ? static_cast<int>(plat::AtoI(f[c])) : 0;
+                            };
+                            SetL(spring, 0, DEVICE_DIRECT);
+                            SetL(V, 0, DEVICE_DIRECT);
+                            if (s == "Type") {
+                              SetL(V, 1, integer(0));
+                              SetL(V, 2, integer(1));
+                            } else if (s == "Yild") {
+                              SetD(V, 1, real(0));
+                              SetD(V, 3, real(1));
+                              SetD(V, kFrameYieldDoubles, real(2));
+                              SetD(V, kFrameYieldDoubles + 1, real(3));
+                            } else if (s == "Plas") {
+                              SetD(V, 2, real(0));
+                              SetD(V, 4, real(1));
+                              SetD(V, 5, real(2));
+                            } else {
+                              StoreDuctility(V, integer(0), real(1));
+                            }
+                          });
   }
 }
 
@@ -179,7 +193,7 @@ void ReadSway(CVK08Data& model, CPallixMavData* mav, MavReadLog& log) {
           });
     }
   }
-  ReadOwnSkeletonLines(mav, "*Sway", {model.sway[0].get(), model.sway[1].get()});
+  ReadOwnSkeletonLines(mav, "*Sway", {model.sway[0].get(), model.sway[1].get()}, true);
 }
 
 void ReadBaseMultiShear(CVK08Data& model, CPallixMavData* mav, MavReadLog& log) {
@@ -356,6 +370,18 @@ void ReadRestNames(CVK08Data& model, CPallixMavData* mav, MavReadLog& log) {
                 });
   ForRangeLines({log, "BMSSStep", messages}, Lines(mav, "*BMSSStep"), bmss, FirstTwoColumns,
                 [&](int, CData2* row, const CData2* line, int) { SetL(row, 4, L(line, 2)); });
+  // A spring that a line gives values of its own is on the device of its own values, whatever
+  // definition "*BMSSRest" put there: its stiffness, and its skeleton in its device row.
+  ForCarriedSpringLines(mav, "*BMSSStif", {bmss, bmss}, false,
+                        [](CData2* spring, CData2* V, const std::vector<std::string>& f) {
+                          auto real = [&](size_t c) { return c < f.size() ? plat::AtoF(f[c]) : 0.0; };
+                          SetL(spring, 0, DEVICE_DIRECT);
+                          SetL(V, 0, DEVICE_DIRECT);
+                          SetStr(spring, 1, vk08::ExactText(real(0)));
+                          SetD(spring, kBmssStiffnessDoubles, real(1));
+                          SetD(spring, kBmssStiffnessDoubles + 1, real(2));
+                        });
+  ReadOwnSkeletonLines(mav, "*BMSS", {bmss, bmss}, false);
 }
 
 void ReadRestData(CVK08Data& model, CPallixMavData* mav, MavReadLog& log) {
@@ -454,7 +480,7 @@ void ReadRocking(CVK08Data& model, CPallixMavData* mav, MavReadLog& log) {
       }
     });
   }
-  ReadOwnSkeletonLines(mav, "*Rock", {model.rock[0].get(), model.rock[1].get()});
+  ReadOwnSkeletonLines(mav, "*Rock", {model.rock[0].get(), model.rock[1].get()}, true);
 }
 
 void ReadWaves(CVK08Data& model, CPallixMavData* mav, MavReadLog& log) {

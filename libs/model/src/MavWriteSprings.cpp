@@ -18,7 +18,7 @@ void ClearOwnSkeletonLines(CPallixMavData* mav, const std::string& family) {
   for (const char* suffix : kOwnSkeletonSuffixes) ClearCPallixCommandData(mav, (family + suffix).c_str());
 }
 
-// The skeleton lines of spring `at` ("direction,first,last,") from its device row, where the
+// The skeleton lines of spring `at` (its keys: "direction,first,last," or "first,last,") from its device row, where the
 // spring is on the device of its own values. A line of zeros says what no line says and is left
 // out, so that a solver input read in comes back without lines it did not have.
 void AddOwnSkeletonLines(CPallixMavData* mav, const std::string& family, const std::string& at, const CData2* spring,
@@ -180,7 +180,8 @@ int WriteMultiShear(CVK08Data& model, CPallixMavData* mav) {
 }
 
 int WriteBaseMultiShear(CVK08Data& model, CPallixMavData* mav) {
-  for (const char* keyword : {"*BMSSCord", "*BMSSName", "*BaseMuSS"}) ClearCPallixCommandData(mav, keyword);
+  for (const char* keyword : {"*BMSSCord", "*BMSSName", "*BaseMuSS", "*BMSSStif"}) ClearCPallixCommandData(mav, keyword);
+  ClearOwnSkeletonLines(mav, "*BMSS");
   CVK08BaseMss* table = model.baseMss.get();
   int n = RowCount(table);
   if (n < 1) return 1;
@@ -190,6 +191,14 @@ int WriteBaseMultiShear(CVK08Data& model, CPallixMavData* mav) {
     AddCPallixMavBMSSCordRecord(mav, d, d, D(r, 5), GridLine(model, 0, L(r, 8)), GridLine(model, 1, L(r, 9)), D(r, 3),
                                 D(r, 4));
     AddCPallixMavBMSSNameRecord(mav, d, d, GetStr(r, 0).c_str());
+    // A spring of its own values: the stiffness its row holds, and the skeleton of its device row.
+    const std::string at = plat::Format("%d,%d,", d, d);
+    const double k[3] = {Number(r, 1), D(r, kBmssStiffnessDoubles), D(r, kBmssStiffnessDoubles + 1)};
+    if (L(r, 0) == DEVICE_DIRECT && (k[0] != 0.0 || k[1] != 0.0 || k[2] != 0.0))
+      AddCPallixMavCarriedLine(
+          mav, "*BMSSStif",
+          (at + vk08::ExactText(k[0]) + "," + vk08::ExactText(k[1]) + "," + vk08::ExactText(k[2])).c_str());
+    AddOwnSkeletonLines(mav, "*BMSS", at, r, table->Devices().At(d - 1));
   }
   return 1;
 }

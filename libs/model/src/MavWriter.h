@@ -52,9 +52,10 @@ int WriteRocking(CVK08Data& model, CPallixMavData* mav);
 // carries them as blocks of their own.
 inline constexpr const char* kRockingKeywords[] = {"*RockName", "*RockStif", "*RockRest",
                                                    "*RockStep", "*RockDamp4", "*RockDamp5"};
-// The skeleton of a sway or rocking spring on the device of its own values (the direct-input
-// rows): rule and skeleton type, break forces, stiffness ratios and ductility, after the family's
-// prefix ("*Sway", "*Rock"). The format library carries them as blocks of their own.
+// The skeleton of a sway, rocking or base multi-shear spring on the device of its own values (the
+// direct-input rows): rule and skeleton type, break forces, stiffness ratios and ductility, after
+// the family's prefix ("*Sway", "*Rock", "*BMSS"). The format library carries them as blocks of
+// their own, as it does "*BMSSStif".
 inline constexpr const char* kOwnSkeletonSuffixes[] = {"Type", "Yild", "Plas", "Duct"};
 int WriteMultiShear(CVK08Data& model, CPallixMavData* mav);
 // The multi-shear-spring keywords the model writes: the count first, then one line per spring each.

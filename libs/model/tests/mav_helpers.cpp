@@ -164,6 +164,11 @@ Model ReferenceModel() {
   SetS(bm, 0, "B1"), SetS(bm, 3, "");
   SetL(bm, 4, 1), SetL(bm, 8, line(0, 1)), SetL(bm, 9, line(1, 1));
   SetD(bm, 3, 0.3), SetD(bm, 4, 0.4), SetD(bm, 5, 0.5), SetD(bm, 20, 2.25);
+  // Its stiffness and skeleton of its own (device 100).
+  SetL(bm, 0, 100), SetS(bm, 1, "250.25"), SetD(bm, 23, 0.75);
+  CData2* bmv = Row(GetVK08BaseMssDataElmDevice(m), 0);
+  SetL(bmv, 1, 4), SetL(bmv, 2, 1);
+  for (int k = 1; k <= 5; ++k) SetD(bmv, k, 50 + k);
 
   // Sway: X of kind 1, Y of kind 2. Rocking: two X, no Y.
   CData2* sx = AddVK08SwayDataItem(m, 1);

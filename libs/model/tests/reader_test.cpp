@@ -1128,6 +1128,34 @@ TEST(ReadMav, SwayAndRockingSkeletonsOfTheirOwnValuesComeBack) {
   }
 }
 
+// A base multi-shear spring that the file gives values of its own is on the device of its own
+// values, whatever definition its "*BMSSRest" names, and comes back as given.
+TEST(ReadMav, BaseMultiShearSpringsOfTheirOwnValuesComeBack) {
+  Model m = Full();
+  Read r(m.get(),
+         "*BaseMuSS\n3\n*BMSSRest\n1,3,2,0.5\n*BMSSStif\n1,2,400.125,0.0,0.0\n*BMSSType\n2,2,9,2\n"
+         "*BMSSYild\n2,2,30.0,60.0,0.0,0.0\n*BMSSPlas\n2,2,0.25,0.05,0.4\n*BMSSDuct\n2,2,12,0.0\n");
+  ASSERT_EQ(r.result, 1);
+  EXPECT_EQ(r.log, std::vector<std::string>{});
+  CData2Ext* rows = GetVK08BaseMssData(m.get());
+  EXPECT_EQ(L(Row(rows, 0), 0), 100);
+  EXPECT_EQ(L(Row(rows, 1), 0), 100);
+  EXPECT_EQ(L(Row(rows, 2), 0), 2);
+  EXPECT_EQ(Str(Row(rows, 1), 1), "400.125000");
+  EXPECT_EQ(L(Row(GetVK08BaseMssDataElmDevice(m.get()), 1), 1), 9);
+  ScratchDir out;
+  ASSERT_EQ(WriteVK08MavFile(m.get(), out.file("w.mav").c_str(), 0), 1);
+  const MavText written = ReadMav(out.file("w.mav"));
+  using Lines = std::vector<std::string>;
+  EXPECT_EQ(written.Of("*BMSSRest"), (Lines{"1,1,2,0.500000", "2,2,2,0.500000", "3,3,2,0.500000"}));
+  EXPECT_EQ(written.Of("*BMSSStif"),
+            (Lines{"1,1,400.125000,0.000000,0.000000", "2,2,400.125000,0.000000,0.000000"}));
+  EXPECT_EQ(written.Of("*BMSSType"), Lines{"2,2,9,2"});
+  EXPECT_EQ(written.Of("*BMSSYild"), Lines{"2,2,30.000000,60.000000,0.000000,0.000000"});
+  EXPECT_EQ(written.Of("*BMSSPlas"), Lines{"2,2,0.250000,0.050000,0.400000"});
+  EXPECT_EQ(written.Of("*BMSSDuct"), Lines{"2,2,12,0.000000"});
+}
+
 TEST(ReadMav, WavesGroupsAndCases) {
   const std::string waves =
       "*CaseWave\n1,1,1\n1,2,2\n2,1,3\n"

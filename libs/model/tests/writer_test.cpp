@@ -142,6 +142,13 @@ const Family kReference[] = {
     {"*BMSSName", {"1,1,B1"}},
     {"*BMSSRest", {"1,1,0,2.250000"}},
     {"*BMSSStep", {"1,1,1"}},
+    // Of its own values: the stiffness its row holds, the skeleton of its device row; no
+    // ductility given, no line.
+    {"*BMSSStif", {"1,1,250.250000,0.000000,0.750000"}},
+    {"*BMSSType", {"1,1,4,1"}},
+    {"*BMSSYild", {"1,1,51.000000,53.000000,0.000000,0.000000"}},
+    {"*BMSSPlas", {"1,1,52.000000,54.000000,55.000000"}},
+    {"*BMSSDuct", {}},
     {"*Rest", {"2"}},
     {"*RestName", {"1,1,bilinear", "2,2,trilinear"}},
     // Fields of the code's line format filled from longs 10.., doubles 10.. in turn.
