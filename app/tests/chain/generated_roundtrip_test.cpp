@@ -137,6 +137,8 @@ const KeywordColumns kModelKeywords[] = {
     {"*BMSSYild", 2},
     {"*BMSSPlas", 2},
     {"*BMSSDuct", 2},
+    {"*BMSSDamp4", 2},
+    {"*BMSSDamp5", 2},
     {"*RestData", 3},
 };
 
@@ -384,6 +386,8 @@ void Input::Springs() {
     Add("*BMSSYild", J({key, Reals(4)}));
     Add("*BMSSPlas", J({key, Reals(3)}));
     Add("*BMSSDuct", J({key, b == 1 ? "10" : (Alike() ? "2" : "12"), b == 1 ? R() : "0.000000"}));
+    Add("*BMSSDamp4", J({key, R(), R()}));
+    Add("*BMSSDamp5", J({key, R()}));
   }
 }
 
@@ -528,7 +532,7 @@ TEST(GeneratedInputs, GiveEveryFieldOfEveryKeywordAValue) {
   // The keywords the format library carries as read have no line format of its own: their
   // columns as the solvers read them.
   const std::map<std::string, size_t> carried = {
-      {"*SwayType", 5}, {"*SwayYild", 7}, {"*SwayPlas", 6}, {"*SwayDuct", 5}, {"*BMSSStif", 5}, {"*BMSSType", 4}, {"*BMSSYild", 6}, {"*BMSSPlas", 5}, {"*BMSSDuct", 4}};
+      {"*SwayType", 5}, {"*SwayYild", 7}, {"*SwayPlas", 6}, {"*SwayDuct", 5}, {"*BMSSStif", 5}, {"*BMSSType", 4}, {"*BMSSYild", 6}, {"*BMSSPlas", 5}, {"*BMSSDuct", 4}, {"*BMSSDamp4", 4}, {"*BMSSDamp5", 3}};
   std::map<std::string, std::vector<std::string>> lines;
   for (Codes codes : {Codes::kAsWritten, Codes::kReadAlike}) {
     const Input input(codes);

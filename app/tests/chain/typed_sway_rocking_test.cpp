@@ -78,8 +78,8 @@ const Spring kRocking[] = {
     {"RK-C", 3.2e7, "標準", 0.03, 0.25, 0.0, 1, &kRockTrilinear},
 };
 
-// The base multi-shear spring: its name, stiffness and skeleton of its own.
-const Spring kBaseMss{"BM-A", 265.5, "標準", 0.0, 0.0, 0.0, 1, &kBaseMssTrilinear};
+// The base multi-shear spring: its name, stiffness and skeleton of its own, its damping grid.
+const Spring kBaseMss{"BM-A", 265.5, "標準", 0.03, 0.5, 1.25, 1, &kBaseMssTrilinear};
 
 // Two storeys of 980 kN on a base of 1470 kN free to sway and rock in X, a shear frame of elastic
 // storey springs, hyperbolic definitions for the springs, the first 3 s of El Centro NS in X.
@@ -116,7 +116,7 @@ const char* const kSwayKeywords[] = {"*Sway", "*SwayName", "*SwayStif", "*SwayRe
                                      "*SwayDamp4", "*SwayDamp5", "*SwayType", "*SwayYild", "*SwayPlas",
                                      "*Rock", "*RockName", "*RockStif", "*RockRest", "*RockStep",
                                      "*RockDamp4", "*RockDamp5", "*RockType", "*RockYild", "*RockPlas",
-                                     "*BMSSStif", "*BMSSType", "*BMSSYild", "*BMSSPlas"};
+                                     "*BMSSStif", "*BMSSType", "*BMSSYild", "*BMSSPlas", "*BMSSDamp4", "*BMSSDamp5"};
 
 // The springs as solver input text; without `skeletons`, the springs of skeletons of their own
 // stay elastic.
@@ -148,6 +148,8 @@ std::string SwayText(bool tf, bool skeletons = true) {
   // The base multi-shear spring's own values; its place, name and definition are the written ones.
   const OwnSkeleton& o = *kBaseMss.own;
   blocks["*BMSSStif"] = {plat::Format("1,1,%.6f,0.0,0.0", AsTyped(kBaseMss.k * u))};
+  blocks["*BMSSDamp4"] = {plat::Format("1,1,%.6f,%.6f", kBaseMss.h, kBaseMss.T)};
+  blocks["*BMSSDamp5"] = {plat::Format("1,1,%.6f", AsTyped(kBaseMss.c * u))};
   if (skeletons) {
     blocks["*BMSSType"] = {plat::Format("1,1,%d,%d", o.rule, o.skeleton)};
     blocks["*BMSSYild"] = {plat::Format("1,1,%.6f,%.6f,0.0,0.0", AsTyped(o.q1 * u), AsTyped(o.q2 * u))};
@@ -240,6 +242,10 @@ class TypedBaseSprings : public DocTest {
     SetCData2StrData(bmss, 1, plat::Format("%.6f", AsTyped(kBaseMss.k * u)).c_str());
     SetCData2StrData(bmss, 3, kBaseMss.rule);
     SetCData2LongData(bmss, 4, kBaseMss.output);
+    EXPECT_TRUE(Shown("Mss3.xml", 1, 6) && Shown("Mss3.xml", 1, 7) && Shown("Mss3.xml", 1, 8));
+    SetCData2DoubleData(bmss, 6, kBaseMss.h);
+    SetCData2DoubleData(bmss, 7, kBaseMss.T);
+    SetCData2DoubleData(bmss, 8, AsTyped(kBaseMss.c * u));
     TypeSkeleton(bmss, GetCData2ExtData(GetVK08BaseMssDataElmDevice(model), 0), kBaseMss.own, u);
   }
 };
@@ -283,7 +289,8 @@ TEST_F(TypedBaseSprings, ReachTheSolversAsTheSameBuildingGivenAsText) {
     const std::string response = testsupport::ReadBytes(text + "/応答 1.csv");
     EXPECT_NE(response.find("SW-A"), std::string::npos);
     EXPECT_NE(response.find("RK-A"), std::string::npos);
-    EXPECT_NE(written.find("*BMSSStif"), std::string::npos);
+    for (const char* keyword : {"*BMSSStif", "*BMSSType", "*BMSSDamp4", "*BMSSDamp5"})
+      EXPECT_NE(written.find(keyword), std::string::npos) << keyword;
     // The skeletons of their own yield: the same springs left elastic respond otherwise.
     const std::string elastic = run + "/elastic";
     fs::create_directories(elastic);

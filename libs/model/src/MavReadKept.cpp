@@ -316,6 +316,8 @@ const KeywordRule kKeywordRules[] = {
     {"*BMSSYild", Keys::kRange, Items::kBmss, 4},
     {"*BMSSPlas", Keys::kRange, Items::kBmss, 3},
     {"*BMSSDuct", Keys::kRange, Items::kBmss, 2},
+    {"*BMSSDamp4", Keys::kRange, Items::kBmss, 2},
+    {"*BMSSDamp5", Keys::kRange, Items::kBmss, 1},
     {"*BaseWeig", Keys::kNone, Items::kOne, 5},
     {"*BaseStep", Keys::kNone, Items::kOne, 1},
     {"*BaseCord", Keys::kNone, Items::kOne, 4},

@@ -365,7 +365,8 @@ void ReadRestNames(CVK08Data& model, CPallixMavData* mav, MavReadLog& log) {
                   SetL(row, 7, L(line, 2));
                   SetL(row, 0, L(line, 2));
                   SetStr(row, 3, plat::Format("%d", L(line, 2)));
-                  SetD(row, 6, D(line, 0));
+                  // The real (the long-term axial force) has its column in double 20; double 6 is
+                  // the damping grid's h.
                   SetD(row, 20, D(line, 0));
                 });
   ForRangeLines({log, "BMSSStep", messages}, Lines(mav, "*BMSSStep"), bmss, FirstTwoColumns,
@@ -382,6 +383,16 @@ void ReadRestNames(CVK08Data& model, CPallixMavData* mav, MavReadLog& log) {
                           SetD(spring, kBmssStiffnessDoubles + 1, real(2));
                         });
   ReadOwnSkeletonLines(mav, "*BMSS", {bmss, bmss}, false);
+  // The damping grid's h, T and c.
+  ForCarriedSpringLines(mav, "*BMSSDamp4", {bmss, bmss}, false,
+                        [](CData2* spring, CData2*, const std::vector<std::string>& f) {
+                          SetD(spring, 6, f.size() > 0 ? plat::AtoF(f[0]) : 0.0);
+                          SetD(spring, 7, f.size() > 1 ? plat::AtoF(f[1]) : 0.0);
+                        });
+  ForCarriedSpringLines(mav, "*BMSSDamp5", {bmss, bmss}, false,
+                        [](CData2* spring, CData2*, const std::vector<std::string>& f) {
+                          SetD(spring, 8, f.size() > 0 ? plat::AtoF(f[0]) : 0.0);
+                        });
 }
 
 void ReadRestData(CVK08Data& model, CPallixMavData* mav, MavReadLog& log) {

@@ -180,7 +180,8 @@ int WriteMultiShear(CVK08Data& model, CPallixMavData* mav) {
 }
 
 int WriteBaseMultiShear(CVK08Data& model, CPallixMavData* mav) {
-  for (const char* keyword : {"*BMSSCord", "*BMSSName", "*BaseMuSS", "*BMSSStif"}) ClearCPallixCommandData(mav, keyword);
+  for (const char* keyword : {"*BMSSCord", "*BMSSName", "*BaseMuSS", "*BMSSStif", "*BMSSDamp4", "*BMSSDamp5"})
+    ClearCPallixCommandData(mav, keyword);
   ClearOwnSkeletonLines(mav, "*BMSS");
   CVK08BaseMss* table = model.baseMss.get();
   int n = RowCount(table);
@@ -199,6 +200,11 @@ int WriteBaseMultiShear(CVK08Data& model, CPallixMavData* mav) {
           mav, "*BMSSStif",
           (at + vk08::ExactText(k[0]) + "," + vk08::ExactText(k[1]) + "," + vk08::ExactText(k[2])).c_str());
     AddOwnSkeletonLines(mav, "*BMSS", at, r, table->Devices().At(d - 1));
+    // The damping grid's h and T, and c; lines of zeros left out.
+    if (D(r, 6) != 0.0 || D(r, 7) != 0.0)
+      AddCPallixMavCarriedLine(mav, "*BMSSDamp4",
+                               (at + vk08::ExactText(D(r, 6)) + "," + vk08::ExactText(D(r, 7))).c_str());
+    if (D(r, 8) != 0.0) AddCPallixMavCarriedLine(mav, "*BMSSDamp5", (at + vk08::ExactText(D(r, 8))).c_str());
   }
   return 1;
 }

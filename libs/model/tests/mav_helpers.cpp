@@ -166,6 +166,8 @@ Model ReferenceModel() {
   SetD(bm, 3, 0.3), SetD(bm, 4, 0.4), SetD(bm, 5, 0.5), SetD(bm, 20, 2.25);
   // Its stiffness and skeleton of its own (device 100).
   SetL(bm, 0, 100), SetS(bm, 1, "250.25"), SetD(bm, 23, 0.75);
+  // Its damping grid: h, T and c.
+  SetD(bm, 6, 0.02), SetD(bm, 7, 0.4), SetD(bm, 8, 3.5);
   CData2* bmv = Row(GetVK08BaseMssDataElmDevice(m), 0);
   SetL(bmv, 1, 4), SetL(bmv, 2, 1);
   for (int k = 1; k <= 5; ++k) SetD(bmv, k, 50 + k);

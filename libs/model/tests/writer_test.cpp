@@ -149,6 +149,8 @@ const Family kReference[] = {
     {"*BMSSYild", {"1,1,51.000000,53.000000,0.000000,0.000000"}},
     {"*BMSSPlas", {"1,1,52.000000,54.000000,55.000000"}},
     {"*BMSSDuct", {}},
+    {"*BMSSDamp4", {"1,1,0.020000,0.400000"}},
+    {"*BMSSDamp5", {"1,1,3.500000"}},
     {"*Rest", {"2"}},
     {"*RestName", {"1,1,bilinear", "2,2,trilinear"}},
     // Fields of the code's line format filled from longs 10.., doubles 10.. in turn.
