@@ -127,7 +127,9 @@ const KeywordColumns kModelKeywords[] = {
     {"*MuSSDamp4", 2},
     {"*MuSSDamp5", 2},
     {"*MuSSDuct", 2},
-    // Carried by the format library as blocks of their own, written after the library's springs.
+    // Carried by the format library as blocks of their own, written after the library's springs:
+    // one the model leaves as read, then those it writes anew.
+    {"*BaseDamp6", 0},
     {"*SwayType", 3},
     {"*SwayYild", 3},
     {"*SwayPlas", 3},
@@ -220,6 +222,8 @@ void Input::Building() {
   Add("*Modl", J({I(), I(), I(), I(), I()}));
   Add("*Eign", J({Alike() ? "0" : I(), I(), I(), I(), I()}));
   Add("*Damp", J({"2", I()}));
+  // The base's damping constants and periods, which the model keeps only as one constant.
+  Add("*BaseDamp6", Reals(10));
   Add("*Resp", Alike() ? J({"0", "0", I(), I(), I(), I(), I(), I()}) : J({"3", "2", I(), I(), I(), I(), I(), I()}));
   Add("*Unit", Alike() ? "0" : "1");
   for (int k = 1; k <= 5; ++k) Add("*Titl", plat::Format("%d,TITLE-%d-%s", k, k, I().c_str()));
@@ -490,7 +494,10 @@ std::string FirstDifference(const std::string& given, const std::string& written
   }
   for (const auto& [keyword, lines] : b)
     if (!a.count(keyword)) return keyword + " was added";
-  return "the keywords' order";
+  std::string order;
+  for (size_t at = written.find("\r\n*"); at != std::string::npos; at = written.find("\r\n*", at + 1))
+    order += written.substr(at + 2, written.find("\r\n", at + 2) - at - 2) + " ";
+  return "the keywords' order: " + order;
 }
 
 TEST_P(GeneratedRoundTrip, EveryLineComesBackAsGiven) {
@@ -532,7 +539,7 @@ TEST(GeneratedInputs, GiveEveryFieldOfEveryKeywordAValue) {
   // The keywords the format library carries as read have no line format of its own: their
   // columns as the solvers read them.
   const std::map<std::string, size_t> carried = {
-      {"*SwayType", 5}, {"*SwayYild", 7}, {"*SwayPlas", 6}, {"*SwayDuct", 5}, {"*BMSSStif", 5}, {"*BMSSType", 4}, {"*BMSSYild", 6}, {"*BMSSPlas", 5}, {"*BMSSDuct", 4}, {"*BMSSDamp4", 4}, {"*BMSSDamp5", 3}};
+      {"*SwayType", 5}, {"*SwayYild", 7}, {"*SwayPlas", 6}, {"*SwayDuct", 5}, {"*BMSSStif", 5}, {"*BMSSType", 4}, {"*BMSSYild", 6}, {"*BMSSPlas", 5}, {"*BMSSDuct", 4}, {"*BMSSDamp4", 4}, {"*BMSSDamp5", 3}, {"*BaseDamp6", 10}};
   std::map<std::string, std::vector<std::string>> lines;
   for (Codes codes : {Codes::kAsWritten, Codes::kReadAlike}) {
     const Input input(codes);

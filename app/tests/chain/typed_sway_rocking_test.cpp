@@ -301,5 +301,63 @@ TEST_F(TypedBaseSprings, ReachTheSolversAsTheSameBuildingGivenAsText) {
   }
 }
 
+// The base damping choices of the damping form run the methods they name: the base's damping
+// constant (c = 2h√mk) with the constant of the foundation's damping grid, and the whole
+// structure's matrix, as the same building given as text with the solvers' codes.
+TEST_F(TypedBaseSprings, BaseDampingChoicesRunTheMethodsTheyName) {
+  const double h = 0.04;
+  const std::string constants = "*Damp\r\n2,11\r\n*BaseDamp6\r\n" + plat::Format("%.6f,%.6f,%.6f,%.6f,%.6f", h, h, h, h, h) +
+                                ",0.0,0.0,0.0,0.0,0.0\r\n";
+  const struct {
+    const char* what;
+    int choice;
+    std::string text;
+  } choices[] = {
+      {"the base's damping constant", 1, constants},
+      {"the whole structure's matrix", 5, "*Damp\r\n2,1\r\n"},
+  };
+  const std::vector<std::string> keywords = {"*Damp", "*BaseDamp6"};
+  for (const bool tf : {false, true}) {
+    const std::string name = "damp", data = dir.file(tf ? "damp/tf" : "damp/kN");
+    fs::create_directories(data);
+    testsupport::WriteBytes(data + "/" + name + ".mav", BaseText(tf));
+    std::unique_ptr<CVelkora08Doc> doc = NewDoc();
+    doc->SetPathName(data + "/" + name + ".vkpd", false);
+    ASSERT_EQ(doc->ReadMavFile(data + "/" + name + ".mav", MAV_READ_ALL, 0), DocResult::kDone);
+    CVK08Data* model = doc->GetModel();
+    ASSERT_NO_FATAL_FAILURE(TypeSprings(model, tf));
+    EXPECT_TRUE(Shown("Kiso1Damp.xml", 1, 6));
+    SetCData2DoubleData(GetCData2ExtData(GetVK08KisoData(model), 0), 6, h);
+    std::string undamped;
+    for (const auto& c : choices) {
+      SCOPED_TRACE(std::string(tf ? "tf, " : "kN, ") + c.what);
+      SetCData2LongData(AsCData2(GetVK08BaseData(model)), 47, c.choice);
+      ASSERT_EQ(doc->WriteSolverInput("", ""), DocResult::kDone);
+      const std::string written = testsupport::ReadBytes(data + "/" + name + ".mav13");
+      const std::string run = dir.file(std::string(tf ? "damp-run/tf/" : "damp-run/kN/") + std::to_string(c.choice));
+      const std::string typed = run + "/typed", text = run + "/text", none = run + "/none";
+      for (const std::string& folder : {typed, text, none}) fs::create_directories(folder);
+      testsupport::WriteBytes(typed + "/" + name + ".mav", written);
+      testsupport::WriteBytes(text + "/" + name + ".mav", keywordblocks::Replaced(written, keywords, c.text));
+      testsupport::WriteBytes(none + "/" + name + ".mav", keywordblocks::Replaced(written, keywords, "*Damp\r\n2,0\r\n"));
+      std::string report;
+      ASSERT_TRUE(RunChain(text, name, report)) << report;
+      ASSERT_TRUE(RunChain(typed, name, report)) << report;
+      EXPECT_NE(report.find(" 0 error(s)."), std::string::npos) << report << written;
+      const auto tablesText = CsvTables(text), tablesTyped = CsvTables(typed);
+      ASSERT_FALSE(tablesText.empty());
+      for (const auto& [table, bytes] : tablesText) {
+        auto it = tablesTyped.find(table);
+        ASSERT_NE(it, tablesTyped.end()) << table;
+        EXPECT_TRUE(it->second == bytes) << table << " differs:\n"
+                                         << written;
+      }
+      // The base's damping takes part: without it the building responds otherwise.
+      ASSERT_TRUE(RunChain(none, name, report)) << report;
+      EXPECT_NE(testsupport::ReadBytes(none + "/応答 1.csv"), testsupport::ReadBytes(text + "/応答 1.csv"));
+    }
+  }
+}
+
 }  // namespace
 }  // namespace doctest

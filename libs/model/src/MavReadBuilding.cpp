@@ -4,6 +4,7 @@
 
 #include "MavReader.h"
 #include "MavWriter.h"
+#include "platform/textfile.h"
 
 namespace vk08read {
 
@@ -353,6 +354,15 @@ void ReadFoundation(CVK08Data& model, CPallixMavData* mav) {
     // The line's first two columns are the grid lines of the centre, as "*FlorCord" gives them.
     if (cord) StoreCentreGridLines(model, row, cord, 0);
   }
+  // The foundation's damping constant: one constant for every base freedom and no periods is
+  // what its grid holds; other values stay in the line as given.
+  ForCarriedLines(mav, "*BaseDamp6", [&](const std::vector<std::string>& f) {
+    double v[10] = {};
+    for (size_t c = 0; c < 10; ++c) v[c] = c < f.size() ? plat::AtoF(f[c]) : 0.0;
+    const bool one = std::all_of(v, v + 5, [&](double x) { return x == v[0]; }) &&
+                     std::all_of(v + 5, v + 10, [](double x) { return x == 0.0; });
+    for (int i = 0; kiso && i < kiso->Count(); ++i) SetD(kiso->At(i), vk08mav::kFoundationDampingDouble, one ? v[0] : 0.0);
+  });
 }
 
 void ReadModeDamping(CVK08Data& model, CPallixMavData* mav, MavReadLog&) {
@@ -389,6 +399,8 @@ void ReadConditions(CVK08Data& model, CPallixMavData* mav) {
     for (int i = 0; i < LineCount(lines); ++i)
       for (int c = 0; c < f.count; ++c) SetL(base, f.first + c, L(LineAt(lines, i), c));
   }
+  // The base's damping code as the damping form keeps its choice.
+  if (LineCount(Lines(mav, "*Damp")) > 0) SetL(base, 47, vk08mav::BaseDampingKept(L(base, 47)));
   // The response switch reaches the damping settings only through a damping line.
   if (LineCount(Lines(mav, "*Damp")) > 0) SetL(base, 48, L(base, 57));
   // Codes of 0 the data writes as the values the solvers take for them go back as 0.

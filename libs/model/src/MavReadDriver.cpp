@@ -181,6 +181,17 @@ std::string DuctilityText(int code, double value) {
   return vk08::ExactText(value);
 }
 
+std::vector<std::string> CarriedFields(const std::string& text) {
+  std::vector<std::string> f;
+  for (size_t at = 0;;) {
+    const size_t comma = text.find(',', at);
+    f.push_back(text.substr(at, comma == std::string::npos ? std::string::npos : comma - at));
+    if (comma == std::string::npos) break;
+    at = comma + 1;
+  }
+  return f;
+}
+
 void StoreDuctility(CData2* device, int code, double value) {
   const std::string text = DuctilityText(code, value);
   vk08::SetStr(device, 0, text);

@@ -48,28 +48,6 @@ const RangeMessages kBmssRange{"Not Data(VK12)", "Not Data(VK12)"};
 // Grid lines 1 and 1 are the program's own form of a multi-shear spring's place by coordinates.
 bool ByCoordinates(const CData2* line) { return L(line, 2) == 1 && L(line, 3) == 1; }
 
-// The columns of a line the format library carries as read. Commas are below the trail-byte
-// range: a byte split is safe in CP932.
-std::vector<std::string> CarriedFields(const std::string& text) {
-  std::vector<std::string> f;
-  for (size_t at = 0;;) {
-    const size_t comma = text.find(',', at);
-    f.push_back(text.substr(at, comma == std::string::npos ? std::string::npos : comma - at));
-    if (comma == std::string::npos) break;
-    at = comma + 1;
-  }
-  return f;
-}
-
-// Each carried line of `keyword` split into its columns, in the order of the file.
-template <class Visit>
-void ForCarriedLines(CPallixMavData* mav, const char* keyword, Visit visit) {
-  CData2* line = CreateCData2();
-  for (int n = 0; n < GetCPallixCarriedLineNum(mav, keyword); ++n)
-    if (GetCPallixCarriedLine(mav, keyword, n, line) == 0) visit(CarriedFields(GetStr(line, 0)));
-  DeleteCData2(line);
-}
-
 // Hands `store` each spring of `tables` that a carried line of `keyword` reaches, with the line's
 // value columns after its keys: direction (1 X, any other Y), first and last spring where the
 // family is `directed` (tables of X and Y), else first and last spring (one table, in both places).

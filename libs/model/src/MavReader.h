@@ -141,6 +141,19 @@ void ReportLinesNotKept(CVK08Data& model, const std::string& path, MavReadLog& l
 std::string DuctilityText(int code, double value);
 // Sets a device row's ductility from a line's code and value, keeping the code as given.
 void StoreDuctility(CData2* device, int code, double value);
+// The columns of a line the format library carries as read. Commas are below the trail-byte
+// range: a byte split is safe in CP932.
+std::vector<std::string> CarriedFields(const std::string& text);
+
+// Each carried line of `keyword` split into its columns, in the order of the file.
+template <class Visit>
+void ForCarriedLines(CPallixMavData* mav, const char* keyword, Visit visit) {
+  CData2* line = CreateCData2();
+  for (int n = 0; n < GetCPallixCarriedLineNum(mav, keyword); ++n)
+    if (GetCPallixCarriedLine(mav, keyword, n, line) == 0) visit(CarriedFields(vk08::GetStr(line, 0)));
+  DeleteCData2(line);
+}
+
 // The record number of grid line `number` (from 1, as the solvers number them) of an axis (0 X,
 // 1 Y); -1 for a line the axis does not have.
 int32_t GridRecord(const CVK08Data& model, int axis, int number);

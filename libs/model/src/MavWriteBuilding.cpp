@@ -147,6 +147,18 @@ int WriteModeDamping(CVK08Data& model, CPallixMavData* mav) {
   return 1;
 }
 
+int BaseDampingCode(int kept) {
+  if (kept == 1) return 11;
+  if (kept == 5) return 1;
+  return kept >= kBaseDampingKeptOffset ? kept - kBaseDampingKeptOffset : kept;
+}
+
+int BaseDampingKept(int code) {
+  if (code == 11) return 1;
+  if (code == 1) return 5;
+  return code == 5 ? code + kBaseDampingKeptOffset : code;
+}
+
 int WriteConditions(CVK08Data& model, CPallixMavData* mav) {
   for (const char* keyword : {"*Disp", "*Weig", "*Modl", "*Eign", "*Damp", "*Resp"})
     ClearCPallixCommandData(mav, keyword);
@@ -160,7 +172,19 @@ int WriteConditions(CVK08Data& model, CPallixMavData* mav) {
   const int given = L(b, kBaseGivenLong);
   AddCPallixMavEignRecord(mav, L(b, 41) == 0 && !(given & kBaseGivenEigen) ? 2 : L(b, 41));
   SetLastLineLongs(mav, "*Eign", 1, {L(b, 42), L(b, 43), L(b, 44), L(b, 45)});
-  AddCPallixMavDampRecord(mav, L(b, 46), L(b, 47));
+  AddCPallixMavDampRecord(mav, L(b, 46), BaseDampingCode(L(b, 47)));
+  // The foundation's damping constant for each base freedom, where the choice reads it; without
+  // one, a line the solver input gave stays as given.
+  CVK08Kiso* kiso = model.kiso.get();
+  const double h = RowCount(kiso) > 0 ? D(kiso->At(0), kFoundationDampingDouble) : 0.0;
+  if (L(b, 47) == 1 && h != 0.0) {
+    ClearCPallixCommandData(mav, "*BaseDamp6");
+    const std::string t = vk08::ExactText(h), zero = vk08::ExactText(0.0);
+    AddCPallixMavCarriedLine(mav, "*BaseDamp6",
+                             (t + "," + t + "," + t + "," + t + "," + t + "," + zero + "," + zero + "," + zero + "," +
+                              zero + "," + zero)
+                                 .c_str());
+  }
   // The analysis kind and the other conditions read from a solver input go back as they came;
   // a model that never had them writes the kind 3 and 0.
   AddCPallixMavRespRecord(mav, L(b, 51) == 0 && !(given & kBaseGivenKind) ? 3 : L(b, 51),

@@ -58,6 +58,20 @@ inline constexpr const char* kRockingKeywords[] = {"*RockName", "*RockStif", "*R
 // their own, as it does "*BMSSStif".
 inline constexpr const char* kOwnSkeletonSuffixes[] = {"Type", "Yild", "Plas", "Duct"};
 int WriteMultiShear(CVK08Data& model, CPallixMavData* mav);
+
+// The damping form keeps the base's choice as its index (base long 47); the solvers take a code
+// in the second column of "*Damp". Index 1, the base's damping constant (c = 2h√mk), is their 11
+// and index 5, the whole structure's matrix, their 1; 0 is 0 for both. The other indices (the
+// constant with periods, the coefficients) have no values in the program and go as they are,
+// which the pre-check refuses. A code read that is no index's is kept as it is, or above
+// kBaseDampingKeptOffset where it is an index's (5), so that every code goes back as read.
+constexpr int kBaseDampingKeptOffset = 100000;
+int BaseDampingCode(int kept);
+int BaseDampingKept(int code);
+// The foundation's damping constant (double 6 of its row, its damping grid) goes to the solvers
+// for each base freedom in "*BaseDamp6" (the five constants, then five periods of 0), with the
+// index-1 choice, for which the solvers read it.
+constexpr int kFoundationDampingDouble = 6;
 // The multi-shear-spring keywords the model writes: the count first, then one line per spring each.
 inline constexpr const char* kMultiShearKeywords[] = {"*MuSS", "*MuSSStep", "*MuSSName", "*MuSSData",
                                                       "*MuSSCord", "*MuSSType", "*MuSSStif", "*MuSSYild",

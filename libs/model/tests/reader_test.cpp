@@ -1158,6 +1158,65 @@ TEST(ReadMav, BaseMultiShearSpringsOfTheirOwnValuesComeBack) {
   EXPECT_EQ(written.Of("*BMSSDuct"), Lines{"2,2,12,0.000000"});
 }
 
+// The base damping code of "*Damp" as the damping form keeps its choice, and back as read; the
+// foundation's damping constant from "*BaseDamp6" where the line holds one for every freedom.
+TEST(ReadMav, BaseDampingCodesAndTheFoundationsConstantComeBack) {
+  struct Case {
+    int code;           // second column of "*Damp"
+    int kept;           // base long 47
+    const char* damp6;  // "*BaseDamp6" line, or none
+    double constant;    // the foundation's damping constant read
+  } cases[] = {
+      {0, 0, nullptr, 0.0},
+      {11, 1, "0.05,0.05,0.05,0.05,0.05,0.0,0.0,0.0,0.0,0.0", 0.05},
+      {1, 5, nullptr, 0.0},
+      {11, 1, "0.05,0.04,0.05,0.05,0.05,0.0,0.0,0.0,0.0,0.0", 0.0},
+      {23, 23, "0.05,0.05,0.05,0.05,0.05,1.5,1.5,1.5,1.5,1.5", 0.0},
+      {31, 31, nullptr, 0.0},
+      {21, 21, nullptr, 0.0},
+      // Codes the pre-check refuses stay as given, one of them an index's.
+      {2, 2, nullptr, 0.0},
+      {5, 100005, nullptr, 0.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    Model m = Full();
+    std::string text = plat::Format("*Damp\n3,%d\n", c.code);
+    if (c.damp6) text += std::string("*BaseDamp6\n") + c.damp6 + "\n";
+    Read r(m.get(), text);
+    ASSERT_EQ(r.result, 1);
+    EXPECT_EQ(r.log, std::vector<std::string>{});
+    EXPECT_EQ(L(Base(m.get()), 47), c.kept);
+    EXPECT_EQ(D(Row(GetVK08KisoData(m.get()), 0), 6), c.constant);
+    ScratchDir out;
+    ASSERT_EQ(WriteVK08MavFile(m.get(), out.file("w.mav").c_str(), 0), 1);
+    const MavText written = ReadMav(out.file("w.mav"));
+    EXPECT_EQ(written.Of("*Damp"), std::vector<std::string>{plat::Format("3,%d", c.code)});
+    // Written again from the constant; other lines stay in the data set's solver input as given
+    // (the model alone writes none of them).
+    if (c.constant != 0.0)
+      EXPECT_EQ(written.Of("*BaseDamp6"),
+                std::vector<std::string>{
+                    "0.050000,0.050000,0.050000,0.050000,0.050000,0.000000,0.000000,0.000000,0.000000,0.000000"});
+    else
+      EXPECT_FALSE(written.Has("*BaseDamp6"));
+  }
+  // The form's choices as the solvers take them; the constant only with the choice that reads it.
+  for (const int choice : {1, 5, 2}) {
+    SCOPED_TRACE(choice);
+    Model m = Full();
+    SetCData2LongData(Base(m.get()), 47, choice);
+    SetCData2DoubleData(Row(GetVK08KisoData(m.get()), 0), 6, 0.035);
+    ScratchDir out;
+    ASSERT_EQ(WriteVK08MavFile(m.get(), out.file("w.mav").c_str(), 0), 1);
+    const MavText written = ReadMav(out.file("w.mav"));
+    ASSERT_EQ(written.Of("*Damp").size(), 1u);
+    EXPECT_EQ(written.Of("*Damp")[0].substr(written.Of("*Damp")[0].find(',') + 1),
+              std::to_string(choice == 1 ? 11 : (choice == 5 ? 1 : 2)));
+    EXPECT_EQ(written.Has("*BaseDamp6"), choice == 1);
+  }
+}
+
 TEST(ReadMav, WavesGroupsAndCases) {
   const std::string waves =
       "*CaseWave\n1,1,1\n1,2,2\n2,1,3\n"
