@@ -141,6 +141,7 @@ const KeywordColumns kModelKeywords[] = {
     {"*BMSSDuct", 2},
     {"*BMSSDamp4", 2},
     {"*BMSSDamp5", 2},
+    {"*MuSSRest", 2},
     {"*RestData", 3},
 };
 
@@ -373,6 +374,7 @@ void Input::Springs() {
     Add("*MuSSPlas", J({key, Reals(3)}));
     Add("*MuSSDamp4", J({key, R(), R()}));
     Add("*MuSSDamp5", J({key, R()}));
+    Add("*MuSSRest", J({key, std::to_string(s % 3 + 1), R()}));
     const char* codes[] = {"10", "11", "12", "10"};
     const char* alike[] = {"0", "1", "2", "0"};
     Add("*MuSSDuct", J({key, Alike() ? alike[s - 1] : codes[s - 1], s == 1 || s == 4 ? R() : "0.000000"}));
@@ -539,7 +541,7 @@ TEST(GeneratedInputs, GiveEveryFieldOfEveryKeywordAValue) {
   // The keywords the format library carries as read have no line format of its own: their
   // columns as the solvers read them.
   const std::map<std::string, size_t> carried = {
-      {"*SwayType", 5}, {"*SwayYild", 7}, {"*SwayPlas", 6}, {"*SwayDuct", 5}, {"*BMSSStif", 5}, {"*BMSSType", 4}, {"*BMSSYild", 6}, {"*BMSSPlas", 5}, {"*BMSSDuct", 4}, {"*BMSSDamp4", 4}, {"*BMSSDamp5", 3}, {"*BaseDamp6", 10}};
+      {"*SwayType", 5}, {"*SwayYild", 7}, {"*SwayPlas", 6}, {"*SwayDuct", 5}, {"*BMSSStif", 5}, {"*BMSSType", 4}, {"*BMSSYild", 6}, {"*BMSSPlas", 5}, {"*BMSSDuct", 4}, {"*BMSSDamp4", 4}, {"*BMSSDamp5", 3}, {"*BaseDamp6", 10}, {"*MuSSRest", 4}};
   std::map<std::string, std::vector<std::string>> lines;
   for (Codes codes : {Codes::kAsWritten, Codes::kReadAlike}) {
     const Input input(codes);

@@ -157,7 +157,7 @@ std::string BaseText(bool tf) {
 const char* const kMemberKeywords[] = {"*FramModl", "*FrElModl", "*FrElStif", "*FrEBStif", "*FrESStif",
                                        "*FrElType", "*FrElYild", "*FrElPlas", "*FrESPlas", "*FrElDuct",
                                        "*FrElRest", "*MuSSType", "*MuSSStif", "*MuSSYild", "*MuSSPlas",
-                                       "*MuSSDuct"};
+                                       "*MuSSDuct", "*MuSSRest"};
 
 // A multi-shear spring in the first storey beside the frames, on the same rule.
 struct MultiShear {
@@ -469,6 +469,55 @@ TEST_F(TypedMembers, TakedaMembersReachTheirDefinition) {
 
 INSTANTIATE_TEST_SUITE_P(Rules, TypedMembers, ::testing::Range(1, 14),
                          [](const auto& info) { return plat::Format("rule%d", info.param); });
+
+// A multi-shear spring whose rule column names a special restoring force of the data runs on that
+// definition, as the same building given as text with its "*MuSSRest" line.
+TEST_F(TypedMembers, MultiShearSpringsRunOnTheDefinitionTheirRuleColumnNames) {
+  for (const bool tf : {false, true}) {
+    SCOPED_TRACE(tf ? "tf" : "kN");
+    const double u = tf ? 1.0 / kGravity : 1.0;
+    const std::string name = "mss", data = dir.file(tf ? "mssrest/tf" : "mssrest/kN");
+    fs::create_directories(data);
+    const std::string base = ReplaceAll(BaseText(tf), "*FlorName",
+                                        "*Rest\r\n1\r\n*RestName\r\n1,1,HYP\r\n*RestData\r\n1,1,20," +
+                                            plat::Format("%.6f,%.6f", AsTyped(420.0 * u), AsTyped(30.0 * u)) +
+                                            "\r\n*FlorName");
+    testsupport::WriteBytes(data + "/" + name + ".mav", base);
+    std::unique_ptr<CVelkora08Doc> doc = NewDoc();
+    doc->SetPathName(data + "/" + name + ".vkpd", false);
+    ASSERT_EQ(doc->ReadMavFile(data + "/" + name + ".mav", MAV_READ_ALL, 0), DocResult::kDone);
+    CVK08Data* model = doc->GetModel();
+    ASSERT_EQ(GetVK08RestDataNum(model), 1);
+    ASSERT_NO_FATAL_FAILURE(TypeMembers(model, 1, tf));
+    typist.TypeText("Mss1.xml", GetCData2ExtData(GetVK08MssData(model), 0), 3, "1");
+    ASSERT_EQ(doc->WriteSolverInput("", ""), DocResult::kDone);
+    const std::string written = testsupport::ReadBytes(data + "/" + name + ".mav13");
+
+    const std::string run = dir.file(tf ? "mssrest-run/tf" : "mssrest-run/kN");
+    const std::string typed = run + "/typed", byHand = run + "/text", own = run + "/own";
+    for (const std::string& folder : {typed, byHand, own}) fs::create_directories(folder);
+    testsupport::WriteBytes(typed + "/" + name + ".mav", written);
+    testsupport::WriteBytes(byHand + "/" + name + ".mav",
+                            WithMembers(written, MemberText(1, tf) + "*MuSSRest\r\n1,1,1\r\n"));
+    testsupport::WriteBytes(own + "/" + name + ".mav", WithMembers(written, MemberText(1, tf)));
+    std::string report;
+    ASSERT_TRUE(RunChain(byHand, name, report)) << report;
+    EXPECT_NE(report.find(" 0 error(s)."), std::string::npos) << report;
+    ASSERT_TRUE(RunChain(typed, name, report)) << report;
+    EXPECT_NE(report.find(" 0 error(s)."), std::string::npos) << report << written;
+    const auto tablesText = CsvTables(byHand), tablesTyped = CsvTables(typed);
+    ASSERT_FALSE(tablesText.empty());
+    for (const auto& [table, bytes] : tablesText) {
+      auto it = tablesTyped.find(table);
+      ASSERT_NE(it, tablesTyped.end()) << table;
+      EXPECT_TRUE(it->second == bytes) << table << " differs:\n"
+                                       << written;
+    }
+    // The definition takes part: the spring on its own values responds otherwise.
+    ASSERT_TRUE(RunChain(own, name, report)) << report;
+    EXPECT_NE(testsupport::ReadBytes(own + "/応答 1.csv"), testsupport::ReadBytes(byHand + "/応答 1.csv"));
+  }
+}
 
 }  // namespace
 }  // namespace doctest

@@ -350,6 +350,7 @@ const KeywordRule kKeywordRules[] = {
     {"*MuSSDamp4", Keys::kRange, Items::kMss, 2},
     {"*MuSSDamp5", Keys::kRange, Items::kMss, 1},
     {"*MuSSDuct", Keys::kRange, Items::kMss, 2},
+    {"*MuSSRest", Keys::kRange, Items::kMss, 2},
     {"*Disp", Keys::kNone, Items::kOne, 8},
     {"*Weig", Keys::kNone, Items::kOne, 3},
     {"*Modl", Keys::kNone, Items::kOne, 5},

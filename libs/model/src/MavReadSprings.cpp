@@ -321,6 +321,12 @@ void ReadMultiShear(CVK08Data& model, CPallixMavData* mav, MavReadLog& log) {
       SetD(E, form ? 9 : 4, D(line, 2));
     }
   }
+  // The definition each spring names, and the real of its line.
+  ForCarriedSpringLines(mav, "*MuSSRest", {table, table}, false,
+                        [](CData2* spring, CData2*, const std::vector<std::string>& f) {
+                          SetStr(spring, 3, plat::Format("%d", f.empty() ? 0 : static_cast<int>(plat::AtoI(f[0]))));
+                          SetD(spring, kMssRestValueDouble, f.size() > 1 ? plat::AtoF(f[1]) : 0.0);
+                        });
   // As the springs come back when the data set is opened again.
   table->SyncDevices();
 }

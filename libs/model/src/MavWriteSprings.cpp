@@ -142,6 +142,8 @@ int WriteMultiShear(CVK08Data& model, CPallixMavData* mav) {
   CVK08Mss* table = model.mss.get();
   int n = RowCount(table);
   if (n <= 0) return 1;
+  const bool takeda = TakedaSwitch(model);
+  const int restCount = RowCount(model.rest.get());
   AddCPallixMavMuSSRecord(mav, n);
   for (int i = 1; i <= n; ++i) {
     CData2* e = table->At(i - 1);
@@ -175,6 +177,14 @@ int WriteMultiShear(CVK08Data& model, CPallixMavData* mav) {
     AddCPallixMavMuSSDuct(mav, i, i, duct, value);
     AddCPallixMavMuSSDamp4(mav, i, i, D(e, 5), D(e, 6));
     AddCPallixMavMuSSDamp5(mav, i, i, D(e, 7));
+    // The definition the rule column names, as for the sway springs; none and no real, no line.
+    const std::string rest = GetStr(e, 3);
+    const int definition = takeda && rest == kTakedaName ? restCount + 1 : static_cast<int>(plat::AtoI(rest));
+    const double real = D(e, kMssRestValueDouble);
+    if (definition != 0 || real != 0.0)
+      AddCPallixMavCarriedLine(
+          mav, "*MuSSRest",
+          (plat::Format("%d,%d,%d", i, i, definition) + (real != 0.0 ? "," + vk08::ExactText(real) : "")).c_str());
   }
   return 1;
 }

@@ -75,7 +75,8 @@ constexpr int kFoundationDampingDouble = 6;
 // The multi-shear-spring keywords the model writes: the count first, then one line per spring each.
 inline constexpr const char* kMultiShearKeywords[] = {"*MuSS", "*MuSSStep", "*MuSSName", "*MuSSData",
                                                       "*MuSSCord", "*MuSSType", "*MuSSStif", "*MuSSYild",
-                                                      "*MuSSPlas", "*MuSSDamp4", "*MuSSDamp5", "*MuSSDuct"};
+                                                      "*MuSSPlas", "*MuSSDamp4", "*MuSSDamp5", "*MuSSDuct",
+                                                      "*MuSSRest"};
 int WriteBaseMultiShear(CVK08Data& model, CPallixMavData* mav);
 int WriteRestNames(CVK08Data& model, CPallixMavData* mav);
 

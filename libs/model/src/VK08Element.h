@@ -17,6 +17,7 @@ constexpr int kMssOwnFloorsGroupLong = 23;  // element long: the group they go w
 constexpr int kMssCordValueDouble = 21;     // element double: the first value of "*MuSSCord"
 constexpr int kMssStiffnessDoubles = 22;    // element doubles 22, 23: stiffness values 2 and 3
 constexpr int kMssYieldDoubles = 40;        // device doubles 40, 41: yield values 3 and 4
+constexpr int kMssRestValueDouble = 20;     // element double: the real of "*MuSSRest"
 constexpr int kBmssStiffnessDoubles = 22;   // base MSS element doubles 22, 23: "*BMSSStif" values 2 and 3
 
 // Values of frames and frame elements that the grids do not show but the solvers read, kept the

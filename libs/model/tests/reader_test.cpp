@@ -169,6 +169,7 @@ std::vector<Field> Fields() {
       {"Y element group", elem(0, 0, 0), 'L', 1, nullptr},
       {"Y element rest ref", elem(0, 0, 0), 'S', 3, nullptr},
       // Springs.
+      {"MSS definition", mss, 'S', 3, nullptr},
       {"base MSS name", bmss, 'S', 0, nullptr},
       {"base MSS cord", bmss, 'L', 8, nullptr},
       {"base MSS cord", bmss, 'L', 9, nullptr},

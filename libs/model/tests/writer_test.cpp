@@ -137,6 +137,8 @@ const Family kReference[] = {
     {"*MuSSDuct", {"1,1,12,0.000000"}},
     {"*MuSSDamp4", {"1,1,0.010000,0.020000"}},
     {"*MuSSDamp5", {"1,1,0.030000"}},
+    // The definition its rule column names.
+    {"*MuSSRest", {"1,1,1"}},
     {"*BaseMuSS", {"1"}},
     {"*BMSSCord", {"1,1,0.500000,2,2,0.300000,0.400000"}},
     {"*BMSSName", {"1,1,B1"}},
