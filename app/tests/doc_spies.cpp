@@ -1,5 +1,7 @@
 #include "doc_spies.h"
 
+#include <filesystem>
+
 #include "platform/path.h"
 
 namespace doctest {
@@ -75,6 +77,17 @@ std::unique_ptr<CVelkora08Doc> DocTest::NewDoc() {
   EXPECT_EQ(doc->OnNewDocument(), DocResult::kDone);
   frame.log.clear();
   return doc;
+}
+
+std::unique_ptr<CVelkora08Doc> DocTest::OpenSolverInput(const std::string& folder, const std::string& name,
+                                                        const std::string& text) {
+  std::filesystem::create_directories(folder);
+  testsupport::WriteBytes(folder + "/" + name + ".mav", text);
+  std::unique_ptr<CVelkora08Doc> doc = NewDoc();
+  doc->SetPathName(folder + "/" + name + ".vkpd", false);
+  const DocResult read = doc->ReadMavFile(folder + "/" + name + ".mav", MAV_READ_ALL, 0);
+  EXPECT_EQ(read, DocResult::kDone) << folder + "/" + name + ".mav";
+  return read == DocResult::kDone ? std::move(doc) : nullptr;
 }
 
 int DocTest::SnapshotFiles() const { return static_cast<int>(plat::ListDirectory(app.undo).size()); }

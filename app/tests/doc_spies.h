@@ -141,6 +141,10 @@ class DocTest : public ::testing::Test {
 
   // A document with new data.
   std::unique_ptr<CVelkora08Doc> NewDoc();
+  // New data made from the solver input `text`, written as `folder`/`name`.mav (the folder is made)
+  // and read as the import reads it, the data set's path beside it; null when the read fails.
+  std::unique_ptr<CVelkora08Doc> OpenSolverInput(const std::string& folder, const std::string& name,
+                                                 const std::string& text);
   // The data folder's project path for `name`.
   std::string DataPath(const std::string& name = "bldg") const { return dir.file("data/" + name + ".vkpd"); }
   // Snapshot files in the undo folder.

@@ -59,4 +59,24 @@ inline std::map<std::string, std::string> CsvTables(const std::string& folder) {
   return tables;
 }
 
+// Runs the chain on `expected`/`name`.mav and on `actual`/`name`.mav, each without an error, and
+// expects every CSV table of the first in the second with the same bytes; a table that differs is
+// shown with `written`, the solver input under test.
+inline void ExpectSameRun(const std::string& expected, const std::string& actual, const std::string& name,
+                          const std::string& written) {
+  std::string report;
+  ASSERT_TRUE(RunChain(expected, name, report)) << report;
+  EXPECT_NE(report.find(" 0 error(s)."), std::string::npos) << report;
+  ASSERT_TRUE(RunChain(actual, name, report)) << report;
+  EXPECT_NE(report.find(" 0 error(s)."), std::string::npos) << report << written;
+  const auto tablesExpected = CsvTables(expected), tablesActual = CsvTables(actual);
+  ASSERT_FALSE(tablesExpected.empty());
+  for (const auto& [table, bytes] : tablesExpected) {
+    auto it = tablesActual.find(table);
+    ASSERT_NE(it, tablesActual.end()) << table;
+    EXPECT_TRUE(it->second == bytes) << table << " differs:\n"
+                                     << written;
+  }
+}
+
 }  // namespace chainfolder

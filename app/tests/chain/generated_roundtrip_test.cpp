@@ -555,7 +555,9 @@ TEST(GeneratedInputs, GiveEveryFieldOfEveryKeywordAValue) {
     ASSERT_NE(it, lines.end());
     char format[512] = {0};
     const auto columnsCarried = carried.find(k.keyword);
-    if (columnsCarried == carried.end()) ASSERT_EQ(GetCPallixMavLineFormat(k.keyword, format, sizeof format), 0);
+    if (columnsCarried == carried.end()) {
+      ASSERT_EQ(GetCPallixMavLineFormat(k.keyword, format, sizeof format), 0);
+    }
     std::vector<bool> valued;
     for (const std::string& line : it->second) {
       std::vector<std::string> columns;

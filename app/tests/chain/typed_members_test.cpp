@@ -153,6 +153,15 @@ std::string BaseText(bool tf) {
   return o.str();
 }
 
+// The building with one special restoring force of the data, HYP: a hyperbolic spring of initial
+// stiffness k (kN/cm) and strength q (kN).
+std::string WithDefinition(bool tf, double k, double q) {
+  const double u = tf ? 1.0 / kGravity : 1.0;
+  return ReplaceAll(BaseText(tf), "*FlorName",
+                    "*Rest\r\n1\r\n*RestName\r\n1,1,HYP\r\n*RestData\r\n1,1,20," +
+                        plat::Format("%.6f,%.6f", AsTyped(k * u), AsTyped(q * u)) + "\r\n*FlorName");
+}
+
 // The member keywords the reference states itself.
 const char* const kMemberKeywords[] = {"*FramModl", "*FrElModl", "*FrElStif", "*FrEBStif", "*FrESStif",
                                        "*FrElType", "*FrElYild", "*FrElPlas", "*FrESPlas", "*FrElDuct",
@@ -218,10 +227,6 @@ class TypedMembers : public DocTest, public ::testing::WithParamInterface<int> {
 
   bool RunChain(const std::string& folder, const std::string& name, std::string& report) {
     return chainfolder::RunChain(folder, name, report);
-  }
-
-  static std::map<std::string, std::string> CsvTables(const std::string& folder) {
-    return chainfolder::CsvTables(folder);
   }
 
   // Types the members of `rule` into the frames' grids of the document's model.
@@ -314,11 +319,8 @@ TEST_P(TypedMembers, ReachTheSolversAsTheSameBuildingGivenAsText) {
     SCOPED_TRACE(tf ? "tf" : "kN");
     const std::string name = "bldg", data = dir.file(tf ? "data/tf" : "data/kN");
     const std::string run = dir.file(tf ? "run/tf" : "run/kN");
-    fs::create_directories(data);
-    testsupport::WriteBytes(data + "/" + name + ".mav", BaseText(tf));
-    std::unique_ptr<CVelkora08Doc> doc = NewDoc();
-    doc->SetPathName(data + "/" + name + ".vkpd", false);
-    ASSERT_EQ(doc->ReadMavFile(data + "/" + name + ".mav", MAV_READ_ALL, 0), DocResult::kDone);
+    std::unique_ptr<CVelkora08Doc> doc = OpenSolverInput(data, name, BaseText(tf));
+    ASSERT_TRUE(doc);
     CVK08Data* model = doc->GetModel();
     ASSERT_EQ(GetVK08FramDataNum(model, 1), 2);
     ASSERT_EQ(GetVK08FramElementNum(model, 1, 1), 3);
@@ -333,19 +335,7 @@ TEST_P(TypedMembers, ReachTheSolversAsTheSameBuildingGivenAsText) {
     testsupport::WriteBytes(typed + "/" + name + ".mav", written);
     testsupport::WriteBytes(text + "/" + name + ".mav", WithMembers(written, MemberText(rule, tf)));
 
-    std::string reportText, reportTyped;
-    ASSERT_TRUE(RunChain(text, name, reportText)) << reportText;
-    EXPECT_NE(reportText.find(" 0 error(s)."), std::string::npos) << reportText;
-    ASSERT_TRUE(RunChain(typed, name, reportTyped)) << reportTyped;
-    EXPECT_NE(reportTyped.find(" 0 error(s)."), std::string::npos) << reportTyped;
-    const auto tablesText = CsvTables(text), tablesTyped = CsvTables(typed);
-    ASSERT_FALSE(tablesText.empty());
-    for (const auto& [table, bytes] : tablesText) {
-      auto it = tablesTyped.find(table);
-      ASSERT_NE(it, tablesTyped.end()) << table;
-      EXPECT_TRUE(it->second == bytes) << table << " differs:\n"
-                                       << written;
-    }
+    ASSERT_NO_FATAL_FAILURE(chainfolder::ExpectSameRun(text, typed, name, written));
     peaks[tf] = Peaks(text + "/応答 1.csv");
   }
   // The same building in either unit system: the same physics, to the five figures printed.
@@ -376,16 +366,9 @@ TEST_F(TypedMembers, TakedaMembersReachTheirDefinition) {
     SCOPED_TRACE(tf ? "tf" : "kN");
     const double u = tf ? 1.0 / kGravity : 1.0;
     const std::string name = "iso", data = dir.file(tf ? "takeda/tf" : "takeda/kN");
-    fs::create_directories(data);
     // One special restoring force of the data (the isolation design brings its own).
-    const std::string base = ReplaceAll(BaseText(tf), "*FlorName",
-                                        "*Rest\r\n1\r\n*RestName\r\n1,1,HYP\r\n*RestData\r\n1,1,20," +
-                                            plat::Format("%.6f,%.6f", AsTyped(800.0 * u), AsTyped(40.0 * u)) +
-                                            "\r\n*FlorName");
-    testsupport::WriteBytes(data + "/" + name + ".mav", base);
-    std::unique_ptr<CVelkora08Doc> doc = NewDoc();
-    doc->SetPathName(data + "/" + name + ".vkpd", false);
-    ASSERT_EQ(doc->ReadMavFile(data + "/" + name + ".mav", MAV_READ_ALL, 0), DocResult::kDone);
+    std::unique_ptr<CVelkora08Doc> doc = OpenSolverInput(data, name, WithDefinition(tf, 800.0, 40.0));
+    ASSERT_TRUE(doc);
     CVK08Data* model = doc->GetModel();
     ASSERT_EQ(GetVK08RestDataNum(model), 1);
     CData2* settings = AsCData2(GetVK08BaseData(model));
@@ -475,17 +458,9 @@ INSTANTIATE_TEST_SUITE_P(Rules, TypedMembers, ::testing::Range(1, 14),
 TEST_F(TypedMembers, MultiShearSpringsRunOnTheDefinitionTheirRuleColumnNames) {
   for (const bool tf : {false, true}) {
     SCOPED_TRACE(tf ? "tf" : "kN");
-    const double u = tf ? 1.0 / kGravity : 1.0;
     const std::string name = "mss", data = dir.file(tf ? "mssrest/tf" : "mssrest/kN");
-    fs::create_directories(data);
-    const std::string base = ReplaceAll(BaseText(tf), "*FlorName",
-                                        "*Rest\r\n1\r\n*RestName\r\n1,1,HYP\r\n*RestData\r\n1,1,20," +
-                                            plat::Format("%.6f,%.6f", AsTyped(420.0 * u), AsTyped(30.0 * u)) +
-                                            "\r\n*FlorName");
-    testsupport::WriteBytes(data + "/" + name + ".mav", base);
-    std::unique_ptr<CVelkora08Doc> doc = NewDoc();
-    doc->SetPathName(data + "/" + name + ".vkpd", false);
-    ASSERT_EQ(doc->ReadMavFile(data + "/" + name + ".mav", MAV_READ_ALL, 0), DocResult::kDone);
+    std::unique_ptr<CVelkora08Doc> doc = OpenSolverInput(data, name, WithDefinition(tf, 420.0, 30.0));
+    ASSERT_TRUE(doc);
     CVK08Data* model = doc->GetModel();
     ASSERT_EQ(GetVK08RestDataNum(model), 1);
     ASSERT_NO_FATAL_FAILURE(TypeMembers(model, 1, tf));
@@ -500,20 +475,9 @@ TEST_F(TypedMembers, MultiShearSpringsRunOnTheDefinitionTheirRuleColumnNames) {
     testsupport::WriteBytes(byHand + "/" + name + ".mav",
                             WithMembers(written, MemberText(1, tf) + "*MuSSRest\r\n1,1,1\r\n"));
     testsupport::WriteBytes(own + "/" + name + ".mav", WithMembers(written, MemberText(1, tf)));
-    std::string report;
-    ASSERT_TRUE(RunChain(byHand, name, report)) << report;
-    EXPECT_NE(report.find(" 0 error(s)."), std::string::npos) << report;
-    ASSERT_TRUE(RunChain(typed, name, report)) << report;
-    EXPECT_NE(report.find(" 0 error(s)."), std::string::npos) << report << written;
-    const auto tablesText = CsvTables(byHand), tablesTyped = CsvTables(typed);
-    ASSERT_FALSE(tablesText.empty());
-    for (const auto& [table, bytes] : tablesText) {
-      auto it = tablesTyped.find(table);
-      ASSERT_NE(it, tablesTyped.end()) << table;
-      EXPECT_TRUE(it->second == bytes) << table << " differs:\n"
-                                       << written;
-    }
+    ASSERT_NO_FATAL_FAILURE(chainfolder::ExpectSameRun(byHand, typed, name, written));
     // The definition takes part: the spring on its own values responds otherwise.
+    std::string report;
     ASSERT_TRUE(RunChain(own, name, report)) << report;
     EXPECT_NE(testsupport::ReadBytes(own + "/応答 1.csv"), testsupport::ReadBytes(byHand + "/応答 1.csv"));
   }

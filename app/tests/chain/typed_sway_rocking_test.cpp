@@ -173,10 +173,6 @@ class TypedBaseSprings : public DocTest {
     return chainfolder::RunChain(folder, name, report);
   }
 
-  static std::map<std::string, std::string> CsvTables(const std::string& folder) {
-    return chainfolder::CsvTables(folder);
-  }
-
   // Types a skeleton of a spring's own into its direct-input device row.
   static void TypeSkeleton(CData2* spring, CData2* device, const OwnSkeleton* own, double u) {
     if (own == nullptr) return;
@@ -255,11 +251,8 @@ TEST_F(TypedBaseSprings, ReachTheSolversAsTheSameBuildingGivenAsText) {
     SCOPED_TRACE(tf ? "tf" : "kN");
     const std::string name = "sway", data = dir.file(tf ? "data/tf" : "data/kN");
     const std::string run = dir.file(tf ? "run/tf" : "run/kN");
-    fs::create_directories(data);
-    testsupport::WriteBytes(data + "/" + name + ".mav", BaseText(tf));
-    std::unique_ptr<CVelkora08Doc> doc = NewDoc();
-    doc->SetPathName(data + "/" + name + ".vkpd", false);
-    ASSERT_EQ(doc->ReadMavFile(data + "/" + name + ".mav", MAV_READ_ALL, 0), DocResult::kDone);
+    std::unique_ptr<CVelkora08Doc> doc = OpenSolverInput(data, name, BaseText(tf));
+    ASSERT_TRUE(doc);
     CVK08Data* model = doc->GetModel();
     ASSERT_EQ(GetVK08RestDataNum(model), 3);
     ASSERT_NO_FATAL_FAILURE(TypeSprings(model, tf));
@@ -272,19 +265,7 @@ TEST_F(TypedBaseSprings, ReachTheSolversAsTheSameBuildingGivenAsText) {
     testsupport::WriteBytes(typed + "/" + name + ".mav", written);
     testsupport::WriteBytes(text + "/" + name + ".mav", WithSway(written, SwayText(tf)));
 
-    std::string reportText, reportTyped;
-    ASSERT_TRUE(RunChain(text, name, reportText)) << reportText;
-    EXPECT_NE(reportText.find(" 0 error(s)."), std::string::npos) << reportText;
-    ASSERT_TRUE(RunChain(typed, name, reportTyped)) << reportTyped;
-    EXPECT_NE(reportTyped.find(" 0 error(s)."), std::string::npos) << reportTyped << written;
-    const auto tablesText = CsvTables(text), tablesTyped = CsvTables(typed);
-    ASSERT_FALSE(tablesText.empty());
-    for (const auto& [table, bytes] : tablesText) {
-      auto it = tablesTyped.find(table);
-      ASSERT_NE(it, tablesTyped.end()) << table;
-      EXPECT_TRUE(it->second == bytes) << table << " differs:\n"
-                                       << written;
-    }
+    ASSERT_NO_FATAL_FAILURE(chainfolder::ExpectSameRun(text, typed, name, written));
     // The springs are in the response table.
     const std::string response = testsupport::ReadBytes(text + "/応答 1.csv");
     EXPECT_NE(response.find("SW-A"), std::string::npos);
@@ -319,16 +300,12 @@ TEST_F(TypedBaseSprings, BaseDampingChoicesRunTheMethodsTheyName) {
   const std::vector<std::string> keywords = {"*Damp", "*BaseDamp6"};
   for (const bool tf : {false, true}) {
     const std::string name = "damp", data = dir.file(tf ? "damp/tf" : "damp/kN");
-    fs::create_directories(data);
-    testsupport::WriteBytes(data + "/" + name + ".mav", BaseText(tf));
-    std::unique_ptr<CVelkora08Doc> doc = NewDoc();
-    doc->SetPathName(data + "/" + name + ".vkpd", false);
-    ASSERT_EQ(doc->ReadMavFile(data + "/" + name + ".mav", MAV_READ_ALL, 0), DocResult::kDone);
+    std::unique_ptr<CVelkora08Doc> doc = OpenSolverInput(data, name, BaseText(tf));
+    ASSERT_TRUE(doc);
     CVK08Data* model = doc->GetModel();
     ASSERT_NO_FATAL_FAILURE(TypeSprings(model, tf));
     EXPECT_TRUE(Shown("Kiso1Damp.xml", 1, 6));
     SetCData2DoubleData(GetCData2ExtData(GetVK08KisoData(model), 0), 6, h);
-    std::string undamped;
     for (const auto& c : choices) {
       SCOPED_TRACE(std::string(tf ? "tf, " : "kN, ") + c.what);
       SetCData2LongData(AsCData2(GetVK08BaseData(model)), 47, c.choice);
@@ -340,19 +317,9 @@ TEST_F(TypedBaseSprings, BaseDampingChoicesRunTheMethodsTheyName) {
       testsupport::WriteBytes(typed + "/" + name + ".mav", written);
       testsupport::WriteBytes(text + "/" + name + ".mav", keywordblocks::Replaced(written, keywords, c.text));
       testsupport::WriteBytes(none + "/" + name + ".mav", keywordblocks::Replaced(written, keywords, "*Damp\r\n2,0\r\n"));
-      std::string report;
-      ASSERT_TRUE(RunChain(text, name, report)) << report;
-      ASSERT_TRUE(RunChain(typed, name, report)) << report;
-      EXPECT_NE(report.find(" 0 error(s)."), std::string::npos) << report << written;
-      const auto tablesText = CsvTables(text), tablesTyped = CsvTables(typed);
-      ASSERT_FALSE(tablesText.empty());
-      for (const auto& [table, bytes] : tablesText) {
-        auto it = tablesTyped.find(table);
-        ASSERT_NE(it, tablesTyped.end()) << table;
-        EXPECT_TRUE(it->second == bytes) << table << " differs:\n"
-                                         << written;
-      }
+      ASSERT_NO_FATAL_FAILURE(chainfolder::ExpectSameRun(text, typed, name, written));
       // The base's damping takes part: without it the building responds otherwise.
+      std::string report;
       ASSERT_TRUE(RunChain(none, name, report)) << report;
       EXPECT_NE(testsupport::ReadBytes(none + "/応答 1.csv"), testsupport::ReadBytes(text + "/応答 1.csv"));
     }
