@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "chain/grid_definition.h"
 #include "doc_spies.h"
 #include "platform/textfile.h"
 
@@ -26,16 +27,8 @@ struct Column {
 // another column of the row holds a value).
 std::vector<Column> EditableColumns(const std::string& file) {
   std::vector<Column> columns;
-  CData2Ext* grid = CreateCData2Ext();
-  EXPECT_EQ(ReadCData2ExtXml(grid, (std::string(RUN_GRID_DIR) + "/" + file).c_str()), 0) << file;
-  for (int i = 0; i < GetCData2ExtSize(grid); ++i) {
-    const CData2* c = GetCData2ExtData(grid, i);
-    const int block = std::max(1, static_cast<int>(GetCData2LongData(c, 12)));
-    const int state = static_cast<int>(GetCData2LongData(c, 4));
-    if (block != 1 || state == 1) continue;
-    columns.push_back({static_cast<int>(GetCData2LongData(c, 0)), static_cast<int>(GetCData2LongData(c, 1))});
-  }
-  DeleteCData2Ext(grid);
+  for (const griddefinition::GridColumn& c : griddefinition::GridColumns(file))
+    if (c.block == 1 && c.readOnly != 1) columns.push_back({c.kind, c.item});
   return columns;
 }
 
@@ -148,8 +141,7 @@ std::vector<GridCase> Cases() {
       {"MssDamp.xml", mss, none, {}},
       {"Kiso1.xml", kiso, none, {{{3, 0}, "the foundation's name, which only the program shows"}}},
       // The foundation's damping constant is read with the base damping that names it.
-      {"Kiso1Damp.xml", kiso,
-       [](CVK08Data* m, const Column&) { SetCData2LongData(AsCData2(GetVK08BaseData(m)), 47, 1); }, {}},
+      {"Kiso1Damp.xml", kiso, [](CVK08Data* m, const Column&) { SetCData2LongData(AsCData2(GetVK08BaseData(m)), 47, 1); }, {}},
       {"Flor1.xml", floor, none, {}},
       {"Flor3.xml", floor, none, {}},
       device(sway(1), [](CVK08Data* m) { return GetVK08SwayDataElmDevice(m, 1); }),

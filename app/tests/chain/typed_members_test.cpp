@@ -13,6 +13,7 @@
 #include <sstream>
 
 #include "chain/chain_folder.h"
+#include "chain/grid_definition.h"
 #include "chain/keyword_blocks.h"
 #include "doc_spies.h"
 #include "platform/path.h"
@@ -29,24 +30,8 @@ constexpr double kGravity = 9.80665;
 
 // ---- typing through the grids' columns ----
 
-// The columns of a grid definition file: for each, the block of its record, the value kind and
-// the item (the README of the grid folder).
-struct GridColumn {
-  int block = 1, kind = 0, item = 0, readOnly = 0;
-};
-
-std::vector<GridColumn> GridColumns(const std::string& file) {
-  std::vector<GridColumn> columns;
-  CData2Ext* grid = CreateCData2Ext();
-  EXPECT_EQ(ReadCData2ExtXml(grid, (std::string(RUN_GRID_DIR) + "/" + file).c_str()), 0) << file;
-  for (int i = 0; i < GetCData2ExtSize(grid); ++i) {
-    const CData2* c = GetCData2ExtData(grid, i);
-    columns.push_back({std::max(1, static_cast<int>(GetCData2LongData(c, 12))), static_cast<int>(GetCData2LongData(c, 0)),
-                       static_cast<int>(GetCData2LongData(c, 1)), static_cast<int>(GetCData2LongData(c, 4))});
-  }
-  DeleteCData2Ext(grid);
-  return columns;
-}
+using griddefinition::GridColumn;
+using griddefinition::GridColumns;
 
 // Types a value into `row`, a record of block 1 of the grid `file`, as the grid's column that
 // shows item `item` of that kind does: the test fails when no editable column shows it.

@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "chain/chain_folder.h"
+#include "chain/grid_definition.h"
 #include "chain/keyword_blocks.h"
 #include "doc_spies.h"
 #include "platform/path.h"
@@ -26,20 +27,7 @@ constexpr double kGravity = 9.80665;
 
 double AsTyped(double value) { return plat::AtoF(plat::Format("%.6f", value)); }
 
-// True when the grid `file` shows item `item` of `kind` (1 double, 2 long, 3 string) of its rows
-// in a column the engineer may type into.
-bool Shown(const std::string& file, int kind, int item) {
-  CData2Ext* grid = CreateCData2Ext();
-  EXPECT_EQ(ReadCData2ExtXml(grid, (std::string(RUN_GRID_DIR) + "/" + file).c_str()), 0) << file;
-  bool shown = false;
-  for (int i = 0; i < GetCData2ExtSize(grid); ++i) {
-    const CData2* c = GetCData2ExtData(grid, i);
-    shown = shown || (std::max(1, static_cast<int>(GetCData2LongData(c, 12))) == 1 && GetCData2LongData(c, 0) == kind &&
-                      GetCData2LongData(c, 1) == item && GetCData2LongData(c, 4) != 1);
-  }
-  DeleteCData2Ext(grid);
-  return shown;
-}
+using griddefinition::Shown;
 
 // A skeleton of a spring's own, typed into its direct-input device row: hysteresis rule,
 // skeleton type, the first and second break forces (moments of a rocking spring) and the second
