@@ -87,6 +87,15 @@ std::vector<GridCase> Cases() {
   auto mss = [](CVK08Data* m) { return First(GetVK08MssData(m)); };
   auto kiso = [](CVK08Data* m) { return First(GetVK08KisoData(m)); };
   auto floor = [](CVK08Data* m) { return First(GetVK08FlorData(m)); };
+  auto frame = [](CVK08Data* m) { return First(GetVK08FramData(m, 1)); };
+  auto element = [](CVK08Data* m) { return First(GetVK08FramElement(m, 1, 0)); };
+  auto group = [](CVK08Data* m) { return First(GetVK08ElmGroupData(m)); };
+  auto grid = [](int axis) { return [axis](CVK08Data* m) { return First(GetVK08GridData(m, axis)); }; };
+  auto mode = [](CVK08Data* m) { return First(GetVK08ModeData(m)); };
+  auto panel = [](CVK08Data* m) { return First(GetVK08SettenData(m)); };
+  auto rest = [](CVK08Data* m) { return First(GetVK08RestData(m)); };
+  auto waveGroup = [](CVK08Data* m) { return First(GetVK08WaveGroupData(m)); };
+  auto waveCase = [](CVK08Data* m) { return First(GetVK08WaveCaseData(m, 0)); };
   auto none = [](CVK08Data*, const Column&) {};
   // The placement kind that reads a column: grid lines and offsets (1) or coordinates (2); the
   // kind itself is typed from grid lines to coordinates, the two places apart.
@@ -144,6 +153,23 @@ std::vector<GridCase> Cases() {
       {"Kiso1Damp.xml", kiso, [](CVK08Data* m, const Column&) { SetCData2LongData(AsCData2(GetVK08BaseData(m)), 47, 1); }, {}},
       {"Flor1.xml", floor, none, {}},
       {"Flor3.xml", floor, none, {}},
+      {"Frame1X.xml", frame, placement(frame, 2, {3, 4, 5, 6}, {4, 5, 6, 7}), {}},
+      {"FrameElement1X.xml", element, none, {{{2, 0}, kDevice}}},
+      {"FrameElm3X.xml", element, none, {}},
+      {"FrameFlor1.xml", element, none, {}},
+      {"ElmGroup1.xml", group, none, {{{3, 0}, "the element group's name, which the program shows and writes no line of"}}},
+      {"Grid1X.xml", grid(0), none, {}},
+      {"Grid1Y.xml", grid(1), none, {}},
+      {"Grid1Z.xml", grid(2), none, {}},
+      {"ModeDamp.xml", mode, none, {}},
+      {"Setten.xml", panel, none, {}},
+      {"Rest1.xml",
+       rest,
+       none,
+       {{{2, 0}, "the category, which narrows the devices offered"},
+        {{2, 2}, "the device, which the window turns into the definition's code and initial values"}}},
+      {"WaveGroup.xml", waveGroup, none, {}},
+      {"WaveCase1.xml", waveCase, none, {}},
       device(sway(1), [](CVK08Data* m) { return GetVK08SwayDataElmDevice(m, 1); }),
       device(sway(0), [](CVK08Data* m) { return GetVK08SwayDataElmDevice(m, 0); }),
       device(rock(1), [](CVK08Data* m) { return GetVK08RockDataElmDevice(m, 1); }),
@@ -186,6 +212,7 @@ class GridColumns : public DocTest {
     }
     SetVK08BaseMssDataItemNum(model, 1);
     SetVK08MssDataItemNum(model, 1);
+    SetVK08SettenDataNum(model, 1);
     g.prepare(model, c);
     ASSERT_EQ(doc->WriteSolverInput("", ""), DocResult::kDone);
     before = testsupport::ReadBytes(folder + "/grid.mav13");
