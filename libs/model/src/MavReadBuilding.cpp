@@ -358,7 +358,7 @@ void ReadFoundation(CVK08Data& model, CPallixMavData* mav) {
   // what its grid holds; other values stay in the line as given.
   ForCarriedLines(mav, "*BaseDamp6", [&](const std::vector<std::string>& f) {
     double v[10] = {};
-    for (size_t c = 0; c < 10; ++c) v[c] = c < f.size() ? plat::AtoF(f[c]) : 0.0;
+    for (size_t c = 0; c < 10; ++c) v[c] = CarriedColumns{f}.Real(c);
     const bool one = std::all_of(v, v + 5, [&](double x) { return x == v[0]; }) &&
                      std::all_of(v + 5, v + 10, [](double x) { return x == 0.0; });
     for (int i = 0; kiso && i < kiso->Count(); ++i) SetD(kiso->At(i), vk08mav::kFoundationDampingDouble, one ? v[0] : 0.0);
@@ -399,10 +399,12 @@ void ReadConditions(CVK08Data& model, CPallixMavData* mav) {
     for (int i = 0; i < LineCount(lines); ++i)
       for (int c = 0; c < f.count; ++c) SetL(base, f.first + c, L(LineAt(lines, i), c));
   }
-  // The base's damping code as the damping form keeps its choice.
-  if (LineCount(Lines(mav, "*Damp")) > 0) SetL(base, 47, vk08mav::BaseDampingKept(L(base, 47)));
-  // The response switch reaches the damping settings only through a damping line.
-  if (LineCount(Lines(mav, "*Damp")) > 0) SetL(base, 48, L(base, 57));
+  // Through a damping line: the base's damping code as the damping form keeps its choice, and the
+  // response switch, which reaches the damping settings only so.
+  if (LineCount(Lines(mav, "*Damp")) > 0) {
+    SetL(base, 47, vk08mav::BaseDampingKept(L(base, 47)));
+    SetL(base, 48, L(base, 57));
+  }
   // Codes of 0 the data writes as the values the solvers take for them go back as 0.
   if (GetCData2ArraySize(base, CDATA2_ARRAY_LONG) <= kBaseWaveStepLong) SetCData2LongArray(base, kBaseWaveStepLong + 1);
   int given = 0;

@@ -59,7 +59,7 @@ void ForCarriedSpringLines(CPallixMavData* mav, const char* keyword, CVK08Elemen
     if (f.size() < keys) return;
     CVK08Element* table = tables[directed && plat::AtoI(f[0]) != 1 ? 1 : 0];
     if (!table) return;
-    const std::vector<std::string> values(f.begin() + static_cast<long>(keys), f.end());
+    const CarriedColumns values{f, keys};
     const long first = std::max(1L, plat::AtoI(f[keys - 2]));
     const long last = std::min<long>(plat::AtoI(f[keys - 1]), std::min(table->Count(), table->Devices().Count()));
     for (long i = first; i <= last; ++i)
@@ -74,27 +74,23 @@ void ReadOwnSkeletonLines(CPallixMavData* mav, const std::string& family, CVK08E
   for (const char* suffix : vk08mav::kOwnSkeletonSuffixes) {
     const std::string s = suffix;
     ForCarriedSpringLines(mav, (family + suffix).c_str(), tables, directed,
-                          [&](CData2* spring, CData2* V, const std::vector<std::string>& f) {
-                            auto real = [&](size_t c) { return c < f.size() ? plat::AtoF(f[c]) : 0.0; };
-                            auto integer = [&](size_t c) {
-                              return c < f.size() ? static_cast<int>(plat::AtoI(f[c])) : 0;
-                            };
+                          [&](CData2* spring, CData2* V, const CarriedColumns& c) {
                             SetL(spring, 0, DEVICE_DIRECT);
                             SetL(V, 0, DEVICE_DIRECT);
                             if (s == "Type") {
-                              SetL(V, 1, integer(0));
-                              SetL(V, 2, integer(1));
+                              SetL(V, 1, c.Integer(0));
+                              SetL(V, 2, c.Integer(1));
                             } else if (s == "Yild") {
-                              SetD(V, 1, real(0));
-                              SetD(V, 3, real(1));
-                              SetD(V, kFrameYieldDoubles, real(2));
-                              SetD(V, kFrameYieldDoubles + 1, real(3));
+                              SetD(V, 1, c.Real(0));
+                              SetD(V, 3, c.Real(1));
+                              SetD(V, kFrameYieldDoubles, c.Real(2));
+                              SetD(V, kFrameYieldDoubles + 1, c.Real(3));
                             } else if (s == "Plas") {
-                              SetD(V, 2, real(0));
-                              SetD(V, 4, real(1));
-                              SetD(V, 5, real(2));
+                              SetD(V, 2, c.Real(0));
+                              SetD(V, 4, c.Real(1));
+                              SetD(V, 5, c.Real(2));
                             } else {
-                              StoreDuctility(V, integer(0), real(1));
+                              StoreDuctility(V, c.Integer(0), c.Real(1));
                             }
                           });
   }
@@ -323,9 +319,9 @@ void ReadMultiShear(CVK08Data& model, CPallixMavData* mav, MavReadLog& log) {
   }
   // The definition each spring names, and the real of its line.
   ForCarriedSpringLines(mav, "*MuSSRest", {table, table}, false,
-                        [](CData2* spring, CData2*, const std::vector<std::string>& f) {
-                          SetStr(spring, 3, plat::Format("%d", f.empty() ? 0 : static_cast<int>(plat::AtoI(f[0]))));
-                          SetD(spring, kMssRestValueDouble, f.size() > 1 ? plat::AtoF(f[1]) : 0.0);
+                        [](CData2* spring, CData2*, const CarriedColumns& c) {
+                          SetStr(spring, 3, plat::Format("%d", c.Integer(0)));
+                          SetD(spring, kMssRestValueDouble, c.Real(1));
                         });
   // As the springs come back when the data set is opened again.
   table->SyncDevices();
@@ -358,25 +354,22 @@ void ReadRestNames(CVK08Data& model, CPallixMavData* mav, MavReadLog& log) {
   // A spring that a line gives values of its own is on the device of its own values, whatever
   // definition "*BMSSRest" put there: its stiffness, and its skeleton in its device row.
   ForCarriedSpringLines(mav, "*BMSSStif", {bmss, bmss}, false,
-                        [](CData2* spring, CData2* V, const std::vector<std::string>& f) {
-                          auto real = [&](size_t c) { return c < f.size() ? plat::AtoF(f[c]) : 0.0; };
+                        [](CData2* spring, CData2* V, const CarriedColumns& c) {
                           SetL(spring, 0, DEVICE_DIRECT);
                           SetL(V, 0, DEVICE_DIRECT);
-                          SetStr(spring, 1, vk08::ExactText(real(0)));
-                          SetD(spring, kBmssStiffnessDoubles, real(1));
-                          SetD(spring, kBmssStiffnessDoubles + 1, real(2));
+                          SetStr(spring, 1, vk08::ExactText(c.Real(0)));
+                          SetD(spring, kBmssStiffnessDoubles, c.Real(1));
+                          SetD(spring, kBmssStiffnessDoubles + 1, c.Real(2));
                         });
   ReadOwnSkeletonLines(mav, "*BMSS", {bmss, bmss}, false);
   // The damping grid's h, T and c.
   ForCarriedSpringLines(mav, "*BMSSDamp4", {bmss, bmss}, false,
-                        [](CData2* spring, CData2*, const std::vector<std::string>& f) {
-                          SetD(spring, 6, f.size() > 0 ? plat::AtoF(f[0]) : 0.0);
-                          SetD(spring, 7, f.size() > 1 ? plat::AtoF(f[1]) : 0.0);
+                        [](CData2* spring, CData2*, const CarriedColumns& c) {
+                          SetD(spring, 6, c.Real(0));
+                          SetD(spring, 7, c.Real(1));
                         });
   ForCarriedSpringLines(mav, "*BMSSDamp5", {bmss, bmss}, false,
-                        [](CData2* spring, CData2*, const std::vector<std::string>& f) {
-                          SetD(spring, 8, f.size() > 0 ? plat::AtoF(f[0]) : 0.0);
-                        });
+                        [](CData2* spring, CData2*, const CarriedColumns& c) { SetD(spring, 8, c.Real(0)); });
 }
 
 void ReadRestData(CVK08Data& model, CPallixMavData* mav, MavReadLog& log) {
@@ -446,36 +439,30 @@ void ReadRocking(CVK08Data& model, CPallixMavData* mav, MavReadLog& log) {
       SetStr(table->At(i), 0, "");
       SetL(table->At(i), kRockValuesHeldLong, 1);
     }
+  CVK08Element* const tables[2] = {model.rock[0].get(), model.rock[1].get()};
   for (const char* keyword : vk08mav::kRockingKeywords) {
     const std::string k = keyword;
-    ForCarriedLines(mav, keyword, [&](const std::vector<std::string>& f) {
-      if (f.size() < 3) return;
-      CVK08Rock* table = model.rock[plat::AtoI(f[0]) == 1 ? 0 : 1].get();
-      const long first = std::max(1L, plat::AtoI(f[1])), to = std::min<long>(plat::AtoI(f[2]), vk08mav::RowCount(table));
-      auto real = [&](size_t c) { return c < f.size() ? plat::AtoF(f[c]) : 0.0; };
-      for (long i = first; i <= to; ++i) {
-        CData2* row = table->At(static_cast<int>(i - 1));
-        if (k == "*RockName") {
-          SetStr(row, 0, f.size() > 3 ? f[3] : std::string());
-        } else if (k == "*RockStif") {
-          SetStr(row, 1, vk08::ExactText(real(3)));
-          SetD(row, kRockStiffnessDoubles, real(4));
-          SetD(row, kRockStiffnessDoubles + 1, real(5));
-        } else if (k == "*RockRest") {
-          SetStr(row, 3, plat::Format("%d", static_cast<int>(plat::AtoI(f.size() > 3 ? f[3] : "0"))));
-          SetD(row, kRockRestValueDouble, real(4));
-        } else if (k == "*RockStep") {
-          SetL(row, 4, static_cast<int>(plat::AtoI(f.size() > 3 ? f[3] : "0")));
-        } else if (k == "*RockDamp4") {
-          SetD(row, 5, real(3));
-          SetD(row, 6, real(4));
-        } else if (k == "*RockDamp5") {
-          SetD(row, 7, real(3));
-        }
+    ForCarriedSpringLines(mav, keyword, tables, true, [&](CData2* row, CData2*, const CarriedColumns& c) {
+      if (k == "*RockName") {
+        SetStr(row, 0, c.Text(0));
+      } else if (k == "*RockStif") {
+        SetStr(row, 1, vk08::ExactText(c.Real(0)));
+        SetD(row, kRockStiffnessDoubles, c.Real(1));
+        SetD(row, kRockStiffnessDoubles + 1, c.Real(2));
+      } else if (k == "*RockRest") {
+        SetStr(row, 3, plat::Format("%d", c.Integer(0)));
+        SetD(row, kRockRestValueDouble, c.Real(1));
+      } else if (k == "*RockStep") {
+        SetL(row, 4, c.Integer(0));
+      } else if (k == "*RockDamp4") {
+        SetD(row, 5, c.Real(0));
+        SetD(row, 6, c.Real(1));
+      } else if (k == "*RockDamp5") {
+        SetD(row, 7, c.Real(0));
       }
     });
   }
-  ReadOwnSkeletonLines(mav, "*Rock", {model.rock[0].get(), model.rock[1].get()}, true);
+  ReadOwnSkeletonLines(mav, "*Rock", tables, true);
 }
 
 void ReadWaves(CVK08Data& model, CPallixMavData* mav, MavReadLog& log) {

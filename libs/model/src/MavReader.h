@@ -12,6 +12,7 @@
 
 #include "Pallix.h"
 #include "VK08Data.h"
+#include "platform/textfile.h"
 
 namespace vk08read {
 
@@ -144,6 +145,16 @@ void StoreDuctility(CData2* device, int code, double value);
 // The columns of a line the format library carries as read. Commas are below the trail-byte
 // range: a byte split is safe in CP932.
 std::vector<std::string> CarriedFields(const std::string& text);
+
+// The columns of a carried line from column `from` on, by number from 0; a column the line leaves
+// out reads as 0.
+struct CarriedColumns {
+  const std::vector<std::string>& f;
+  size_t from = 0;
+  double Real(size_t c) const { return from + c < f.size() ? plat::AtoF(f[from + c]) : 0.0; }
+  int Integer(size_t c) const { return from + c < f.size() ? static_cast<int>(plat::AtoI(f[from + c])) : 0; }
+  std::string Text(size_t c) const { return from + c < f.size() ? f[from + c] : std::string(); }
+};
 
 // Each carried line of `keyword` split into its columns, in the order of the file.
 template <class Visit>

@@ -179,11 +179,7 @@ int WriteConditions(CVK08Data& model, CPallixMavData* mav) {
   const double h = RowCount(kiso) > 0 ? D(kiso->At(0), kFoundationDampingDouble) : 0.0;
   if (L(b, 47) == 1 && h != 0.0) {
     ClearCPallixCommandData(mav, "*BaseDamp6");
-    const std::string t = vk08::ExactText(h), zero = vk08::ExactText(0.0);
-    AddCPallixMavCarriedLine(mav, "*BaseDamp6",
-                             (t + "," + t + "," + t + "," + t + "," + t + "," + zero + "," + zero + "," + zero + "," +
-                              zero + "," + zero)
-                                 .c_str());
+    AddCarriedRealsLine(mav, "*BaseDamp6", "", {h, h, h, h, h, 0.0, 0.0, 0.0, 0.0, 0.0});
   }
   // The analysis kind and the other conditions read from a solver input go back as they came;
   // a model that never had them writes the kind 3 and 0.

@@ -1,5 +1,7 @@
 // Model -> solver input: the driver. The file already at the target path is read first, so
 // that the commands the model does not own are written back as they stood.
+#include <algorithm>
+
 #include "MavWriter.h"
 #include "Morrant.h"
 #include "VK08Services.h"
@@ -34,6 +36,18 @@ int GridLine(const CVK08Data& model, int axis, int32_t record) {
 bool TakedaSwitch(const CVK08Data& model) {
   CData2* base = BaseSettings(model);
   return base && (GetCData2LongData(base, 3) & 1) != 0;
+}
+
+std::string RealsText(std::initializer_list<double> values) {
+  std::string text;
+  for (double value : values) text += (text.empty() ? "" : ",") + vk08::ExactText(value);
+  return text;
+}
+
+void AddCarriedRealsLine(CPallixMavData* mav, const char* keyword, const std::string& at,
+                         std::initializer_list<double> values) {
+  if (std::all_of(values.begin(), values.end(), [](double value) { return value == 0.0; })) return;
+  AddCPallixMavCarriedLine(mav, keyword, (at + RealsText(values)).c_str());
 }
 
 void BuildFamilies(CVK08Data& model, CPallixMavData* mav) {

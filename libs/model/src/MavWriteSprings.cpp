@@ -18,34 +18,36 @@ void ClearOwnSkeletonLines(CPallixMavData* mav, const std::string& family) {
   for (const char* suffix : kOwnSkeletonSuffixes) ClearCPallixCommandData(mav, (family + suffix).c_str());
 }
 
-// The skeleton lines of spring `at` (its keys: "direction,first,last," or "first,last,") from its device row, where the
-// spring is on the device of its own values. A line of zeros says what no line says and is left
-// out, so that a solver input read in comes back without lines it did not have.
+// The definition the rule column of a spring names: the TAKEDA model's, appended after the
+// table's rows, or the number the column holds ("標準": none).
+int NamedDefinition(const CData2* row, bool takeda, int restCount) {
+  const std::string rest = GetStr(row, 3);
+  return takeda && rest == kTakedaName ? restCount + 1 : static_cast<int>(plat::AtoI(rest));
+}
+
+// A spring's line of the definition and the real after it ("*RockRest", "*MuSSRest"); the real
+// only where it is not 0, and no line for neither.
+void AddCarriedRestLine(CPallixMavData* mav, const char* keyword, const std::string& at, int definition, double real) {
+  if (definition == 0 && real == 0.0) return;
+  AddCPallixMavCarriedLine(
+      mav, keyword, (at + plat::Format("%d", definition) + (real != 0.0 ? "," + vk08::ExactText(real) : "")).c_str());
+}
+
+// The skeleton lines of spring `at` (its keys: "direction,first,last," or "first,last,") from its
+// device row, where the spring is on the device of its own values; lines of zeros left out.
 void AddOwnSkeletonLines(CPallixMavData* mav, const std::string& family, const std::string& at, const CData2* spring,
                          const CData2* v) {
   if (L(spring, 0) != DEVICE_DIRECT || v == nullptr) return;
-  auto line = [&](const char* suffix, const std::string& values, bool zero) {
-    if (!zero) AddCPallixMavCarriedLine(mav, (family + suffix).c_str(), (at + values).c_str());
-  };
-  auto reals = [](std::initializer_list<double> values, bool& zero) {
-    std::string text;
-    zero = true;
-    for (double value : values) {
-      text += (text.empty() ? "" : ",") + vk08::ExactText(value);
-      zero = zero && value == 0.0;
-    }
-    return text;
-  };
-  bool zero = false;
-  line("Type", plat::Format("%d,%d", L(v, 1), L(v, 2)), L(v, 1) == 0 && L(v, 2) == 0);
-  std::string text = reals({D(v, 1), D(v, 3), D(v, kFrameYieldDoubles), D(v, kFrameYieldDoubles + 1)}, zero);
-  line("Yild", text, zero);
-  text = reals({D(v, 2), D(v, 4), D(v, 5)}, zero);
-  line("Plas", text, zero);
+  if (L(v, 1) != 0 || L(v, 2) != 0)
+    AddCPallixMavCarriedLine(mav, (family + "Type").c_str(), (at + plat::Format("%d,%d", L(v, 1), L(v, 2))).c_str());
+  AddCarriedRealsLine(mav, (family + "Yild").c_str(), at,
+                      {D(v, 1), D(v, 3), D(v, kFrameYieldDoubles), D(v, kFrameYieldDoubles + 1)});
+  AddCarriedRealsLine(mav, (family + "Plas").c_str(), at, {D(v, 2), D(v, 4), D(v, 5)});
   int duct = 0;
   double value = 0.0;
   vk08svc::DeviceDuctility(v, duct, value);
-  line("Duct", plat::Format("%d,", duct) + vk08::ExactText(value), duct == 0 && value == 0.0);
+  if (duct != 0 || value != 0.0)
+    AddCPallixMavCarriedLine(mav, (family + "Duct").c_str(), (at + plat::Format("%d,", duct) + vk08::ExactText(value)).c_str());
 }
 
 }  // namespace
@@ -69,9 +71,7 @@ int WriteSway(CVK08Data& model, CPallixMavData* mav) {
                             k == 1 ? D(r, 3) : D(r, 0), k == 1 ? D(r, 4) : D(r, 1), GridLine(model, 0, L(r, 8)),
                             GridLine(model, 1, L(r, 9)), D(r, 5), D(r, 6));
       // The definition the rule column names, as for frame elements; long 0 is the device.
-      const std::string rest = GetStr(r, 3);
-      const int definition = takeda && rest == kTakedaName ? restCount + 1 : static_cast<int>(plat::AtoI(rest));
-      AddCPallixMavSwayRest(mav, code, i, i, definition, D(r, kSwayRestValueDouble));
+      AddCPallixMavSwayRest(mav, code, i, i, NamedDefinition(r, takeda, restCount), D(r, kSwayRestValueDouble));
       AddCPallixMavSwayName(mav, code, i, i, GetStr(r, 0).c_str());
       AddCPallixMavSwayStep(mav, code, i, i, L(r, 4));
       // The third stiffness a solver input gave is kept beside the second; the desktop's springs
@@ -119,18 +119,13 @@ int WriteRocking(CVK08Data& model, CPallixMavData* mav) {
                         "ロッキング要素の名称に「,」は使えません: " + name);
       else
         line("*RockName", name, name.empty());
-      const double k[3] = {Number(r, 1), D(r, kRockStiffnessDoubles), D(r, kRockStiffnessDoubles + 1)};
-      line("*RockStif", vk08::ExactText(k[0]) + "," + vk08::ExactText(k[1]) + "," + vk08::ExactText(k[2]),
-           k[0] == 0.0 && k[1] == 0.0 && k[2] == 0.0);
+      AddCarriedRealsLine(mav, "*RockStif", at,
+                          {Number(r, 1), D(r, kRockStiffnessDoubles), D(r, kRockStiffnessDoubles + 1)});
       // The definition the rule column names, as for the sway springs.
-      const std::string rest = GetStr(r, 3);
-      const int definition = takeda && rest == kTakedaName ? restCount + 1 : static_cast<int>(plat::AtoI(rest));
-      const double value = D(r, kRockRestValueDouble);
-      line("*RockRest", plat::Format("%d", definition) + (value != 0.0 ? "," + vk08::ExactText(value) : ""),
-           definition == 0 && value == 0.0);
+      AddCarriedRestLine(mav, "*RockRest", at, NamedDefinition(r, takeda, restCount), D(r, kRockRestValueDouble));
       line("*RockStep", plat::Format("%d", L(r, 4)), L(r, 4) == 0);
-      line("*RockDamp4", vk08::ExactText(D(r, 5)) + "," + vk08::ExactText(D(r, 6)), D(r, 5) == 0.0 && D(r, 6) == 0.0);
-      line("*RockDamp5", vk08::ExactText(D(r, 7)), D(r, 7) == 0.0);
+      AddCarriedRealsLine(mav, "*RockDamp4", at, {D(r, 5), D(r, 6)});
+      AddCarriedRealsLine(mav, "*RockDamp5", at, {D(r, 7)});
       AddOwnSkeletonLines(mav, "*Rock", at, r, table->Devices().At(i - 1));
     }
   }
@@ -177,14 +172,9 @@ int WriteMultiShear(CVK08Data& model, CPallixMavData* mav) {
     AddCPallixMavMuSSDuct(mav, i, i, duct, value);
     AddCPallixMavMuSSDamp4(mav, i, i, D(e, 5), D(e, 6));
     AddCPallixMavMuSSDamp5(mav, i, i, D(e, 7));
-    // The definition the rule column names, as for the sway springs; none and no real, no line.
-    const std::string rest = GetStr(e, 3);
-    const int definition = takeda && rest == kTakedaName ? restCount + 1 : static_cast<int>(plat::AtoI(rest));
-    const double real = D(e, kMssRestValueDouble);
-    if (definition != 0 || real != 0.0)
-      AddCPallixMavCarriedLine(
-          mav, "*MuSSRest",
-          (plat::Format("%d,%d,%d", i, i, definition) + (real != 0.0 ? "," + vk08::ExactText(real) : "")).c_str());
+    // The definition the rule column names, as for the sway springs.
+    AddCarriedRestLine(mav, "*MuSSRest", plat::Format("%d,%d,", i, i), NamedDefinition(e, takeda, restCount),
+                       D(e, kMssRestValueDouble));
   }
   return 1;
 }
@@ -204,17 +194,13 @@ int WriteBaseMultiShear(CVK08Data& model, CPallixMavData* mav) {
     AddCPallixMavBMSSNameRecord(mav, d, d, GetStr(r, 0).c_str());
     // A spring of its own values: the stiffness its row holds, and the skeleton of its device row.
     const std::string at = plat::Format("%d,%d,", d, d);
-    const double k[3] = {Number(r, 1), D(r, kBmssStiffnessDoubles), D(r, kBmssStiffnessDoubles + 1)};
-    if (L(r, 0) == DEVICE_DIRECT && (k[0] != 0.0 || k[1] != 0.0 || k[2] != 0.0))
-      AddCPallixMavCarriedLine(
-          mav, "*BMSSStif",
-          (at + vk08::ExactText(k[0]) + "," + vk08::ExactText(k[1]) + "," + vk08::ExactText(k[2])).c_str());
+    if (L(r, 0) == DEVICE_DIRECT)
+      AddCarriedRealsLine(mav, "*BMSSStif", at,
+                          {Number(r, 1), D(r, kBmssStiffnessDoubles), D(r, kBmssStiffnessDoubles + 1)});
     AddOwnSkeletonLines(mav, "*BMSS", at, r, table->Devices().At(d - 1));
-    // The damping grid's h and T, and c; lines of zeros left out.
-    if (D(r, 6) != 0.0 || D(r, 7) != 0.0)
-      AddCPallixMavCarriedLine(mav, "*BMSSDamp4",
-                               (at + vk08::ExactText(D(r, 6)) + "," + vk08::ExactText(D(r, 7))).c_str());
-    if (D(r, 8) != 0.0) AddCPallixMavCarriedLine(mav, "*BMSSDamp5", (at + vk08::ExactText(D(r, 8))).c_str());
+    // The damping grid's h and T, and c.
+    AddCarriedRealsLine(mav, "*BMSSDamp4", at, {D(r, 6), D(r, 7)});
+    AddCarriedRealsLine(mav, "*BMSSDamp5", at, {D(r, 8)});
   }
   return 1;
 }

@@ -24,6 +24,14 @@ int GridLine(const CVK08Data& model, int axis, int32_t record);
 // The base settings switch that adds the extra definition after the table's rows.
 bool TakedaSwitch(const CVK08Data& model);
 extern const char* const kTakedaName;
+// Reals as a line carried for the solvers gives them, each with every digit it holds, joined by
+// commas.
+std::string RealsText(std::initializer_list<double> values);
+// Adds to the carried block of `keyword` the line of the keys `at` (each ended by a comma) and the
+// reals, unless every real is 0: a line of zeros says what no line says, so a solver input read
+// in comes back without lines it did not have.
+void AddCarriedRealsLine(CPallixMavData* mav, const char* keyword, const std::string& at,
+                         std::initializer_list<double> values);
 
 // Building level (MavWriteBuilding.cpp).
 int WriteTitle(CVK08Data& model, CPallixMavData* mav);
