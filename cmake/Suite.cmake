@@ -65,8 +65,9 @@ function(suite_test)
 endfunction()
 
 # suite_solver_program(<target>)
-# A solver program (Cavell, Modrin, Tarrow) loads no suite library: it takes the platform and the
-# C++ runtime in statically, so that a run does not spend its start in the dynamic loader. The C
+# A solver program (Cavell, Modrin, Tarrow), or a console program of the chain beside them (the CSV
+# export tool), loads no suite library: it takes the platform, the result reader and the C++
+# runtime in statically, so that a run does not spend its start in the dynamic loader. The C
 # library stays shared (its character set conversion loads modules at run time).
 function(suite_solver_program target)
   # No run path either: the loader would look for the C library in each of its folders first.

@@ -116,9 +116,10 @@ class CsvExporter {
   }
   // The most one read of the history files takes (tests make it small); 0 keeps kHistoryReadBytes.
   void set_historyReadBytes(size_t bytes) { readBytes_ = bytes != 0 ? bytes : kHistoryReadBytes; }
-  // Threads that make and write a batch's history files, each a share of them: 1 (or 0) the
-  // caller's alone; -1 (the default) up to three where the processors allow it, for a batch of
-  // kThreadedHistoryBytes of values or more.
+  // Threads that read a batch's history values (a share of the steps each) and make and write its
+  // files (a share of the files each): 1 (or 0) the caller's alone; -1 (the default) one for each
+  // kThreadedHistoryBytes of the batch's values, as many as the processors allow, at most
+  // kMostHistoryThreads.
   void set_historyThreads(int threads) { historyThreads_ = threads; }
 
   struct MaxRow;
@@ -233,7 +234,10 @@ class CsvExporter {
 
   static constexpr size_t kHistoryBatchBytes = size_t(12) << 20;
   static constexpr size_t kHistoryReadBytes = size_t(256) << 10;
-  static constexpr size_t kThreadedHistoryBytes = size_t(4) << 20;
+  static constexpr size_t kThreadedHistoryBytes = size_t(512) << 10;
+  static constexpr size_t kMostHistoryThreads = 8;
+  // The threads for a batch of `values` bytes (see set_historyThreads).
+  size_t HistoryThreads(size_t values) const;
 
   // The bases as given; `has*` false when the caller passed none.
   std::string eigenBase_, responseBase_, modelBase_, historyRoot_;
@@ -278,9 +282,9 @@ class CsvExporter {
   size_t batchBytes_ = kHistoryBatchBytes;
   bool batchBytesGiven_ = false;  // else the export picks it (HistoryBatchBytes)
   size_t readBytes_ = kHistoryReadBytes;
-  PageMemory readBuffer_;  // a piece of the history files
+  std::vector<PageMemory> readBuffers_;  // a piece of the history files, one a thread
   int historyThreads_ = -1;
-  std::vector<PageMemory> shareTexts_;  // of the threads beside the caller's
+  std::vector<PageMemory> shareTexts_;  // the rows of a file, one a thread
 };
 
 // Reader helpers shared by the writers.

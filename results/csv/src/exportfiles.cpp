@@ -309,8 +309,8 @@ bool ExportFiles::WriteWhole(const std::string& path, std::string_view bytes, bo
     }
   }
   if (error == 0 && durable) {
-    Hook(FileCall::kSync, path);
-    if (::fsync(fd) != 0) error = errno;
+    Sync(fd, path, shown);
+    return true;
   }
   if (::close(fd) != 0 && error == 0) error = errno;
   if (error != 0) {
@@ -320,8 +320,65 @@ bool ExportFiles::WriteWhole(const std::string& path, std::string_view bytes, bo
   return true;
 }
 
+void ExportFiles::Sync(int fd, std::string path, std::string shown) {
+  {
+    std::lock_guard<std::mutex> lock(syncMutex_);
+    unsynced_.push_back({fd, std::move(path), std::move(shown)});
+  }
+  syncWaiting_.notify_one();
+  // A sync waits mostly on the disk: the tables' syncs go side by side, up to kSyncers at once.
+  if (syncers_.size() >= kSyncers) return;
+  try {
+    syncers_.emplace_back([this] { SyncFiles(); });
+  } catch (...) {
+    if (syncers_.empty()) FinishSyncs();  // no thread to be had: synced now
+  }
+}
+
+// A syncer: each file handed over is synced and closed, in turn, until FinishSyncs ends it.
+void ExportFiles::SyncFiles() {
+  std::unique_lock<std::mutex> lock(syncMutex_);
+  for (;;) {
+    syncWaiting_.wait(lock, [this] { return !unsynced_.empty() || syncsEnd_; });
+    if (unsynced_.empty()) return;
+    Unsynced file = std::move(unsynced_.front());
+    unsynced_.pop_front();
+    lock.unlock();
+    Hook(FileCall::kSync, file.path);
+    int error = ::fsync(file.fd) != 0 ? errno : 0;
+    if (::close(file.fd) != 0 && error == 0) error = errno;
+    lock.lock();
+    if (error != 0 && syncError_ == 0) {
+      syncError_ = error;
+      syncShown_ = std::move(file.shown);
+    }
+  }
+}
+
+bool ExportFiles::FinishSyncs() {
+  if (!syncers_.empty()) {
+    {
+      std::lock_guard<std::mutex> lock(syncMutex_);
+      syncsEnd_ = true;
+    }
+    syncWaiting_.notify_all();
+    for (std::thread& syncer : syncers_) syncer.join();
+    syncers_.clear();
+    syncsEnd_ = false;
+  } else {
+    syncsEnd_ = true;
+    SyncFiles();  // what was handed over without a thread
+    syncsEnd_ = false;
+  }
+  if (syncError_ != 0) {
+    Fail(Problem::kWrite, syncError_, syncShown_);
+    syncError_ = 0;
+  }
+  return problem() == Problem::kNone;
+}
+
 bool ExportFiles::AddTable(const std::string& path, std::string_view bytes, bool durable) {
-  if (problem_ != Problem::kNone || committed_) return false;
+  if (problem() != Problem::kNone || committed_) return false;
   std::string native;
   if (!plat::ToNativePath(path, native) || native.empty() || native.back() == '/') {
     return Fail(Problem::kCreate, EINVAL, path);
@@ -389,6 +446,10 @@ bool ExportFiles::AddFolderFile(std::string_view name, std::string_view bytes) {
 }
 
 bool ExportFiles::Commit() {
+  if (!FinishSyncs()) {
+    Abandon();
+    return false;
+  }
   if (problem_ != Problem::kNone || committed_) return false;
   // The entries of each history folder that are not the export's own go with it: files by a
   // second name in the new folder now, folders moved in at their folder's turn.
@@ -484,6 +545,7 @@ void ExportFiles::RemoveStaging() {
 }
 
 void ExportFiles::Abandon() {
+  FinishSyncs();
   if (stagings_.empty()) return;
   RemoveStaging();
 }

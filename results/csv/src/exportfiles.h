@@ -7,10 +7,13 @@
 // it, so that the names never keep one export's tables beside another's; otherwise it is removed.
 #pragma once
 
+#include <condition_variable>
 #include <cstdint>
+#include <deque>
+#include <mutex>
 #include <string>
 #include <string_view>
-#include <mutex>
+#include <thread>
 #include <vector>
 
 namespace tabbrel {
@@ -48,9 +51,15 @@ class ExportFiles {
   ExportFiles(const ExportFiles&) = delete;
   ExportFiles& operator=(const ExportFiles&) = delete;
 
-  Problem problem() const { return problem_; }
+  Problem problem() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return problem_;
+  }
   // The file that failed and why, in the file layer's words.
-  const std::string& problemText() const { return problemText_; }
+  std::string problemText() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return problemText_;
+  }
 
   // Takes up what earlier exports left in `folder` (CP932) and in its history folders: a commit an
   // ended export began is finished, its staging folder and those of ended exports that never
@@ -59,7 +68,8 @@ class ExportFiles {
   static void TakeUpLeftovers(const std::string& folder);
 
   // The table `path` (CP932): written now, whole, under a staging name; false (problem()) when it
-  // cannot be. `durable`: on the disk before it takes its name.
+  // cannot be. `durable`: on the disk before it takes its name (synced by threads of their own while
+  // the export goes on; Commit waits for them, and a table that cannot be synced stops the set).
   bool AddTable(const std::string& path, std::string_view bytes, bool durable);
   // The history folder `path`: the files added to it (AddFolderFile) replace the folder's tables
   // as one, at Commit; entries of the folder that are not the export's tables stay. Files may be
@@ -87,6 +97,25 @@ class ExportFiles {
   bool Fail(Problem problem, int error, const std::string& shown);
   bool WriteWhole(const std::string& path, std::string_view bytes, bool durable, int mode, const std::string& shown);
   void RemoveStaging();
+  // A written table's file to sync and close, by a syncer; synced here when no thread can be had.
+  void Sync(int fd, std::string path, std::string shown);
+  void SyncFiles();
+  // Waits until every file handed over is synced; false (problem()) when one could not be.
+  bool FinishSyncs();
+
+  struct Unsynced {
+    int fd;
+    std::string path;   // native, for the hook
+    std::string shown;  // CP932, for the problem's text
+  };
+  static constexpr size_t kSyncers = 4;
+  std::vector<std::thread> syncers_;
+  std::mutex syncMutex_;
+  std::condition_variable syncWaiting_;
+  std::deque<Unsynced> unsynced_;
+  bool syncsEnd_ = false;
+  int syncError_ = 0;  // the first sync that failed, and its file
+  std::string syncShown_;
 
   std::vector<Staging> stagings_;
   std::vector<Item> items_;
@@ -94,7 +123,7 @@ class ExportFiles {
   std::string folderTarget_, folderStaged_, folderShown_;  // the history folder in hand
   std::vector<std::string> folderNames_;                   // its files added
   bool committed_ = false;
-  std::mutex mutex_;  // of problem_, problemText_ and folderNames_ while files are added
+  mutable std::mutex mutex_;  // of problem_, problemText_ and folderNames_ while files are added
   Problem problem_ = Problem::kNone;
   std::string problemText_;
 };

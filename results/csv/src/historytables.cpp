@@ -4,14 +4,15 @@
 // The history files hold each output step's values of every item together, while a table holds
 // one item's values of every step: the values of a batch of tables are read from the files in
 // large pieces and laid out each table's together (ReadBatch), then each table is made whole in
-// memory and handed over in one piece (WriteBatchFiles). A large batch's tables are shared out
-// whole among up to three threads, a share each; no work is handed over piece by piece.
+// memory and handed over in one piece (WriteBatchFiles). A batch's steps are read, and its tables
+// made, by threads that each take a share of them whole; no work is handed over piece by piece.
 #include <algorithm>
 #include <atomic>
 #include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <exception>
 #include <iterator>
 #include <memory>
 #include <new>
@@ -103,9 +104,44 @@ void CopyRuns(unsigned char* to, const unsigned char* from, size_t n, size_t str
   }
 }
 
+// Runs work(0) .. work(shares - 1), each share on a thread of its own beside the caller's, which
+// takes share 0 (and those no thread could be had for); returns when all are done. A share's
+// exception is kept and the first one thrown again here.
+template <class Work>
+void RunShares(size_t shares, Work&& work) {
+  shares = std::max<size_t>(shares, 1);
+  std::vector<std::exception_ptr> errors(shares);
+  auto run = [&work, &errors](size_t part) {
+    try {
+      work(part);
+    } catch (...) {
+      errors[part] = std::current_exception();
+    }
+  };
+  std::vector<std::thread> helpers;
+  try {
+    for (size_t part = 1; part < shares; ++part) helpers.emplace_back(run, part);
+  } catch (...) {
+    // No thread to be had: the caller's thread takes the shares that have none.
+    for (size_t part = helpers.size() + 1; part < shares; ++part) run(part);
+  }
+  run(0);
+  for (std::thread& helper : helpers) helper.join();
+  for (const std::exception_ptr& error : errors) {
+    if (error) std::rethrow_exception(error);
+  }
+}
+
 }  // namespace
 
 CsvExporter::~CsvExporter() = default;
+
+size_t CsvExporter::HistoryThreads(size_t values) const {
+  if (historyThreads_ >= 0) return std::max<size_t>(1, static_cast<size_t>(historyThreads_));
+  // A share of less than kThreadedHistoryBytes of values costs more in a thread than it saves.
+  const size_t cores = static_cast<size_t>(std::max(plat::AllowedCores(), 1));
+  return std::clamp<size_t>(values / kThreadedHistoryBytes, 1, std::min(cores, kMostHistoryThreads));
+}
 
 // One file of the wave's: the lines ahead of its rows, and what its rows read.
 struct CsvExporter::HistoryFile {
@@ -146,8 +182,6 @@ struct CsvExporter::HistoryBatch {
   PageMemory values;
   std::unique_ptr<int16_t[]> states;
   size_t stateCapacity = 0;
-  // The rows of the file in hand.
-  PageMemory text;
 };
 
 namespace {
@@ -627,15 +661,16 @@ int CsvExporter::ReadBatch(HistoryBatch& batch) {
   // One unit at a time: the records of a step that the entries read lie in [low, high) of it. The
   // steps go in pieces of readBytes_: whole stretches of the file when little lies between one
   // step's records and the next's, else each step's [low, high) on its own. Each entry's records
-  // of a step are copied at once.
+  // of a step are copied at once. The steps [from, to) of a unit are read through `memory`.
   struct Read {
     int64_t record;       // in a step, from 0
     size_t bytes;         // of a step
     unsigned char* into;  // at step 0
     size_t row;           // bytes from a step's to the next's
   };
-  auto read_unit = [&](int32_t unit, int width, const std::vector<Read>& reads) {
-    if (reads.empty()) return;
+  auto read_unit = [&](int32_t unit, int width, const std::vector<Read>& reads, size_t from, size_t to,
+                       PageMemory& memory) {
+    if (reads.empty() || from >= to) return;
     int64_t low = reads.front().record, high = low + 1;
     for (const Read& r : reads) {
       low = std::min(low, r.record);
@@ -646,13 +681,13 @@ int CsvExporter::ReadBatch(HistoryBatch& batch) {
     const bool together = (size - span) * width <= int64_t(16) << 10;
     const size_t step_bytes = static_cast<size_t>(size * width), span_bytes = static_cast<size_t>(span * width);
     size_t per_read = together ? std::max<size_t>(1, readBytes_ / step_bytes) : std::max<size_t>(1, readBytes_ / span_bytes);
-    per_read = std::min(per_read, steps);
+    per_read = std::min(per_read, to - from);
     const size_t piece_bytes = together ? (per_read - 1) * step_bytes + span_bytes : per_read * span_bytes;
-    readBuffer_.Reserve(piece_bytes);
-    unsigned char* const buffer = readBuffer_.data();
+    memory.Reserve(piece_bytes);
+    unsigned char* const buffer = memory.data();
     const size_t stride = together ? step_bytes : span_bytes;
-    for (size_t s = 0; s < steps; s += per_read) {
-      const size_t n = std::min(per_read, steps - s);
+    for (size_t s = from; s < to; s += per_read) {
+      const size_t n = std::min(per_read, to - s);
       const int64_t first = 1 + static_cast<int64_t>(s) * size + low;
       if (together) {
         history_->ReadHistoryRecords(unit, first, static_cast<int64_t>(n - 1) * size + span, buffer);
@@ -664,8 +699,8 @@ int CsvExporter::ReadBatch(HistoryBatch& batch) {
       // Entry by entry, its steps of the piece one after another: the piece lies in the cache, and
       // each entry's values are written in one run.
       for (const Read& r : reads) {
-        const unsigned char* from = buffer + static_cast<size_t>(r.record - low) * static_cast<size_t>(width);
-        CopyRuns(r.into + s * r.row, from, n, stride, r.row, r.bytes);
+        const unsigned char* from_piece = buffer + static_cast<size_t>(r.record - low) * static_cast<size_t>(width);
+        CopyRuns(r.into + s * r.row, from_piece, n, stride, r.row, r.bytes);
       }
     }
   };
@@ -684,9 +719,16 @@ int CsvExporter::ReadBatch(HistoryBatch& batch) {
   const auto by_record = [](const Read& x, const Read& y) { return x.record < y.record; };
   std::sort(reals.begin(), reals.end(), by_record);
   std::sort(shorts.begin(), shorts.end(), by_record);
+  // The steps in shares of about the same count, one a thread: each reads its own steps' pieces
+  // into its own buffer and writes its own steps' values.
+  const size_t shares = std::max<size_t>(1, std::min(HistoryThreads(values), steps));
+  if (readBuffers_.size() < shares) readBuffers_.resize(shares);
   try {
-    read_unit(core::UNIT_HISTORY_REAL, 4, reals);
-    read_unit(core::UNIT_HISTORY_SHORT, 2, shorts);
+    RunShares(shares, [&](size_t part) {
+      const size_t from = steps * part / shares, to = steps * (part + 1) / shares;
+      read_unit(core::UNIT_HISTORY_REAL, 4, reals, from, to, readBuffers_[part]);
+      read_unit(core::UNIT_HISTORY_SHORT, 2, shorts, from, to, readBuffers_[part]);
+    });
   } catch (...) {
     history_->NoteFailure();
     failedFile_ = history_->last_failure().text;
@@ -740,23 +782,11 @@ std::string_view CsvExporter::FormatFile(const HistoryBatch& batch, const Histor
 
 int CsvExporter::WriteBatchFiles(const HistoryBatch& batch) {
   const size_t files = batch.entries.size();
-  // The files' rows are made and written by `threads` threads, each a share of the batch's files
-  // one after another: a file is a large piece of work, handed over whole.
-  size_t threads = historyThreads_ > 0 ? static_cast<size_t>(historyThreads_) : 1;
-  if (historyThreads_ < 0) {
-    const int cores = plat::AllowedCores();
-    size_t values = 0;
-    for (const Entry& e : batch.entries) values += batch.steps * 4 * static_cast<size_t>(e.fields);
-    threads = values >= kThreadedHistoryBytes ? static_cast<size_t>(std::clamp(cores, 1, 3)) : 1;
-  }
-  threads = std::min(threads, files);
-  if (threads <= 1) {
-    HistoryBatch& b = const_cast<HistoryBatch&>(batch);
-    for (const Entry& e : batch.entries) {
-      if (!files_.AddFolderFile(e.file->name, FormatFile(batch, e, b.text))) return FailOnFiles();
-    }
-    return 0;
-  }
+  // The files' rows are made and written by threads, each a share of the batch's files one after
+  // another: a file is a large piece of work, handed over whole.
+  size_t values = 0;
+  for (const Entry& e : batch.entries) values += batch.steps * 4 * static_cast<size_t>(e.fields);
+  const size_t threads = std::min(HistoryThreads(values), files);
   // Shares of about the same values, in the files' order.
   std::vector<size_t> ends;
   size_t total = 0, done = 0;
@@ -766,24 +796,15 @@ int CsvExporter::WriteBatchFiles(const HistoryBatch& batch) {
     if (ends.size() + 1 < threads && done * threads >= total * (ends.size() + 1)) ends.push_back(i + 1);
   }
   ends.push_back(files);
+  if (shareTexts_.size() < ends.size()) shareTexts_.resize(ends.size());
   std::atomic<bool> failed{false};
-  auto share = [&](size_t part, PageMemory& text) {
+  RunShares(ends.size(), [&](size_t part) {
     const size_t first = part == 0 ? 0 : ends[part - 1];
     for (size_t i = first; i < ends[part] && !failed.load(std::memory_order_relaxed); ++i) {
       const Entry& e = batch.entries[i];
-      if (!files_.AddFolderFile(e.file->name, FormatFile(batch, e, text))) failed.store(true);
+      if (!files_.AddFolderFile(e.file->name, FormatFile(batch, e, shareTexts_[part]))) failed.store(true);
     }
-  };
-  if (shareTexts_.size() < ends.size()) shareTexts_.resize(ends.size());
-  std::vector<std::thread> helpers;
-  try {
-    for (size_t part = 1; part < ends.size(); ++part) helpers.emplace_back(share, part, std::ref(shareTexts_[part]));
-  } catch (...) {
-    // No thread to be had: the caller's thread takes the shares that have none.
-    for (size_t part = helpers.size() + 1; part < ends.size(); ++part) share(part, shareTexts_[part]);
-  }
-  share(0, const_cast<HistoryBatch&>(batch).text);
-  for (std::thread& helper : helpers) helper.join();
+  });
   return failed.load() ? FailOnFiles() : 0;
 }
 

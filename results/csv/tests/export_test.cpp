@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -520,8 +521,10 @@ TEST(CsvExport, FilesSetAsideByAnUnfinishedExportAreTakenUp) {
 
 // The fault-injection hook of the kill tests: counts the export's calls, and ends the process at
 // call `g_killAt` (0: never) as a kill would, there and then. It notes the calls that begin and end
-// the putting in place: the rename that makes a staging folder's list and the list's removal.
-long g_calls = 0, g_killAt = 0, g_listed = 0, g_unlisted = 0;
+// the putting in place: the rename that makes a staging folder's list and the list's removal. The
+// tables' syncs come from a thread of the export's own.
+std::atomic<long> g_calls = 0;
+long g_killAt = 0, g_listed = 0, g_unlisted = 0;
 void CountAndKill(tabbrel::FileCall call, const char* path) {
   if (++g_calls == g_killAt) ::raise(SIGKILL);
   const std::string p = path;

@@ -173,6 +173,19 @@ TEST(FormatExponent, ValuesBesideEveryPowerOfTwoMatchTheFormatter) {
   }
 }
 
+// Every four digits after the point, in cells of three decades, read as the formatter prints them.
+TEST(FormatExponent, EveryFourDigitsAfterThePointMatchTheFormatter) {
+  char cell[tabbrel::kCellBytes];
+  for (int lead = 1; lead <= 9; lead += 4) {
+    for (int rest = 0; rest < 10000; ++rest) {
+      for (double scale : {1.0, 1e-3, 1e7}) {
+        const double v = (lead * 10000 + rest) * 1e-4 * scale;
+        ASSERT_EQ(std::string(cell, tabbrel::ExponentCell(cell, v)), FormatExponent(v, "%-5.4E")) << v;
+      }
+    }
+  }
+}
+
 TEST(FormatExponent, LeavesTextsWithoutExponentAlone) {
   EXPECT_EQ(FormatExponent(std::numeric_limits<double>::infinity()), "INF   ");
   EXPECT_EQ(FormatExponent(-std::numeric_limits<double>::infinity()), "-INF  ");
