@@ -17,6 +17,7 @@
 #include <limits>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <string>
 #include <vector>
@@ -620,6 +621,58 @@ TEST(CsvExport, AnExportKilledAtAnyOfItsCallsLeavesOneWholeSet) {
     }
   }
   tabbrel::SetFileCallHook(nullptr);
+}
+
+// The calls the export makes and the paths (CP932) they change, in the order they come (the syncs
+// from threads of their own).
+std::mutex g_recordedMutex;
+std::vector<std::pair<tabbrel::FileCall, std::string>> g_recorded;
+void Record(tabbrel::FileCall call, const char* native_path) {
+  std::string path;
+  plat::FromNativePath(native_path, path);
+  std::lock_guard<std::mutex> lock(g_recordedMutex);
+  g_recorded.emplace_back(call, path);
+}
+
+// The model, eigen and response tables reach the disk before the set is put in place, though
+// their syncs go on beside the rest of the export: each is synced, once, before the commit's list
+// is made, and the folder they take their names in after the last of the renames.
+TEST(CsvExport, EveryTableIsSyncedBeforeTheSetIsPutInPlace) {
+  Analysis a;
+  tabbrel::SetFileCallHook(Record);
+  g_recorded.clear();
+  const int result = a.Run();
+  tabbrel::SetFileCallHook(nullptr);
+  ASSERT_EQ(result, 0);
+  const auto ends_with = [](const std::string& path, const std::string& end) {
+    return path.size() >= end.size() && path.compare(path.size() - end.size(), end.size(), end) == 0;
+  };
+  size_t listed = g_recorded.size(), last_rename = 0;
+  std::map<std::string, size_t> synced;  // a table's staged name, and when it was synced
+  for (size_t i = 0; i < g_recorded.size(); ++i) {
+    const auto& [call, path] = g_recorded[i];
+    if (call == tabbrel::FileCall::kRename && ends_with(path, "/commit") && listed == g_recorded.size()) listed = i;
+    if (call == tabbrel::FileCall::kRename || call == tabbrel::FileCall::kExchange) last_rename = i;
+    if (call == tabbrel::FileCall::kSync && ends_with(path, ".csv")) {
+      EXPECT_EQ(synced.count(path), 0u) << path;
+      synced[path] = i;
+    }
+  }
+  ASSERT_LT(listed, g_recorded.size());
+  std::set<std::string> tables;
+  for (const auto& [path, at] : synced) {
+    EXPECT_LT(at, listed) << path;
+    tables.insert(path.substr(path.rfind('/') + 1));
+  }
+  std::set<std::string> expected = {kModel.written, kEigen.written};
+  for (const Golden& g : kResponses) expected.insert(g.written);
+  EXPECT_EQ(tables, expected);
+  // The data folder, once its tables have their names.
+  size_t folder_synced = 0;
+  for (size_t i = 0; i < g_recorded.size(); ++i) {
+    if (g_recorded[i].first == tabbrel::FileCall::kSync && g_recorded[i].second == a.out()) folder_synced = i;
+  }
+  EXPECT_GT(folder_synced, last_rename);
 }
 
 // A history file that cannot be created stops the export, and none of its files takes its name.
