@@ -17,6 +17,7 @@
 #include "platform/file.h"
 #include "platform/textfile.h"
 #include "resultcases/casewavetable.h"
+#include "workers.h"
 
 namespace sorvane {
 class ResultReader;
@@ -116,8 +117,8 @@ class CsvExporter {
   }
   // The most one read of the history files takes (tests make it small); 0 keeps kHistoryReadBytes.
   void set_historyReadBytes(size_t bytes) { readBytes_ = bytes != 0 ? bytes : kHistoryReadBytes; }
-  // Threads that read a batch's history values (a share of the steps each) and make and write its
-  // files (a share of the files each): 1 (or 0) the caller's alone; -1 (the default) one for each
+  // Threads that read a batch's history values (stretches of steps) and make and write its files
+  // (a file at a time): 1 (or 0) the caller's alone; -1 (the default) one for each
   // kThreadedHistoryBytes of the batch's values, as many as the processors allow, at most
   // kMostHistoryThreads.
   void set_historyThreads(int threads) { historyThreads_ = threads; }
@@ -282,6 +283,7 @@ class CsvExporter {
   size_t batchBytes_ = kHistoryBatchBytes;
   bool batchBytesGiven_ = false;  // else the export picks it (HistoryBatchBytes)
   size_t readBytes_ = kHistoryReadBytes;
+  Workers workers_;                      // the threads of the history tables
   std::vector<PageMemory> readBuffers_;  // a piece of the history files, one a thread
   int historyThreads_ = -1;
   std::vector<PageMemory> shareTexts_;  // the rows of a file, one a thread

@@ -4,15 +4,14 @@
 // The history files hold each output step's values of every item together, while a table holds
 // one item's values of every step: the values of a batch of tables are read from the files in
 // large pieces and laid out each table's together (ReadBatch), then each table is made whole in
-// memory and handed over in one piece (WriteBatchFiles). A batch's steps are read, and its tables
-// made, by threads that each take a share of them whole; no work is handed over piece by piece.
+// memory and handed over in one piece (WriteBatchFiles). A batch's steps are read, in stretches,
+// and its tables made, whole, by the export's threads, each taking the next one left.
 #include <algorithm>
 #include <atomic>
 #include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <exception>
 #include <iterator>
 #include <memory>
 #include <new>
@@ -101,34 +100,6 @@ void CopyRuns(unsigned char* to, const unsigned char* from, size_t n, size_t str
     case 56: return CopyRuns<56>(to, from, n, stride, row);
     default:
       for (size_t k = 0; k < n; ++k, from += stride, to += row) std::memcpy(to, from, bytes);
-  }
-}
-
-// Runs work(0) .. work(shares - 1), each share on a thread of its own beside the caller's, which
-// takes share 0 (and those no thread could be had for); returns when all are done. A share's
-// exception is kept and the first one thrown again here.
-template <class Work>
-void RunShares(size_t shares, Work&& work) {
-  shares = std::max<size_t>(shares, 1);
-  std::vector<std::exception_ptr> errors(shares);
-  auto run = [&work, &errors](size_t part) {
-    try {
-      work(part);
-    } catch (...) {
-      errors[part] = std::current_exception();
-    }
-  };
-  std::vector<std::thread> helpers;
-  try {
-    for (size_t part = 1; part < shares; ++part) helpers.emplace_back(run, part);
-  } catch (...) {
-    // No thread to be had: the caller's thread takes the shares that have none.
-    for (size_t part = helpers.size() + 1; part < shares; ++part) run(part);
-  }
-  run(0);
-  for (std::thread& helper : helpers) helper.join();
-  for (const std::exception_ptr& error : errors) {
-    if (error) std::rethrow_exception(error);
   }
 }
 
@@ -719,15 +690,17 @@ int CsvExporter::ReadBatch(HistoryBatch& batch) {
   const auto by_record = [](const Read& x, const Read& y) { return x.record < y.record; };
   std::sort(reals.begin(), reals.end(), by_record);
   std::sort(shorts.begin(), shorts.end(), by_record);
-  // The steps in shares of about the same count, one a thread: each reads its own steps' pieces
-  // into its own buffer and writes its own steps' values.
-  const size_t shares = std::max<size_t>(1, std::min(HistoryThreads(values), steps));
-  if (readBuffers_.size() < shares) readBuffers_.resize(shares);
+  // The steps in stretches, a few for each thread, each thread taking the next one left: it reads
+  // the stretch's pieces into its own memory and writes the stretch's values.
+  const size_t threads = HistoryThreads(values);
+  const size_t stretch = threads > 1 ? std::max<size_t>(1, (steps + 4 * threads - 1) / (4 * threads)) : steps;
+  const size_t stretches = (steps + stretch - 1) / std::max<size_t>(stretch, 1);
+  if (readBuffers_.size() < threads) readBuffers_.resize(threads);
   try {
-    RunShares(shares, [&](size_t part) {
-      const size_t from = steps * part / shares, to = steps * (part + 1) / shares;
-      read_unit(core::UNIT_HISTORY_REAL, 4, reals, from, to, readBuffers_[part]);
-      read_unit(core::UNIT_HISTORY_SHORT, 2, shorts, from, to, readBuffers_[part]);
+    workers_.Run(stretches, threads, [&](size_t item, size_t worker) {
+      const size_t from = item * stretch, to = std::min(steps, from + stretch);
+      read_unit(core::UNIT_HISTORY_REAL, 4, reals, from, to, readBuffers_[worker]);
+      read_unit(core::UNIT_HISTORY_SHORT, 2, shorts, from, to, readBuffers_[worker]);
     });
   } catch (...) {
     history_->NoteFailure();
@@ -781,29 +754,17 @@ std::string_view CsvExporter::FormatFile(const HistoryBatch& batch, const Histor
 }
 
 int CsvExporter::WriteBatchFiles(const HistoryBatch& batch) {
-  const size_t files = batch.entries.size();
-  // The files' rows are made and written by threads, each a share of the batch's files one after
-  // another: a file is a large piece of work, handed over whole.
+  // The files' rows are made and written by threads, each taking the next file left: a file is a
+  // large piece of work, handed over whole.
   size_t values = 0;
   for (const Entry& e : batch.entries) values += batch.steps * 4 * static_cast<size_t>(e.fields);
-  const size_t threads = std::min(HistoryThreads(values), files);
-  // Shares of about the same values, in the files' order.
-  std::vector<size_t> ends;
-  size_t total = 0, done = 0;
-  for (const Entry& e : batch.entries) total += static_cast<size_t>(e.fields) + 1;
-  for (size_t i = 0; i < files; ++i) {
-    done += static_cast<size_t>(batch.entries[i].fields) + 1;
-    if (ends.size() + 1 < threads && done * threads >= total * (ends.size() + 1)) ends.push_back(i + 1);
-  }
-  ends.push_back(files);
-  if (shareTexts_.size() < ends.size()) shareTexts_.resize(ends.size());
+  const size_t threads = HistoryThreads(values);
+  if (shareTexts_.size() < threads) shareTexts_.resize(threads);
   std::atomic<bool> failed{false};
-  RunShares(ends.size(), [&](size_t part) {
-    const size_t first = part == 0 ? 0 : ends[part - 1];
-    for (size_t i = first; i < ends[part] && !failed.load(std::memory_order_relaxed); ++i) {
-      const Entry& e = batch.entries[i];
-      if (!files_.AddFolderFile(e.file->name, FormatFile(batch, e, shareTexts_[part]))) failed.store(true);
-    }
+  workers_.Run(batch.entries.size(), threads, [&](size_t item, size_t worker) {
+    if (failed.load(std::memory_order_relaxed)) return;
+    const Entry& e = batch.entries[item];
+    if (!files_.AddFolderFile(e.file->name, FormatFile(batch, e, shareTexts_[worker]))) failed.store(true);
   });
   return failed.load() ? FailOnFiles() : 0;
 }

@@ -1,0 +1,78 @@
+#include "workers.h"
+
+#include <algorithm>
+
+namespace tabbrel {
+
+Workers::~Workers() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    end_ = true;
+  }
+  wake_.notify_all();
+  for (std::thread& thread : threads_) thread.join();
+}
+
+void Workers::Run(size_t count, size_t workers, const Work& work) {
+  workers = std::clamp<size_t>(workers, 1, std::max<size_t>(count, 1));
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    // A thread started now serves the runs after the last one.
+    while (threads_.size() + 1 < workers) {
+      try {
+        const size_t worker = threads_.size() + 1;
+        threads_.emplace_back([this, worker, served = run_] { Serve(worker, served); });
+      } catch (...) {
+        break;  // no thread to be had: the workers there are take the items
+      }
+    }
+    workers = std::min(workers, threads_.size() + 1);
+    work_ = &work;
+    count_ = count;
+    active_ = workers;
+    running_ = workers - 1;
+    error_ = nullptr;
+    next_.store(0, std::memory_order_relaxed);
+    ++run_;
+  }
+  if (workers > 1) wake_.notify_all();
+  Take(0);
+  std::unique_lock<std::mutex> lock(mutex_);
+  done_.wait(lock, [this] { return running_ == 0; });
+  work_ = nullptr;
+  if (error_) {
+    std::exception_ptr error = error_;
+    error_ = nullptr;
+    lock.unlock();
+    std::rethrow_exception(error);
+  }
+}
+
+// The items a worker takes, one at a time, until none is left.
+void Workers::Take(size_t worker) {
+  for (size_t item; (item = next_.fetch_add(1, std::memory_order_relaxed)) < count_;) {
+    try {
+      (*work_)(item, worker);
+    } catch (...) {
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (!error_) error_ = std::current_exception();
+      next_.store(count_, std::memory_order_relaxed);  // the items not taken are left
+    }
+  }
+}
+
+void Workers::Serve(size_t worker, uint64_t served) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  for (;;) {
+    wake_.wait(lock, [this, served] { return end_ || run_ != served; });
+    if (end_) return;
+    served = run_;
+    if (worker >= active_) continue;  // not one of this run's
+    lock.unlock();
+    Take(worker);
+    lock.lock();
+    if (--running_ == 0) done_.notify_one();
+  }
+}
+
+}  // namespace tabbrel
