@@ -243,14 +243,20 @@ int CsvExporter::FailOnFile(const std::string& path) {
   return Fail(Failure::kResultFile);
 }
 
-int CsvExporter::FailOnFiles() {
-  if (failure_ == Failure::kNone) failedFile_ = files_.problemText();
+int CsvExporter::Fail(const FailureNote& note) {
+  if (failure_ == Failure::kNone) failedFile_ = note.file;
+  return Fail(note.failure);
+}
+
+CsvExporter::FailureNote CsvExporter::FilesFailure() const {
   switch (files_.problem()) {
-    case ExportFiles::Problem::kCreate: return Fail(Failure::kCreate);
-    case ExportFiles::Problem::kFolder: return Fail(Failure::kFolder);
-    default: return Fail(Failure::kWrite);
+    case ExportFiles::Problem::kCreate: return {Failure::kCreate, files_.problemText()};
+    case ExportFiles::Problem::kFolder: return {Failure::kFolder, files_.problemText()};
+    default: return {Failure::kWrite, files_.problemText()};
   }
 }
+
+int CsvExporter::FailOnFiles() { return Fail(FilesFailure()); }
 
 int CsvExporter::OpenTableFile(const std::string& path) {
   const std::string aside = path + "~";
@@ -366,17 +372,28 @@ int CsvExporter::Run() {
   baseDampingType_ = GetCal1Data(52);
   zeroDuctility_ = GetCal1Data(3) == 1 || GetCal1Data(61) != 3;
 
+  // The time histories first: the last wave's files are read and written on a thread of their
+  // own while the other tables are made. Where both stop, the failure told is the other tables'
+  // (a file that cannot be written: the first such file, of either).
+  FailureNote histories;
+  if (runStage_ == 3 && hasHistory_ && WriteHistoryCsvs() != 0) {
+    histories = {failure_, failedFile_};
+    failure_ = Failure::kNone;
+    failedFile_.clear();
+  }
   int result = 0;
   if (hasModel_) result = WriteModelDataCsv();
   if ((runStage_ == 2 || runStage_ == 3) && result >= 0 && hasEigen_) result = WriteEigenCsv();
   if (runStage_ == 3 && result >= 0) {
     if (hasResponse_) result = WriteResponseCsvs();
-    if (result >= 0 && hasHistory_) result = WriteHistoryCsvs();
   } else if (result >= 0 && (hasResponse_ || hasHistory_)) {
     // Response tables were asked for, but the result files do not hold a complete run (the
     // response program failed, was stopped, or is running again): none is written from them.
     result = Fail(Failure::kIncompleteRun);
   }
+  const int last_wave = FinishHistories();
+  if (result == 0 && histories.failure != Failure::kNone) result = Fail(histories);
+  if (result == 0) result = last_wave;
   if (result == 0 && !files_.Commit()) result = FailOnFiles();
   if (result != 0) files_.Abandon();
   return result;

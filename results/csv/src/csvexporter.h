@@ -10,6 +10,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "exponentcell.h"
@@ -127,6 +128,7 @@ class CsvExporter {
   struct HistoryFile;
   struct HistoryEntry;
   struct HistoryBatch;
+  struct HistoryWork;
 
  private:
   // ---- the tables (csvexporter.cpp) ----
@@ -139,7 +141,14 @@ class CsvExporter {
   int CloseFile();
   int Fail(Failure failure);
   int FailOnFile(const std::string& path);
+  // What stopped a part of the export, and the file it is about (failedFile()).
+  struct FailureNote {
+    Failure failure = Failure::kNone;
+    std::string file;
+  };
+  int Fail(const FailureNote& note);
   // The export's files' problem as the export's failure.
+  FailureNote FilesFailure() const;
   int FailOnFiles();
   // Opens a wave's result files that the maximum tables read; -1 (failed) when one is missing or
   // cut short. Closed again by CloseResults.
@@ -217,12 +226,20 @@ class CsvExporter {
   // The file's head and label as written: the wave's line and the headings, line feeds as CR LF.
   void Prepare(HistoryFile& file) const;
   // Writes the files of the wave in batches: their values read from the files in large pieces
-  // (ReadBatch), each file's rows then made from its own values (WriteBatchFiles).
+  // (ReadBatch), each file's rows then made from its own values (WriteBatchFiles). The batches
+  // are read and written on a thread of their own (WriteHistoryBatches) while the export makes
+  // its other tables; FinishHistories waits for it and gives what stopped it as the failure.
   int WriteBulkHistories(const std::vector<HistoryFile>& files);
-  int ReadBatch(HistoryBatch& batch);
+  void WriteHistoryBatches();
+  int FinishHistories();
+  // The bytes an entry's values and states take.
+  static size_t EntryBytes(const HistoryEntry& entry, size_t steps);
+  // -1, with `note` telling why, when the history files cannot be read.
+  int ReadBatch(HistoryBatch& batch, FailureNote& note);
   // The bytes a batch's values may take, of the wave's `values` over `steps` steps.
   size_t HistoryBatchBytes(size_t values, size_t steps) const;
-  int WriteBatchFiles(const HistoryBatch& batch);
+  // -1, with `note` telling why, when a file cannot be written.
+  int WriteBatchFiles(const HistoryBatch& batch, FailureNote& note);
   // The rows of an entry's file made whole in `text` (the head first); the text.
   std::string_view FormatFile(const HistoryBatch& batch, const HistoryEntry& entry, PageMemory& text) const;
   // Each file's rows from values read one by one through the exported getters.
@@ -287,6 +304,13 @@ class CsvExporter {
   std::vector<PageMemory> readBuffers_;  // a piece of the history files, one a thread
   int historyThreads_ = -1;
   std::vector<PageMemory> shareTexts_;  // the rows of a file, one a thread
+  // The wave's files in hand, written by historyThread_; what stopped it.
+  struct HistoryWorkDelete {
+    void operator()(HistoryWork* work) const;
+  };
+  std::unique_ptr<HistoryWork, HistoryWorkDelete> historyWork_;
+  std::thread historyThread_;
+  FailureNote historyNote_;
 };
 
 // Reader helpers shared by the writers.

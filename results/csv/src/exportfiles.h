@@ -73,7 +73,7 @@ class ExportFiles {
   bool AddTable(const std::string& path, std::string_view bytes, bool durable);
   // The history folder `path`: the files added to it (AddFolderFile) replace the folder's tables
   // as one, at Commit; entries of the folder that are not the export's tables stay. Files may be
-  // added by several threads at once.
+  // added by several threads at once, and tables (AddTable) beside them.
   bool BeginFolder(const std::string& path);
   bool AddFolderFile(std::string_view name, std::string_view bytes);
   // Every file added takes its name; false when one cannot, every name then keeping what it held.

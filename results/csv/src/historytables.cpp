@@ -105,7 +105,7 @@ void CopyRuns(unsigned char* to, const unsigned char* from, size_t n, size_t str
 
 }  // namespace
 
-CsvExporter::~CsvExporter() = default;
+CsvExporter::~CsvExporter() { FinishHistories(); }
 
 size_t CsvExporter::HistoryThreads(size_t values) const {
   if (historyThreads_ >= 0) return std::max<size_t>(1, static_cast<size_t>(historyThreads_));
@@ -260,6 +260,8 @@ int CsvExporter::WriteHistoryCsvs() {
 }
 
 int CsvExporter::WriteHistoryWave(int wave) {
+  // The wave before's files are written whole before this wave's are laid out.
+  if (FinishHistories() != 0) return -1;
   bool any = false;
   for (int c = 1; c <= 3; ++c) {
     component_[c] = GetLongData(core::UNIT_WAVE_TABLE, 0, 1, wave, c, 0) > 0;
@@ -511,10 +513,21 @@ void CsvExporter::GroundHistoryFiles(std::vector<HistoryFile>& files) {
 
 // ---- reading and writing ----------------------------------------------------------------------------
 
+// The wave's files whose values are read in bulk, and the batch they are read in.
+struct CsvExporter::HistoryWork {
+  std::vector<HistoryFile> files;  // heads and labels as written
+  std::vector<HistoryEntry> entries;
+  size_t budget = 0;  // of a batch's values
+  HistoryBatch batch;
+};
+
+void CsvExporter::HistoryWorkDelete::operator()(HistoryWork* work) const { delete work; }
+
 int CsvExporter::WriteBulkHistories(const std::vector<HistoryFile>& files) {
+  std::unique_ptr<HistoryWork, HistoryWorkDelete> work(new HistoryWork);
   // The element files' heads: the wave's line and their headings (the ground files' are whole).
-  std::vector<HistoryFile> ready(files);
-  for (HistoryFile& h : ready) Prepare(h);
+  work->files = files;
+  for (HistoryFile& h : work->files) Prepare(h);
   try {
     history_ = std::make_unique<sorvane::ResultReader>();
     if (history_->Init() != 0 || history_->OpenHistory(wave_) != 0) {
@@ -526,19 +539,14 @@ int CsvExporter::WriteBulkHistories(const std::vector<HistoryFile>& files) {
     history_.reset();
     return Fail(Failure::kMemory);
   }
-  struct Close {
-    std::unique_ptr<sorvane::ResultReader>& reader;
-    ~Close() { reader.reset(); }
-  } close{history_};
-  HistoryBatch batch;
+  HistoryBatch& batch = work->batch;
   batch.steps = timeEnds_.size();
   // Each file with where its values lie; the files the files do not lay out as they should get
-  // their values the long way, one by one.
-  std::vector<Entry> entries;
+  // their values the long way, one by one, here and now.
   int result = 0;
-  for (size_t i = 0; i < ready.size() && result == 0; ++i) {
+  for (size_t i = 0; i < work->files.size() && result == 0; ++i) {
     Entry e;
-    e.file = &ready[i];
+    e.file = &work->files[i];
     PlaceCells(e);
     int32_t fields = 0;
     if (!history_->HistoryItemBase(core::UNIT_HISTORY_REAL, e.file->kind, e.file->position, e.realBase, fields) ||
@@ -556,32 +564,66 @@ int CsvExporter::WriteBulkHistories(const std::vector<HistoryFile>& files) {
       }
       e.stateRecord = base;  // field 1
     }
-    entries.push_back(std::move(e));
+    work->entries.push_back(std::move(e));
   }
-  auto entry_bytes = [&batch](const Entry& e) {
-    return batch.steps * (4 * static_cast<size_t>(e.fields) + (e.stateRecord >= 0 ? 2 : 0));
-  };
+  if (result != 0) {
+    history_.reset();
+    return result;
+  }
   size_t all = 0;
-  for (const Entry& e : entries) all += entry_bytes(e);
-  const size_t budget = batchBytesGiven_ ? batchBytes_ : HistoryBatchBytes(all, batch.steps);
-  size_t bytes = 0;
-  for (size_t i = 0; i < entries.size() && result == 0; ++i) {
-    const size_t bytes_of = entry_bytes(entries[i]);
-    if (!batch.entries.empty() && bytes + bytes_of > budget) {
-      result = ReadBatch(batch);
-      if (result == 0) result = WriteBatchFiles(batch);
-      batch.entries.clear();
-      bytes = 0;
-      if (result != 0) break;
+  for (const Entry& e : work->entries) all += EntryBytes(e, batch.steps);
+  work->budget = batchBytesGiven_ ? batchBytes_ : HistoryBatchBytes(all, batch.steps);
+  // The rest reads only the wave's own reader and writes only the wave's history folder: it goes
+  // on beside the export's other tables.
+  historyWork_ = std::move(work);
+  try {
+    historyThread_ = std::thread([this] { WriteHistoryBatches(); });
+  } catch (...) {
+    WriteHistoryBatches();  // no thread to be had: written now
+  }
+  return 0;
+}
+
+size_t CsvExporter::EntryBytes(const HistoryEntry& e, size_t steps) {
+  return steps * (4 * static_cast<size_t>(e.fields) + (e.stateRecord >= 0 ? 2 : 0));
+}
+
+void CsvExporter::WriteHistoryBatches() {
+  HistoryWork& work = *historyWork_;
+  HistoryBatch& batch = work.batch;
+  FailureNote note;
+  try {
+    size_t bytes = 0;
+    int result = 0;
+    for (size_t i = 0; i < work.entries.size() && result == 0; ++i) {
+      const size_t bytes_of = EntryBytes(work.entries[i], batch.steps);
+      if (!batch.entries.empty() && bytes + bytes_of > work.budget) {
+        result = ReadBatch(batch, note);
+        if (result == 0) result = WriteBatchFiles(batch, note);
+        batch.entries.clear();
+        bytes = 0;
+      }
+      batch.entries.push_back(std::move(work.entries[i]));
+      bytes += bytes_of;
     }
-    batch.entries.push_back(std::move(entries[i]));
-    bytes += bytes_of;
+    if (result == 0 && !batch.entries.empty()) {
+      result = ReadBatch(batch, note);
+      if (result == 0) WriteBatchFiles(batch, note);
+    }
+  } catch (const std::bad_alloc&) {
+    note = {Failure::kMemory, std::string()};
   }
-  if (result == 0 && !batch.entries.empty()) {
-    result = ReadBatch(batch);
-    if (result == 0) result = WriteBatchFiles(batch);
-  }
-  return result;
+  history_.reset();
+  historyNote_ = std::move(note);
+}
+
+int CsvExporter::FinishHistories() {
+  if (historyThread_.joinable()) historyThread_.join();
+  historyWork_.reset();
+  if (historyNote_.failure == Failure::kNone) return 0;
+  const FailureNote note = std::move(historyNote_);
+  historyNote_ = FailureNote();
+  return Fail(note);
 }
 
 size_t CsvExporter::HistoryBatchBytes(size_t values, size_t steps) const {
@@ -611,7 +653,7 @@ size_t CsvExporter::HistoryBatchBytes(size_t values, size_t steps) const {
   return std::max<size_t>(best, 1);
 }
 
-int CsvExporter::ReadBatch(HistoryBatch& batch) {
+int CsvExporter::ReadBatch(HistoryBatch& batch, FailureNote& note) {
   const size_t steps = batch.steps;
   // Where each entry's values and states go.
   size_t values = 0, states = 0;
@@ -704,8 +746,8 @@ int CsvExporter::ReadBatch(HistoryBatch& batch) {
     });
   } catch (...) {
     history_->NoteFailure();
-    failedFile_ = history_->last_failure().text;
-    return Fail(Failure::kResultFile);
+    note = {Failure::kResultFile, history_->last_failure().text};
+    return -1;
   }
   // The states as read (little-endian) into values.
   for (const Entry& e : batch.entries) {
@@ -753,7 +795,7 @@ std::string_view CsvExporter::FormatFile(const HistoryBatch& batch, const Histor
   return std::string_view(begin, static_cast<size_t>(out - begin));
 }
 
-int CsvExporter::WriteBatchFiles(const HistoryBatch& batch) {
+int CsvExporter::WriteBatchFiles(const HistoryBatch& batch, FailureNote& note) {
   // The files' rows are made and written by threads, each taking the next file left: a file is a
   // large piece of work, handed over whole.
   size_t values = 0;
@@ -766,7 +808,9 @@ int CsvExporter::WriteBatchFiles(const HistoryBatch& batch) {
     const Entry& e = batch.entries[item];
     if (!files_.AddFolderFile(e.file->name, FormatFile(batch, e, shareTexts_[worker]))) failed.store(true);
   });
-  return failed.load() ? FailOnFiles() : 0;
+  if (!failed.load()) return 0;
+  note = FilesFailure();
+  return -1;
 }
 
 int CsvExporter::WriteReferenceHistories(const std::vector<HistoryFile>& files) {
@@ -802,7 +846,8 @@ int CsvExporter::WriteReferenceHistories(const std::vector<HistoryFile>& files) 
       }
     }
     batch.entries.push_back(std::move(e));
-    if (WriteBatchFiles(batch) != 0) return -1;
+    FailureNote note;
+    if (WriteBatchFiles(batch, note) != 0) return Fail(note);
   }
   return 0;
 }
