@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 #include <new>
+#include <thread>
 #include <cstdlib>
 
 #include "Sorvane.h"
@@ -303,6 +304,20 @@ std::string CsvExporter::Heading(const std::vector<std::string>& headings) const
   return line;
 }
 
+int CsvExporter::WriteTables() {
+  int result = 0;
+  if (hasModel_) result = WriteModelDataCsv();
+  if ((runStage_ == 2 || runStage_ == 3) && result >= 0 && hasEigen_) result = WriteEigenCsv();
+  if (runStage_ == 3 && result >= 0) {
+    if (hasResponse_) result = WriteResponseCsvs();
+  } else if (result >= 0 && (hasResponse_ || hasHistory_)) {
+    // Response tables were asked for, but the result files do not hold a complete run (the
+    // response program failed, was stopped, or is running again): none is written from them.
+    result = Fail(Failure::kIncompleteRun);
+  }
+  return result;
+}
+
 int CsvExporter::Run() {
   if (!ArgumentsUsable()) return Fail(Failure::kArguments);
   if (FileInInit() != 0) {
@@ -372,9 +387,9 @@ int CsvExporter::Run() {
   baseDampingType_ = GetCal1Data(52);
   zeroDuctility_ = GetCal1Data(3) == 1 || GetCal1Data(61) != 3;
 
-  // The time histories first: the last wave's files are read and written on a thread of their
-  // own while the other tables are made. Where both stop, the failure told is the other tables'
-  // (a file that cannot be written: the first such file, of either).
+  // The time histories laid out first: the last wave's files are then read and written on this
+  // thread while another makes the other tables. Where both stop, the failure told is the other
+  // tables' (a file that cannot be written: the first such file, of either).
   FailureNote histories;
   if (runStage_ == 3 && hasHistory_ && WriteHistoryCsvs() != 0) {
     histories = {failure_, failedFile_};
@@ -382,18 +397,22 @@ int CsvExporter::Run() {
     failedFile_.clear();
   }
   int result = 0;
-  if (hasModel_) result = WriteModelDataCsv();
-  if ((runStage_ == 2 || runStage_ == 3) && result >= 0 && hasEigen_) result = WriteEigenCsv();
-  if (runStage_ == 3 && result >= 0) {
-    if (hasResponse_) result = WriteResponseCsvs();
-  } else if (result >= 0 && (hasResponse_ || hasHistory_)) {
-    // Response tables were asked for, but the result files do not hold a complete run (the
-    // response program failed, was stopped, or is running again): none is written from them.
-    result = Fail(Failure::kIncompleteRun);
+  std::thread tables;
+  if (historyWork_) {
+    try {
+      tables = std::thread([this, &result] { result = WriteTables(); });
+    } catch (...) {
+      // no thread to be had: made after the histories
+    }
   }
-  const int last_wave = FinishHistories();
+  const FailureNote last_wave = WriteHistoryBatches();
+  if (tables.joinable()) {
+    tables.join();
+  } else {
+    result = WriteTables();
+  }
   if (result == 0 && histories.failure != Failure::kNone) result = Fail(histories);
-  if (result == 0) result = last_wave;
+  if (result == 0 && last_wave.failure != Failure::kNone) result = Fail(last_wave);
   if (result == 0 && !files_.Commit()) result = FailOnFiles();
   if (result != 0) files_.Abandon();
   return result;

@@ -10,7 +10,6 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 #include "exponentcell.h"
@@ -176,6 +175,8 @@ class CsvExporter {
   bool ArgumentsUsable() const;
 
   // ---- model data (modeltables.cpp, elementtables.cpp) ----
+  // The model, eigen and response tables, as the run stage allows.
+  int WriteTables();
   int WriteModelDataCsv();
   void WriteConditionsBlock();
   void WriteMassTable();
@@ -225,12 +226,13 @@ class CsvExporter {
   static void AppendLine(std::string& out, std::string_view text);
   // The file's head and label as written: the wave's line and the headings, line feeds as CR LF.
   void Prepare(HistoryFile& file) const;
-  // Writes the files of the wave in batches: their values read from the files in large pieces
-  // (ReadBatch), each file's rows then made from its own values (WriteBatchFiles). The batches
-  // are read and written on a thread of their own (WriteHistoryBatches) while the export makes
-  // its other tables; FinishHistories waits for it and gives what stopped it as the failure.
+  // Lays out the files of the wave, to be written in batches (WriteHistoryBatches): their values
+  // read from the files in large pieces (ReadBatch), each file's rows then made from its own
+  // values (WriteBatchFiles). The batches are left to the next wave's turn (FinishHistories, which
+  // gives what stopped them as the failure) or, for the last wave, to go on beside the model,
+  // eigen and response tables.
   int WriteBulkHistories(const std::vector<HistoryFile>& files);
-  void WriteHistoryBatches();
+  FailureNote WriteHistoryBatches();
   int FinishHistories();
   // The bytes an entry's values and states take.
   static size_t EntryBytes(const HistoryEntry& entry, size_t steps);
@@ -304,13 +306,11 @@ class CsvExporter {
   std::vector<PageMemory> readBuffers_;  // a piece of the history files, one a thread
   int historyThreads_ = -1;
   std::vector<PageMemory> shareTexts_;  // the rows of a file, one a thread
-  // The wave's files in hand, written by historyThread_; what stopped it.
+  // The wave's files laid out and not yet written.
   struct HistoryWorkDelete {
     void operator()(HistoryWork* work) const;
   };
   std::unique_ptr<HistoryWork, HistoryWorkDelete> historyWork_;
-  std::thread historyThread_;
-  FailureNote historyNote_;
 };
 
 // Reader helpers shared by the writers.

@@ -105,7 +105,7 @@ void CopyRuns(unsigned char* to, const unsigned char* from, size_t n, size_t str
 
 }  // namespace
 
-CsvExporter::~CsvExporter() { FinishHistories(); }
+CsvExporter::~CsvExporter() = default;
 
 size_t CsvExporter::HistoryThreads(size_t values) const {
   if (historyThreads_ >= 0) return std::max<size_t>(1, static_cast<size_t>(historyThreads_));
@@ -573,14 +573,10 @@ int CsvExporter::WriteBulkHistories(const std::vector<HistoryFile>& files) {
   size_t all = 0;
   for (const Entry& e : work->entries) all += EntryBytes(e, batch.steps);
   work->budget = batchBytesGiven_ ? batchBytes_ : HistoryBatchBytes(all, batch.steps);
-  // The rest reads only the wave's own reader and writes only the wave's history folder: it goes
-  // on beside the export's other tables.
+  // The rest reads only the wave's own reader and writes only the wave's history folder: it is
+  // left for the next wave's turn or, for the last wave, to go on beside the export's other tables
+  // (WriteLastHistories).
   historyWork_ = std::move(work);
-  try {
-    historyThread_ = std::thread([this] { WriteHistoryBatches(); });
-  } catch (...) {
-    WriteHistoryBatches();  // no thread to be had: written now
-  }
   return 0;
 }
 
@@ -588,7 +584,8 @@ size_t CsvExporter::EntryBytes(const HistoryEntry& e, size_t steps) {
   return steps * (4 * static_cast<size_t>(e.fields) + (e.stateRecord >= 0 ? 2 : 0));
 }
 
-void CsvExporter::WriteHistoryBatches() {
+CsvExporter::FailureNote CsvExporter::WriteHistoryBatches() {
+  if (!historyWork_) return FailureNote();
   HistoryWork& work = *historyWork_;
   HistoryBatch& batch = work.batch;
   FailureNote note;
@@ -614,16 +611,13 @@ void CsvExporter::WriteHistoryBatches() {
     note = {Failure::kMemory, std::string()};
   }
   history_.reset();
-  historyNote_ = std::move(note);
+  historyWork_.reset();
+  return note;
 }
 
 int CsvExporter::FinishHistories() {
-  if (historyThread_.joinable()) historyThread_.join();
-  historyWork_.reset();
-  if (historyNote_.failure == Failure::kNone) return 0;
-  const FailureNote note = std::move(historyNote_);
-  historyNote_ = FailureNote();
-  return Fail(note);
+  const FailureNote note = WriteHistoryBatches();
+  return note.failure == Failure::kNone ? 0 : Fail(note);
 }
 
 size_t CsvExporter::HistoryBatchBytes(size_t values, size_t steps) const {
