@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cerrno>
 #include <cstring>
+#include <exception>
 #include <new>
 #include <thread>
 #include <cstdlib>
@@ -398,9 +399,22 @@ int CsvExporter::Run() {
   }
   int result = 0;
   std::thread tables;
+  std::exception_ptr tables_error;  // what the tables' thread threw, thrown again here
+  struct Join {
+    std::thread& thread;
+    ~Join() {
+      if (thread.joinable()) thread.join();
+    }
+  } join{tables};
   if (historyWork_) {
     try {
-      tables = std::thread([this, &result] { result = WriteTables(); });
+      tables = std::thread([this, &result, &tables_error] {
+        try {
+          result = WriteTables();
+        } catch (...) {
+          tables_error = std::current_exception();
+        }
+      });
     } catch (...) {
       // no thread to be had: made after the histories
     }
@@ -408,6 +422,7 @@ int CsvExporter::Run() {
   const FailureNote last_wave = WriteHistoryBatches();
   if (tables.joinable()) {
     tables.join();
+    if (tables_error) std::rethrow_exception(tables_error);
   } else {
     result = WriteTables();
   }

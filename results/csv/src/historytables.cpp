@@ -575,7 +575,7 @@ int CsvExporter::WriteBulkHistories(const std::vector<HistoryFile>& files) {
   work->budget = batchBytesGiven_ ? batchBytes_ : HistoryBatchBytes(all, batch.steps);
   // The rest reads only the wave's own reader and writes only the wave's history folder: it is
   // left for the next wave's turn or, for the last wave, to go on beside the export's other tables
-  // (WriteLastHistories).
+  // (Run).
   historyWork_ = std::move(work);
   return 0;
 }
