@@ -265,13 +265,24 @@ void ExportFiles::TakeUpLeftovers(const std::string& folder_cp932) {
   plat::RemoveStaleReplacements(folder_cp932);
 }
 
-bool ExportFiles::Fail(Problem problem, int error, const std::string& shown) {
+bool ExportFiles::Fail(Problem problem, int error, const std::string& shown, bool folder_file) {
   std::lock_guard<std::mutex> lock(mutex_);
-  if (problem_ == Problem::kNone) {
-    problem_ = problem;
-    problemText_ = plat::FileErrorText(plat::CauseOfErrno(error), shown);
+  Problem& first = folder_file ? folderProblem_ : problem_;
+  if (first == Problem::kNone) {
+    first = problem;
+    (folder_file ? folderProblemText_ : problemText_) = plat::FileErrorText(plat::CauseOfErrno(error), shown);
   }
   return false;
+}
+
+ExportFiles::Problem ExportFiles::problem() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return problem_ != Problem::kNone ? problem_ : folderProblem_;
+}
+
+std::string ExportFiles::problemText() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return problem_ != Problem::kNone ? problemText_ : folderProblemText_;
 }
 
 const ExportFiles::Staging* ExportFiles::StagingOf(const std::string& folder, const std::string& shown) {
@@ -291,9 +302,9 @@ const ExportFiles::Staging* ExportFiles::StagingOf(const std::string& folder, co
 }
 
 bool ExportFiles::WriteWhole(const std::string& path, std::string_view bytes, bool durable, int mode,
-                             const std::string& shown) {
+                             const std::string& shown, bool folder_file) {
   const int fd = CreateFile(path);
-  if (fd < 0) return Fail(errno == ENOSPC ? Problem::kWrite : Problem::kCreate, errno, shown);
+  if (fd < 0) return Fail(errno == ENOSPC ? Problem::kWrite : Problem::kCreate, errno, shown, folder_file);
   // The new file keeps the permissions of the one it replaces.
   if (mode >= 0) ::fchmod(fd, static_cast<mode_t>(mode));
   int error = 0;
@@ -315,7 +326,7 @@ bool ExportFiles::WriteWhole(const std::string& path, std::string_view bytes, bo
   if (::close(fd) != 0 && error == 0) error = errno;
   if (error != 0) {
     Remove(path);
-    return Fail(Problem::kWrite, error, shown);
+    return Fail(Problem::kWrite, error, shown, folder_file);
   }
   return true;
 }
@@ -378,7 +389,11 @@ bool ExportFiles::FinishSyncs() {
 }
 
 bool ExportFiles::AddTable(const std::string& path, std::string_view bytes, bool durable) {
-  if (problem() != Problem::kNone || committed_) return false;
+  {
+    // A history folder's file that failed does not stop the tables.
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (problem_ != Problem::kNone || committed_) return false;
+  }
   std::string native;
   if (!plat::ToNativePath(path, native) || native.empty() || native.back() == '/') {
     return Fail(Problem::kCreate, EINVAL, path);
@@ -407,7 +422,7 @@ bool ExportFiles::BeginFolder(const std::string& path) {
   folderTarget_.clear();
   folderStaged_.clear();
   folderNames_.clear();
-  if (problem_ != Problem::kNone || committed_) return false;
+  if (problem() != Problem::kNone || committed_) return false;
   std::string native;
   if (!plat::ToNativePath(path, native) || native.empty()) return Fail(Problem::kFolder, EINVAL, path);
   while (native.size() > 1 && native.back() == '/') native.pop_back();
@@ -432,14 +447,14 @@ bool ExportFiles::BeginFolder(const std::string& path) {
 bool ExportFiles::AddFolderFile(std::string_view name, std::string_view bytes) {
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    if (problem_ != Problem::kNone || folderStaged_.empty()) return false;
+    if (problem_ != Problem::kNone || folderProblem_ != Problem::kNone || folderStaged_.empty()) return false;
   }
   std::string native;
   const std::string shown = folderShown_ + "/" + std::string(name);
-  if (!plat::ToNativePath(name, native) || native.empty()) return Fail(Problem::kCreate, EINVAL, shown);
+  if (!plat::ToNativePath(name, native) || native.empty()) return Fail(Problem::kCreate, EINVAL, shown, true);
   // A folder at the table's name is not the export's to replace.
-  if (IsFolder(folderTarget_ + "/" + native)) return Fail(Problem::kCreate, EACCES, shown);
-  if (!WriteWhole(folderStaged_ + "/" + native, bytes, false, -1, shown)) return false;
+  if (IsFolder(folderTarget_ + "/" + native)) return Fail(Problem::kCreate, EACCES, shown, true);
+  if (!WriteWhole(folderStaged_ + "/" + native, bytes, false, -1, shown, true)) return false;
   std::lock_guard<std::mutex> lock(mutex_);
   folderNames_.push_back(native);
   return true;
@@ -450,7 +465,7 @@ bool ExportFiles::Commit() {
     Abandon();
     return false;
   }
-  if (problem_ != Problem::kNone || committed_) return false;
+  if (problem() != Problem::kNone || committed_) return false;
   // The entries of each history folder that are not the export's own go with it: files by a
   // second name in the new folder now, folders moved in at their folder's turn.
   std::vector<std::vector<std::pair<std::string, std::string>>> moves(items_.size());

@@ -51,15 +51,12 @@ class ExportFiles {
   ExportFiles(const ExportFiles&) = delete;
   ExportFiles& operator=(const ExportFiles&) = delete;
 
-  Problem problem() const {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return problem_;
-  }
+  // A file of a history folder that fails stops the folder's other files but not the tables
+  // (AddTable), which may be added beside them: where both fail, the tables' problem is the one
+  // told, as when the tables came first.
+  Problem problem() const;
   // The file that failed and why, in the file layer's words.
-  std::string problemText() const {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return problemText_;
-  }
+  std::string problemText() const;
 
   // Takes up what earlier exports left in `folder` (CP932) and in its history folders: a commit an
   // ended export began is finished, its staging folder and those of ended exports that never
@@ -94,8 +91,10 @@ class ExportFiles {
   };
   // The staging folder of a native destination folder, made when first needed; null on failure.
   const Staging* StagingOf(const std::string& folder, const std::string& shown);
-  bool Fail(Problem problem, int error, const std::string& shown);
-  bool WriteWhole(const std::string& path, std::string_view bytes, bool durable, int mode, const std::string& shown);
+  // `folder_file`: of a file of a history folder.
+  bool Fail(Problem problem, int error, const std::string& shown, bool folder_file = false);
+  bool WriteWhole(const std::string& path, std::string_view bytes, bool durable, int mode, const std::string& shown,
+                  bool folder_file = false);
   void RemoveStaging();
   // A written table's file to sync and close, by a syncer; synced here when no thread can be had.
   void Sync(int fd, std::string path, std::string shown);
@@ -123,9 +122,11 @@ class ExportFiles {
   std::string folderTarget_, folderStaged_, folderShown_;  // the history folder in hand
   std::vector<std::string> folderNames_;                   // its files added
   bool committed_ = false;
-  mutable std::mutex mutex_;  // of problem_, problemText_ and folderNames_ while files are added
+  mutable std::mutex mutex_;  // of the problems and folderNames_ while files are added
   Problem problem_ = Problem::kNone;
   std::string problemText_;
+  Problem folderProblem_ = Problem::kNone;  // of the history folders' files
+  std::string folderProblemText_;
 };
 
 }  // namespace tabbrel

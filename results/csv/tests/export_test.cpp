@@ -258,6 +258,21 @@ TEST(CsvExport, AFileThatCannotBeCreatedStopsWithOneWarning) {
   }
 }
 
+// A table and a history file that both cannot be made: the table's failure is the one told, as
+// when the tables were written before the histories (they are now made side by side).
+TEST(CsvExport, ATableThatFailsIsToldBeforeAHistoryFileThatFails) {
+  for (const char* table : {"入力.csv", "応答 1.csv"}) {
+    SCOPED_TRACE(table);
+    testsupport::MessageRecorder recorder;
+    Analysis a;
+    ASSERT_TRUE(plat::CreateDirectories(a.path(table)));
+    ASSERT_TRUE(plat::CreateDirectories(a.path("History(2)/Fl-01.csv")));
+    EXPECT_EQ(a.Export(), -1);
+    ASSERT_EQ(recorder.boxes.size(), 1u);
+    EXPECT_EQ(recorder.boxes[0].text, std::string(kOpenText) + "\n" + a.path(table) + " にアクセスできません。");
+  }
+}
+
 // A link at a table's name that leads to a device (where every write fails as on a full disk)
 // is no file to replace: refused, the link left as it was.
 TEST(CsvExport, ALinkToADeviceIsNoTable) {
