@@ -210,9 +210,14 @@ TEST_F(PopupCommandsTest, TreeRenameInPlaceWithAGridWindowActive) {
   tree->GetEditControl()->SelectAll();
   sim.Text("RF");
   sim.Char(WXK_RETURN);
-  Idle();
+  // Under load the typed keys reach the edit over several event passes: wait for the store.
   char name[64] = {};
-  GetCData2StrData(GetCData2ExtData(GetVK08FlorData(Doc()->GetModel()), 0), 0, name, sizeof name);
+  const auto stored = [&] {
+    GetCData2StrData(GetCData2ExtData(GetVK08FlorData(Doc()->GetModel()), 0), 0, name, sizeof name);
+    return std::string(name) == "RF";
+  };
+  guitest::RunEventsUntil(stored, 5000);
+  Idle();
   EXPECT_STREQ(name, "RF");
 }
 

@@ -277,9 +277,12 @@ TEST_F(SaveWithViewsTest, ATitleStillInItsEditReachesTheFiles) {
   wxUIActionSimulator sim;
   sim.Char('a', wxMOD_CONTROL);
   sim.Text(kTyped);
-  guitest::Settle(50);
+  // Under load the typed keys reach the edit over several event passes: wait for them, then
+  // for the save.
+  guitest::RunEventsUntil([&] { return title->GetValue() == kTyped; }, 5000);
   ASSERT_EQ(title->GetValue(), kTyped);
   sim.Char('s', wxMOD_CONTROL);
+  guitest::RunEventsUntil([&] { return ReadBytes(input).find(kTyped) != std::string::npos; }, 5000);
   Idle();
   EXPECT_EQ(ui.Boxes(), std::vector<std::string>{});
   EXPECT_FALSE(Doc()->IsModified());
