@@ -191,11 +191,12 @@ void PageMemory::Delete::operator()(unsigned char* p) const { ::operator delete[
 
 void PageMemory::Reserve(size_t bytes, size_t keep) {
   if (bytes <= capacity_) return;
-  // Fresh memory costs about the same a byte whatever its pages: no more of it than asked for,
-  // in whole small pages; a large block on huge pages all the same, a fault for each rather
-  // than one for each small page of it.
+  // A small block in whole small pages, no more of it than asked for. A block of half a huge
+  // page or more on huge pages: a fault for each rather than one for each small page of it,
+  // which on a virtual machine whose faults are dear (14 us a small page, a few hundred for a
+  // huge one) costs many times the memory it leaves unused.
   size_t capacity = std::max(capacity_ + capacity_ / 2, bytes);
-  const bool huge = capacity >= 2 * kHugePageBytes;
+  const bool huge = capacity >= kHugePageBytes / 2;
   const size_t unit = huge ? kHugePageBytes : plat::kSmallPageBytes;
   capacity = (capacity + unit - 1) / unit * unit;
   std::unique_ptr<unsigned char[], Delete> more(
