@@ -207,6 +207,13 @@ void PageMemory::Reserve(size_t bytes, size_t keep) {
   capacity_ = capacity;
 }
 
+void SlicedMemory::Reserve(size_t slices, size_t bytes) {
+  // Whole small pages a slice: no two threads write into one page.
+  const size_t slice = std::max<size_t>(1, (bytes + plat::kSmallPageBytes - 1) / plat::kSmallPageBytes) * plat::kSmallPageBytes;
+  sliceBytes_ = std::max(sliceBytes_, slice);
+  memory_.Reserve(std::max<size_t>(slices, 1) * sliceBytes_);
+}
+
 // ---- the exporter -----------------------------------------------------------------------------
 
 CsvExporter::CsvExporter(const char* eigen_base, const char* response_base, const char* model_base,

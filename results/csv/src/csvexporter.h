@@ -75,6 +75,20 @@ class PageMemory {
   size_t capacity_ = 0;
 };
 
+// One block of memory in equal slices, one a thread: the threads' buffers together, on huge
+// pages when they come to half of one, rather than each in small pages of its own. A slice's
+// bytes are not kept from one Reserve to the next.
+class SlicedMemory {
+ public:
+  // `slices` slices of at least `bytes` each.
+  void Reserve(size_t slices, size_t bytes);
+  unsigned char* Slice(size_t slice) const { return memory_.data() + slice * sliceBytes_; }
+
+ private:
+  PageMemory memory_;
+  size_t sliceBytes_ = 0;
+};
+
 // A text made in memory, appended to: a table's, before it is handed over whole.
 class TextBuffer {
  public:
@@ -242,8 +256,11 @@ class CsvExporter {
   size_t HistoryBatchBytes(size_t values, size_t steps) const;
   // -1, with `note` telling why, when a file cannot be written.
   int WriteBatchFiles(const HistoryBatch& batch, FailureNote& note);
-  // The rows of an entry's file made whole in `text` (the head first); the text.
-  std::string_view FormatFile(const HistoryBatch& batch, const HistoryEntry& entry, PageMemory& text) const;
+  // The bytes the rows of an entry's file may take, the head included.
+  static size_t FileTextBytes(const HistoryBatch& batch, const HistoryEntry& entry);
+  // The rows of an entry's file made whole from `begin` (the head first; FileTextBytes of room);
+  // the text.
+  std::string_view FormatFile(const HistoryBatch& batch, const HistoryEntry& entry, char* begin) const;
   // Each file's rows from values read one by one through the exported getters.
   int WriteReferenceHistories(const std::vector<HistoryFile>& files);
   // The time cell of the wave's output step `step` (from 0).
@@ -302,10 +319,10 @@ class CsvExporter {
   size_t batchBytes_ = kHistoryBatchBytes;
   bool batchBytesGiven_ = false;  // else the export picks it (HistoryBatchBytes)
   size_t readBytes_ = kHistoryReadBytes;
-  Workers workers_;                      // the threads of the history tables
-  std::vector<PageMemory> readBuffers_;  // a piece of the history files, one a thread
+  Workers workers_;           // the threads of the history tables
+  SlicedMemory readBuffers_;  // a piece of the history files, one a thread
   int historyThreads_ = -1;
-  std::vector<PageMemory> shareTexts_;  // the rows of a file, one a thread
+  SlicedMemory shareTexts_;  // the rows of a file, one a thread
   // The wave's files laid out and not yet written.
   struct HistoryWorkDelete {
     void operator()(HistoryWork* work) const;

@@ -675,24 +675,38 @@ int CsvExporter::ReadBatch(HistoryBatch& batch, FailureNote& note) {
     unsigned char* into;  // at step 0
     size_t row;           // bytes from a step's to the next's
   };
-  auto read_unit = [&](int32_t unit, int width, const std::vector<Read>& reads, size_t from, size_t to,
-                       PageMemory& memory) {
-    if (reads.empty() || from >= to) return;
-    int64_t low = reads.front().record, high = low + 1;
+  struct Pieces {
+    int64_t low = 0, span = 0, size = 0;  // in records
+    bool together = false;
+    size_t step_bytes = 0, span_bytes = 0, per_read = 0, piece_bytes = 0;
+  };
+  auto pieces_of = [&](int32_t unit, int width, const std::vector<Read>& reads, size_t steps_of) {
+    Pieces p;
+    if (reads.empty() || steps_of == 0) return p;
+    int64_t high = reads.front().record + 1;
+    p.low = reads.front().record;
     for (const Read& r : reads) {
-      low = std::min(low, r.record);
+      p.low = std::min(p.low, r.record);
       high = std::max(high, r.record + static_cast<int64_t>(r.bytes) / width);
     }
-    const int64_t size = history_->HistoryStepRecords(unit);
-    const int64_t span = high - low;
-    const bool together = (size - span) * width <= int64_t(16) << 10;
-    const size_t step_bytes = static_cast<size_t>(size * width), span_bytes = static_cast<size_t>(span * width);
-    size_t per_read = together ? std::max<size_t>(1, readBytes_ / step_bytes) : std::max<size_t>(1, readBytes_ / span_bytes);
-    per_read = std::min(per_read, to - from);
-    const size_t piece_bytes = together ? (per_read - 1) * step_bytes + span_bytes : per_read * span_bytes;
-    memory.Reserve(piece_bytes);
-    unsigned char* const buffer = memory.data();
-    const size_t stride = together ? step_bytes : span_bytes;
+    p.size = history_->HistoryStepRecords(unit);
+    p.span = high - p.low;
+    p.together = (p.size - p.span) * width <= int64_t(16) << 10;
+    p.step_bytes = static_cast<size_t>(p.size * width);
+    p.span_bytes = static_cast<size_t>(p.span * width);
+    p.per_read = std::max<size_t>(1, readBytes_ / (p.together ? p.step_bytes : p.span_bytes));
+    p.per_read = std::min(p.per_read, steps_of);
+    p.piece_bytes = p.together ? (p.per_read - 1) * p.step_bytes + p.span_bytes : p.per_read * p.span_bytes;
+    return p;
+  };
+  auto read_unit = [&](int32_t unit, int width, const std::vector<Read>& reads, size_t from, size_t to,
+                       unsigned char* buffer) {
+    if (reads.empty() || from >= to) return;
+    const Pieces p = pieces_of(unit, width, reads, to - from);
+    const int64_t low = p.low, size = p.size, span = p.span;
+    const bool together = p.together;
+    const size_t step_bytes = p.step_bytes, per_read = p.per_read;
+    const size_t stride = together ? step_bytes : p.span_bytes;
     for (size_t s = from; s < to; s += per_read) {
       const size_t n = std::min(per_read, to - s);
       const int64_t first = 1 + static_cast<int64_t>(s) * size + low;
@@ -731,12 +745,14 @@ int CsvExporter::ReadBatch(HistoryBatch& batch, FailureNote& note) {
   const size_t threads = HistoryThreads(values);
   const size_t stretch = threads > 1 ? std::max<size_t>(1, (steps + 4 * threads - 1) / (4 * threads)) : steps;
   const size_t stretches = (steps + stretch - 1) / std::max<size_t>(stretch, 1);
-  if (readBuffers_.size() < threads) readBuffers_.resize(threads);
+  // A piece takes the most room in the longest stretch.
+  readBuffers_.Reserve(threads, std::max(pieces_of(core::UNIT_HISTORY_REAL, 4, reals, stretch).piece_bytes,
+                                         pieces_of(core::UNIT_HISTORY_SHORT, 2, shorts, stretch).piece_bytes));
   try {
     workers_.Run(stretches, threads, [&](size_t item, size_t worker) {
       const size_t from = item * stretch, to = std::min(steps, from + stretch);
-      read_unit(core::UNIT_HISTORY_REAL, 4, reals, from, to, readBuffers_[worker]);
-      read_unit(core::UNIT_HISTORY_SHORT, 2, shorts, from, to, readBuffers_[worker]);
+      read_unit(core::UNIT_HISTORY_REAL, 4, reals, from, to, readBuffers_.Slice(worker));
+      read_unit(core::UNIT_HISTORY_SHORT, 2, shorts, from, to, readBuffers_.Slice(worker));
     });
   } catch (...) {
     history_->NoteFailure();
@@ -752,15 +768,17 @@ int CsvExporter::ReadBatch(HistoryBatch& batch, FailureNote& note) {
   return 0;
 }
 
-std::string_view CsvExporter::FormatFile(const HistoryBatch& batch, const HistoryEntry& e,
-                                         PageMemory& text) const {
+size_t CsvExporter::FileTextBytes(const HistoryBatch& batch, const HistoryEntry& e) {
+  const HistoryFile& h = *e.file;
+  // Room for a step's rows: the "P" row and the step's own.
+  const size_t step_bytes = 2 * h.label.size() + 16 + kCellBytes + (h.cells.size() + h.pCells.size()) * (kCellBytes + 1);
+  return h.head.size() + batch.steps * step_bytes + kPaddedBytes;
+}
+
+std::string_view CsvExporter::FormatFile(const HistoryBatch& batch, const HistoryEntry& e, char* const begin) const {
   const HistoryFile& h = *e.file;
   const bool plain = Plain(h.cells);
   const std::span<const HistoryCell> p_cells = h.pCells;
-  // Room for a step's rows: the "P" row and the step's own.
-  const size_t step_bytes = 2 * h.label.size() + 16 + kCellBytes + (h.cells.size() + h.pCells.size()) * (kCellBytes + 1);
-  text.Reserve(h.head.size() + batch.steps * step_bytes + kPaddedBytes);
-  char* const begin = reinterpret_cast<char*>(text.data());
   char* out = PutText(begin, h.head);
   const std::string_view label(h.label.data(), h.labelBytes);
   const unsigned char* row = batch.values.data() + e.values;
@@ -795,12 +813,15 @@ int CsvExporter::WriteBatchFiles(const HistoryBatch& batch, FailureNote& note) {
   size_t values = 0;
   for (const Entry& e : batch.entries) values += batch.steps * 4 * static_cast<size_t>(e.fields);
   const size_t threads = HistoryThreads(values);
-  if (shareTexts_.size() < threads) shareTexts_.resize(threads);
+  size_t most = 0;
+  for (const Entry& e : batch.entries) most = std::max(most, FileTextBytes(batch, e));
+  shareTexts_.Reserve(threads, most);
   std::atomic<bool> failed{false};
   workers_.Run(batch.entries.size(), threads, [&](size_t item, size_t worker) {
     if (failed.load(std::memory_order_relaxed)) return;
     const Entry& e = batch.entries[item];
-    if (!files_.AddFolderFile(e.file->name, FormatFile(batch, e, shareTexts_[worker]))) failed.store(true);
+    char* const text = reinterpret_cast<char*>(shareTexts_.Slice(worker));
+    if (!files_.AddFolderFile(e.file->name, FormatFile(batch, e, text))) failed.store(true);
   });
   if (!failed.load()) return 0;
   note = FilesFailure();
