@@ -703,24 +703,21 @@ int CsvExporter::ReadBatch(HistoryBatch& batch, FailureNote& note) {
                        unsigned char* buffer) {
     if (reads.empty() || from >= to) return;
     const Pieces p = pieces_of(unit, width, reads, to - from);
-    const int64_t low = p.low, size = p.size, span = p.span;
-    const bool together = p.together;
-    const size_t step_bytes = p.step_bytes, per_read = p.per_read;
-    const size_t stride = together ? step_bytes : p.span_bytes;
-    for (size_t s = from; s < to; s += per_read) {
-      const size_t n = std::min(per_read, to - s);
-      const int64_t first = 1 + static_cast<int64_t>(s) * size + low;
-      if (together) {
-        history_->ReadHistoryRecords(unit, first, static_cast<int64_t>(n - 1) * size + span, buffer);
+    const size_t stride = p.together ? p.step_bytes : p.span_bytes;
+    for (size_t s = from; s < to; s += p.per_read) {
+      const size_t n = std::min(p.per_read, to - s);
+      const int64_t first = 1 + static_cast<int64_t>(s) * p.size + p.low;
+      if (p.together) {
+        history_->ReadHistoryRecords(unit, first, static_cast<int64_t>(n - 1) * p.size + p.span, buffer);
       } else {
         for (size_t k = 0; k < n; ++k) {
-          history_->ReadHistoryRecords(unit, first + static_cast<int64_t>(k) * size, span, buffer + k * stride);
+          history_->ReadHistoryRecords(unit, first + static_cast<int64_t>(k) * p.size, p.span, buffer + k * stride);
         }
       }
       // Entry by entry, its steps of the piece one after another: the piece lies in the cache, and
       // each entry's values are written in one run.
       for (const Read& r : reads) {
-        const unsigned char* from_piece = buffer + static_cast<size_t>(r.record - low) * static_cast<size_t>(width);
+        const unsigned char* from_piece = buffer + static_cast<size_t>(r.record - p.low) * static_cast<size_t>(width);
         CopyRuns(r.into + s * r.row, from_piece, n, stride, r.row, r.bytes);
       }
     }
