@@ -210,7 +210,7 @@ void PageMemory::Reserve(size_t bytes, size_t keep) {
 void SlicedMemory::Reserve(size_t slices, size_t bytes) {
   // Whole small pages a slice: no two threads write into one page.
   const size_t slice = std::max<size_t>(1, (bytes + plat::kSmallPageBytes - 1) / plat::kSmallPageBytes) * plat::kSmallPageBytes;
-  sliceBytes_ = std::max(sliceBytes_, slice);
+  sliceBytes_ = slice;
   memory_.Reserve(std::max<size_t>(slices, 1) * sliceBytes_);
 }
 

@@ -319,10 +319,11 @@ class CsvExporter {
   size_t batchBytes_ = kHistoryBatchBytes;
   bool batchBytesGiven_ = false;  // else the export picks it (HistoryBatchBytes)
   size_t readBytes_ = kHistoryReadBytes;
-  Workers workers_;           // the threads of the history tables
-  SlicedMemory readBuffers_;  // a piece of the history files, one a thread
+  Workers workers_;  // the threads of the history tables
   int historyThreads_ = -1;
-  SlicedMemory shareTexts_;  // the rows of a file, one a thread
+  // A thread's piece of the history files while a batch is read, the rows of its file while the
+  // batch's files are made: the two take turns in the same pages.
+  SlicedMemory threadMemory_;
   // The wave's files laid out and not yet written.
   struct HistoryWorkDelete {
     void operator()(HistoryWork* work) const;

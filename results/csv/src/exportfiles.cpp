@@ -109,14 +109,16 @@ std::string NameOf(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// A file (not a folder) of a name the export gives the tables of a history folder, or of the name
-// of one set aside by an earlier version ("~" after it): replaced by the folder's new tables,
-// never carried over.
+// A name the export gives the tables of a history folder, or the name of one set aside by an
+// earlier version ("~" after it). A file (not a folder) of such a name is the export's own:
+// replaced by the folder's new tables, never carried over.
+bool IsExportName(const std::string& name) {
+  return resultcases::IsHistoryTableName(name) ||
+         (!name.empty() && name.back() == '~' &&
+          resultcases::IsHistoryTableName(std::string_view(name).substr(0, name.size() - 1)));
+}
 bool IsExportEntry(const std::string& folder, const std::string& name) {
-  const bool named = resultcases::IsHistoryTableName(name) ||
-                     (!name.empty() && name.back() == '~' &&
-                      resultcases::IsHistoryTableName(std::string_view(name).substr(0, name.size() - 1)));
-  return named && !IsFolder(folder + "/" + name);
+  return IsExportName(name) && !IsFolder(folder + "/" + name);
 }
 
 // A link to a file follows it: the file it leads to is the one replaced, and the link stays.
@@ -157,12 +159,13 @@ bool CleanStagedFolder(const std::string& old, const std::string& live) {
   bool clean = true;
   for (const std::string& name : Entries(old)) {
     const std::string path = old + "/" + name;
-    const bool own = IsExportEntry(old, name);
+    const bool folder = IsFolder(path);
+    const bool own = !folder && IsExportName(name);
     if (!own && live_folder && !Exists(live + "/" + name)) {
       if (Rename(path, live + "/" + name)) continue;
     }
     if (own || (live_folder && Exists(live + "/" + name))) {
-      if (!IsFolder(path) && Remove(path)) continue;
+      if (!folder && Remove(path)) continue;
     }
     clean = false;
   }

@@ -743,13 +743,13 @@ int CsvExporter::ReadBatch(HistoryBatch& batch, FailureNote& note) {
   const size_t stretch = threads > 1 ? std::max<size_t>(1, (steps + 4 * threads - 1) / (4 * threads)) : steps;
   const size_t stretches = (steps + stretch - 1) / std::max<size_t>(stretch, 1);
   // A piece takes the most room in the longest stretch.
-  readBuffers_.Reserve(threads, std::max(pieces_of(core::UNIT_HISTORY_REAL, 4, reals, stretch).piece_bytes,
-                                         pieces_of(core::UNIT_HISTORY_SHORT, 2, shorts, stretch).piece_bytes));
+  threadMemory_.Reserve(threads, std::max(pieces_of(core::UNIT_HISTORY_REAL, 4, reals, stretch).piece_bytes,
+                                          pieces_of(core::UNIT_HISTORY_SHORT, 2, shorts, stretch).piece_bytes));
   try {
     workers_.Run(stretches, threads, [&](size_t item, size_t worker) {
       const size_t from = item * stretch, to = std::min(steps, from + stretch);
-      read_unit(core::UNIT_HISTORY_REAL, 4, reals, from, to, readBuffers_.Slice(worker));
-      read_unit(core::UNIT_HISTORY_SHORT, 2, shorts, from, to, readBuffers_.Slice(worker));
+      read_unit(core::UNIT_HISTORY_REAL, 4, reals, from, to, threadMemory_.Slice(worker));
+      read_unit(core::UNIT_HISTORY_SHORT, 2, shorts, from, to, threadMemory_.Slice(worker));
     });
   } catch (...) {
     history_->NoteFailure();
@@ -812,12 +812,12 @@ int CsvExporter::WriteBatchFiles(const HistoryBatch& batch, FailureNote& note) {
   const size_t threads = HistoryThreads(values);
   size_t most = 0;
   for (const Entry& e : batch.entries) most = std::max(most, FileTextBytes(batch, e));
-  shareTexts_.Reserve(threads, most);
+  threadMemory_.Reserve(threads, most);
   std::atomic<bool> failed{false};
   workers_.Run(batch.entries.size(), threads, [&](size_t item, size_t worker) {
     if (failed.load(std::memory_order_relaxed)) return;
     const Entry& e = batch.entries[item];
-    char* const text = reinterpret_cast<char*>(shareTexts_.Slice(worker));
+    char* const text = reinterpret_cast<char*>(threadMemory_.Slice(worker));
     if (!files_.AddFolderFile(e.file->name, FormatFile(batch, e, text))) failed.store(true);
   });
   if (!failed.load()) return 0;

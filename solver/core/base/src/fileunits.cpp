@@ -73,9 +73,10 @@ struct FileUnits::Unit : FileUnits::Paged {
   // A run of records a holder fills in place (HoldFresh): bytes heldBegin .. heldEnd of the
   // file, in page heldPage, which stays in memory while held. None when holder (Paged) is null.
   uint64_t heldBegin = 0, heldEnd = 0, heldPage = 0;
-  // Binary sequential: the bytes read ahead.
-  std::vector<unsigned char> ahead;
-  size_t ahead_at = 0;
+  // Binary sequential: the bytes read ahead, [ahead_at, ahead_end) of the block not yet taken.
+  // The block is not cleared: only what a read put there is taken.
+  std::unique_ptr<unsigned char[]> ahead;
+  size_t ahead_at = 0, ahead_end = 0;
 };
 
 FileUnits::FileUnits(const FileMemoryBudget& budget) : budget_(budget) {
@@ -750,23 +751,21 @@ void FileUnits::ReadBytes(int unit, void* bytes, size_t n) {
   auto* out = static_cast<unsigned char*>(bytes);
   size_t got = 0;
   while (got < n) {
-    if (u.ahead_at == u.ahead.size()) {
+    if (u.ahead_at == u.ahead_end) {
       // The file is read ahead in large blocks rather than value by value.
-      u.ahead.resize(budget_.pageBytes);
+      if (!u.ahead) u.ahead = std::make_unique_for_overwrite<unsigned char[]>(budget_.pageBytes);
+      u.ahead_at = u.ahead_end = 0;
       size_t read = 0;
       try {
-        read = u.file.Read(u.ahead.data(), u.ahead.size());
+        read = u.file.Read(u.ahead.get(), budget_.pageBytes);
       } catch (const plat::FileError& e) {
-        u.ahead.clear();
-        u.ahead_at = 0;
         Fail(unit, std::string("read failed: ") + e.what());
       }
-      u.ahead.resize(read);
-      u.ahead_at = 0;
+      u.ahead_end = read;
       if (read == 0) Fail(unit, "end of file");
     }
-    const size_t piece = std::min(n - got, u.ahead.size() - u.ahead_at);
-    std::memcpy(out + got, u.ahead.data() + u.ahead_at, piece);
+    const size_t piece = std::min(n - got, u.ahead_end - u.ahead_at);
+    std::memcpy(out + got, u.ahead.get() + u.ahead_at, piece);
     u.ahead_at += piece;
     got += piece;
   }
