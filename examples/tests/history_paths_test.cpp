@@ -1,0 +1,189 @@
+// The time-history tables of real runs: the export tool as the analysis run makes them (the
+// history files read in large pieces by threads), and the same export with other batches, pieces
+// and threads, must write byte for byte what the export writes from the reader's value-by-value
+// getters, for buildings of every kind the chain takes: shear and frame buildings, members of
+// five rules and flexural-shear members with their state rows, isolators and devices, chattering
+// steps, the three analysis kinds and three integrators, kN and tf, output at every step and
+// further apart.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "chain_run.h"
+#include "csvexporter.h"
+#include "platform/path.h"
+
+namespace {
+
+using chaintest::Chain;
+using chaintest::Number;
+using chaintest::StoreyElement;
+using chaintest::StoreyFrameText;
+
+// A storey building of the chain's tests with its analysis taken from `s`.
+struct Storeys {
+  int kind = 3;        // 1 modal superposition, 2 elastic, 3 elasto-plastic direct integration
+  int integrator = 4;  // 0 Runge-Kutta, N Newmark beta 1/N, -1 beta 0
+  bool tf = false;
+  bool yielding = true;  // trilinear storeys (rule 2)
+  int damping = 11;      // *Damp: 11 modal, 2 stiffness, 3 Rayleigh
+  int outputEvery = 1;   // output steps a step apart, or further
+};
+
+std::string StoreysInput(const Storeys& s) {
+  constexpr int kStoreys = 4;
+  const double unit = s.tf ? 1.0 / 9.80665 : 1.0, step = 0.01, end = 8.0;
+  std::string t;
+  auto line = [&](const std::string& text) { t += text + "\r\n"; };
+  line("C History paths: storeys");
+  for (const char* k : {"*Titl", "1,History paths", "*Unit"}) line(k);
+  line(s.tf ? "1" : "0");
+  for (const char* k : {"*Disp", "1,0,0,0,0,0,0,0", "*Flor", "4", "*Fram", "1,0", "*FramMaEl", "1,1,1,4,4", "*Wave", "1",
+                        "*Grop", "1", "*Case", "1,1,1", "*Matr", "0,0,0", "*Eign", "1"})
+    line(k);
+  line("*Damp");
+  line(std::to_string(s.damping) + ",0");
+  line("*Resp");
+  line(std::to_string(s.kind) + "," + std::to_string(s.integrator) + ",0,0,0,0,0,0");
+  line("*Modl");
+  line("0,0,0,0,0");
+  t += StoreyFrameText(kStoreys, Number(980.0 * unit));
+  line("*FrElType");
+  for (int i = 1; i <= kStoreys; ++i) line(StoreyElement(i) + (s.yielding ? ",2,2" : ",1,0"));
+  std::string stif, yild, plas;
+  for (int i = 1; i <= kStoreys; ++i) {
+    const double above = 980.0 * unit * (kStoreys - i + 1);
+    stif += StoreyElement(i) + "," + Number(400.0 * unit * (kStoreys - i + 1)) + "\r\n";
+    yild += StoreyElement(i) + "," + Number(0.1 * above) + "," + Number(0.25 * above) + "\r\n";
+    plas += StoreyElement(i) + ",0.3,0.05,0.0\r\n";
+  }
+  t += "*FrElStif\r\n" + stif;
+  if (s.yielding) t += "*FrElYild\r\n" + yild + "*FrElPlas\r\n" + plas;
+  // Every storey's member in the histories: its rows, and a state row where it has yielded.
+  line("*FrElStep");
+  line("1,1,1,1," + std::to_string(kStoreys) + ",1");
+  line("*ModeDamp1");
+  line("1,4,0.03");
+  line("*WaveData");
+  line("1,1,ELCENTRO,3,0.0,0.0,0.0,1.0,0.0");
+  line("*WaveTime");
+  line("1,0.0," + Number(end) + "," + Number(step) + ",1,0.0," + Number(end) + "," + Number(step * s.outputEvery));
+  line("*CaseWave");
+  line("1,1,1");
+  return t;
+}
+
+// The history tables an in-process export writes into its own folder: "History(n)/name" and bytes.
+std::map<std::string, std::string> ExportHistories(Chain& c, const std::string& name, bool bulk, size_t batch = 0,
+                                                   size_t piece = 0, int threads = -1) {
+  std::map<std::string, std::string> files;
+  const std::string out = c.dir.file(name);
+  plat::CreateDirectories(out);
+  const std::string here = plat::CurrentDirectory();
+  EXPECT_TRUE(plat::SetCurrentDirectory(c.solver));  // the control files are read from it
+  {
+    tabbrel::CsvExporter exporter(nullptr, nullptr, nullptr, out.c_str());
+    exporter.set_bulkHistoryReads(bulk);
+    exporter.set_historyBatchBytes(batch);
+    exporter.set_historyReadBytes(piece);
+    exporter.set_historyThreads(threads);
+    EXPECT_EQ(exporter.Run(), 0) << name << ": " << static_cast<int>(exporter.failure());
+  }
+  plat::SetCurrentDirectory(here);
+  for (const std::string& folder : plat::ListDirectory(out)) {
+    if (folder.rfind("History(", 0) != 0) continue;
+    for (const std::string& file : plat::ListDirectory(out + "/" + folder))
+      files[folder + "/" + file] = testsupport::ReadBytes(out + "/" + folder + "/" + file);
+  }
+  return files;
+}
+
+void ExpectSameFiles(const std::map<std::string, std::string>& got, const std::map<std::string, std::string>& want,
+                     const std::string& way) {
+  SCOPED_TRACE(way);
+  ASSERT_EQ(got.size(), want.size());
+  for (const auto& [name, bytes] : want) {
+    const auto it = got.find(name);
+    ASSERT_NE(it, got.end()) << name;
+    EXPECT_TRUE(it->second == bytes) << name;
+  }
+}
+
+struct Case {
+  std::string what;
+  std::string example;  // of the examples, or
+  std::string fixture;  // of the tests' data, or
+  Storeys storeys;      // a storey building made here
+  int members = 0;      // the X frame members put in the histories, 1 to this (example, fixture)
+};
+
+TEST(HistoryPaths, EveryWayOfReadingWritesWhatTheGettersGive) {
+  Storeys rk;
+  rk.integrator = 0;
+  Storeys elastic_tf;
+  elastic_tf.kind = 2;
+  elastic_tf.yielding = false;
+  elastic_tf.tf = true;
+  elastic_tf.damping = 2;
+  Storeys modal;
+  modal.kind = 1;
+  modal.yielding = false;
+  modal.outputEvery = 2;
+  Storeys beta0_rayleigh_tf;
+  beta0_rayleigh_tf.integrator = -1;
+  beta0_rayleigh_tf.damping = 3;
+  beta0_rayleigh_tf.tf = true;
+  beta0_rayleigh_tf.outputEvery = 3;
+  const Case cases[] = {
+      {"shear building", "shear3", "", {}},
+      {"frame building", "frame2", "", {}, 2},
+      {"frame rule and spring model members", "mixed2", "", {}, 2},
+      {"isolator", "isolated3", "", {}},
+      {"isolator, its members in the histories", "isolated3", "", {}, 3},
+      {"chattering steps", "", "chatter", {}},
+      {"flexural-shear members", "", "flexshear3", {}, 6},
+      {"five rules", "", "rules5", {}, 5},
+      {"yielding storeys, Newmark 1/4, kN", "", "", Storeys()},
+      {"yielding storeys, Runge-Kutta", "", "", rk},
+      {"elastic storeys, stiffness damping, tf", "", "", elastic_tf},
+      {"modal superposition, every other step", "", "", modal},
+      {"yielding storeys, beta 0, Rayleigh damping, tf, every third step", "", "", beta0_rayleigh_tf},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    std::unique_ptr<Chain> made;
+    if (!k.example.empty() || !k.fixture.empty()) {
+      made = k.example.empty() ? std::make_unique<Chain>(Chain::FromFixture{}, k.fixture)
+                               : std::make_unique<Chain>(k.example);
+      if (k.members > 0) {
+        const std::string input = made->data + "/" + k.example + k.fixture + ".mav";
+        testsupport::WriteBytes(input, testsupport::ReadBytes(input) + "*FrElStep\r\n1,1,1,1," +
+                                           std::to_string(k.members) + ",1\r\n");
+      }
+    } else {
+      made = std::make_unique<Chain>(Chain::FromText{}, "storeys", StoreysInput(k.storeys));
+    }
+    Chain& c = *made;
+    ASSERT_NO_FATAL_FAILURE(c.RunThroughResponse());
+    const std::map<std::string, std::string> getters = ExportHistories(c, "getters", false);
+    ASSERT_FALSE(getters.empty());
+    // The export tool as the analysis run calls it.
+    std::string out;
+    ASSERT_EQ(c.Run(CHAIN_CSV_EXPORT, "'" + c.data + "'", &out), 0) << out;
+    std::map<std::string, std::string> tool;
+    for (const std::string& folder : plat::ListDirectory(c.data)) {
+      if (folder.rfind("History(", 0) != 0) continue;
+      for (const std::string& file : plat::ListDirectory(c.data + "/" + folder))
+        tool[folder + "/" + file] = testsupport::ReadBytes(c.data + "/" + folder + "/" + file);
+    }
+    ExpectSameFiles(tool, getters, "the export tool");
+    ExpectSameFiles(ExportHistories(c, "bulk", true), getters, "bulk reads as the export picks them");
+    ExpectSameFiles(ExportHistories(c, "narrow", true, 4096, 2048, 3), getters, "narrow batches and pieces, 3 threads");
+    ExpectSameFiles(ExportHistories(c, "single", true, 1, 1, 1), getters, "a file a batch, a step a piece, one thread");
+  }
+}
+
+}  // namespace
