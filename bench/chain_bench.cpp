@@ -8,7 +8,12 @@
 //   chain_bench [--install DIR] [--out DIR] [--storeys 5,20,50,100,200] [--frames 20x10,100x50]
 //               [--models elastic,bilinear] [--steps 0.01,0.005] [--examples] [--no-examples]
 //               [--frame-end SECONDS] [--damping modal|stiffness] [--integrator newmark|runge-kutta]
-//               [--syscalls strace|perf|none] [--no-strace] [--repeat N]
+//               [--syscalls strace|perf|none] [--no-strace] [--repeat N] [--pairs N]
+//
+// --pairs N then runs the response program and the CSV export of each case N times more, one after
+// the other in turn, and ends with a table of the export's wall-clock time over the response
+// program's, pair by pair (median, least and most): on a machine whose speed drifts from run to
+// run, the figure the two programs' own best times cannot give.
 //
 // A frame building FxN has F storeys and N frames in each direction, one member per storey; it
 // runs at the first step of --steps only, over the whole record, or over its first 10 s when it
@@ -193,6 +198,7 @@ struct Options {
   bool examples = true, generated = true;
   std::string counter = "strace";  // strace, perf or none
   int repeat = 1;
+  int pairs = 0;                  // response program and export run in turn, for the ratio of their times
   double frameEnd = 0.0;          // seconds of record of the frame buildings, 0 for their own length
   bool stiffnessDamping = false;  // the generated buildings damped in proportion to the stiffness
   bool rungeKutta = false;        // the generated buildings integrated by Runge-Kutta, not Newmark
@@ -234,6 +240,21 @@ void PrintHeader() {
   std::printf("| case | program | s | cpu s | us/step | calls/step | peak MiB | written MiB |\n");
   std::printf("|---|---|---:|---:|---:|---:|---:|---:|\n");
   std::fflush(stdout);
+}
+
+// The export's wall-clock time over the response program's, pair by pair, of one case.
+struct PairedRatio {
+  std::string name;
+  double tarrow = 0.0, exportSeconds = 0.0;  // medians
+  double median = 0.0, least = 0.0, most = 0.0;
+};
+std::vector<PairedRatio> g_ratios;
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  const size_t n = v.size();
+  return n == 0 ? 0.0 : n % 2 == 1 ? v[n / 2]
+                                   : (v[n / 2 - 1] + v[n / 2]) / 2.0;
 }
 
 void RunCase(const Options& opt, const Case& c) {
@@ -316,6 +337,33 @@ void RunCase(const Options& opt, const Case& c) {
     std::fflush(stdout);
     if (best.status != 0) return;
   }
+  if (opt.pairs > 0) {
+    // The response program writes the same result files each time, the export the same tables.
+    std::vector<double> tarrow, exported, ratio;
+    for (int k = 0; k < opt.pairs; ++k) {
+      const Measure t = RunProcess(stages[2].argv, solver, logs / "pair-tarrow.console");  // Tarrow
+      const Measure e = RunProcess(stages[3].argv, solver, logs / "pair-export.console");  // the CSV export
+      if (t.status != 0 || e.status != 0 || t.seconds <= 0.0) {
+        std::fprintf(stderr, "%s: a paired run failed\n", c.name.c_str());
+        return;
+      }
+      tarrow.push_back(t.seconds);
+      exported.push_back(e.seconds);
+      ratio.push_back(e.seconds / t.seconds);
+    }
+    g_ratios.push_back({c.name, Median(tarrow), Median(exported), Median(ratio),
+                        *std::min_element(ratio.begin(), ratio.end()), *std::max_element(ratio.begin(), ratio.end())});
+  }
+}
+
+void PrintRatios(int pairs) {
+  if (g_ratios.empty()) return;
+  std::printf("\n| case | Tarrow s | CSV export s | export / Tarrow, median of %d pairs | least | most |\n", pairs);
+  std::printf("|---|---:|---:|---:|---:|---:|\n");
+  for (const PairedRatio& r : g_ratios)
+    std::printf("| %s | %.3f | %.3f | %.2f | %.2f | %.2f |\n", r.name.c_str(), r.tarrow, r.exportSeconds, r.median,
+                r.least, r.most);
+  std::fflush(stdout);
 }
 
 // The animation export as a process of its own: the library of the install under test.
@@ -374,6 +422,7 @@ int main(int argc, char** argv) {
     else if (a == "--no-strace") opt.counter = "none";
     else if (a == "--syscalls") opt.counter = value();
     else if (a == "--repeat") opt.repeat = std::max(1, std::atoi(value().c_str()));
+    else if (a == "--pairs") opt.pairs = std::max(0, std::atoi(value().c_str()));
     else if (a == "--damping") {
       const std::string d = value();
       if (d != "modal" && d != "stiffness") {
@@ -393,7 +442,7 @@ int main(int argc, char** argv) {
                    "usage: %s [--install DIR] [--out DIR] [--storeys LIST] [--frames LIST] [--models elastic,bilinear] "
                    "[--steps LIST] [--frame-end SECONDS] [--damping modal|stiffness] [--integrator newmark|runge-kutta] "
                    "[--examples | --no-examples] "
-                   "[--syscalls strace|perf|none] [--no-strace] [--repeat N]\n",
+                   "[--syscalls strace|perf|none] [--no-strace] [--repeat N] [--pairs N]\n",
                    argv[0]);
       return 2;
     }
@@ -461,5 +510,6 @@ int main(int argc, char** argv) {
               counted ? ("system calls counted by " + opt.counter).c_str() : "system calls not counted");
   PrintHeader();
   for (const Case& c : cases) RunCase(opt, c);
+  PrintRatios(opt.pairs);
   return 0;
 }
