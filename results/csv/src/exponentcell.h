@@ -16,6 +16,9 @@ namespace tabbrel {
 
 // The most bytes a cell of ExponentCell or TimeCell takes.
 inline constexpr size_t kCellBytes = 48;
+// The most characters the text of such a cell has: "-d.ddddE-ddd" for any double, "-dddd.dddd"
+// for any time (the writers still need kCellBytes of room for each).
+inline constexpr size_t kMostCellChars = 12;
 
 namespace cells {
 

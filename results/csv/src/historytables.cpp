@@ -767,8 +767,13 @@ int CsvExporter::ReadBatch(HistoryBatch& batch, FailureNote& note) {
 
 size_t CsvExporter::FileTextBytes(const HistoryBatch& batch, const HistoryEntry& e) {
   const HistoryFile& h = *e.file;
-  // Room for a step's rows: the "P" row and the step's own.
-  const size_t step_bytes = 2 * h.label.size() + 16 + kCellBytes + (h.cells.size() + h.pCells.size()) * (kCellBytes + 1);
+  // Room for a step's rows, the "P" row and the step's own: their labels, the time cell, each
+  // cell with its comma, and the rows' ten other characters. What the last row's writes reach past
+  // its end (a padded copy, a cell's store) lies within the kPaddedBytes after it. The room is
+  // what the widest texts take, not the writers' room for each cell: a thread's slice of memory
+  // is then little more than its longest file, and the threads' slices lie in fewer pages.
+  const size_t step_bytes =
+      2 * h.labelBytes + kMostCellChars + 10 + (h.cells.size() + h.pCells.size()) * (kMostCellChars + 1);
   return h.head.size() + batch.steps * step_bytes + kPaddedBytes;
 }
 

@@ -213,6 +213,46 @@ TEST(HistoryCells, AppendedCellsMatchTheFormatter) {
   }
 }
 
+// The history rows are made in room worked out from the widest cell text (kMostCellChars): no
+// double, no 32-bit value, no time may print wider, at any binary exponent, either sign, or as a
+// value without digits.
+TEST(HistoryCells, NoCellIsWiderThanTheRowsRoomAllows) {
+  char cell[tabbrel::kCellBytes];
+  auto width = [&](char* end) { return static_cast<size_t>(end - cell); };
+  std::vector<double> values = {0.0,
+                                -0.0,
+                                std::numeric_limits<double>::infinity(),
+                                -std::numeric_limits<double>::infinity(),
+                                std::nan(""),
+                                -std::nan(""),
+                                std::numeric_limits<double>::max(),
+                                std::numeric_limits<double>::denorm_min()};
+  for (int b = -1074; b <= 1023; ++b) {
+    const double power = std::ldexp(1.0, b);
+    values.insert(values.end(), {power, std::nextafter(power, 0.0), std::nextafter(power, 1e308),
+                                 power * (2.0 - std::ldexp(1.0, -52)), power * 1.234567});
+  }
+  for (double magnitude : values) {
+    for (double v : {magnitude, -magnitude}) {
+      ASSERT_LE(width(tabbrel::ExponentCell(cell, v)), tabbrel::kMostCellChars) << v;
+      ASSERT_LE(FormatExponent(v).size(), tabbrel::kMostCellChars) << v;
+      const float f = static_cast<float>(v);
+      if (f != 0.0f) {
+        ASSERT_LE(width(tabbrel::NonzeroFloatCell(cell, f)), tabbrel::kMostCellChars) << f;
+      }
+      ASSERT_LE(width(tabbrel::ExponentCell(cell, static_cast<double>(f) * 0.01)), tabbrel::kMostCellChars) << f;
+    }
+  }
+  for (int64_t t = std::numeric_limits<int32_t>::min(); t <= std::numeric_limits<int32_t>::max(); t += 9999991) {
+    for (int64_t u : {t, t / 100 * 100}) {
+      ASSERT_LE(width(tabbrel::TimeCell(cell, static_cast<int32_t>(u))), tabbrel::kMostCellChars) << u;
+    }
+  }
+  for (int32_t t : {std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max(), -2147483600, 2147483600}) {
+    ASSERT_LE(width(tabbrel::TimeCell(cell, t)), tabbrel::kMostCellChars) << t;
+  }
+}
+
 TEST(ConvertUnitLabel, SwapsTfForKnOnlyInUnitSystemZero) {
   const struct {
     const char* in;
