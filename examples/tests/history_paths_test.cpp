@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "chain_run.h"
@@ -114,10 +115,11 @@ void ExpectSameFiles(const std::map<std::string, std::string>& got, const std::m
 
 struct Case {
   std::string what;
-  std::string example;  // of the examples, or
-  std::string fixture;  // of the tests' data, or
-  Storeys storeys;      // a storey building made here
-  int members = 0;      // the X frame members put in the histories, 1 to this (example, fixture)
+  std::string example;                                          // of the examples, or
+  std::string fixture;                                          // of the tests' data, or
+  Storeys storeys;                                              // a storey building made here
+  int members = 0;                                              // the X frame members put in the histories, 1 to this (example, fixture)
+  std::vector<std::pair<std::string, std::string>> edits = {};  // of the example's input text
 };
 
 TEST(HistoryPaths, EveryWayOfReadingWritesWhatTheGettersGive) {
@@ -143,6 +145,13 @@ TEST(HistoryPaths, EveryWayOfReadingWritesWhatTheGettersGive) {
       {"frame rule and spring model members", "mixed2", "", {}, 2},
       {"isolator", "isolated3", "", {}},
       {"isolator, its members in the histories", "isolated3", "", {}, 3},
+      {"sway base, its spring in the histories",
+       "shear3",
+       "",
+       {},
+       3,
+       {{"*Disp\r\n1,0,0,0,0,0,0,0", "*Disp\r\n1,0,0,1,0,0,0,0\r\n*Sway\r\n1,0"},
+        {"*FlorWeig", "*BaseWeig\r\n1470.0\r\n*SwayStif\r\n1,1,1,400.0\r\n*SwayStep\r\n1,1,1,1\r\n*FlorWeig"}}},
       {"chattering steps", "", "chatter", {}},
       {"flexural-shear members", "", "flexshear3", {}, 6},
       {"five rules", "", "rules5", {}, 5},
@@ -158,11 +167,15 @@ TEST(HistoryPaths, EveryWayOfReadingWritesWhatTheGettersGive) {
     if (!k.example.empty() || !k.fixture.empty()) {
       made = k.example.empty() ? std::make_unique<Chain>(Chain::FromFixture{}, k.fixture)
                                : std::make_unique<Chain>(k.example);
-      if (k.members > 0) {
-        const std::string input = made->data + "/" + k.example + k.fixture + ".mav";
-        testsupport::WriteBytes(input, testsupport::ReadBytes(input) + "*FrElStep\r\n1,1,1,1," +
-                                           std::to_string(k.members) + ",1\r\n");
+      const std::string input = made->data + "/" + k.example + k.fixture + ".mav";
+      std::string text = testsupport::ReadBytes(input);
+      for (const auto& [from, to] : k.edits) {
+        const size_t at = text.find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        text.replace(at, from.size(), to);
       }
+      if (k.members > 0) text += "*FrElStep\r\n1,1,1,1," + std::to_string(k.members) + ",1\r\n";
+      testsupport::WriteBytes(input, text);
     } else {
       made = std::make_unique<Chain>(Chain::FromText{}, "storeys", StoreysInput(k.storeys));
     }
