@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <vector>
@@ -265,6 +266,21 @@ inline std::vector<std::vector<double>> HistoryRows(const std::string& path, siz
 
 // The frame element of storey `i` on the X frame X1: its direction, frames and elements.
 inline std::string StoreyElement(int i) { return "1,1,1," + std::to_string(i) + "," + std::to_string(i); }
+
+// The blocks of a shear frame's solver input ahead of its analysis as the tests of a small building
+// give them: the title, the unit system (kN, or tf and cm), the X freedom, `storeys` floors on the
+// X frame X1 of one member a storey, one wave, group and case, no matrices given and one eigen
+// analysis ("*Titl" to "*Eign").
+inline std::string StoreyControlText(const std::string& title, int storeys, bool tf) {
+  const std::string n = std::to_string(storeys);
+  std::string t;
+  for (const std::string& line : std::initializer_list<std::string>{
+           "*Titl", "1," + title, "*Unit", tf ? "1" : "0", "*Disp", "1,0,0,0,0,0,0,0", "*Flor", n, "*Fram", "1,0",
+           "*FramMaEl", "1,1,1," + n + "," + n, "*Wave", "1", "*Grop", "1", "*Case", "1,1,1", "*Matr", "0,0,0", "*Eign",
+           "1"})
+    t += line + "\r\n";
+  return t;
+}
 
 // The storeys of a shear frame as the tests of a small building give them: `storeys` floors
 // 350 cm apart named 1F, 2F, ... and RF, each weighing `weight` (as written), on the X frame X1 of

@@ -19,6 +19,7 @@ namespace {
 using chaintest::Chain;
 using chaintest::Number;
 using chaintest::RunStoreys;
+using chaintest::StoreyControlText;
 using chaintest::StoreyElement;
 using chaintest::StoreyFrameText;
 using chaintest::StoreyRun;
@@ -65,10 +66,7 @@ std::string Input(const Setting& s) {
   const Cell& c = s.cell;
   line("C Three storeys of rule " + std::to_string(c.rule) + " on skeleton " + std::to_string(c.skeleton) + ", " +
        DampingName(s.damping) + " damping, integrator " + std::to_string(s.integrator) + ", step " + Number(s.step));
-  for (const char* k : {"*Titl", "1,Convergence table", "*Unit", "0", "*Disp", "1,0,0,0,0,0,0,0", "*Flor", "3", "*Fram",
-                        "1,0", "*FramMaEl", "1,1,1,3,3", "*Wave", "1", "*Grop", "1", "*Case", "1,1,1", "*Matr", "0,0,0",
-                        "*Eign", "1"})
-    line(k);
+  t += StoreyControlText("Convergence table", kStoreys, false);
   line("*Damp");
   line(s.damping == kModal ? "11,0" : s.damping == kStiffness ? "2,0"
                                                               : "3,0");

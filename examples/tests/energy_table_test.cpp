@@ -20,6 +20,7 @@ namespace {
 using chaintest::Chain;
 using chaintest::Number;
 using chaintest::RunStoreys;
+using chaintest::StoreyControlText;
 using chaintest::StoreyElement;
 using chaintest::StoreyFrameText;
 using chaintest::StoreyRun;
@@ -81,11 +82,7 @@ std::string Input(const Setting& s) {
   auto line = [&](const std::string& text) { t += text + "\r\n"; };
   line("C Energy table: " + SchemeName(s.scheme) + ", " + DampingName(s.damping) + (s.tf ? ", tf" : ", kN") +
        (s.yielding ? ", yielding" : ", elastic") + " storeys, step " + Number(s.step));
-  for (const char* k : {"*Titl", "1,Energy table", "*Unit"}) line(k);
-  line(s.tf ? "1" : "0");
-  for (const char* k : {"*Disp", "1,0,0,0,0,0,0,0", "*Flor", "3", "*Fram", "1,0", "*FramMaEl", "1,1,1,3,3", "*Wave", "1",
-                        "*Grop", "1", "*Case", "1,1,1", "*Matr", "0,0,0", "*Eign", "1"})
-    line(k);
+  t += StoreyControlText("Energy table", kStoreys, s.tf);
   line("*Damp");
   line(s.damping == kStiffness ? "2,0" : s.damping == kRayleigh ? "3,0"
                                                                 : "11,0");

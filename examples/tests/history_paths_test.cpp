@@ -21,6 +21,7 @@ namespace {
 
 using chaintest::Chain;
 using chaintest::Number;
+using chaintest::StoreyControlText;
 using chaintest::StoreyElement;
 using chaintest::StoreyFrameText;
 
@@ -40,11 +41,7 @@ std::string StoreysInput(const Storeys& s) {
   std::string t;
   auto line = [&](const std::string& text) { t += text + "\r\n"; };
   line("C History paths: storeys");
-  for (const char* k : {"*Titl", "1,History paths", "*Unit"}) line(k);
-  line(s.tf ? "1" : "0");
-  for (const char* k : {"*Disp", "1,0,0,0,0,0,0,0", "*Flor", "4", "*Fram", "1,0", "*FramMaEl", "1,1,1,4,4", "*Wave", "1",
-                        "*Grop", "1", "*Case", "1,1,1", "*Matr", "0,0,0", "*Eign", "1"})
-    line(k);
+  t += StoreyControlText("History paths", kStoreys, s.tf);
   line("*Damp");
   line(std::to_string(s.damping) + ",0");
   line("*Resp");
