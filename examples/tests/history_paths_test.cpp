@@ -25,7 +25,7 @@ using chaintest::StoreyControlText;
 using chaintest::StoreyElement;
 using chaintest::StoreyFrameText;
 
-// A storey building of the chain's tests with its analysis taken from `s`.
+// The analysis of a four-storey building made here, and how often it writes its histories.
 struct Storeys {
   int kind = 3;        // 1 modal superposition, 2 elastic, 3 elasto-plastic direct integration
   int integrator = 4;  // 0 Runge-Kutta, N Newmark beta 1/N, -1 beta 0
