@@ -1,10 +1,10 @@
 // The time-history tables of real runs: the export tool as the analysis run makes them (the
 // history files read in large pieces by threads), and the same export with other batches, pieces
 // and threads, must write byte for byte what the export writes from the reader's value-by-value
-// getters, for buildings of every kind the chain takes: shear and frame buildings, members of
-// five rules and flexural-shear members with their state rows, isolators and devices, chattering
-// steps, the three analysis kinds and three integrators, kN and tf, output at every step and
-// further apart.
+// getters, for buildings of every kind the chain takes: shear and frame buildings, frames in X and
+// Y under both directions of the wave, members of five rules and flexural-shear members with their
+// state rows, isolators and devices, a sway base, chattering steps, the three analysis kinds and
+// three integrators, kN and tf, output at every step and further apart.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -16,6 +16,7 @@
 #include "chain_run.h"
 #include "csvexporter.h"
 #include "platform/path.h"
+#include "shear_building.h"
 
 namespace {
 
@@ -117,6 +118,7 @@ struct Case {
   Storeys storeys;                                              // a storey building made here
   int members = 0;                                              // the X frame members put in the histories, 1 to this (example, fixture)
   std::vector<std::pair<std::string, std::string>> edits = {};  // of the example's input text
+  std::string text = {};                                        // or a building's whole input, every history on
 };
 
 TEST(HistoryPaths, EveryWayOfReadingWritesWhatTheGettersGive) {
@@ -157,6 +159,8 @@ TEST(HistoryPaths, EveryWayOfReadingWritesWhatTheGettersGive) {
       {"elastic storeys, stiffness damping, tf", "", "", elastic_tf},
       {"modal superposition, every other step", "", "", modal},
       {"yielding storeys, beta 0, Rayleigh damping, tf, every third step", "", "", beta0_rayleigh_tf},
+      {"yielding shear building of six storeys", "", "", {}, 0, {}, examples::ShearBuildingInput(6, true, 0.01, 6.0)},
+      {"yielding frames in X and Y, both directions of the wave", "", "", {}, 0, {}, examples::FrameBuildingInput(3, 2, true, 0.01, 6.0)},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
@@ -174,7 +178,8 @@ TEST(HistoryPaths, EveryWayOfReadingWritesWhatTheGettersGive) {
       if (k.members > 0) text += "*FrElStep\r\n1,1,1,1," + std::to_string(k.members) + ",1\r\n";
       testsupport::WriteBytes(input, text);
     } else {
-      made = std::make_unique<Chain>(Chain::FromText{}, "storeys", StoreysInput(k.storeys));
+      made = std::make_unique<Chain>(Chain::FromText{}, "storeys",
+                                     k.text.empty() ? StoreysInput(k.storeys) : k.text);
     }
     Chain& c = *made;
     ASSERT_NO_FATAL_FAILURE(c.RunThroughResponse());
