@@ -12,6 +12,8 @@
 #include <cstdlib>
 #include <ctime>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "platform/file.h"
 #include "platform/path.h"
@@ -150,11 +152,35 @@ bool PutInPlace(const std::string& staged, const std::string& target) {
   return Rename(aside, staged);
 }
 
+// Removes the files: side by side on a few threads where there are many, since a removal's time
+// goes mostly to dropping the file's pages and blocks, which goes on for each file on its own. The
+// number of files that could not be removed.
+size_t RemoveFiles(const std::vector<std::string>& paths) {
+  constexpr size_t kFilesAThread = 16, kMostRemovers = 4;
+  std::atomic<size_t> next{0}, failed{0};
+  const auto remove = [&paths, &next, &failed] {
+    for (size_t i; (i = next.fetch_add(1, std::memory_order_relaxed)) < paths.size();) {
+      if (!Remove(paths[i])) failed.fetch_add(1, std::memory_order_relaxed);
+    }
+  };
+  std::vector<std::thread> removers;
+  const size_t helpers = std::min(kMostRemovers, std::max<size_t>(1, paths.size() / kFilesAThread)) - 1;
+  try {
+    while (removers.size() < helpers) removers.emplace_back(remove);
+  } catch (...) {
+    // the removals left are made by the threads there are
+  }
+  remove();
+  for (std::thread& remover : removers) remover.join();
+  return failed.load();
+}
+
 // A history folder that stayed in a staging folder, `old` (after its commit the folder's former
 // self, before it the new one), beside the live `live`: the entries not the export's own that the
-// live folder lacks go back into it, then the rest goes with the folder. What cannot go (an
-// entry of its own in a folder there) is left, and the staging folder with it.
-bool CleanStagedFolder(const std::string& old, const std::string& live) {
+// live folder lacks go back into it, the rest of its files into `removals`. False when something
+// cannot go (an entry of its own in a folder there): the folder is then left, and the staging
+// folder with it.
+bool SortStagedFolder(const std::string& old, const std::string& live, std::vector<std::string>& removals) {
   const bool live_folder = IsFolder(live);
   bool clean = true;
   for (const std::string& name : Entries(old)) {
@@ -164,26 +190,32 @@ bool CleanStagedFolder(const std::string& old, const std::string& live) {
     if (!own && live_folder && !Exists(live + "/" + name)) {
       if (Rename(path, live + "/" + name)) continue;
     }
-    if (own || (live_folder && Exists(live + "/" + name))) {
-      if (!folder && Remove(path)) continue;
+    if (!folder && (own || (live_folder && Exists(live + "/" + name)))) {
+      removals.push_back(path);
+      continue;
     }
     clean = false;
   }
-  return clean && RemoveFolder(old);
+  return clean;
 }
 
 // Removes a staging folder whose commit is over or never began: its history folders as above,
 // its tables (the new ones, or after the commit the old ones).
 void CleanStaging(const std::string& folder, const std::string& staging) {
   bool clean = true;
+  std::vector<std::string> removals, folders;
   for (const std::string& name : Entries(staging)) {
     const std::string path = staging + "/" + name;
-    if (IsFolder(path)) {
-      clean = CleanStagedFolder(path, folder + "/" + name) && clean;
-    } else if (!Remove(path)) {
+    if (!IsFolder(path)) {
+      removals.push_back(path);
+    } else if (SortStagedFolder(path, folder + "/" + name, removals)) {
+      folders.push_back(path);
+    } else {
       clean = false;
     }
   }
+  if (RemoveFiles(removals) != 0) clean = false;
+  for (const std::string& path : folders) clean = RemoveFolder(path) && clean;
   if (clean) RemoveFolder(staging);
 }
 

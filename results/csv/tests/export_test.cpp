@@ -385,14 +385,29 @@ TEST(CsvExport, TheHistoryFolderTakesTheExportsOwnFilesAnew) {
   ASSERT_TRUE(plat::ToNativePath(a.path("History(2)/dangling.csv"), native));
   ASSERT_TRUE(plat::ToNativePath(a.path("nothing.csv"), nothing));
   std::filesystem::create_symlink(nothing, native);
+  // The tables of a larger building's export, which this one does not write: they go, many at a
+  // time, and the engineer's files named alike stay.
+  std::set<std::string> alike;
+  for (int i = 3; i <= 90; ++i) {
+    testsupport::WriteBytes(a.path(plat::Format("History(2)/Fl-%02d.csv", i)), "stale");
+    testsupport::WriteBytes(a.path(plat::Format("History(2)/Fm-%03d.csv", i)), "stale");
+    if (i % 10 == 0) {
+      alike.insert(plat::Format("Fl-%03d.csv", i));
+      alike.insert(plat::Format("Fl-%02d.txt", i));
+    }
+  }
+  for (const std::string& name : alike) testsupport::WriteBytes(a.path("History(2)/" + name), "engineer's");
   for (int run = 1; run <= 2; ++run) {
     SCOPED_TRACE(run);
     EXPECT_EQ(a.Export(), 0);
     std::set<std::string> expected(std::begin(kHistoryFiles), std::end(kHistoryFiles));
     expected.insert({"kept", "old.csv", "linked.csv", "dangling.csv"});
+    expected.insert(alike.begin(), alike.end());
     EXPECT_EQ(a.Files("History(2)"), expected);
     ExpectGolden(a, "History(2)/Fl-01.csv", "history/Fl-01.csv");
+    for (const std::string& name : a.Files()) EXPECT_EQ(name.rfind(".csvexport-", 0), std::string::npos) << name;
   }
+  for (const std::string& name : alike) EXPECT_EQ(a.Read("History(2)/" + name), "engineer's") << name;
   EXPECT_EQ(a.Read("History(2)/old.csv"), "stale");
   EXPECT_EQ(a.Read("History(2)/linked.csv"), "other wave");
   EXPECT_EQ(a.Read("History(2)/kept/inner.csv"), "inner");
