@@ -71,18 +71,33 @@ bool RemoveFolder(const std::string& path) {
   return ::rmdir(path.c_str()) == 0;
 }
 
-// The names in a native folder, "." and ".." left out; empty when it cannot be read.
-std::vector<std::string> Entries(const std::string& folder) {
-  std::vector<std::string> names;
+bool IsFolder(const std::string& path) {
+  struct stat st;
+  return ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// An entry of a folder, and whether it is a folder itself (a link to one is not).
+struct FolderEntry {
+  std::string name;
+  bool folder = false;
+};
+
+// The entries of a native folder by name, "." and ".." left out; empty when it cannot be read.
+// Whether each is a folder comes with the listing, where the file system gives it there.
+std::vector<FolderEntry> Entries(const std::string& folder) {
+  std::vector<FolderEntry> entries;
   DIR* dir = ::opendir(folder.c_str());
-  if (dir == nullptr) return names;
+  if (dir == nullptr) return entries;
   while (const dirent* entry = ::readdir(dir)) {
-    const std::string name = entry->d_name;
-    if (name != "." && name != "..") names.push_back(name);
+    std::string name = entry->d_name;
+    if (name == "." || name == "..") continue;
+    const bool is_folder = entry->d_type == DT_UNKNOWN ? IsFolder(folder + "/" + name) : entry->d_type == DT_DIR;
+    entries.push_back({std::move(name), is_folder});
   }
   ::closedir(dir);
-  std::sort(names.begin(), names.end());
-  return names;
+  std::sort(entries.begin(), entries.end(),
+            [](const FolderEntry& a, const FolderEntry& b) { return a.name < b.name; });
+  return entries;
 }
 
 uint64_t InodeOf(const std::string& path) {
@@ -93,11 +108,6 @@ uint64_t InodeOf(const std::string& path) {
 bool Exists(const std::string& path) {
   struct stat st;
   return ::lstat(path.c_str(), &st) == 0;
-}
-
-bool IsFolder(const std::string& path) {
-  struct stat st;
-  return ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 std::string FolderOf(const std::string& path) {
@@ -118,9 +128,6 @@ bool IsExportName(const std::string& name) {
   return resultcases::IsHistoryTableName(name) ||
          (!name.empty() && name.back() == '~' &&
           resultcases::IsHistoryTableName(std::string_view(name).substr(0, name.size() - 1)));
-}
-bool IsExportEntry(const std::string& folder, const std::string& name) {
-  return IsExportName(name) && !IsFolder(folder + "/" + name);
 }
 
 // A link to a file follows it: the file it leads to is the one replaced, and the link stays.
@@ -183,9 +190,8 @@ size_t RemoveFiles(const std::vector<std::string>& paths) {
 bool SortStagedFolder(const std::string& old, const std::string& live, std::vector<std::string>& removals) {
   const bool live_folder = IsFolder(live);
   bool clean = true;
-  for (const std::string& name : Entries(old)) {
+  for (const auto& [name, folder] : Entries(old)) {
     const std::string path = old + "/" + name;
-    const bool folder = IsFolder(path);
     const bool own = !folder && IsExportName(name);
     if (!own && live_folder && !Exists(live + "/" + name)) {
       if (Rename(path, live + "/" + name)) continue;
@@ -204,9 +210,9 @@ bool SortStagedFolder(const std::string& old, const std::string& live, std::vect
 void CleanStaging(const std::string& folder, const std::string& staging) {
   bool clean = true;
   std::vector<std::string> removals, folders;
-  for (const std::string& name : Entries(staging)) {
+  for (const auto& [name, folder_entry] : Entries(staging)) {
     const std::string path = staging + "/" + name;
-    if (!IsFolder(path)) {
+    if (!folder_entry) {
       removals.push_back(path);
     } else if (SortStagedFolder(path, folder + "/" + name, removals)) {
       folders.push_back(path);
@@ -280,10 +286,10 @@ void ExportFiles::TakeUpLeftovers(const std::string& folder_cp932) {
   while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
   const int64_t now = static_cast<int64_t>(::time(nullptr));
   const std::string own = plat::OwnProcessTag();
-  for (const std::string& name : Entries(folder)) {
+  for (const auto& [name, is_folder] : Entries(folder)) {
     const std::string path = folder + "/" + name;
     const std::string tag = StagingTag(name);
-    if (tag.empty() || !IsFolder(path)) continue;
+    if (tag.empty() || !is_folder) continue;
     bool ended;
     if (tag.substr(0, tag.find('-')) == own.substr(0, own.find('-'))) {
       ended = plat::ProcessOfTagEnded(tag);
@@ -508,12 +514,13 @@ bool ExportFiles::Commit() {
     const Item& item = items_[i];
     if (!item.folder || !IsFolder(item.target)) continue;
     plat::RemoveStaleReplacements(item.target);  // of earlier versions, by name only here
-    for (const std::string& name : Entries(item.target)) {
-      if (IsExportEntry(item.target, name)) continue;
+    for (const auto& [name, folder] : Entries(item.target)) {
+      // A file of the export's own name is replaced by the folder's new tables, never carried over.
+      if (!folder && IsExportName(name)) continue;
       const std::string from = item.target + "/" + name, to = item.staged + "/" + name;
       if (Exists(to)) continue;
       bool linked = false;
-      if (!IsFolder(from)) {
+      if (!folder) {
         Hook(FileCall::kLink, to);
         linked = ::linkat(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), 0) == 0;
       }
