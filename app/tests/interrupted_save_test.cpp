@@ -79,7 +79,8 @@ TEST_F(DocTest, ASaveKilledAtAnyCallLeavesOneSaveWholeOrIsTold) {
       SCOPED_TRACE("killed at call " + std::to_string(n));
       PutBack(dir, before);
       auto doc = edited(5);
-      const bool killed = testsupport::RunKilledAtFileCall(n, [&] { (void)doc->SaveDataFile(); }, counted);
+      const bool killed = testsupport::RunKilledAtFileCall(
+          n, [&] { (void)doc->SaveDataFile(); }, counted);
       doc.reset();
       boxes.boxes.clear();
       CVelkora08Doc opened(&app, &frame);
@@ -92,7 +93,8 @@ TEST_F(DocTest, ASaveKilledAtAnyCallLeavesOneSaveWholeOrIsTold) {
       std::map<std::string, std::string> whose;
       for (const char* name : {"bldg.mav", "bldg.mav13", "DMR/bldg.mav"}) {
         const std::string now = ReadBytes(dir.file(std::string("data/") + name));
-        whose[name] = now == after.bytes.at(name) ? "new" : now == before.bytes.at(name) ? "old" : "torn";
+        whose[name] = now == after.bytes.at(name) ? "new" : now == before.bytes.at(name) ? "old"
+                                                                                         : "torn";
         EXPECT_NE(whose[name], "torn") << name;
       }
       if (floors == 5) {

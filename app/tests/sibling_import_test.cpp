@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <ctime>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -164,6 +166,53 @@ TEST_F(ImportTest, NewDataFromSiblingDataIsAnIsolationDesignDataSet) {
   ASSERT_EQ(reopened.LoadDataFile(D("bldg.vkpd")), DocResult::kDone);
   EXPECT_TRUE(reopened.IsIsolationDesign());
   EXPECT_EQ(Str(AsCData2(GetVK08BaseData(reopened.GetModel())), 4), file.texts[0]);
+}
+
+// An import killed at any of its calls that change the data folder: what the folder then holds
+// opens as the imported data set whole, or as the empty data set the import saves first with
+// nothing of the sibling product's beside it, or the engineer is told.
+//
+// Skipped: it fails today. Killed after the empty data set was saved and before the last save
+// (the sibling product's solver input copied over the data set's, the DMR copy, the original, the
+// case folders), the folder opens without a word as empty standard data whose solver input and
+// case files are the sibling product's. The two saves of the import and the copies between them
+// leave no trace the open could check (the copies land in the second of the first save), so
+// telling it needs the import to mark the folder while it works, or to save the project file only
+// once, at the end: a change of design left to the lead.
+TEST_F(ImportTest, AnImportKilledAtAnyCallLeavesNoSilentMix) {
+  GTEST_SKIP() << "an import cut off after its first save opens as empty data beside the sibling's files";
+  const testsupport::CountedFileCall counted = [](plat::FileCall call, std::string_view) {
+    return call != plat::FileCall::kFlush && call != plat::FileCall::kWrite;
+  };
+  const std::string siblingRest = "*RestData\r\nC case N\r\n";
+  int kills = 0;
+  for (int n = 1;; ++n) {
+    SCOPED_TRACE("killed at call " + std::to_string(n));
+    plat::RemoveTree(D());
+    plat::CreateDirectories(D());
+    const bool killed = testsupport::RunKilledAtFileCall(
+        n, [&] { (void)ImportNew(); }, counted);
+    ui.events.clear();
+    if (plat::FileExists(D("bldg.vkpd"))) {
+      CVelkora08Doc opened(&app, &frame);
+      ASSERT_EQ(opened.LoadDataFile(D("bldg.vkpd")), DocResult::kDone);
+      if (opened.IsIsolationDesign()) {
+        // The imported data set: every file of it there.
+        EXPECT_EQ(Floors(opened.GetModel()), 3);
+        EXPECT_EQ(ReadBytes(D("DMR/B.mav")), MavText(3));
+        EXPECT_EQ(ReadBytes(D("B.mavorg")), MavText(3));
+        EXPECT_EQ(ReadBytes(D("N/N-RestData.mav")), siblingRest);
+      } else {
+        // The empty data set the import saved first: alone, or told.
+        const bool sibling = ReadBytes(D("bldg.mav")) == MavText(3) || plat::PathExists(D("B.mavorg")) ||
+                             plat::PathExists(D("DMR")) || plat::PathExists(D("N"));
+        EXPECT_TRUE(!sibling || !Boxes().empty()) << "empty data opened silently beside the sibling's files";
+      }
+    }
+    if (!killed) break;
+    ++kills;
+  }
+  EXPECT_GT(kills, 30);
 }
 
 TEST_F(ImportTest, TheChosenFileDecidesReaderAndSourceName) {
@@ -485,6 +534,52 @@ TEST_F(ReloadTest, WhateverFailsLeavesTheDataSetAsItWas) {
     EXPECT_FALSE(host.doc->IsModified());
     EXPECT_EQ(ReadBytes(D("bldg.mav")), before);
   }
+}
+
+// A re-read killed at any of its calls: the data set, whose project file the re-read never
+// writes, opens with files of the sibling product's new analysis beside it only with the word
+// that its solver input changed (the re-read copies that first).
+TEST_F(ReloadTest, AReReadKilledAtAnyCallIsToldAtTheNextOpen) {
+  // The files of the imported data set, as they stand, and their times.
+  const char* const files[] = {"bldg.vkpd", "bldg.mav", "bldg.mav13", "bldg.log",
+                               "B.mavorg", "DMR/B.mav", "N/N-RestData.mav", "H/H-RestData.mav",
+                               "S/S-RestData.mav"};
+  host.doc.reset();
+  std::map<std::string, std::pair<std::string, int64_t>> imported;
+  for (const char* name : files) imported[name] = {ReadBytes(D(name)), plat::FileModifiedTime(D(name))};
+  // The sibling product analyses again later, not within the second of the import, its cases too.
+  for (const char* c : {"N", "H", "S"})
+    WriteBytes(F(std::string(c) + "/" + c + "-RestData.mav"), std::string("*RestData\r\nC again ") + c + "\r\n");
+  while (std::time(nullptr) <= imported.at("bldg.mav").second) ::usleep(20000);
+  const testsupport::CountedFileCall counted = [](plat::FileCall call, std::string_view) {
+    return call != plat::FileCall::kFlush && call != plat::FileCall::kWrite;
+  };
+  int kills = 0;
+  for (int n = 1;; ++n) {
+    SCOPED_TRACE("killed at call " + std::to_string(n));
+    for (const auto& [name, file] : imported) {
+      WriteBytes(D(name), file.first);
+      ASSERT_TRUE(plat::SetFileModifiedTime(D(name), file.second));
+    }
+    host.doc = std::make_unique<CVelkora08Doc>(&app, &frame);
+    ASSERT_EQ(host.doc->LoadDataFile(D("bldg.vkpd")), DocResult::kDone);
+    ui.events.clear();
+    const bool killed = testsupport::RunKilledAtFileCall(
+        n, [&] { Reload(); }, counted);
+    host.doc.reset();
+    ui.events.clear();
+    CVelkora08Doc opened(&app, &frame);
+    ASSERT_EQ(opened.LoadDataFile(D("bldg.vkpd")), DocResult::kDone);
+    EXPECT_EQ(Floors(opened.GetModel()), 3);
+    std::string changed;
+    for (const auto& [name, file] : imported)
+      if (ReadBytes(D(name)) != file.first) changed += name + " ";
+    const bool told = Boxes().size() == 1 && Boxes()[0].rfind("mavファイルが変更されています。", 0) == 0;
+    EXPECT_EQ(told, !changed.empty()) << "changed: " << changed;
+    if (!killed) break;
+    ++kills;
+  }
+  EXPECT_GT(kills, 5);
 }
 
 TEST_F(ReloadTest, TheCommandIsEnabledOnlyForIsolationDesignData) {
