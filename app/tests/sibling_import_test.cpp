@@ -170,49 +170,66 @@ TEST_F(ImportTest, NewDataFromSiblingDataIsAnIsolationDesignDataSet) {
 
 // An import killed at any of its calls that change the data folder: what the folder then holds
 // opens as the imported data set whole, or as the empty data set the import saves first with
-// nothing of the sibling product's beside it, or the engineer is told.
+// nothing of the imported files beside it, or the engineer is told.
 //
 // Skipped: it fails today. Killed after the empty data set was saved and before the last save
-// (the sibling product's solver input copied over the data set's, the DMR copy, the original, the
-// case folders), the folder opens without a word as empty standard data whose solver input and
-// case files are the sibling product's. The two saves of the import and the copies between them
-// leave no trace the open could check (the copies land in the second of the first save), so
-// telling it needs the import to mark the folder while it works, or to save the project file only
-// once, at the end: a change of design left to the lead.
+// (the imported solver input copied over the data set's, then the DMR copy, the original and the
+// case folders, or the wave files), the folder opens without a word as empty standard data beside
+// the imported files. The two saves of the import and the copies between them leave no trace the
+// open could check (the copies land in the second of the first save), so telling it needs the
+// import to mark the folder while it works, or to save the project file only once, at the end: a
+// change of design left to the lead.
 TEST_F(ImportTest, AnImportKilledAtAnyCallLeavesNoSilentMix) {
-  GTEST_SKIP() << "an import cut off after its first save opens as empty data beside the sibling's files";
+  GTEST_SKIP() << "an import cut off after its first save opens as empty data beside the imported files";
+  plat::CreateDirectories(dir.file("mavsrc"));
+  WriteBytes(dir.file("mavsrc/m.mav"), MavText(2));
+  WriteBytes(dir.file("mavsrc/w.vkwv"), doctest::WaveFileBytes());
+  struct Case {
+    const char* what;
+    std::function<void()> import;
+    std::string input;     // the solver input copied into the data set
+    int floors;            // of the imported data set
+    std::string original;  // the copy of the solver input kept untouched
+  };
+  const Case cases[] = {
+      {"sibling data", [&] { (void)ImportNew(); }, MavText(3), 3, "B.mavorg"},
+      {"a solver input",
+       [&] {
+         ui.open_choices.push_back(dir.file("mavsrc/m.mav"));
+         (void)NewFromMavFile(host);
+       },
+       MavText(2), 2, "m.mavorg"},
+  };
   const testsupport::CountedFileCall counted = [](plat::FileCall call, std::string_view) {
     return call != plat::FileCall::kFlush && call != plat::FileCall::kWrite;
   };
-  const std::string siblingRest = "*RestData\r\nC case N\r\n";
-  int kills = 0;
-  for (int n = 1;; ++n) {
-    SCOPED_TRACE("killed at call " + std::to_string(n));
-    plat::RemoveTree(D());
-    plat::CreateDirectories(D());
-    const bool killed = testsupport::RunKilledAtFileCall(
-        n, [&] { (void)ImportNew(); }, counted);
-    ui.events.clear();
-    if (plat::FileExists(D("bldg.vkpd"))) {
-      CVelkora08Doc opened(&app, &frame);
-      ASSERT_EQ(opened.LoadDataFile(D("bldg.vkpd")), DocResult::kDone);
-      if (opened.IsIsolationDesign()) {
-        // The imported data set: every file of it there.
-        EXPECT_EQ(Floors(opened.GetModel()), 3);
-        EXPECT_EQ(ReadBytes(D("DMR/B.mav")), MavText(3));
-        EXPECT_EQ(ReadBytes(D("B.mavorg")), MavText(3));
-        EXPECT_EQ(ReadBytes(D("N/N-RestData.mav")), siblingRest);
-      } else {
-        // The empty data set the import saved first: alone, or told.
-        const bool sibling = ReadBytes(D("bldg.mav")) == MavText(3) || plat::PathExists(D("B.mavorg")) ||
-                             plat::PathExists(D("DMR")) || plat::PathExists(D("N"));
-        EXPECT_TRUE(!sibling || !Boxes().empty()) << "empty data opened silently beside the sibling's files";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    int kills = 0;
+    for (int n = 1;; ++n) {
+      SCOPED_TRACE("killed at call " + std::to_string(n));
+      plat::RemoveTree(D());
+      plat::CreateDirectories(D());
+      const bool killed = testsupport::RunKilledAtFileCall(n, c.import, counted);
+      ui.events.clear();
+      if (plat::FileExists(D("bldg.vkpd"))) {
+        CVelkora08Doc opened(&app, &frame);
+        ASSERT_EQ(opened.LoadDataFile(D("bldg.vkpd")), DocResult::kDone);
+        if (Floors(opened.GetModel()) == c.floors) {
+          // The imported data set: the files it took are there.
+          EXPECT_EQ(ReadBytes(D(c.original)), c.input);
+        } else {
+          // The empty data set the import saved first: alone, or told.
+          const bool imported = ReadBytes(D("bldg.mav")) == c.input || plat::PathExists(D(c.original)) ||
+                                plat::PathExists(D("DMR")) || plat::PathExists(D("N")) || plat::PathExists(D("w.vkwv"));
+          EXPECT_TRUE(!imported || !Boxes().empty()) << "empty data opened silently beside the imported files";
+        }
       }
+      if (!killed) break;
+      ++kills;
     }
-    if (!killed) break;
-    ++kills;
+    EXPECT_GT(kills, 20);
   }
-  EXPECT_GT(kills, 30);
 }
 
 TEST_F(ImportTest, TheChosenFileDecidesReaderAndSourceName) {
