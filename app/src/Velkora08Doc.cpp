@@ -434,12 +434,16 @@ DocResult CVelkora08Doc::SaveDataFile() {
       return DocResult::kCancelled;
     }
     input = Done(inputResult);
+    // The isolation-design copy of the solver input follows the one just written, and stands
+    // on the disk before the project file takes its name: the project file records the solver
+    // input's time, which the open compares, so a save cut off before it is told then, and one
+    // cut off after it has every file new.
+    const std::string dmr = plat::JoinPath(folder, "DMR");
+    copy = !input || !IsIsolationDesign() || (MakeFolder(dmr) && CopyWhole(mav, plat::JoinPath(dmr, name + ".mav")));
+    // A folder that cannot be flushed still holds the copy; only a power loss could take it.
+    if (input && IsIsolationDesign() && copy) (void)plat::FlushFolder(dmr);
     project = WriteProjectFile(pathName_);
     log = project && WriteVK08LogFile(model_, plat::JoinPath(folder, name + ".log").c_str(), 0) == 1;
-    // The isolation-design copy of the solver input follows the one just written.
-    const std::string dmr = plat::JoinPath(folder, "DMR");
-    copy = !input || !IsIsolationDesign() ||
-           (MakeFolder(dmr) && CopyWhole(mav, plat::JoinPath(dmr, name + ".mav")));
   }
   if (frame_ && frame_->HasWaitDialog()) frame_->HideWaitDialog();
   if (!input || !project || !log || !copy) return DocResult::kFailed;

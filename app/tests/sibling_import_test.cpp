@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <ctime>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -164,6 +166,70 @@ TEST_F(ImportTest, NewDataFromSiblingDataIsAnIsolationDesignDataSet) {
   ASSERT_EQ(reopened.LoadDataFile(D("bldg.vkpd")), DocResult::kDone);
   EXPECT_TRUE(reopened.IsIsolationDesign());
   EXPECT_EQ(Str(AsCData2(GetVK08BaseData(reopened.GetModel())), 4), file.texts[0]);
+}
+
+// An import killed at any of its calls that change the data folder: what the folder then holds
+// opens as the imported data set whole, or as the empty data set the import saves first with
+// nothing of the imported files beside it, or the engineer is told.
+//
+// Skipped: it fails today. Killed after the empty data set was saved and before the last save
+// (the imported solver input copied over the data set's, then the DMR copy, the original and the
+// case folders, or the wave files), the folder opens without a word as empty standard data beside
+// the imported files. The two saves of the import and the copies between them leave no trace the
+// open could check (the copies land in the second of the first save), so telling it needs the
+// import to mark the folder while it works, or to save the project file only once, at the end: a
+// change of design left to the lead.
+TEST_F(ImportTest, AnImportKilledAtAnyCallLeavesNoSilentMix) {
+  GTEST_SKIP() << "an import cut off after its first save opens as empty data beside the imported files";
+  plat::CreateDirectories(dir.file("mavsrc"));
+  WriteBytes(dir.file("mavsrc/m.mav"), MavText(2));
+  WriteBytes(dir.file("mavsrc/w.vkwv"), doctest::WaveFileBytes());
+  struct Case {
+    const char* what;
+    std::function<void()> import;
+    std::string input;     // the solver input copied into the data set
+    int floors;            // of the imported data set
+    std::string original;  // the copy of the solver input kept untouched
+  };
+  const Case cases[] = {
+      {"sibling data", [&] { (void)ImportNew(); }, MavText(3), 3, "B.mavorg"},
+      {"a solver input",
+       [&] {
+         ui.open_choices.push_back(dir.file("mavsrc/m.mav"));
+         (void)NewFromMavFile(host);
+       },
+       MavText(2), 2, "m.mavorg"},
+  };
+  const testsupport::CountedFileCall counted = [](plat::FileCall call, std::string_view) {
+    return call != plat::FileCall::kFlush && call != plat::FileCall::kWrite;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    int kills = 0;
+    for (int n = 1;; ++n) {
+      SCOPED_TRACE("killed at call " + std::to_string(n));
+      plat::RemoveTree(D());
+      plat::CreateDirectories(D());
+      const bool killed = testsupport::RunKilledAtFileCall(n, c.import, counted);
+      ui.events.clear();
+      if (plat::FileExists(D("bldg.vkpd"))) {
+        CVelkora08Doc opened(&app, &frame);
+        ASSERT_EQ(opened.LoadDataFile(D("bldg.vkpd")), DocResult::kDone);
+        if (Floors(opened.GetModel()) == c.floors) {
+          // The imported data set: the files it took are there.
+          EXPECT_EQ(ReadBytes(D(c.original)), c.input);
+        } else {
+          // The empty data set the import saved first: alone, or told.
+          const bool imported = ReadBytes(D("bldg.mav")) == c.input || plat::PathExists(D(c.original)) ||
+                                plat::PathExists(D("DMR")) || plat::PathExists(D("N")) || plat::PathExists(D("w.vkwv"));
+          EXPECT_TRUE(!imported || !Boxes().empty()) << "empty data opened silently beside the imported files";
+        }
+      }
+      if (!killed) break;
+      ++kills;
+    }
+    EXPECT_GT(kills, 20);
+  }
 }
 
 TEST_F(ImportTest, TheChosenFileDecidesReaderAndSourceName) {
@@ -485,6 +551,52 @@ TEST_F(ReloadTest, WhateverFailsLeavesTheDataSetAsItWas) {
     EXPECT_FALSE(host.doc->IsModified());
     EXPECT_EQ(ReadBytes(D("bldg.mav")), before);
   }
+}
+
+// A re-read killed at any of its calls: the data set, whose project file the re-read never
+// writes, opens with files of the sibling product's new analysis beside it only with the word
+// that its solver input changed (the re-read copies that first).
+TEST_F(ReloadTest, AReReadKilledAtAnyCallIsToldAtTheNextOpen) {
+  // The files of the imported data set, as they stand, and their times.
+  const char* const files[] = {"bldg.vkpd", "bldg.mav", "bldg.mav13", "bldg.log",
+                               "B.mavorg", "DMR/B.mav", "N/N-RestData.mav", "H/H-RestData.mav",
+                               "S/S-RestData.mav"};
+  host.doc.reset();
+  std::map<std::string, std::pair<std::string, int64_t>> imported;
+  for (const char* name : files) imported[name] = {ReadBytes(D(name)), plat::FileModifiedTime(D(name))};
+  // The sibling product analyses again later, not within the second of the import, its cases too.
+  for (const char* c : {"N", "H", "S"})
+    WriteBytes(F(std::string(c) + "/" + c + "-RestData.mav"), std::string("*RestData\r\nC again ") + c + "\r\n");
+  while (std::time(nullptr) <= imported.at("bldg.mav").second) ::usleep(20000);
+  const testsupport::CountedFileCall counted = [](plat::FileCall call, std::string_view) {
+    return call != plat::FileCall::kFlush && call != plat::FileCall::kWrite;
+  };
+  int kills = 0;
+  for (int n = 1;; ++n) {
+    SCOPED_TRACE("killed at call " + std::to_string(n));
+    for (const auto& [name, file] : imported) {
+      WriteBytes(D(name), file.first);
+      ASSERT_TRUE(plat::SetFileModifiedTime(D(name), file.second));
+    }
+    host.doc = std::make_unique<CVelkora08Doc>(&app, &frame);
+    ASSERT_EQ(host.doc->LoadDataFile(D("bldg.vkpd")), DocResult::kDone);
+    ui.events.clear();
+    const bool killed = testsupport::RunKilledAtFileCall(
+        n, [&] { Reload(); }, counted);
+    host.doc.reset();
+    ui.events.clear();
+    CVelkora08Doc opened(&app, &frame);
+    ASSERT_EQ(opened.LoadDataFile(D("bldg.vkpd")), DocResult::kDone);
+    EXPECT_EQ(Floors(opened.GetModel()), 3);
+    std::string changed;
+    for (const auto& [name, file] : imported)
+      if (ReadBytes(D(name)) != file.first) changed += name + " ";
+    const bool told = Boxes().size() == 1 && Boxes()[0].rfind("mavファイルが変更されています。", 0) == 0;
+    EXPECT_EQ(told, !changed.empty()) << "changed: " << changed;
+    if (!killed) break;
+    ++kills;
+  }
+  EXPECT_GT(kills, 5);
 }
 
 TEST_F(ReloadTest, TheCommandIsEnabledOnlyForIsolationDesignData) {

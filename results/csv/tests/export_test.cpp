@@ -653,6 +653,77 @@ TEST(CsvExport, AnExportKilledAtAnyOfItsCallsLeavesOneWholeSet) {
   tabbrel::SetFileCallHook(nullptr);
 }
 
+// The tables of an export in a data folder, as the desktop's run sets them aside and puts them
+// back: each file of the folder and of its history folders, by its path relative to the folder.
+std::map<std::string, std::string> TakeTables(const Analysis& a) {
+  std::map<std::string, std::string> tables;
+  for (const std::string& name : a.Files()) {
+    if (name.front() == '.') continue;
+    if (plat::DirectoryExists(a.path(name))) {
+      for (const std::string& file : a.Files(name)) tables[name + "/" + file] = a.Read(name + "/" + file);
+    } else {
+      tables[name] = a.Read(name);
+    }
+  }
+  for (const auto& [name, bytes] : tables) plat::RemoveFile(a.path(name));
+  return tables;
+}
+
+// The export is a step of the desktop's run, which sets the tables of the run before aside while
+// it works and, when the run is cut off, puts them back at the next open in place of whatever the
+// cut run wrote. An export killed once its list was made, undone so, must not come back later: the
+// next run's export, taking up what earlier exports left, finishes the killed one's commit, and a
+// history folder that only the killed run wrote then stands beside the next run's tables.
+//
+// Skipped: it fails today. The desktop's recovery cannot take the export's work up itself (the
+// library exports only the export), and the export cannot tell a commit whose run was undone from
+// one to finish: the fix needs the run's recovery to take up the export's leftovers before it puts
+// the tables back (an export of the library for it), left to the lead.
+TEST(CsvExport, AnExportKilledInARunThatWasUndoneIsNotFinishedByTheNextRun) {
+  GTEST_SKIP() << "a killed export's commit, undone with its run, is finished by the next run's export";
+  Options withThird;
+  withThird.wave3Histories = true;
+  Analysis cut(withThird), next;  // the run cut off keeps the histories of wave 3 too; the next does not
+  const auto exportInto = [&](const Analysis& from) {
+    CurrentFolder here(from.folder.root());
+    return tabbrel::CsvExporter(cut.path("固有").c_str(), cut.path("応答").c_str(), cut.path("入力").c_str(),
+                                cut.out().c_str())
+        .Run();
+  };
+  ASSERT_EQ(exportInto(next), 0);
+  const std::map<std::string, std::string> before = TakeTables(cut);  // the run before's, set aside
+  tabbrel::SetFileCallHook(CountAndKill);
+  g_calls = g_killAt = g_listed = g_unlisted = 0;
+  ASSERT_EQ(exportInto(cut), 0);
+  ASSERT_TRUE(plat::DirectoryExists(cut.path("History(3)")));
+  const long listed = g_listed;
+  ASSERT_GT(listed, 0);
+  TakeTables(cut);
+  plat::RemoveTree(cut.path("History(3)"));
+  // Killed just after its list was made, before any table took its name.
+  const pid_t child = ::fork();
+  if (child == 0) {
+    g_calls = 0;
+    g_killAt = listed + 1;
+    exportInto(cut);
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+  g_killAt = 0;
+  // The next open: what the cut run wrote goes, the run before's tables come back.
+  TakeTables(cut);
+  for (const auto& [name, bytes] : before) testsupport::WriteBytes(cut.path(name), bytes);
+  // The next run: they are set aside, and its export ends well.
+  TakeTables(cut);
+  ASSERT_TRUE(!plat::DirectoryExists(cut.path("History(3)")) || cut.Files("History(3)").empty()) << "put back and set aside";
+  ASSERT_EQ(exportInto(next), 0);
+  tabbrel::SetFileCallHook(nullptr);
+  EXPECT_TRUE(!plat::DirectoryExists(cut.path("History(3)")) || cut.Files("History(3)").empty())
+      << "the killed run's histories of wave 3 beside the next run's tables";
+}
+
 // The calls the export makes and the paths (CP932) they change, in the order they come (the syncs
 // from threads of their own).
 std::mutex g_recordedMutex;
