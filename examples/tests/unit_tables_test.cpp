@@ -64,6 +64,7 @@ const std::map<std::string, std::vector<size_t>> kForceColumns = {
     {"*SwayStif", {3}},
     {"*RockStif", {3}},
     {"*BaseDamp7", {0, 1, 2, 3, 4}},  // damping coefficients of the base dampers
+    {"*FrElDamp5", {5}},              // damping coefficients of the members
 };
 
 // The "*RestData" columns in the force unit by code: code 20's stiffness and strength.
@@ -269,13 +270,13 @@ double HalfDigit(const std::string& cell) {
 
 bool InForceUnit(const std::string& heading) { return heading.find("tf") != std::string::npos; }
 
-// Cells of the kN run that hold a value in the force unit under a heading without a unit: the
-// frame parameter table's unloading parameter, field 18 of the element, which on a device element
-// holds the device's stiffness.
+// Cells that hold a value in the force unit under a heading without a unit, as the tables are laid
+// out: the frame parameter table's unloading parameter, field 18 of the element, which on a
+// device element holds the device's stiffness, and the members' damping coefficients.
 struct ForceCells {
-  std::string title;    // the table
-  std::string heading;  // the column
-  std::set<std::string> rows;
+  std::string title;           // the table
+  std::string heading;         // the column
+  std::set<std::string> rows;  // the elements; none: every row
 };
 
 // Every table of the tf run against the kN run, cell by cell (see the top of the file).
@@ -339,8 +340,8 @@ void ExpectTablesAgree(const std::map<std::string, std::string>& kn, const std::
         }
         if (tb[0].rfind("刺激係数", 0) == 0) factor = root;
         if (block.rfind("固有ベクトル", 0) == 0 && c > 0) factor = 1.0 / root;
-        if (title.find(exception.title) != std::string::npos && !exception.title.empty() && column == exception.heading &&
-            tb.size() > 1 && exception.rows.count(tb[1]) > 0)
+        if (!exception.title.empty() && title.find(exception.title) != std::string::npos &&
+            column == exception.heading && tb.size() > 1 && (exception.rows.empty() || exception.rows.count(tb[1]) > 0))
           factor = kGravity;
         const double tolerance = HalfDigit(ka[c]) + factor * HalfDigit(tb[c]) + 1e-9 * std::fabs(x);
         if (std::fabs(x - factor * y) > tolerance) {
@@ -389,6 +390,12 @@ TEST(UnitTables, TheSameBuildingInKnAndInTfGivesTheSameTables) {
   const std::string rules =
       Edited(Fixture("rules5"), {{"1,0.0,31.18,0.01,1,0.0,31.18,0.01", "1,0.0,10.0,0.01,1,0.0,10.0,0.01"}});
   buildings.push_back({"yielding storeys of five rules", "rules5", rules, WrittenInTf(rules), {}, {}});
+  // Members damped by their own damping coefficients.
+  const std::string damped = testsupport::ReplaceAll(
+      Edited(testsupport::ReplaceAll(Example("frame2"), "\r\n", "\n"),
+             {{"*Damp\n2,0", "*Damp\n31,0"}, {"*FrElPlas", "*FrElDamp5\n1,1,1,1,2,5.0\n*FrElPlas"}}),
+      "\n", "\r\n");
+  buildings.push_back({"members of given damping coefficients", "frame2", damped, WrittenInTf(damped), {}, {"フレームの減衰係数", "減衰係数", {}}});
   const std::string members = Fixture("flexshear3");
   buildings.push_back({"frame of flexural-shear members", "flexshear3", members, WrittenInTf(members), {}, {}});
   // The isolator's catalogue in the input in the other unit system than the model: in tf for the
