@@ -376,8 +376,20 @@ std::string Edited(std::string text, const std::vector<std::pair<std::string, st
   return text;
 }
 
+// The first 6 s of the wave: the storeys yield by then, and the runs stay short.
+std::string FirstSeconds(const std::string& text) {
+  std::string out, keyword;
+  for (const std::string& line : testsupport::CrLfLines(text)) {
+    std::vector<std::string> cells = Split(line);
+    if (keyword == "*WaveTime" && cells.size() >= 7) cells[2] = cells[6] = "6.0";
+    if (!line.empty() && line[0] == '*') keyword = line;
+    out += Join(cells) + "\r\n";
+  }
+  return out;
+}
+
 std::map<std::string, std::string> RunTables(const Building& b, const std::string& text) {
-  Chain c(Chain::FromText{}, b.name, text);
+  Chain c(Chain::FromText{}, b.name, FirstSeconds(text));
   for (const auto& [file, bytes] : b.solverFiles) testsupport::WriteBytes(c.solver + "/" + file, bytes);
   c.RunThroughResponse();
   if (testing::Test::HasFatalFailure()) return {};
@@ -386,9 +398,8 @@ std::map<std::string, std::string> RunTables(const Building& b, const std::strin
 
 TEST(UnitTables, TheSameBuildingInKnAndInTfGivesTheSameTables) {
   std::vector<Building> buildings;
-  // Five storeys yielding on the rules 1, 2, 3, 7 and 9, the first 10 s.
-  const std::string rules =
-      Edited(Fixture("rules5"), {{"1,0.0,31.18,0.01,1,0.0,31.18,0.01", "1,0.0,10.0,0.01,1,0.0,10.0,0.01"}});
+  // Five storeys yielding on the rules 1, 2, 3, 7 and 9.
+  const std::string rules = Fixture("rules5");
   buildings.push_back({"yielding storeys of five rules", "rules5", rules, WrittenInTf(rules), {}, {}});
   // Members damped by their own damping coefficients.
   const std::string damped = testsupport::ReplaceAll(
