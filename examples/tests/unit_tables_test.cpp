@@ -268,7 +268,13 @@ double HalfDigit(const std::string& cell) {
   return 0.5 * std::pow(10.0, exponent - decimals);
 }
 
-bool InForceUnit(const std::string& heading) { return heading.find("tf") != std::string::npos; }
+// Whether a heading of the tf run gives its value in the force unit: it says "tf" (a trail byte
+// that reads as 't' is no match).
+bool InForceUnit(const std::string& heading) {
+  std::string said = heading;
+  plat::ReplaceTfWithKn(said);
+  return said != heading;
+}
 
 // Cells that hold a value in the force unit under a heading without a unit, as the tables are laid
 // out: the frame parameter table's unloading parameter, field 18 of the element, which on a
