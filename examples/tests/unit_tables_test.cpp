@@ -208,6 +208,16 @@ std::string DeviceStoreys(bool tf) {
   return t;
 }
 
+// `text` with each first `from` replaced by its `to`.
+std::string Edited(std::string text, const std::vector<std::pair<std::string, std::string>>& edits) {
+  for (const auto& [from, to] : edits) {
+    const size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos) text.replace(at, from.size(), to);
+  }
+  return text;
+}
+
 std::string I10(int v) { return plat::Format("%10d", v); }
 std::string F20(double v) { return plat::Format("%20.6f", v); }
 
@@ -226,6 +236,27 @@ const std::map<std::string, std::string> kDeviceCatalogues = {
                          F20(0.1) + "\r\n" + I10(1) + I10(1) + I10(3) + F20(0.2) + "\r\n" + I10(1) + I10(2) + I10(3) +
                          F20(0.2) + "\r\n"},
 };
+
+// The isolator of `text` (isolated3) made an HDK1 isolator (code 300) of an entry in the input,
+// stated in kN: the reader takes it to tf for a model in tf whatever the entry says.
+std::string Hdk1Isolator(const std::string& text) {
+  auto row = [](int table, int row, std::vector<double> values) {
+    values.resize(20, 0.0);
+    std::string line = I10(1) + I10(table) + I10(row);
+    for (double v : values) line += F20(v);
+    return line + "\r\n";
+  };
+  std::string catalogue = "*HDK1     \r\n" + I10(1) + I10(1) + I10(1) + I10(1) + I10(1) + I10(3) + "HDK-TEST  \r\n" +
+                          "*HDK1Data \r\n" + row(1, 1, {0.01, 4.0, 0.4}) + row(2, 1, {0.01, 4.0, 0.1}) +
+                          row(3, 1, {0.01, 4.0, 0.5}) + row(4, 1, {0.01, 4.0, 1.0}) + row(5, 1, {0.0, 5.0}) +
+                          row(5, 2, {0.5}) + row(5, 3, {2.0});
+  const size_t from = text.find("*HDR1     "), to = text.find("*ModeDamp1");
+  EXPECT_NE(from, std::string::npos);
+  EXPECT_NE(to, std::string::npos);
+  if (from == std::string::npos || to == std::string::npos) return text;
+  return Edited(text.substr(0, from) + catalogue + text.substr(to),
+                {{"2,2,100,1,20.0,1963.0,1,4,40.0,0.17,0.5,1,0.0", "2,2,300,1,20.0,1963.0,1,4,1.0,1.0,1.0"}});
+}
 
 // The CSV tables of a run, by their path below the data folder.
 std::map<std::string, std::string> ExportedTables(Chain& c) {
@@ -373,15 +404,6 @@ std::string Example(const std::string& name) {
   return testsupport::ReadBytes(std::string(CHAIN_EXAMPLES) + "/" + name + "/" + name + ".mav");
 }
 
-std::string Edited(std::string text, const std::vector<std::pair<std::string, std::string>>& edits) {
-  for (const auto& [from, to] : edits) {
-    const size_t at = text.find(from);
-    EXPECT_NE(at, std::string::npos) << from;
-    if (at != std::string::npos) text.replace(at, from.size(), to);
-  }
-  return text;
-}
-
 // The first 6 s of the wave: the storeys yield by then, and the runs stay short.
 std::string FirstSeconds(const std::string& text) {
   std::string out, keyword;
@@ -420,6 +442,8 @@ TEST(UnitTables, TheSameBuildingInKnAndInTfGivesTheSameTables) {
   const std::string isolated = testsupport::ReplaceAll(Example("isolated3"), "\r\n", "\n");
   const std::string isolatedKn = testsupport::ReplaceAll(isolated, "\n", "\r\n");
   buildings.push_back({"isolator of a catalogue in the other unit system", "isolated3", Hdr1CatalogueInTf(isolatedKn), WrittenInTf(isolatedKn), {}, {}});
+  const std::string hdk1 = Hdk1Isolator(isolatedKn);
+  buildings.push_back({"isolator of a catalogue the reader converts", "hdk1", hdk1, WrittenInTf(hdk1), {}, {}});
   // A sway and a rocking spring under the base, its weight and rotational inertia, and base
   // dampers of given coefficients.
   const std::string base = Edited(testsupport::ReplaceAll(Example("shear3"), "\r\n", "\n"),
