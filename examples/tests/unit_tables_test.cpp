@@ -134,7 +134,8 @@ struct Device {
 // Devices whose material constants and catalogue values the programs take to the data's unit:
 // the material dampers 3011, 3012, 3013 and 1031 and the viscoelastic device 5002 (the unit
 // factor on their built-in constants), code 93 (a strength in kN), the viscoelastic damper of
-// the VED1 catalogue 2001 and the numbered catalogues 11101, 10911, 10051 and 11121.
+// the VED1 catalogue 2001 and the numbered catalogues 11101, 10911, 10051, 11121 and 13001 (whose
+// force scale takes the unit factor).
 const std::vector<Device> kDevices = {
     {3011, {3, 3200.0, 1.6, 1, 20.0, 1.0, 0, 0.0, 0.0, 1.0, 1}, {}},
     {3012, {1, 1000.0, 1.0, 20.0, 1.0, 1.0, 0, 0.0, 0.0, 1.0, 1}, {}},
@@ -147,6 +148,7 @@ const std::vector<Device> kDevices = {
     {10911, {1, 1.0, 0, 0.0, 0.0, 1.0, 1}, {}},
     {10051, {1000.0, 1, 0, 0.0, 1.0, 1.0, 1}, {0}},
     {11121, {1, 0, 0.0, 1.0, 0.0, 1.0, 1}, {}},
+    {13001, {1, 0, 0.0, 25.0, 1.0, 0.0, 1.0, 1}, {2}},
 };
 
 // A storey a device on the X frame X1, each storey a member of 300 kN/cm per floor above and the
@@ -230,6 +232,9 @@ const std::map<std::string, std::string> kDeviceCatalogues = {
                          F20(0.0) + "LSP-1     \r\n"},
     {"CLB10051.KX5", I10(1) + F20(100.0) + F20(0.0) + F20(0.0) + F20(0.0) + F20(0.0) + I10(51) + "CLB-1     \r\n"},
     {"BMD11121.KX5", I10(1) + F20(0.0) + F20(0.0) + F20(0.0) + F20(20.0) + F20(0.5) + "BMD-1     \r\n"},
+    {"RDT13001.KX5", I10(1) + F20(0.01) + F20(0.02) + F20(0.005) + F20(0.04) + F20(0.1) + F20(0.5) + F20(0.001) +
+                         F20(0.01) + F20(80000.0) + F20(0.1) + F20(0.05) + F20(1.0) + F20(1.0) + F20(10.0) +
+                         F20(1000.0) + "RDT-1     \r\n"},
     {"SWVEDP01.KX5", "*VED1     \r\n" + I10(1) + I10(3) + I10(3) + I10(0) + I10(0) + I10(0) + "VED-1     \r\n" +
                          "*VED1Data \r\n" + I10(1) + I10(1) + I10(1) + F20(0.5) + "\r\n" + I10(1) + I10(2) + I10(1) +
                          F20(0.05) + "\r\n" + I10(1) + I10(1) + I10(2) + F20(0.3) + "\r\n" + I10(1) + I10(2) + I10(2) +
