@@ -134,8 +134,9 @@ struct Device {
 // Devices whose material constants and catalogue values the programs take to the data's unit:
 // the material dampers 3011, 3012, 3013 and 1031 and the viscoelastic device 5002 (the unit
 // factor on their built-in constants), code 93 (a strength in kN), the viscoelastic damper of
-// the VED1 catalogue 2001 and the numbered catalogues 11101, 10911, 10051, 11121 and 13001 (whose
-// force scale takes the unit factor).
+// the VED1 catalogue 2001, the numbered catalogues 11101, 10911, 10051, 11121 and 13001 (whose
+// force scale takes the unit factor), and the lead-plug bearing 117 (its plug constants stated in
+// tf).
 const std::vector<Device> kDevices = {
     {3011, {3, 3200.0, 1.6, 1, 20.0, 1.0, 0, 0.0, 0.0, 1.0, 1}, {}},
     {3012, {1, 1000.0, 1.0, 20.0, 1.0, 1.0, 0, 0.0, 0.0, 1.0, 1}, {}},
@@ -149,6 +150,7 @@ const std::vector<Device> kDevices = {
     {10051, {1000.0, 1, 0, 0.0, 1.0, 1.0, 1}, {0}},
     {11121, {1, 0, 0.0, 1.0, 0.0, 1.0, 1}, {}},
     {13001, {1, 0, 0.0, 25.0, 1.0, 0.0, 1.0, 1}, {2}},
+    {117, {0, 20.0, 1963.0, 78.5, 4, 4, 1.0, 1.0, 13.0, 0.1}, {}},
 };
 
 // A storey a device on the X frame X1, each storey a member of 300 kN/cm per floor above and the
@@ -225,13 +227,16 @@ std::string F20(double v) { return plat::Format("%20.6f", v); }
 
 // The catalogues the device storeys name, the same files in both runs: the numbered catalogues
 // state their values in kN and the converters take them to the data's unit; the VED1 constants
-// of 2001 are stated in tf.
+// of 2001 are stated in tf; the LPR1 entry of 117 holds shapes without a unit.
 const std::map<std::string, std::string> kDeviceCatalogues = {
     {"HID11101.KX5", I10(1) + I10(1) + F20(500.0) + F20(5.0) + F20(0.5) + F20(50.0) + "HID-1     \r\n"},
     {"LSP10911.KX5", I10(1) + F20(2.0) + F20(5.0) + F20(0.2) + F20(40.0) + F20(0.0) + F20(0.05) + F20(0.0) + F20(0.0) +
                          F20(0.0) + "LSP-1     \r\n"},
     {"CLB10051.KX5", I10(1) + F20(100.0) + F20(0.0) + F20(0.0) + F20(0.0) + F20(0.0) + I10(51) + "CLB-1     \r\n"},
     {"BMD11121.KX5", I10(1) + F20(0.0) + F20(0.0) + F20(0.0) + F20(20.0) + F20(0.5) + "BMD-1     \r\n"},
+    {"BSLPRB02.KX5", "*LPR1     \r\n" + I10(1) + I10(1) + I10(1) + I10(0) + I10(0) + I10(0) + "LPR1-TEST \r\n" +
+                         "*LPR1Data \r\n" + I10(1) + I10(1) + I10(1) + F20(0.0) + F20(4.0) + F20(1.0) + "\r\n" +
+                         I10(1) + I10(2) + I10(1) + F20(0.0) + F20(4.0) + F20(1.0) + "\r\n"},
     {"RDT13001.KX5", I10(1) + F20(0.01) + F20(0.02) + F20(0.005) + F20(0.04) + F20(0.1) + F20(0.5) + F20(0.001) +
                          F20(0.01) + F20(80000.0) + F20(0.1) + F20(0.05) + F20(1.0) + F20(1.0) + F20(10.0) +
                          F20(1000.0) + "RDT-1     \r\n"},
