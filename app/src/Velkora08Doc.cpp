@@ -155,6 +155,7 @@ int CVelkora08Doc::ReadSolverInputUnit(const std::string& path) {
   if (!file.Open(path)) return -1;
   std::string raw;
   bool inUnit = false;
+  int unit = -1;
   while (file.ReadLine(raw)) {
     const std::string_view line = plat::Trim(raw, plat::Blanks::SpacesTabs);
     if (line.empty()) continue;
@@ -165,9 +166,10 @@ int CVelkora08Doc::ReadSolverInputUnit(const std::string& path) {
       inUnit = line == "*Unit";
       continue;
     }
-    if (inUnit) return static_cast<int>(plat::AtoI(line));
+    // Each line overwrites the one before, as the solvers read them.
+    if (inUnit) unit = static_cast<int>(plat::AtoI(line));
   }
-  return -1;
+  return unit;
 }
 
 // ---- new, open ----

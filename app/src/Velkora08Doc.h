@@ -140,7 +140,8 @@ class CVelkora08Doc {
   // lengths are cm in both. What the model says (MODEL_BASE_UNIT_SLOT), else what the data
   // set's solver input said when the data was opened (kN when it says nothing).
   int GetUnitSystem() const;
-  // The "*Unit" value of a solver input file: -1 when it has none or cannot be read.
+  // The "*Unit" value of a solver input file, its last line as the solvers read it: -1 when it
+  // has none or cannot be read.
   static int ReadSolverInputUnit(const std::string& path);
   // Isolation-design data only: tells the engineer when the solver input of the data folder
   // cannot be read or changed since it was written, and offers to re-read the data.

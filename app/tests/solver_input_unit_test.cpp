@@ -19,6 +19,8 @@ TEST(SolverInputUnit, TheValueAfterTheUnitKeywordOrNone) {
       {"blanks and tabs round the keyword and the value", "\t *Unit \t\r\n  0  \r\n", 0},
       {"comment and blank lines before the value", "*Unit\r\nC the unit\r\n/ note\r\n\r\n   \r\n1\r\n", 1},
       {"LF line ends", "*Unit\n1\n", 1},
+      {"two lines: the last, as the solvers read it", "*Unit\r\n0\r\n1\r\n", 1},
+      {"two sections: the last line of the last", "*Unit\r\n1\r\n*Titl\r\nA\r\n*Unit\r\n0\r\n", 0},
       {"another keyword that begins alike", "*Units\r\n1\r\n", -1},
       {"the keyword ended by another one", "*Unit\r\n*Titl\r\n1\r\n", -1},
       {"no keyword", "*Titl\r\nA\r\n", -1},

@@ -28,7 +28,8 @@ constexpr int32_t MODEL_DATA_VERSION = 210;
 // The unit system the data set says it is in: long MODEL_BASE_UNIT_SLOT of the base data's own
 // record. The solver input's "*Unit" is written from it: 0 for kN, 1 for tf. Data that says
 // nothing keeps the "*Unit" lines its solver input has. Reading every family of a solver input
-// (ReadVK08MavFile, mode 0) sets it from the input's first "*Unit" line: not said without one.
+// (ReadVK08MavFile, mode 0) sets it from the input's last "*Unit" line, the one the solvers go by:
+// not said without one.
 constexpr int MODEL_BASE_UNIT_SLOT = 60;
 constexpr int32_t MODEL_UNIT_NOT_SAID = 0;
 constexpr int32_t MODEL_UNIT_KN = 1;

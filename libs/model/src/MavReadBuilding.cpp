@@ -428,10 +428,11 @@ void ReadConditions(CVK08Data& model, CPallixMavData* mav) {
 void ReadUnit(CVK08Data& model, CPallixMavData* mav) {
   CData2* base = BaseSettings(model);
   if (!base) return;
-  // The first "*Unit" line says the units, as the writer writes them back; an input that says
-  // none, or another value, leaves the data saying none.
-  MavLines* lines = Lines(mav, "*Unit");
-  const int value = LineCount(lines) > 0 ? L(LineAt(lines, 0), 0) : -1;
+  // The last "*Unit" line says the units, as the solvers read them (each line overwrites the
+  // one before) and as the writer checks them; an input that says none, or another value, leaves
+  // the data saying none.
+  CData2* last = LastLine(Lines(mav, "*Unit"));
+  const int value = last ? L(last, 0) : -1;
   int32_t said = MODEL_UNIT_NOT_SAID;
   if (value == 0) said = MODEL_UNIT_KN;
   if (value == 1) said = MODEL_UNIT_TF;

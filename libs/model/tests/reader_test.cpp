@@ -650,8 +650,9 @@ TEST(ReadMav, ModesChooseTheFamilies) {
   }
 }
 
-// The data takes the units its solver input says, from the first "*Unit" line, when every
-// family is read; an input that says none, or a value the solvers do not know, says none.
+// The data takes the units its solver input says, from the last "*Unit" line as the solvers
+// read it, when every family is read; an input that says none, or a value the solvers do not
+// know, says none.
 TEST(ReadMav, TheUnitLineSetsTheUnitsTheDataSays) {
   struct Case {
     const char* unit;  // the "*Unit" command, or "" for none
@@ -662,7 +663,8 @@ TEST(ReadMav, TheUnitLineSetsTheUnitsTheDataSays) {
       {"*Unit\n0\n", 0, MODEL_UNIT_KN},
       {"*Unit\n1 , tf cm\n", 0, MODEL_UNIT_TF},
       {"*Unit\nC the switch\n1\n", 0, MODEL_UNIT_TF},
-      {"*Unit\n0\n1\n", 0, MODEL_UNIT_KN},
+      {"*Unit\n0\n1\n", 0, MODEL_UNIT_TF},
+      {"*Unit\n1\n0\n", 0, MODEL_UNIT_KN},
       {"*Unit\n2\n", 0, MODEL_UNIT_NOT_SAID},
       // The frames alone leave the base data as it was.
       {"*Unit\n0\n", 1, MODEL_UNIT_TF},

@@ -409,6 +409,27 @@ TEST(MavRewrite, TheUnitTheDataSaysIsWritten) {
   }
 }
 
+// A solver input read and written back keeps the units the solvers read it in: with several
+// "*Unit" lines they go by the last, so the numbers of the data keep their force unit.
+TEST(MavRewrite, ASolverInputReadAndWrittenBackKeepsItsUnits) {
+  const struct {
+    const char* lines;
+    const char* last;
+  } cases[] = {{"0\r\n1", "1"}, {"1\r\n0", "0"}, {"1", "1"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.lines);
+    ScratchDir dir;
+    const std::string path = dir.file("unit.mav");
+    testsupport::WriteBytes(path, std::string("*Titl\r\n1,x\r\n*Unit\r\n") + c.lines + "\r\n");
+    Model m = Full();
+    ASSERT_EQ(ReadVK08MavFile(m.get(), path.c_str(), 0, 0), 1);
+    ASSERT_EQ(WriteVK08MavFile(m.get(), path.c_str(), 0), 1);
+    const Lines written = ReadMav(path).Of("*Unit");
+    ASSERT_FALSE(written.empty());
+    EXPECT_EQ(written.back(), c.last);
+  }
+}
+
 TEST(MavRewrite, AnUnwritableTargetGivesZero) {
   ScratchDir dir;
   Model m = Full();
