@@ -8,6 +8,7 @@
 
 #include <sys/wait.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -25,6 +26,9 @@
 #include "solvercore/recordstore.h"
 #include "solvercore/resultfiles.h"
 #include "testsupport.h"
+
+extern "C" void dsyev_(const char* jobz, const char* uplo, const int* n, double* a, const int* lda, double* w,
+                       double* work, const int* lwork, int* info);
 
 namespace chaintest {
 
@@ -143,6 +147,7 @@ class Chain {
     int stage = 0;
     double omega1 = 0.0;
     std::vector<double> periods;
+    std::vector<double> allPeriods;       // of the whole structure, base freedoms included
     std::vector<double> maxDisplacement;  // per freedom, of wave 1 (when its results exist)
     // Of wave 1, per frame element of the first X frame: the largest deformation and force.
     std::vector<double> memberDeformation, memberForce;
@@ -176,6 +181,10 @@ class Chain {
       result.periods.push_back(
           core::RecordStoreGetReal(state, core::UNIT_MODEL_REAL, core::TABLE_EIGEN_UPPER, 3, mode, 0, 0));
     result.order = state.dofs.wholeOrder;
+    if (state.dofs.baseOrder > 0)
+      for (int mode = 1; mode <= result.order; ++mode)
+        result.allPeriods.push_back(
+            core::RecordStoreGetReal(state, core::UNIT_MODEL_REAL, core::TABLE_EIGEN_ALL, 3, mode, 0, 0));
     const int ld = state.limits(core::LIMIT_DOFS);
     for (auto [field, matrix] : {std::pair{1, &result.mass}, {3, &result.damping}}) {
       std::vector<double> full(size_t(ld) * size_t(ld), 0.0);
@@ -237,6 +246,22 @@ class Chain {
 
   std::string model_;
 };
+
+// Periods of the undamped system K x = w2 M x from the longest, M diagonal with the masses m and K
+// column-major of their order, solved by LAPACK on M^-1/2 K M^-1/2 (the test links LAPACK).
+inline std::vector<double> Periods(const std::vector<double>& m, std::vector<double> K) {
+  const int n = static_cast<int>(m.size());
+  std::vector<double> w(m.size()), work(64 * m.size() + 64);
+  for (size_t j = 0; j < m.size(); ++j)
+    for (size_t i = 0; i < m.size(); ++i) K[j * m.size() + i] /= std::sqrt(m[i] * m[j]);
+  const int lwork = static_cast<int>(work.size());
+  int info = 0;
+  dsyev_("N", "L", &n, K.data(), &n, w.data(), work.data(), &lwork, &info);
+  EXPECT_EQ(info, 0);
+  std::vector<double> periods;
+  for (double lambda : w) periods.push_back(2.0 * M_PI / std::sqrt(lambda));
+  return periods;
+}
 
 // A number as the tests write it into a solver input text.
 inline std::string Number(double v) {

@@ -12,33 +12,20 @@
 #include "shear_building.h"
 #include "structure/MassDamping.h"
 
-extern "C" void dsyev_(const char* jobz, const char* uplo, const int* n, double* a, const int* lda, double* w,
-                       double* work, const int* lwork, int* info);
-
 namespace {
 
 using chaintest::Chain;
 using testsupport::ReplaceAll;
 
-// Periods of a shear building with floor masses m and storey stiffnesses k (from the ground
-// up), solved by LAPACK on M^-1/2 K M^-1/2.
+// Periods of a shear building with floor masses m and storey stiffnesses k (from the ground up).
 std::vector<double> ShearBuildingPeriods(const std::vector<double>& m, const std::vector<double>& k) {
-  const int n = static_cast<int>(m.size());
-  std::vector<double> a(static_cast<size_t>(n * n), 0.0), w(static_cast<size_t>(n)), work(static_cast<size_t>(64 * n));
-  auto at = [&](int i, int j) -> double& { return a[static_cast<size_t>(j * n + i)]; };
-  for (int i = 0; i < n; ++i) {
-    at(i, i) = k[static_cast<size_t>(i)] + (i + 1 < n ? k[static_cast<size_t>(i + 1)] : 0.0);
-    if (i + 1 < n) at(i, i + 1) = at(i + 1, i) = -k[static_cast<size_t>(i + 1)];
+  const size_t n = m.size();
+  std::vector<double> K(n * n, 0.0);
+  for (size_t i = 0; i < n; ++i) {
+    K[i * n + i] = k[i] + (i + 1 < n ? k[i + 1] : 0.0);
+    if (i + 1 < n) K[i * n + i + 1] = K[(i + 1) * n + i] = -k[i + 1];
   }
-  for (int i = 0; i < n; ++i)
-    for (int j = 0; j < n; ++j) at(i, j) /= std::sqrt(m[static_cast<size_t>(i)] * m[static_cast<size_t>(j)]);
-  const int lwork = static_cast<int>(work.size());
-  int info = 0;
-  dsyev_("N", "L", &n, a.data(), &n, w.data(), work.data(), &lwork, &info);
-  EXPECT_EQ(info, 0);
-  std::vector<double> periods;
-  for (double lambda : w) periods.push_back(2.0 * M_PI / std::sqrt(lambda));
-  return periods;
+  return chaintest::Periods(m, K);
 }
 
 // The ground acceleration of the example (cm/s2) at time t: the record in g scaled by 980.665,

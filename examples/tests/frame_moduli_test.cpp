@@ -1,0 +1,374 @@
+// Section values that the example buildings give as 1 or leave out (Young's and shear moduli,
+// the enlargement factors of the second moment, the shear area and the spring stiffness, a
+// spring attached to a beam), each with a value of its own, through the pre-check and the
+// eigenvalue program against solutions worked out by hand: a formula that takes the wrong one of
+// two values, or leaves one out, no longer lands on the right period by chance.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <initializer_list>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "chain_run.h"
+#include "structure/MassDamping.h"
+
+namespace {
+
+using chaintest::Chain;
+using chaintest::Number;
+
+void Lines(std::string& text, std::initializer_list<std::string> lines) {
+  for (const std::string& l : lines) text += l + "\r\n";
+}
+
+// One storey of a cantilever column: one flexural-shear member from the floor below (the ground
+// for the first) and, when `spring` is above 0, a shear spring attached to it.
+struct Storey {
+  double height;                            // cm
+  double weight;                            // kN, of the floor on top
+  double E, I, IFactor;                     // "*FrEBStif", "*FrEBEnlr1"
+  double G, A, AFactor;                     // "*FrESStif", "*FrESEnlr1"
+  double spring = 0.0, springFactor = 1.0;  // "*FrElStif", "*FrElEnlr1" of the attached spring
+};
+
+struct Column {
+  const char* name;
+  std::vector<Storey> storeys;
+  // Values a beam does not take: its own "*FrElStif" and "*FrElEnlr1" (the first set of a spring).
+  bool springValuesOnBeams = false;
+};
+
+std::string ColumnText(const Column& c) {
+  const int n = static_cast<int>(c.storeys.size());
+  int elements = 0;
+  for (const Storey& s : c.storeys) elements += s.spring > 0.0 ? 2 : 1;
+  std::string t;
+  auto line = [&](const std::string& text) { t += text + "\r\n"; };
+  const std::string N = std::to_string(n);
+  Lines(t, {"*Titl", "1,Cantilever column", "*Unit", "0", "*Disp", "1,0,0,0,0,0,0,0", "*Flor", N, "*Fram", "1,0",
+            "*FramMaEl", "1,1,1," + N + "," + std::to_string(elements), "*Wave", "1", "*Grop", "1", "*Case", "1,1,1",
+            "*Matr", "0,0,0", "*Eign", "1", "*Damp", "2,0", "*Resp", "3,4,0,0,0,0,0,0"});
+  line("*FlorName");
+  for (int i = 1; i <= n; ++i) line(std::to_string(i) + "," + std::to_string(i) + "," + std::to_string(i) + "F");
+  line("*FlorHeig");
+  double level = 0.0;
+  for (int i = 1; i <= n; ++i) {
+    level += c.storeys[static_cast<size_t>(i - 1)].height;
+    line(std::to_string(i) + "," + std::to_string(i) + "," + std::to_string(i) + "," + Number(level));
+  }
+  line("*FlorWeig");
+  for (int i = 1; i <= n; ++i) {
+    const std::string w = Number(c.storeys[static_cast<size_t>(i - 1)].weight);
+    line(std::to_string(i) + "," + std::to_string(i) + "," + w + "," + w + ",0.0");
+  }
+  line("*FramName");
+  line("1,1,1,X1");
+  line("*FramModl");
+  line("1,1,1,1,0");
+  line("*FrMaData");
+  for (int i = 1; i <= n; ++i) line("1,1,1," + std::to_string(i) + "," + std::to_string(i) + "," + std::to_string(i));
+  // Beams 1..n, one a storey; the attached springs after them.
+  std::string data, model, type, eb, ebf, es, esf, stif, stiff;
+  int next = n;
+  for (int i = 1; i <= n; ++i) {
+    const Storey& s = c.storeys[static_cast<size_t>(i - 1)];
+    const std::string e = "1,1,1," + std::to_string(i) + "," + std::to_string(i) + ",";
+    const std::string ends = std::to_string(i) + "," + std::to_string(i == 1 ? -1 : i - 1) + "," + std::to_string(i) + ",1";
+    data += e + ends + "\r\n";
+    type += e + "0,0\r\n";
+    eb += e + Number(s.E) + "," + Number(s.I) + "\r\n";
+    ebf += e + Number(s.IFactor) + "\r\n";
+    es += e + Number(s.G) + "," + Number(s.A) + ",0.0,0.0\r\n";
+    esf += e + Number(s.AFactor) + "\r\n";
+    if (c.springValuesOnBeams) {
+      stif += e + "12345.0\r\n";
+      stiff += e + "3.0\r\n";
+    }
+    if (s.spring > 0.0) {
+      ++next;
+      const std::string a = "1,1,1," + std::to_string(next) + "," + std::to_string(next) + ",";
+      data += a + ends + "\r\n";
+      model += a + "10," + std::to_string(i) + "\r\n";
+      type += a + "0,0\r\n";
+      stif += a + Number(s.spring) + "\r\n";
+      stiff += a + Number(s.springFactor) + "\r\n";
+    }
+  }
+  t += "*FrElData\r\n" + data;
+  if (!model.empty()) t += "*FrElModl\r\n" + model;
+  t += "*FrElType\r\n" + type;
+  if (!stif.empty()) t += "*FrElStif\r\n" + stif + "*FrElEnlr1\r\n" + stiff;
+  t += "*FrEBStif\r\n" + eb + "*FrEBEnlr1\r\n" + ebf + "*FrESStif\r\n" + es + "*FrESEnlr1\r\n" + esf;
+  line("*ModeDamp1");
+  t += "1," + N + ",0.02\r\n";
+  Lines(t, {"*WaveData", "1,1,ELCENTRO,3,0.0,0.0,0.0,1.0,0.0", "*WaveTime", "1,0.0,2.0,0.01,1,0.0,2.0,0.01",
+            "*CaseWave", "1,1,1"});
+  return t;
+}
+
+// The column's lateral stiffness at its floors by the unit-load method: the flexibility f(i, j) is
+// the integral of M_i M_j / EI plus V_i V_j / GA over the height, a unit load at floor i giving
+// M = H_i - z and V = 1 below it. A storey's shear stiffness GA is its member's G A' plus its
+// attached spring's stiffness times the storey height (springs side by side).
+std::vector<double> ColumnStiffness(const std::vector<Storey>& storeys) {
+  const size_t n = storeys.size();
+  std::vector<double> H(n + 1, 0.0);
+  for (size_t s = 0; s < n; ++s) H[s + 1] = H[s] + storeys[s].height;
+  std::vector<double> f(n * n, 0.0);
+  for (size_t i = 0; i < n; ++i) {
+    for (size_t j = 0; j < n; ++j) {
+      const double hi = H[i + 1], hj = H[j + 1];
+      auto primitive = [&](double z) { return hi * hj * z - (hi + hj) * z * z / 2.0 + z * z * z / 3.0; };
+      double sum = 0.0;
+      for (size_t s = 0; s < n; ++s) {
+        const Storey& st = storeys[s];
+        const double bottom = H[s], top = std::min(H[s + 1], std::min(hi, hj));
+        if (top <= bottom) continue;
+        const double EI = st.E * st.I * st.IFactor;
+        const double GA = st.G * st.A * st.AFactor + st.spring * st.springFactor * st.height;
+        sum += (primitive(top) - primitive(bottom)) / EI + (top - bottom) / GA;
+      }
+      f[j * n + i] = sum;
+    }
+  }
+  // K = f^-1 by Gauss-Jordan (f is positive definite).
+  std::vector<double> K(n * n, 0.0);
+  for (size_t i = 0; i < n; ++i) K[i * n + i] = 1.0;
+  for (size_t c = 0; c < n; ++c) {
+    const double pivot = f[c * n + c];
+    for (size_t j = 0; j < n; ++j) {
+      f[j * n + c] /= pivot;
+      K[j * n + c] /= pivot;
+    }
+    for (size_t r = 0; r < n; ++r) {
+      if (r == c) continue;
+      const double factor = f[c * n + r];
+      for (size_t j = 0; j < n; ++j) {
+        f[j * n + r] -= factor * f[j * n + c];
+        K[j * n + r] -= factor * K[j * n + c];
+      }
+    }
+  }
+  return K;
+}
+
+std::vector<double> ColumnPeriods(const std::vector<Storey>& storeys) {
+  std::vector<double> m;
+  for (const Storey& s : storeys) m.push_back(s.weight * core::FLOOR_MASS_FACTOR);
+  return chaintest::Periods(m, ColumnStiffness(storeys));
+}
+
+// The eigenvalue program's periods of a column, after a pre-check without errors.
+std::vector<double> ChainPeriods(const Column& c) {
+  Chain chain(Chain::FromText{}, "column", ColumnText(c));
+  EXPECT_EQ(chain.MakeWave(), 0);
+  std::string out;
+  EXPECT_EQ(chain.Run(CHAIN_CAVELL, "", &out), 0) << out;
+  EXPECT_EQ(chain.Report(), std::vector<std::string>{"column.mav -     0 error(s)."});
+  EXPECT_EQ(chain.Run(CHAIN_MODRIN, "", &out), 0) << out;
+  return chain.ReadStore().periods;
+}
+
+// Concrete-like members: E 2800 kN/cm2 and G = 0.37 E, second moments near 1e7 cm4 and shear
+// areas near 3000 cm2, so that bending and shear share the storey drift; every value and factor
+// differs from the others and from 1.
+Storey First() { return Storey{340.0, 1470.0, 2800.0, 8.0e6, 1.3, 0.37 * 2800.0, 3000.0, 0.85}; }
+Storey Second() { return Storey{415.0, 1130.0, 2450.0, 5.5e6, 1.15, 0.41 * 2450.0, 2600.0, 0.7}; }
+Storey With(Storey s, double Storey::*field, double value) {
+  s.*field = value;
+  return s;
+}
+
+void PrintTo(const Column& c, std::ostream* os) { *os << c.name; }
+
+class ColumnPeriodsTable : public testing::TestWithParam<Column> {};
+
+TEST_P(ColumnPeriodsTable, PeriodsFollowEverySectionValue) {
+  const Column& c = GetParam();
+  const std::vector<double> expected = ColumnPeriods(c.storeys);
+  const std::vector<double> periods = ChainPeriods(c);
+  ASSERT_EQ(periods.size(), expected.size());
+  for (size_t i = 0; i < expected.size(); ++i)
+    EXPECT_NEAR(periods[i], expected[i], 1e-7 * expected[i]) << "mode " << i + 1;
+}
+
+// Each value moved on its own from the two-storey column, so that one that the chain takes in
+// the wrong place moves the periods away from the hand solution.
+INSTANTIATE_TEST_SUITE_P(
+    FrameModuli, ColumnPeriodsTable,
+    testing::Values(Column{"OneStorey", {First()}}, Column{"TwoStoreys", {First(), Second()}},
+                    Column{"YoungsModulusDoubled", {With(First(), &Storey::E, 5600.0), Second()}},
+                    Column{"SecondMomentFactor", {First(), With(Second(), &Storey::IFactor, 2.5)}},
+                    Column{"ShearModulusHalved", {With(First(), &Storey::G, 0.185 * 2800.0), Second()}},
+                    Column{"ShearAreaFactor", {First(), With(Second(), &Storey::AFactor, 0.4)}},
+                    Column{"AlmostRigidInShear", {With(First(), &Storey::G, 1.0e9), With(Second(), &Storey::G, 1.0e9)}},
+                    Column{"AlmostRigidInBending",
+                           {With(First(), &Storey::E, 1.0e9), With(Second(), &Storey::E, 1.0e9)}},
+                    Column{"AttachedSpring", {With(With(First(), &Storey::spring, 800.0), &Storey::springFactor, 1.6), With(Second(), &Storey::spring, 350.0)}},
+                    Column{"SpringValuesOnBeamsAreNotTheirs", {First(), Second()}, true}),
+    [](const testing::TestParamInfo<Column>& info) { return std::string(info.param.name); });
+
+// A building on a sway and a rocking spring: shear springs one a storey on an X frame, the base
+// free to sway in X and to rock with the floors' X motion. Every stiffness comes with an
+// enlargement factor of its own.
+struct SwayRocking {
+  const char* name;
+  std::vector<double> heights, weights, stiffnesses, factors;  // per storey, from the ground up
+  double baseWeight, rockingWeight;                            // "*BaseWeig": Xo and Rx
+  double sway, swayFactor, rocking, rockingFactor;
+};
+
+std::string SwayRockingText(const SwayRocking& b) {
+  const int n = static_cast<int>(b.heights.size());
+  const std::string N = std::to_string(n);
+  std::string t;
+  auto line = [&](const std::string& text) { t += text + "\r\n"; };
+  Lines(t, {"*Titl", "1,Sway and rocking", "*Unit", "0", "*Disp", "1,0,0,1,0,0,1,0", "*Flor", N, "*Fram", "1,0",
+            "*FramMaEl", "1,1,1," + N + "," + N, "*Sway", "1,0", "*Rock", "1,0", "*Wave", "1", "*Grop", "1", "*Case",
+            "1,1,1", "*Matr", "0,0,0", "*Eign", "1", "*Damp", "2,0", "*Resp", "3,4,0,0,0,0,0,0"});
+  line("*FlorName");
+  for (int i = 1; i <= n; ++i) line(std::to_string(i) + "," + std::to_string(i) + "," + std::to_string(i) + "F");
+  line("*FlorHeig");
+  double level = 0.0;
+  for (int i = 1; i <= n; ++i) {
+    level += b.heights[static_cast<size_t>(i - 1)];
+    line(std::to_string(i) + "," + std::to_string(i) + "," + std::to_string(i) + "," + Number(level));
+  }
+  line("*FlorWeig");
+  for (int i = 1; i <= n; ++i) {
+    const std::string w = Number(b.weights[static_cast<size_t>(i - 1)]);
+    line(std::to_string(i) + "," + std::to_string(i) + "," + w + "," + w + ",0.0");
+  }
+  line("*BaseWeig");
+  line(Number(b.baseWeight) + ",0.0,0.0," + Number(b.rockingWeight) + ",0.0");
+  line("*FramName");
+  line("1,1,1,X1");
+  line("*FramModl");
+  line("1,1,1,0,0");
+  line("*FrMaData");
+  for (int i = 1; i <= n; ++i) line("1,1,1," + std::to_string(i) + "," + std::to_string(i) + "," + std::to_string(i));
+  line("*FrElData");
+  for (int i = 1; i <= n; ++i)
+    line(chaintest::StoreyElement(i) + "," + std::to_string(i) + "," + std::to_string(i == 1 ? -1 : i - 1) + "," +
+         std::to_string(i) + ",1");
+  line("*FrElType");
+  line("1,1,1,1," + N + ",0,0");
+  line("*FrElStif");
+  for (int i = 1; i <= n; ++i) line(chaintest::StoreyElement(i) + "," + Number(b.stiffnesses[static_cast<size_t>(i - 1)]));
+  line("*FrElEnlr1");
+  for (int i = 1; i <= n; ++i) line(chaintest::StoreyElement(i) + "," + Number(b.factors[static_cast<size_t>(i - 1)]));
+  Lines(t, {"*SwayType", "1,1,1,0,0", "*SwayStif", "1,1,1," + Number(b.sway), "*SwayEnlr1",
+            "1,1,1," + Number(b.swayFactor), "*RockType", "1,1,1,0,0", "*RockStif", "1,1,1," + Number(b.rocking),
+            "*RockEnlr1", "1,1,1," + Number(b.rockingFactor)});
+  line("*ModeDamp1");
+  line("1," + std::to_string(n + 2) + ",0.02");
+  Lines(t, {"*WaveData", "1,1,ELCENTRO,3,0.0,0.0,0.0,1.0,0.0", "*WaveTime", "1,0.0,2.0,0.01,1,0.0,2.0,0.01",
+            "*CaseWave", "1,1,1"});
+  return t;
+}
+
+// The freedoms are the floors' X motion without the rocking (u), the sway (x0) and the rocking
+// angle: a storey deforms by u_i - u_i-1 (u_0 = x0), floor i moves by u_i + H_i angle.
+std::vector<double> SwayRockingPeriods(const SwayRocking& b) {
+  const size_t n = b.heights.size(), N = n + 2, x0 = n, r = n + 1;
+  std::vector<double> M(N * N, 0.0), K(N * N, 0.0);
+  auto at = [&](std::vector<double>& A, size_t i, size_t j) -> double& { return A[j * N + i]; };
+  double H = 0.0;
+  for (size_t i = 0; i < n; ++i) {
+    H += b.heights[i];
+    const double m = b.weights[i] * core::FLOOR_MASS_FACTOR;
+    at(M, i, i) += m;
+    at(M, i, r) += m * H;
+    at(M, r, i) += m * H;
+    at(M, r, r) += m * H * H;
+    const double k = b.stiffnesses[i] * b.factors[i];
+    const size_t below = i == 0 ? x0 : i - 1;
+    at(K, i, i) += k;
+    at(K, below, below) += k;
+    at(K, i, below) -= k;
+    at(K, below, i) -= k;
+  }
+  at(M, x0, x0) = b.baseWeight / 980.0;
+  at(M, r, r) += b.rockingWeight / 980.0;
+  at(K, x0, x0) += b.sway * b.swayFactor;
+  at(K, r, r) += b.rocking * b.rockingFactor;
+  // Generalised problem by Cholesky: M = L L', periods of L^-1 K L^-T (unit masses).
+  std::vector<double> L(N * N, 0.0);
+  for (size_t j = 0; j < N; ++j) {
+    double d = at(M, j, j);
+    for (size_t k = 0; k < j; ++k) d -= at(L, j, k) * at(L, j, k);
+    at(L, j, j) = std::sqrt(d);
+    for (size_t i = j + 1; i < N; ++i) {
+      double v = at(M, i, j);
+      for (size_t k = 0; k < j; ++k) v -= at(L, i, k) * at(L, j, k);
+      at(L, i, j) = v / at(L, j, j);
+    }
+  }
+  auto solveLower = [&](std::vector<double>& A) {  // A := L^-1 A, column by column
+    for (size_t c = 0; c < N; ++c)
+      for (size_t i = 0; i < N; ++i) {
+        double v = at(A, i, c);
+        for (size_t k = 0; k < i; ++k) v -= at(L, i, k) * at(A, k, c);
+        at(A, i, c) = v / at(L, i, i);
+      }
+  };
+  solveLower(K);
+  std::vector<double> Kt(N * N);
+  for (size_t i = 0; i < N; ++i)
+    for (size_t j = 0; j < N; ++j) Kt[j * N + i] = K[i * N + j];
+  solveLower(Kt);
+  return chaintest::Periods(std::vector<double>(N, 1.0), Kt);
+}
+
+void PrintTo(const SwayRocking& b, std::ostream* os) { *os << b.name; }
+
+class SwayRockingTable : public testing::TestWithParam<SwayRocking> {};
+
+TEST_P(SwayRockingTable, PeriodsFollowTheSpringsAndTheirFactors) {
+  const SwayRocking& b = GetParam();
+  Chain chain(Chain::FromText{}, "swayrocking", SwayRockingText(b));
+  ASSERT_EQ(chain.MakeWave(), 0);
+  std::string out;
+  ASSERT_EQ(chain.Run(CHAIN_CAVELL, "", &out), 0) << out;
+  EXPECT_EQ(chain.Report(), std::vector<std::string>{"swayrocking.mav -     0 error(s)."});
+  ASSERT_EQ(chain.Run(CHAIN_MODRIN, "", &out), 0) << out;
+  const Chain::Store store = chain.ReadStore();
+  const std::vector<double>& periods = store.allPeriods;
+  const std::vector<double> expected = SwayRockingPeriods(b);
+  ASSERT_EQ(periods.size(), expected.size());
+  for (size_t i = 0; i < expected.size(); ++i)
+    EXPECT_NEAR(periods[i], expected[i], 1e-7 * expected[i]) << "mode " << i + 1;
+}
+
+SwayRocking Building() {
+  return SwayRocking{"TwoStoreys", {330.0, 370.0}, {1210.0, 960.0}, {2300.0, 1700.0}, {1.25, 0.8}, 1890.0, 4.1e7, 5200.0, 1.4, 3.3e9, 0.65};
+}
+SwayRocking Named(SwayRocking b, const char* name) {
+  b.name = name;
+  return b;
+}
+SwayRocking Sway(SwayRocking b, double factor) {
+  b.swayFactor = factor;
+  return Named(b, "SwayFactor");
+}
+SwayRocking Rocking(SwayRocking b, double factor) {
+  b.rockingFactor = factor;
+  return Named(b, "RockingFactor");
+}
+SwayRocking RockingWeight(SwayRocking b, double w) {
+  b.rockingWeight = w;
+  return Named(b, "RockingInertia");
+}
+SwayRocking Taller(SwayRocking b) {
+  b.heights = {410.0, 290.0};
+  return Named(b, "OtherHeights");
+}
+
+INSTANTIATE_TEST_SUITE_P(FrameModuli, SwayRockingTable,
+                         testing::Values(Building(), Sway(Building(), 2.2), Rocking(Building(), 1.9),
+                                         RockingWeight(Building(), 9.0e7), Taller(Building())),
+                         [](const testing::TestParamInfo<SwayRocking>& info) { return std::string(info.param.name); });
+
+}  // namespace
