@@ -8,6 +8,7 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -261,6 +262,79 @@ inline std::vector<double> Periods(const std::vector<double>& m, std::vector<dou
   std::vector<double> periods;
   for (double lambda : w) periods.push_back(2.0 * M_PI / std::sqrt(lambda));
   return periods;
+}
+
+// The ground acceleration of the example (cm/s2) at time t: the record in g scaled by 980.665,
+// kept to 1/10000 as the wave record file holds it, linear between the samples.
+class ElCentro {
+ public:
+  ElCentro() {
+    std::vector<std::string> lines;
+    EXPECT_TRUE(plat::ReadTextLines(std::string(CHAIN_EXAMPLES) + "/data/elcentro-1940-ns.txt", lines));
+    for (const std::string& line : lines) {
+      const double g = plat::AtoF(line.substr(line.find('\t') + 1));
+      samples_.push_back(std::llround(980.665 * g * 10000.0 + 1e-10) / 10000.0);
+    }
+  }
+  double operator()(double t) const {
+    const double x = t / 0.02;
+    const size_t i = static_cast<size_t>(x);
+    if (i + 1 >= samples_.size()) return samples_.back();
+    return samples_[i] + (x - static_cast<double>(i)) * (samples_[i + 1] - samples_[i]);
+  }
+
+ private:
+  std::vector<double> samples_;
+};
+
+// The textbook incremental Newmark method (gamma 1/2, beta 1/4) of floors with masses m (a
+// diagonal mass matrix), the symmetric stiffness K of their order and damping C = c K, from rest
+// under the ground motion; the largest |u| per floor.
+inline std::vector<double> NewmarkMaxima(const std::vector<double>& m, const std::vector<double>& K, double c,
+                                         double dt, double end, const ElCentro& ground) {
+  const size_t N = m.size();
+  auto at = [&](const std::vector<double>& A, size_t i, size_t j) { return A[i * N + j]; };
+  const double beta = 0.25, gamma = 0.5;
+  std::vector<double> u(N, 0.0), v(N, 0.0), a(N, 0.0), best(N, 0.0), rhs(N), du(N), p(N, 0.0);
+  const long steps = std::lround(end / dt);
+  for (long s = 1; s <= steps; ++s) {
+    const double g = ground(static_cast<double>(s) * dt);
+    // Kh du = dp + M (v / (beta dt) + a / (2 beta)) + C (gamma / beta v + dt (gamma / (2 beta) - 1) a)
+    std::vector<double> Kh(N * N);
+    for (size_t i = 0; i < N; ++i)
+      for (size_t j = 0; j < N; ++j)
+        Kh[i * N + j] = at(K, i, j) * (1.0 + gamma / (beta * dt) * c) + (i == j ? m[i] / (beta * dt * dt) : 0.0);
+    for (size_t i = 0; i < N; ++i) {
+      double cv = 0.0;
+      for (size_t j = 0; j < N; ++j) cv += c * at(K, i, j) * (gamma / beta * v[j] + dt * (gamma / (2 * beta) - 1) * a[j]);
+      rhs[i] = (-m[i] * g - p[i]) + m[i] * (v[i] / (beta * dt) + a[i] / (2 * beta)) + cv;
+    }
+    // Gaussian elimination (the effective matrix is positive definite)
+    for (size_t col = 0; col < N; ++col)
+      for (size_t row = col + 1; row < N; ++row) {
+        const double f = Kh[row * N + col] / Kh[col * N + col];
+        for (size_t j = col; j < N; ++j) Kh[row * N + j] -= f * Kh[col * N + j];
+        rhs[row] -= f * rhs[col];
+      }
+    for (size_t i = N; i-- > 0;) {
+      double sum = rhs[i];
+      for (size_t j = i + 1; j < N; ++j) sum -= Kh[i * N + j] * du[j];
+      du[i] = sum / Kh[i * N + i];
+    }
+    for (size_t i = 0; i < N; ++i) {
+      const double dv = gamma / (beta * dt) * du[i] - gamma / beta * v[i] + dt * (1 - gamma / (2 * beta)) * a[i];
+      u[i] += du[i];
+      v[i] += dv;
+    }
+    for (size_t i = 0; i < N; ++i) p[i] = -m[i] * g;
+    for (size_t i = 0; i < N; ++i) {
+      double f = 0.0;
+      for (size_t j = 0; j < N; ++j) f += at(K, i, j) * (u[j] + c * v[j]);
+      a[i] = (p[i] - f) / m[i];
+    }
+    for (size_t i = 0; i < N; ++i) best[i] = std::max(best[i], std::fabs(u[i]));
+  }
+  return best;
 }
 
 // A number as the tests write it into a solver input text.

@@ -40,6 +40,9 @@ struct Column {
   bool springValuesOnBeams = false;
 };
 
+// The response runs over the first seconds of the record, in steps of 0.01 s.
+constexpr double kResponseEnd = 6.0;
+
 std::string ColumnText(const Column& c) {
   const int n = static_cast<int>(c.storeys.size());
   int elements = 0;
@@ -103,8 +106,9 @@ std::string ColumnText(const Column& c) {
   t += "*FrEBStif\r\n" + eb + "*FrEBEnlr1\r\n" + ebf + "*FrESStif\r\n" + es + "*FrESEnlr1\r\n" + esf;
   line("*ModeDamp1");
   t += "1," + N + ",0.02\r\n";
-  Lines(t, {"*WaveData", "1,1,ELCENTRO,3,0.0,0.0,0.0,1.0,0.0", "*WaveTime", "1,0.0,2.0,0.01,1,0.0,2.0,0.01",
-            "*CaseWave", "1,1,1"});
+  const std::string end = Number(kResponseEnd);
+  Lines(t, {"*WaveData", "1,1,ELCENTRO,3,0.0,0.0,0.0,1.0,0.0", "*WaveTime",
+            "1,0.0," + end + ",0.01,1,0.0," + end + ",0.01", "*CaseWave", "1,1,1"});
   return t;
 }
 
@@ -206,6 +210,36 @@ INSTANTIATE_TEST_SUITE_P(
                     Column{"AlmostRigidInShear", {With(First(), &Storey::G, 1.0e9), With(Second(), &Storey::G, 1.0e9)}},
                     Column{"AlmostRigidInBending",
                            {With(First(), &Storey::E, 1.0e9), With(Second(), &Storey::E, 1.0e9)}},
+                    Column{"AttachedSpring", {With(With(First(), &Storey::spring, 800.0), &Storey::springFactor, 1.6), With(Second(), &Storey::spring, 350.0)}},
+                    Column{"SpringValuesOnBeamsAreNotTheirs", {First(), Second()}, true}),
+    [](const testing::TestParamInfo<Column>& info) { return std::string(info.param.name); });
+
+// The response program rebuilds the members from their current values, not from the eigenvalue
+// program's matrices: an elastic column must move as the textbook Newmark method moves the hand
+// stiffness, with the same damping in proportion to the stiffness (2 % in the first mode).
+class ColumnResponseTable : public testing::TestWithParam<Column> {};
+
+TEST_P(ColumnResponseTable, FloorsMoveAsTheHandStiffnessGives) {
+  const Column& c = GetParam();
+  Chain chain(Chain::FromText{}, "column", ColumnText(c));
+  ASSERT_NO_FATAL_FAILURE(chain.RunThroughResponse());
+  const Chain::Store store = chain.ReadStore();
+  std::vector<double> m;
+  for (const Storey& s : c.storeys) m.push_back(s.weight * core::FLOOR_MASS_FACTOR);
+  const std::vector<double> periods = ColumnPeriods(c.storeys);
+  const double damping = 2.0 * 0.02 / (2.0 * M_PI / periods[0]);
+  const std::vector<double> maxima =
+      chaintest::NewmarkMaxima(m, ColumnStiffness(c.storeys), damping, 0.01, kResponseEnd, chaintest::ElCentro());
+  ASSERT_EQ(store.maxDisplacement.size(), maxima.size());
+  for (size_t i = 0; i < maxima.size(); ++i) {
+    ASSERT_GT(maxima[i], 0.05);
+    EXPECT_NEAR(store.maxDisplacement[i], maxima[i], 1e-6 * maxima[i]) << "floor " << i + 1;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FrameModuli, ColumnResponseTable,
+    testing::Values(Column{"TwoStoreys", {First(), Second()}},
                     Column{"AttachedSpring", {With(With(First(), &Storey::spring, 800.0), &Storey::springFactor, 1.6), With(Second(), &Storey::spring, 350.0)}},
                     Column{"SpringValuesOnBeamsAreNotTheirs", {First(), Second()}, true}),
     [](const testing::TestParamInfo<Column>& info) { return std::string(info.param.name); });
