@@ -31,6 +31,9 @@ struct Storey {
   double E, I, IFactor;                     // "*FrEBStif", "*FrEBEnlr1"
   double G, A, AFactor;                     // "*FrESStif", "*FrESEnlr1"
   double spring = 0.0, springFactor = 1.0;  // "*FrElStif", "*FrElEnlr1" of the attached spring
+  // When above 0, the member's shear yields on the standard rule at this force ("*FrElYild") times
+  // its factor ("*FrElEnlr2"), onto a second slope of `ratio` ("*FrESPlas").
+  double yield = 0.0, yieldFactor = 1.0, ratio = 0.0;
 };
 
 struct Column {
@@ -38,6 +41,7 @@ struct Column {
   std::vector<Storey> storeys;
   // Values a beam does not take: its own "*FrElStif" and "*FrElEnlr1" (the first set of a spring).
   bool springValuesOnBeams = false;
+  double step = 0.01;  // of the response, s
 };
 
 // The response runs over the first seconds of the record, in steps of 0.01 s.
@@ -73,14 +77,19 @@ std::string ColumnText(const Column& c) {
   line("*FrMaData");
   for (int i = 1; i <= n; ++i) line("1,1,1," + std::to_string(i) + "," + std::to_string(i) + "," + std::to_string(i));
   // Beams 1..n, one a storey; the attached springs after them.
-  std::string data, model, type, eb, ebf, es, esf, stif, stiff;
+  std::string data, model, type, eb, ebf, es, esf, stif, stiff, yild, yildf, plas;
   int next = n;
   for (int i = 1; i <= n; ++i) {
     const Storey& s = c.storeys[static_cast<size_t>(i - 1)];
     const std::string e = "1,1,1," + std::to_string(i) + "," + std::to_string(i) + ",";
     const std::string ends = std::to_string(i) + "," + std::to_string(i == 1 ? -1 : i - 1) + "," + std::to_string(i) + ",1";
     data += e + ends + "\r\n";
-    type += e + "0,0\r\n";
+    type += e + (s.yield > 0.0 ? "1,1\r\n" : "0,0\r\n");
+    if (s.yield > 0.0) {
+      yild += e + Number(s.yield) + "\r\n";
+      yildf += e + Number(s.yieldFactor) + "\r\n";
+      plas += e + Number(s.ratio) + ",0.0,0.0\r\n";
+    }
     eb += e + Number(s.E) + "," + Number(s.I) + "\r\n";
     ebf += e + Number(s.IFactor) + "\r\n";
     es += e + Number(s.G) + "," + Number(s.A) + ",0.0,0.0\r\n";
@@ -104,11 +113,12 @@ std::string ColumnText(const Column& c) {
   t += "*FrElType\r\n" + type;
   if (!stif.empty()) t += "*FrElStif\r\n" + stif + "*FrElEnlr1\r\n" + stiff;
   t += "*FrEBStif\r\n" + eb + "*FrEBEnlr1\r\n" + ebf + "*FrESStif\r\n" + es + "*FrESEnlr1\r\n" + esf;
+  if (!yild.empty()) t += "*FrElYild\r\n" + yild + "*FrElEnlr2\r\n" + yildf + "*FrESPlas\r\n" + plas;
   line("*ModeDamp1");
   t += "1," + N + ",0.02\r\n";
-  const std::string end = Number(kResponseEnd);
+  const std::string end = Number(kResponseEnd), step = Number(c.step);
   Lines(t, {"*WaveData", "1,1,ELCENTRO,3,0.0,0.0,0.0,1.0,0.0", "*WaveTime",
-            "1,0.0," + end + ",0.01,1,0.0," + end + ",0.01", "*CaseWave", "1,1,1"});
+            "1,0.0," + end + "," + step + ",1,0.0," + end + "," + step, "*CaseWave", "1,1,1"});
   return t;
 }
 
@@ -243,6 +253,59 @@ INSTANTIATE_TEST_SUITE_P(
                     Column{"AttachedSpring", {With(With(First(), &Storey::spring, 800.0), &Storey::springFactor, 1.6), With(Second(), &Storey::spring, 350.0)}},
                     Column{"SpringValuesOnBeamsAreNotTheirs", {First(), Second()}, true}),
     [](const testing::TestParamInfo<Column>& info) { return std::string(info.param.name); });
+
+// A one-storey column whose member yields in shear is, seen from its floor, a bilinear spring: the
+// bending flexibility h3 / 3EI in series with the shear spring G A' / h that yields at its force
+// onto its second slope. Both run through the chain (in small steps, where the member's frame
+// scheme and the spring's scheme meet) and must move alike; and the member's largest force must
+// lie on the spring's upper bound line at the largest displacement.
+void PrintTo(const Storey& s, std::ostream* os) { *os << "yield " << s.yield << " x " << s.yieldFactor; }
+
+class YieldingColumnTable : public testing::TestWithParam<Storey> {};
+
+TEST_P(YieldingColumnTable, MovesAsItsEquivalentSpring) {
+  const Storey& st = GetParam();
+  const double step = 0.0005;
+  Chain column(Chain::FromText{}, "column", ColumnText(Column{"yielding", {st}, false, step}));
+  ASSERT_NO_FATAL_FAILURE(column.RunThroughResponse());
+  const Chain::Store beam = column.ReadStore();
+
+  const double bending = std::pow(st.height, 3) / (3.0 * st.E * st.I * st.IFactor);
+  const double shear = st.G * st.A * st.AFactor / st.height;
+  const double k = 1.0 / (bending + 1.0 / shear), k2 = 1.0 / (bending + 1.0 / (st.ratio * shear));
+  const double F1 = st.yield * st.yieldFactor;
+  std::string text = chaintest::StoreyControlText("spring", 1, false);
+  Lines(text, {"*Damp", "2,0", "*Resp", "3,4,0,0,0,0,0,0"});
+  text += chaintest::StoreyFrameText(1, Number(st.weight));
+  const std::string end = Number(kResponseEnd), dt = Number(step);
+  Lines(text, {"*FrElType", "1,1,1,1,1,1,1", "*FrElStif", "1,1,1,1,1," + Number(k), "*FrElYild",
+               "1,1,1,1,1," + Number(F1), "*FrElPlas", "1,1,1,1,1," + Number(k2 / k), "*ModeDamp1", "1,1,0.02",
+               "*WaveData", "1,1,ELCENTRO,3,0.0,0.0,0.0,1.0,0.0", "*WaveTime",
+               "1,0.0," + end + "," + dt + ",1,0.0," + end + "," + dt, "*CaseWave", "1,1,1"});
+  Chain equivalent(Chain::FromText{}, "spring", text);
+  ASSERT_NO_FATAL_FAILURE(equivalent.RunThroughResponse());
+  const Chain::Store spring = equivalent.ReadStore();
+
+  ASSERT_EQ(beam.maxDisplacement.size(), 1u);
+  ASSERT_EQ(spring.maxDisplacement.size(), 1u);
+  const double u = beam.maxDisplacement[0];
+  ASSERT_GT(u, 1.2 * F1 / k) << "the member must yield";
+  EXPECT_NEAR(u, spring.maxDisplacement[0], 5e-3 * u);
+  ASSERT_EQ(beam.memberForce.size(), 1u);
+  EXPECT_NEAR(beam.memberForce[0], spring.memberForce[0], 5e-3 * spring.memberForce[0]);
+  const double bound = k2 * u + (k - k2) * F1 / k;
+  EXPECT_NEAR(beam.memberForce[0], bound, 1e-2 * bound);
+}
+
+Storey Yielding(Storey s, double yield, double factor, double ratio) {
+  s.yield = yield;
+  s.yieldFactor = factor;
+  s.ratio = ratio;
+  return s;
+}
+
+INSTANTIATE_TEST_SUITE_P(FrameModuli, YieldingColumnTable,
+                         testing::Values(Yielding(First(), 700.0, 1.3, 0.15), Yielding(Second(), 260.0, 0.9, 0.22)));
 
 // A building on a sway and a rocking spring: shear springs one a storey on an X frame, the base
 // free to sway in X and to rock with the floors' X motion. Every stiffness comes with an
