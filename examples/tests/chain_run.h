@@ -149,6 +149,7 @@ class Chain {
     double omega1 = 0.0;
     std::vector<double> periods;
     std::vector<double> allPeriods;       // of the whole structure, base freedoms included
+    std::vector<double> dampingRatios;    // of the modes of the superstructure, as its damping was built
     std::vector<double> maxDisplacement;  // per freedom, of wave 1 (when its results exist)
     // Of wave 1, per frame element of the first X frame: the largest deformation and force.
     std::vector<double> memberDeformation, memberForce;
@@ -178,9 +179,12 @@ class Chain {
     result.stage =
         core::RecordStoreGetShort(state, core::UNIT_MODEL_SHORT, core::TABLE_BUILDING, core::RUN_STAGE_FIELD, 1, 0, 0);
     result.omega1 = core::RecordStoreGetReal(state, core::UNIT_MODEL_REAL, core::TABLE_BUILDING, 50, 1, 0, 0);
-    for (int mode = 1; mode <= state.dofs.superstructureOrder; ++mode)
+    for (int mode = 1; mode <= state.dofs.superstructureOrder; ++mode) {
       result.periods.push_back(
           core::RecordStoreGetReal(state, core::UNIT_MODEL_REAL, core::TABLE_EIGEN_UPPER, 3, mode, 0, 0));
+      result.dampingRatios.push_back(
+          core::RecordStoreGetReal(state, core::UNIT_MODEL_REAL, core::TABLE_EIGEN_UPPER, 10, mode, 0, 0));
+    }
     result.order = state.dofs.wholeOrder;
     if (state.dofs.baseOrder > 0)
       for (int mode = 1; mode <= result.order; ++mode)

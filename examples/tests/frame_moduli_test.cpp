@@ -34,6 +34,9 @@ struct Storey {
   // When above 0, the member's shear yields on the standard rule at this force ("*FrElYild") times
   // its factor ("*FrElEnlr2"), onto a second slope of `ratio` ("*FrESPlas").
   double yield = 0.0, yieldFactor = 1.0, ratio = 0.0;
+  // Element-wise damping: ratio and period ("*FrElDamp4"), coefficients of bending and of shear
+  // ("*FrEBDamp5", "*FrESDamp5").
+  double h = 0.0, T = 0.0, bendingDamping = 0.0, shearDamping = 0.0;
 };
 
 struct Column {
@@ -42,6 +45,7 @@ struct Column {
   // Values a beam does not take: its own "*FrElStif" and "*FrElEnlr1" (the first set of a spring).
   bool springValuesOnBeams = false;
   double step = 0.01;  // of the response, s
+  int damping = 2;     // "*Damp": the damping type
 };
 
 // The response runs over the first seconds of the record, in steps of 0.01 s.
@@ -56,7 +60,7 @@ std::string ColumnText(const Column& c) {
   const std::string N = std::to_string(n);
   Lines(t, {"*Titl", "1,Cantilever column", "*Unit", "0", "*Disp", "1,0,0,0,0,0,0,0", "*Flor", N, "*Fram", "1,0",
             "*FramMaEl", "1,1,1," + N + "," + std::to_string(elements), "*Wave", "1", "*Grop", "1", "*Case", "1,1,1",
-            "*Matr", "0,0,0", "*Eign", "1", "*Damp", "2,0", "*Resp", "3,4,0,0,0,0,0,0"});
+            "*Matr", "0,0,0", "*Eign", "1", "*Damp", std::to_string(c.damping) + ",0", "*Resp", "3,4,0,0,0,0,0,0"});
   line("*FlorName");
   for (int i = 1; i <= n; ++i) line(std::to_string(i) + "," + std::to_string(i) + "," + std::to_string(i) + "F");
   line("*FlorHeig");
@@ -77,7 +81,7 @@ std::string ColumnText(const Column& c) {
   line("*FrMaData");
   for (int i = 1; i <= n; ++i) line("1,1,1," + std::to_string(i) + "," + std::to_string(i) + "," + std::to_string(i));
   // Beams 1..n, one a storey; the attached springs after them.
-  std::string data, model, type, eb, ebf, es, esf, stif, stiff, yild, yildf, plas;
+  std::string data, model, type, eb, ebf, es, esf, stif, stiff, yild, yildf, plas, damp4, damp5b, damp5s;
   int next = n;
   for (int i = 1; i <= n; ++i) {
     const Storey& s = c.storeys[static_cast<size_t>(i - 1)];
@@ -90,6 +94,9 @@ std::string ColumnText(const Column& c) {
       yildf += e + Number(s.yieldFactor) + "\r\n";
       plas += e + Number(s.ratio) + ",0.0,0.0\r\n";
     }
+    damp4 += e + Number(s.h) + "," + Number(s.T) + "\r\n";
+    damp5b += e + Number(s.bendingDamping) + "\r\n";
+    damp5s += e + Number(s.shearDamping) + "\r\n";
     eb += e + Number(s.E) + "," + Number(s.I) + "\r\n";
     ebf += e + Number(s.IFactor) + "\r\n";
     es += e + Number(s.G) + "," + Number(s.A) + ",0.0,0.0\r\n";
@@ -114,6 +121,7 @@ std::string ColumnText(const Column& c) {
   if (!stif.empty()) t += "*FrElStif\r\n" + stif + "*FrElEnlr1\r\n" + stiff;
   t += "*FrEBStif\r\n" + eb + "*FrEBEnlr1\r\n" + ebf + "*FrESStif\r\n" + es + "*FrESEnlr1\r\n" + esf;
   if (!yild.empty()) t += "*FrElYild\r\n" + yild + "*FrElEnlr2\r\n" + yildf + "*FrESPlas\r\n" + plas;
+  if (c.damping != 2) t += "*FrElDamp4\r\n" + damp4 + "*FrEBDamp5\r\n" + damp5b + "*FrESDamp5\r\n" + damp5s;
   line("*ModeDamp1");
   t += "1," + N + ",0.02\r\n";
   const std::string end = Number(kResponseEnd), step = Number(c.step);
@@ -306,6 +314,100 @@ Storey Yielding(Storey s, double yield, double factor, double ratio) {
 
 INSTANTIATE_TEST_SUITE_P(FrameModuli, YieldingColumnTable,
                          testing::Values(Yielding(First(), 700.0, 1.3, 0.15), Yielding(Second(), 260.0, 0.9, 0.22)));
+
+// The element-wise damping of the members, of every type: the beam matrix scaled by h T1 / pi
+// (21), h T / pi (22) or h (23), or built from the damping coefficients of bending and shear in
+// place of E I and G A' (31). Each mode's damping ratio is phi'C phi / (2 m omega) of the hand
+// stiffness's modes, for type 23 phi'C phi / phi'K phi.
+struct DampedColumn {
+  const char* name;
+  int type;
+  std::vector<Storey> storeys;
+};
+
+void PrintTo(const DampedColumn& c, std::ostream* os) { *os << c.name; }
+
+class DampedColumnTable : public testing::TestWithParam<DampedColumn> {};
+
+TEST_P(DampedColumnTable, ModalDampingRatiosFollowTheMembersValues) {
+  const DampedColumn& c = GetParam();
+  Column column{c.name, c.storeys};
+  column.damping = c.type;
+  Chain chain(Chain::FromText{}, "column", ColumnText(column));
+  ASSERT_EQ(chain.MakeWave(), 0);
+  std::string out;
+  ASSERT_EQ(chain.Run(CHAIN_CAVELL, "", &out), 0) << out;
+  EXPECT_EQ(chain.Report(), std::vector<std::string>{"column.mav -     0 error(s)."});
+  ASSERT_EQ(chain.Run(CHAIN_MODRIN, "", &out), 0) << out;
+  const Chain::Store store = chain.ReadStore();
+
+  const size_t n = c.storeys.size();
+  ASSERT_LE(n, 2u);
+  std::vector<double> m;
+  for (const Storey& s : c.storeys) m.push_back(s.weight * core::FLOOR_MASS_FACTOR);
+  const std::vector<double> K = ColumnStiffness(c.storeys);
+  const std::vector<double> T = ColumnPeriods(c.storeys);
+  // Type 31: the coefficients stand for E I and G A' of moduli 1.
+  std::vector<Storey> coefficients = c.storeys;
+  for (Storey& s : coefficients) {
+    s = Storey{s.height, s.weight, 1.0, s.bendingDamping, 1.0, 1.0, s.shearDamping, 1.0};
+  }
+  std::vector<double> C(n * n, 0.0);
+  if (c.type == 31) {
+    C = ColumnStiffness(coefficients);
+  } else {
+    // One factor for every member (the cases give all members the same h and T).
+    const Storey& s = c.storeys[0];
+    const double factor = c.type == 21 ? s.h * T[0] / M_PI : c.type == 22 ? s.h * s.T / M_PI
+                                                                          : s.h;
+    for (size_t i = 0; i < n * n; ++i) C[i] = factor * K[i];
+  }
+  ASSERT_EQ(store.dampingRatios.size(), n);
+  for (size_t mode = 0; mode < n; ++mode) {
+    const double omega = 2.0 * M_PI / T[mode];
+    // The mode shape of K phi = omega2 M phi (one or two floors).
+    std::vector<double> phi(n, 1.0);
+    if (n == 2) phi[1] = (omega * omega * m[0] - K[0]) / K[2];
+    double mass = 0.0, stiffness = 0.0, damping = 0.0;
+    for (size_t i = 0; i < n; ++i) {
+      mass += phi[i] * m[i] * phi[i];
+      for (size_t j = 0; j < n; ++j) {
+        stiffness += phi[i] * K[j * n + i] * phi[j];
+        damping += phi[i] * C[j * n + i] * phi[j];
+      }
+    }
+    const double expected = c.type == 23 ? damping / stiffness : damping / (2.0 * mass * omega);
+    EXPECT_NEAR(store.dampingRatios[mode], expected, 1e-7 * expected) << "mode " << mode + 1;
+  }
+}
+
+Storey Damped(Storey s, double h, double T, double bending, double shear) {
+  s.h = h;
+  s.T = T;
+  s.bendingDamping = bending;
+  s.shearDamping = shear;
+  return s;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FrameModuli, DampedColumnTable,
+    testing::Values(DampedColumn{"FirstPeriod", 21, {Damped(First(), 0.031, 0.47, 3.1e6, 90.0)}},
+                    DampedColumn{"OwnPeriod", 22, {Damped(First(), 0.031, 0.47, 3.1e6, 90.0)}},
+                    DampedColumn{"Ratio", 23, {Damped(First(), 0.031, 0.47, 3.1e6, 90.0)}},
+                    DampedColumn{"Coefficients", 31, {Damped(First(), 0.031, 0.47, 3.1e6, 90.0)}},
+                    DampedColumn{"FirstPeriodTwoStoreys",
+                                 21,
+                                 {Damped(First(), 0.027, 0.0, 0.0, 0.0), Damped(Second(), 0.027, 0.0, 0.0, 0.0)}},
+                    DampedColumn{"RatioTwoStoreys",
+                                 23,
+                                 {Damped(First(), 0.027, 0.0, 0.0, 0.0), Damped(Second(), 0.027, 0.0, 0.0, 0.0)}},
+                    DampedColumn{"OwnPeriodTwoStoreys",
+                                 22,
+                                 {Damped(First(), 0.027, 0.39, 0.0, 0.0), Damped(Second(), 0.027, 0.39, 0.0, 0.0)}},
+                    DampedColumn{"CoefficientsTwoStoreys",
+                                 31,
+                                 {Damped(First(), 0.0, 0.0, 3.1e6, 90.0), Damped(Second(), 0.0, 0.0, 1.7e6, 55.0)}}),
+    [](const testing::TestParamInfo<DampedColumn>& info) { return std::string(info.param.name); });
 
 // A building on a sway and a rocking spring: shear springs one a storey on an X frame, the base
 // free to sway in X and to rock with the floors' X motion. Every stiffness comes with an
