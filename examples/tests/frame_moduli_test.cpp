@@ -37,6 +37,9 @@ struct Storey {
   // Element-wise damping: ratio and period ("*FrElDamp4"), coefficients of bending and of shear
   // ("*FrEBDamp5", "*FrESDamp5").
   double h = 0.0, T = 0.0, bendingDamping = 0.0, shearDamping = 0.0;
+  // When above 0, the member's shear follows a restoring-force definition of its own instead of
+  // G A': the hyperbolic law (code 20) of this initial stiffness and a strength far out of reach.
+  double definition = 0.0;
 };
 
 struct Column {
@@ -61,6 +64,9 @@ std::string ColumnText(const Column& c) {
   Lines(t, {"*Titl", "1,Cantilever column", "*Unit", "0", "*Disp", "1,0,0,0,0,0,0,0", "*Flor", N, "*Fram", "1,0",
             "*FramMaEl", "1,1,1," + N + "," + std::to_string(elements), "*Wave", "1", "*Grop", "1", "*Case", "1,1,1",
             "*Matr", "0,0,0", "*Eign", "1", "*Damp", std::to_string(c.damping) + ",0", "*Resp", "3,4,0,0,0,0,0,0"});
+  int withDefinitions = 0;
+  for (const Storey& s : c.storeys) withDefinitions += s.definition > 0.0 ? 1 : 0;
+  if (withDefinitions > 0) Lines(t, {"*Rest", std::to_string(withDefinitions)});
   line("*FlorName");
   for (int i = 1; i <= n; ++i) line(std::to_string(i) + "," + std::to_string(i) + "," + std::to_string(i) + "F");
   line("*FlorHeig");
@@ -81,7 +87,9 @@ std::string ColumnText(const Column& c) {
   line("*FrMaData");
   for (int i = 1; i <= n; ++i) line("1,1,1," + std::to_string(i) + "," + std::to_string(i) + "," + std::to_string(i));
   // Beams 1..n, one a storey; the attached springs after them.
-  std::string data, model, type, eb, ebf, es, esf, stif, stiff, yild, yildf, plas, damp4, damp5b, damp5s;
+  std::string data, model, type, eb, ebf, es, esf, stif, stiff, yild, yildf, plas, damp4, damp5b, damp5s, rest,
+      restData;
+  int definitions = 0;
   int next = n;
   for (int i = 1; i <= n; ++i) {
     const Storey& s = c.storeys[static_cast<size_t>(i - 1)];
@@ -93,6 +101,11 @@ std::string ColumnText(const Column& c) {
       yild += e + Number(s.yield) + "\r\n";
       yildf += e + Number(s.yieldFactor) + "\r\n";
       plas += e + Number(s.ratio) + ",0.0,0.0\r\n";
+    }
+    if (s.definition > 0.0) {
+      const std::string k = std::to_string(++definitions);
+      rest += e + k + ",0.0\r\n";
+      restData += k + "," + k + ",20," + Number(s.definition) + ",1.0E12\r\n";
     }
     damp4 += e + Number(s.h) + "," + Number(s.T) + "\r\n";
     damp5b += e + Number(s.bendingDamping) + "\r\n";
@@ -121,6 +134,7 @@ std::string ColumnText(const Column& c) {
   if (!stif.empty()) t += "*FrElStif\r\n" + stif + "*FrElEnlr1\r\n" + stiff;
   t += "*FrEBStif\r\n" + eb + "*FrEBEnlr1\r\n" + ebf + "*FrESStif\r\n" + es + "*FrESEnlr1\r\n" + esf;
   if (!yild.empty()) t += "*FrElYild\r\n" + yild + "*FrElEnlr2\r\n" + yildf + "*FrESPlas\r\n" + plas;
+  if (definitions > 0) t += "*FrElRest\r\n" + rest + "*RestData\r\n" + restData;
   if (c.damping != 2) t += "*FrElDamp4\r\n" + damp4 + "*FrEBDamp5\r\n" + damp5b + "*FrESDamp5\r\n" + damp5s;
   line("*ModeDamp1");
   t += "1," + N + ",0.02\r\n";
@@ -149,7 +163,8 @@ std::vector<double> ColumnStiffness(const std::vector<Storey>& storeys) {
         const double bottom = H[s], top = std::min(H[s + 1], std::min(hi, hj));
         if (top <= bottom) continue;
         const double EI = st.E * st.I * st.IFactor;
-        const double GA = st.G * st.A * st.AFactor + st.spring * st.springFactor * st.height;
+        const double GA = (st.definition > 0.0 ? st.definition * st.height : st.G * st.A * st.AFactor) +
+                          st.spring * st.springFactor * st.height;
         sum += (primitive(top) - primitive(bottom)) / EI + (top - bottom) / GA;
       }
       f[j * n + i] = sum;
@@ -229,7 +244,10 @@ INSTANTIATE_TEST_SUITE_P(
                     Column{"AlmostRigidInBending",
                            {With(First(), &Storey::E, 1.0e9), With(Second(), &Storey::E, 1.0e9)}},
                     Column{"AttachedSpring", {With(With(First(), &Storey::spring, 800.0), &Storey::springFactor, 1.6), With(Second(), &Storey::spring, 350.0)}},
-                    Column{"SpringValuesOnBeamsAreNotTheirs", {First(), Second()}, true}),
+                    Column{"SpringValuesOnBeamsAreNotTheirs", {First(), Second()}, true},
+                    Column{"ShearOnADefinition", {With(First(), &Storey::definition, 5300.0), Second()}},
+                    Column{"ShearOnADefinitionWhateverG",
+                           {With(With(First(), &Storey::definition, 5300.0), &Storey::G, 0.23 * 2800.0), Second()}}),
     [](const testing::TestParamInfo<Column>& info) { return std::string(info.param.name); });
 
 // The response program rebuilds the members from their current values, not from the eigenvalue
@@ -259,7 +277,10 @@ INSTANTIATE_TEST_SUITE_P(
     FrameModuli, ColumnResponseTable,
     testing::Values(Column{"TwoStoreys", {First(), Second()}},
                     Column{"AttachedSpring", {With(With(First(), &Storey::spring, 800.0), &Storey::springFactor, 1.6), With(Second(), &Storey::spring, 350.0)}},
-                    Column{"SpringValuesOnBeamsAreNotTheirs", {First(), Second()}, true}),
+                    Column{"SpringValuesOnBeamsAreNotTheirs", {First(), Second()}, true},
+                    Column{"ShearOnADefinition",
+                           {With(With(First(), &Storey::definition, 5300.0), &Storey::G, 0.23 * 2800.0),
+                            With(Second(), &Storey::definition, 2100.0)}}),
     [](const testing::TestParamInfo<Column>& info) { return std::string(info.param.name); });
 
 // A one-storey column whose member yields in shear is, seen from its floor, a bilinear spring: the
