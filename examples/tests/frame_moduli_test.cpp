@@ -430,6 +430,108 @@ INSTANTIATE_TEST_SUITE_P(
                                  {Damped(First(), 0.0, 0.0, 3.1e6, 90.0), Damped(Second(), 0.0, 0.0, 1.7e6, 55.0)}}),
     [](const testing::TestParamInfo<DampedColumn>& info) { return std::string(info.param.name); });
 
+// One floor that moves in X, Y and rotation on three frames of one spring each: X frame 1 placed
+// through its level (the level's lever from the floor's centre), X frame 2 placed spring by
+// spring (the element's offset, and its rotation arm from the fourth stiffness value), Y frame 1
+// through its level. Every stiffness comes with an enlargement factor of its own, and the floor's
+// centre lies off the origin.
+struct TorsionFloor {
+  const char* name;
+  double xc, yc;                 // the floor's centre ("*FlorCord")
+  double weight, inertia;        // "*FlorWeig": X and Y, rotation
+  double k1, f1, y1;             // X frame 1 at y1
+  double k2, f2, y2, rotation2;  // X frame 2 at y2, the fourth stiffness value
+  double k3, f3, x3;             // Y frame 1 at x3
+};
+
+void PrintTo(const TorsionFloor& b, std::ostream* os) { *os << b.name; }
+
+std::string TorsionFloorText(const TorsionFloor& b) {
+  std::string t;
+  Lines(t, {"*Titl", "1,Torsion", "*Unit", "0", "*Disp", "1,1,1,0,0,0,0,0", "*Flor", "1", "*Fram", "2,1", "*FramMaEl",
+            "1,1,1,1,1", "1,2,2,1,1", "2,1,1,1,1", "*Wave", "1", "*Grop", "1", "*Case", "1,1,1", "*Matr", "0,0,0",
+            "*Eign", "1", "*Damp", "2,0", "*Resp", "3,4,0,0,0,0,0,0", "*FlorName", "1,1,RF", "*FlorHeig", "1,1,1,350.0",
+            "*FlorCord", "1,1,0,0," + Number(b.xc) + "," + Number(b.yc), "*FlorWeig",
+            "1,1," + Number(b.weight) + "," + Number(b.weight) + "," + Number(b.inertia), "*FramName", "1,1,1,X1",
+            "1,2,2,X2", "2,1,1,Y1",
+            // Frame model, then how it is placed: through its levels (0) or spring by spring (1).
+            "*FramModl", "1,1,1,0,0", "1,2,2,0,1", "2,1,1,0,0", "*FrMaData", "1,1,1,1,1,1", "1,2,2,1,1,1", "2,1,1,1,1,1",
+            // Each level by a point and an angle of 0 degrees.
+            "*FrMaCord", "1,1,1,1,1,2,0.0,0,0,0.0," + Number(b.y1) + ",0,0,0.0,0.0",
+            "1,2,2,1,1,2,0.0,0,0,0.0," + Number(b.y2) + ",0,0,0.0,0.0",
+            "2,1,1,1,1,2,0.0,0,0," + Number(b.x3) + ",0.0,0,0,0.0,0.0", "*FrElData", "1,1,1,1,1,1,-1,1,2",
+            "1,2,2,1,1,1,-1,1,2", "2,1,1,1,1,1,-1,1,2", "*FrElType", "1,1,2,1,1,0,0", "2,1,1,1,1,0,0", "*FrElStif",
+            "1,1,1,1,1," + Number(b.k1), "1,2,2,1,1," + Number(b.k2) + ",0.0,0.0," + Number(b.rotation2),
+            "2,1,1,1,1," + Number(b.k3), "*FrElEnlr1", "1,1,1,1,1," + Number(b.f1), "1,2,2,1,1," + Number(b.f2),
+            "2,1,1,1,1," + Number(b.f3), "*ModeDamp1", "1,3,0.02", "*WaveData", "1,1,ELCENTRO,3,0.0,0.0,0.0,1.0,0.0",
+            "*WaveTime", "1,0.0,2.0,0.01,1,0.0,2.0,0.01", "*CaseWave", "1,1,1"});
+  return t;
+}
+
+// Freedoms X, Y and the rotation about the floor's centre: a spring along X at y adds k to X,
+// k (y - yc)2 to the rotation and couples them by k (y - yc); one along Y at x likewise with
+// x - xc. The spring-by-spring frame's rotation arm adds its fourth value times its factor to
+// the rotation.
+std::vector<double> TorsionFloorPeriods(const TorsionFloor& b) {
+  const double kx1 = b.k1 * b.f1, kx2 = b.k2 * b.f2, ky = b.k3 * b.f3;
+  const double e1 = b.y1 - b.yc, e2 = b.y2 - b.yc, e3 = b.x3 - b.xc;
+  const std::vector<double> K = {kx1 + kx2,
+                                 0.0,
+                                 -(kx1 * e1 + kx2 * e2),
+                                 0.0,
+                                 ky,
+                                 ky * e3,
+                                 -(kx1 * e1 + kx2 * e2),
+                                 ky * e3,
+                                 kx1 * e1 * e1 + kx2 * e2 * e2 + ky * e3 * e3 + b.rotation2 * b.f2};
+  const double m = b.weight * core::FLOOR_MASS_FACTOR;
+  return chaintest::Periods({m, m, b.inertia * core::FLOOR_MASS_FACTOR}, K);
+}
+
+class TorsionFloorTable : public testing::TestWithParam<TorsionFloor> {};
+
+TEST_P(TorsionFloorTable, PeriodsFollowTheLeversArmsAndFactors) {
+  const TorsionFloor& b = GetParam();
+  Chain chain(Chain::FromText{}, "torsion", TorsionFloorText(b));
+  ASSERT_EQ(chain.MakeWave(), 0);
+  std::string out;
+  ASSERT_EQ(chain.Run(CHAIN_CAVELL, "", &out), 0) << out;
+  EXPECT_EQ(chain.Report(), std::vector<std::string>{"torsion.mav -     0 error(s)."});
+  ASSERT_EQ(chain.Run(CHAIN_MODRIN, "", &out), 0) << out;
+  const std::vector<double> periods = chain.ReadStore().periods;
+  const std::vector<double> expected = TorsionFloorPeriods(b);
+  ASSERT_EQ(periods.size(), expected.size());
+  for (size_t i = 0; i < expected.size(); ++i)
+    EXPECT_NEAR(periods[i], expected[i], 1e-7 * expected[i]) << "mode " << i + 1;
+}
+
+TorsionFloor Floor() {
+  return TorsionFloor{"Eccentric", 130.0, -45.0, 1320.0, 2.9e7, 900.0, 1.35, 480.0, 650.0, 0.8, -390.0, 2.2e8,
+                      1250.0, 1.15, 720.0};
+}
+TorsionFloor WithoutArm() {
+  TorsionFloor b = Floor();
+  b.rotation2 = 0.0;
+  b.name = "NoRotationArm";
+  return b;
+}
+TorsionFloor OtherFactor() {
+  TorsionFloor b = Floor();
+  b.f2 = 1.9;
+  b.name = "SpringByspringFactor";
+  return b;
+}
+TorsionFloor CentreAtOrigin() {
+  TorsionFloor b = Floor();
+  b.xc = b.yc = 0.0;
+  b.name = "CentreAtOrigin";
+  return b;
+}
+
+INSTANTIATE_TEST_SUITE_P(FrameModuli, TorsionFloorTable,
+                         testing::Values(Floor(), WithoutArm(), OtherFactor(), CentreAtOrigin()),
+                         [](const testing::TestParamInfo<TorsionFloor>& info) { return std::string(info.param.name); });
+
 // A building on a sway and a rocking spring: shear springs one a storey on an X frame, the base
 // free to sway in X and to rock with the floors' X motion. Every stiffness comes with an
 // enlargement factor of its own.
