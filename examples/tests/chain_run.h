@@ -163,6 +163,8 @@ class Chain {
     // is no base.
     int order = 0;
     std::vector<double> mass, damping;
+    // The stiffness matrix of the superstructure (column-major, of its order).
+    std::vector<double> stiffness;
   };
   Store ReadStore() {
     Store result;
@@ -197,6 +199,13 @@ class Chain {
                                                field, 1, 0, 0, 1, result.order, full.data());
       for (int j = 0; j < result.order; ++j)
         for (int i = 0; i < result.order; ++i) matrix->push_back(full[size_t(j) * size_t(ld) + size_t(i)]);
+    }
+    {
+      const int nup = state.dofs.superstructureOrder;
+      std::vector<double> full(size_t(ld) * size_t(ld), 0.0);
+      core::RecordStoreTransferSymmetricMatrix(state, ld, 1, core::UNIT_MODEL_PAIR, 42, 2, 1, 0, 0, 1, nup, full.data());
+      for (int j = 0; j < nup; ++j)
+        for (int i = 0; i < nup; ++i) result.stiffness.push_back(full[size_t(j) * size_t(ld) + size_t(i)]);
     }
     const std::string results = core::WorkFilePath(state.slots, core::ResultFileName(1, core::RESULT_REAL_FILE_PART));
     if (plat::FileExists(results)) {

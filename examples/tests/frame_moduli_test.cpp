@@ -532,6 +532,99 @@ INSTANTIATE_TEST_SUITE_P(FrameModuli, TorsionFloorTable,
                          testing::Values(Floor(), WithoutArm(), OtherFactor(), CentreAtOrigin()),
                          [](const testing::TestParamInfo<TorsionFloor>& info) { return std::string(info.param.name); });
 
+// The P-delta stiffness of a shear building: each storey's spring loses N / h, N its axial force
+// given as a factor on the weight the storey carries (a negative value), h its own height or,
+// when it gives none, the storey's.
+struct PDeltaBuilding {
+  const char* name;
+  std::vector<double> heights, weights, stiffnesses, factors;  // per storey, from the ground up
+  std::vector<double> loadFactors, pdeltaHeights;              // "*FrElPDlt": -factor and h (0: none)
+};
+
+void PrintTo(const PDeltaBuilding& b, std::ostream* os) { *os << b.name; }
+
+std::string PDeltaText(const PDeltaBuilding& b) {
+  const int n = static_cast<int>(b.heights.size());
+  const std::string N = std::to_string(n);
+  std::string t;
+  Lines(t, {"*Titl", "1,P-delta", "*Unit", "0", "*Disp", "1,0,0,0,0,0,0,0", "*Flor", N, "*FlorElem", N, "*Fram", "1,0",
+            "*FramMaEl", "1,1,1," + N + "," + N, "*Wave", "1", "*Grop", "1", "*Case", "1,1,1", "*Matr", "0,0,0",
+            "*Modl", "0,0,0,0,1", "*Eign", "1", "*Damp", "2,0", "*Resp", "3,4,0,0,0,0,0,0", "*FlorHeig"});
+  double level = 0.0;
+  for (int i = 1; i <= n; ++i) {
+    level += b.heights[static_cast<size_t>(i - 1)];
+    Lines(t, {std::to_string(i) + "," + std::to_string(i) + "," + std::to_string(i) + "," + Number(level)});
+  }
+  Lines(t, {"*FlorWeig"});
+  for (int i = 1; i <= n; ++i) {
+    const std::string w = Number(b.weights[static_cast<size_t>(i - 1)]);
+    Lines(t, {std::to_string(i) + "," + std::to_string(i) + "," + w + "," + w + ",0.0"});
+  }
+  Lines(t, {"*FlElData"});
+  for (int i = 1; i <= n; ++i)
+    Lines(t, {std::to_string(i) + "," + std::to_string(i) + "," + std::to_string(i - 1) + "," + std::to_string(i) + ",0"});
+  Lines(t, {"*FramName", "1,1,1,X1", "*FramModl", "1,1,1,0,0", "*FrMaData"});
+  for (int i = 1; i <= n; ++i)
+    Lines(t, {"1,1,1," + std::to_string(i) + "," + std::to_string(i) + "," + std::to_string(i)});
+  std::string data, stif, enlr, pdlt;
+  for (int i = 1; i <= n; ++i) {
+    const size_t s = static_cast<size_t>(i - 1);
+    const std::string e = chaintest::StoreyElement(i) + ",";
+    data += e + std::to_string(i) + "," + std::to_string(i == 1 ? -1 : i - 1) + "," + std::to_string(i) + ",1\r\n";
+    stif += e + Number(b.stiffnesses[s]) + "\r\n";
+    enlr += e + Number(b.factors[s]) + "\r\n";
+    pdlt += e + Number(-b.loadFactors[s]) + "," + Number(b.pdeltaHeights[s]) + "\r\n";
+  }
+  t += "*FrElData\r\n" + data + "*FrElType\r\n1,1,1,1," + N + ",0,0\r\n*FrElStif\r\n" + stif +
+       "*FrElEnlr1\r\n" + enlr + "*FrElPDlt\r\n" + pdlt;
+  Lines(t, {"*ModeDamp1", "1," + N + ",0.02", "*WaveData", "1,1,ELCENTRO,3,0.0,0.0,0.0,1.0,0.0", "*WaveTime",
+            "1,0.0,2.0,0.01,1,0.0,2.0,0.01", "*CaseWave", "1,1,1"});
+  return t;
+}
+
+class PDeltaTable : public testing::TestWithParam<PDeltaBuilding> {};
+
+TEST_P(PDeltaTable, StoreysLoseTheirLoadOverTheirHeight) {
+  const PDeltaBuilding& b = GetParam();
+  Chain chain(Chain::FromText{}, "pdelta", PDeltaText(b));
+  ASSERT_EQ(chain.MakeWave(), 0);
+  std::string out;
+  ASSERT_EQ(chain.Run(CHAIN_CAVELL, "", &out), 0) << out;
+  EXPECT_EQ(chain.Report(), std::vector<std::string>{"pdelta.mav -     0 error(s)."});
+  ASSERT_EQ(chain.Run(CHAIN_MODRIN, "", &out), 0) << out;
+  const Chain::Store store = chain.ReadStore();
+  const std::vector<double>& periods = store.periods;
+
+  const size_t n = b.heights.size();
+  std::vector<double> m, K(n * n, 0.0);
+  for (size_t i = 0; i < n; ++i) {
+    double above = 0.0;
+    for (size_t j = i; j < n; ++j) above += b.weights[j];
+    const double h = b.pdeltaHeights[i] > 0.0 ? b.pdeltaHeights[i] : b.heights[i];
+    const double k = b.stiffnesses[i] * b.factors[i] - b.loadFactors[i] * above / h;
+    K[i * n + i] += k;
+    if (i > 0) {
+      K[(i - 1) * n + (i - 1)] += k;
+      K[i * n + (i - 1)] -= k;
+      K[(i - 1) * n + i] -= k;
+    }
+    m.push_back(b.weights[i] * core::FLOOR_MASS_FACTOR);
+  }
+  ASSERT_EQ(store.stiffness.size(), K.size());
+  for (size_t i = 0; i < K.size(); ++i) EXPECT_NEAR(store.stiffness[i], K[i], 1e-10 * std::fabs(K[0])) << i;
+  // The periods to the accuracy the eigenvalue iteration stops at.
+  const std::vector<double> expected = chaintest::Periods(m, K);
+  ASSERT_EQ(periods.size(), expected.size());
+  for (size_t i = 0; i < expected.size(); ++i)
+    EXPECT_NEAR(periods[i], expected[i], 1e-6 * expected[i]) << "mode " << i + 1;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FrameModuli, PDeltaTable,
+    testing::Values(PDeltaBuilding{"OwnHeights", {340.0, 390.0}, {5200.0, 4700.0}, {460.0, 310.0}, {1.2, 0.9}, {1.4, 0.7}, {300.0, 450.0}},
+                    PDeltaBuilding{"StoreyHeights", {340.0, 390.0}, {5200.0, 4700.0}, {460.0, 310.0}, {1.2, 0.9}, {1.4, 0.7}, {0.0, 0.0}}),
+    [](const testing::TestParamInfo<PDeltaBuilding>& info) { return std::string(info.param.name); });
+
 // A building on a sway and a rocking spring: shear springs one a storey on an X frame, the base
 // free to sway in X and to rock with the floors' X motion. Every stiffness comes with an
 // enlargement factor of its own.
