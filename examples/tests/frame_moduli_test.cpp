@@ -625,6 +625,92 @@ INSTANTIATE_TEST_SUITE_P(
                     PDeltaBuilding{"StoreyHeights", {340.0, 390.0}, {5200.0, 4700.0}, {460.0, 310.0}, {1.2, 0.9}, {1.4, 0.7}, {0.0, 0.0}}),
     [](const testing::TestParamInfo<PDeltaBuilding>& info) { return std::string(info.param.name); });
 
+// One floor on multi-shear-spring elements from the base, each of its own spring count, stiffness
+// and enlargement factor, placed off the floor's centre: in X, Y and rotation the floor sees each
+// element as a spring of K1 times its factor in every direction at the element's place. The
+// elements' lever arms are measured in their own turned axes, so a turn that all of them share
+// turns the whole matrix and leaves the periods as they are.
+struct MssElement {
+  int springs;
+  double angle, x, y, stiffness, factor;
+};
+struct MssFloor {
+  const char* name;
+  double xc, yc, weight, inertia;
+  std::vector<MssElement> elements;
+};
+
+void PrintTo(const MssFloor& b, std::ostream* os) { *os << b.name; }
+
+std::string MssFloorText(const MssFloor& b) {
+  const std::string n = std::to_string(b.elements.size());
+  std::string t;
+  Lines(t, {"*Titl", "1,Multi-shear springs", "*Unit", "0", "*Disp", "1,1,1,0,0,0,0,0", "*Flor", "1", "*MuSS", n});
+  for (size_t e = 1; e <= b.elements.size(); ++e) {
+    const std::string k = std::to_string(e);
+    Lines(t, {"*MuSSShSp", k + "," + k + "," + std::to_string(b.elements[e - 1].springs)});
+  }
+  Lines(t, {"*Wave", "1", "*Grop", "1", "*Case", "1,1,1", "*Matr", "0,0,0", "*Eign", "1", "*Damp", "2,0", "*Resp",
+            "3,4,0,0,0,0,0,0", "*FlorName", "1,1,RF", "*FlorHeig", "1,1,1,350.0", "*FlorCord",
+            "1,1,0,0," + Number(b.xc) + "," + Number(b.yc), "*FlorWeig",
+            "1,1," + Number(b.weight) + "," + Number(b.weight) + "," + Number(b.inertia)});
+  std::string data, cord, type, stif, enlr;
+  for (size_t e = 1; e <= b.elements.size(); ++e) {
+    const MssElement& m = b.elements[e - 1];
+    const std::string k = std::to_string(e) + "," + std::to_string(e) + ",";
+    data += k + "1,0,1,2\r\n";
+    cord += k + Number(m.angle) + ",0,0," + Number(m.x) + "," + Number(m.y) + "\r\n";
+    type += k + "0,0\r\n";
+    stif += k + Number(m.stiffness) + "\r\n";
+    enlr += k + Number(m.factor) + "\r\n";
+  }
+  t += "*MuSSData\r\n" + data + "*MuSSCord\r\n" + cord + "*MuSSType\r\n" + type + "*MuSSStif\r\n" + stif +
+       "*MuSSEnlr1\r\n" + enlr;
+  Lines(t, {"*ModeDamp1", "1,3,0.02", "*WaveData", "1,1,ELCENTRO,3,0.0,0.0,0.0,1.0,0.0", "*WaveTime",
+            "1,0.0,2.0,0.01,1,0.0,2.0,0.01", "*CaseWave", "1,1,1"});
+  return t;
+}
+
+class MssFloorTable : public testing::TestWithParam<MssFloor> {};
+
+TEST_P(MssFloorTable, PeriodsFollowTheElementsStiffnessFactorsAndPlaces) {
+  const MssFloor& b = GetParam();
+  Chain chain(Chain::FromText{}, "mss", MssFloorText(b));
+  ASSERT_EQ(chain.MakeWave(), 0);
+  std::string out;
+  ASSERT_EQ(chain.Run(CHAIN_CAVELL, "", &out), 0) << out;
+  EXPECT_EQ(chain.Report(), std::vector<std::string>{"mss.mav -     0 error(s)."});
+  ASSERT_EQ(chain.Run(CHAIN_MODRIN, "", &out), 0) << out;
+  const std::vector<double> periods = chain.ReadStore().periods;
+  double k = 0.0, kx = 0.0, ky = 0.0, kt = 0.0;
+  for (const MssElement& m : b.elements) {
+    const double ke = m.stiffness * m.factor, dx = m.x - b.xc, dy = m.y - b.yc;
+    k += ke;
+    kx += ke * dy;
+    ky += ke * dx;
+    kt += ke * (dx * dx + dy * dy);
+  }
+  const double mass = b.weight * core::FLOOR_MASS_FACTOR;
+  const std::vector<double> expected =
+      chaintest::Periods({mass, mass, b.inertia * core::FLOOR_MASS_FACTOR}, {k, 0.0, -kx, 0.0, k, ky, -kx, ky, kt});
+  ASSERT_EQ(periods.size(), expected.size());
+  for (size_t i = 0; i < expected.size(); ++i)
+    EXPECT_NEAR(periods[i], expected[i], 1e-7 * expected[i]) << "mode " << i + 1;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FrameModuli, MssFloorTable,
+    testing::Values(MssFloor{"TwoElements", 130.0, -45.0, 1320.0, 2.9e7, {{6, 0.0, 520.0, 310.0, 640.0, 1.35}, {4, 0.0, -280.0, -400.0, 410.0, 0.75}}},
+                    MssFloor{"ThreeElementsAtOneAngle",
+                             -60.0,
+                             85.0,
+                             990.0,
+                             1.1e7,
+                             {{8, 35.0, 150.0, -90.0, 880.0, 1.6},
+                              {3, 35.0, -240.0, 20.0, 530.0, 0.85},
+                              {5, 35.0, 10.0, 330.0, 300.0, 1.25}}}),
+    [](const testing::TestParamInfo<MssFloor>& info) { return std::string(info.param.name); });
+
 // A building on a sway and a rocking spring: shear springs one a storey on an X frame, the base
 // free to sway in X and to rock with the floors' X motion. Every stiffness comes with an
 // enlargement factor of its own.
