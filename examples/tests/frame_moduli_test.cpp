@@ -5,6 +5,7 @@
 // two values, or leaves one out, no longer lands on the right period by chance.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
 #include <ostream>
@@ -710,6 +711,65 @@ INSTANTIATE_TEST_SUITE_P(
                               {3, 35.0, -240.0, 20.0, 530.0, 0.85},
                               {5, 35.0, 10.0, 330.0, 300.0, 1.25}}}),
     [](const testing::TestParamInfo<MssFloor>& info) { return std::string(info.param.name); });
+
+// The ground motion's factors, which the examples give as 1 and 0: the wave's scale factor or the
+// peak acceleration it is scaled to, the direction factor of X and the direction angle. The
+// building is elastic, so its floors' largest displacements are those of the record as it stands
+// times the one factor all of them make: the scale, times fX, times cos of the angle (a model
+// that moves in X only).
+struct GroundMotion {
+  const char* name;
+  std::string waveData;  // scaling mode and the five reals of "*WaveData"
+  std::string extra;     // further sections
+  double scale;          // what they make of the record, given the record's peak acceleration
+};
+
+void PrintTo(const GroundMotion& g, std::ostream* os) { *os << g.name; }
+
+class GroundMotionTable : public testing::TestWithParam<GroundMotion> {};
+
+TEST_P(GroundMotionTable, FloorsMoveByTheFactorsProduct) {
+  const GroundMotion& g = GetParam();
+  const double end = 4.0;
+  std::string text = chaintest::StoreyControlText("ground", 2, false);
+  Lines(text, {"*Damp", "2,0", "*Resp", "3,4,0,0,0,0,0,0"});
+  text += chaintest::StoreyFrameText(2, "1130.0");
+  Lines(text, {"*FrElType", "1,1,1,1,2,0,0", "*FrElStif", "1,1,1,1,1,1800.0", "1,1,1,2,2,1100.0", "*ModeDamp1",
+               "1,2,0.02", "*WaveData", "1,1,ELCENTRO," + g.waveData, "*WaveTime",
+               "1,0.0," + Number(end) + ",0.01,1,0.0," + Number(end) + ",0.01", "*CaseWave", "1,1,1"});
+  text += g.extra;
+  Chain chain(Chain::FromText{}, "ground", text);
+  ASSERT_NO_FATAL_FAILURE(chain.RunThroughResponse());
+  const Chain::Store store = chain.ReadStore();
+
+  const chaintest::ElCentro ground;
+  double peak = 0.0;
+  for (double t = 0.0; t < 31.2; t += 0.02) peak = std::max(peak, std::fabs(ground(t)));
+  const double scale = g.scale > 0.0 ? g.scale : -g.scale / peak;  // negative: a peak acceleration
+  const double m = 1130.0 * core::FLOOR_MASS_FACTOR;
+  const std::vector<double> K = {1800.0 + 1100.0, -1100.0, -1100.0, 1100.0};
+  const std::vector<double> T = chaintest::Periods({m, m}, K);
+  const std::vector<double> maxima =
+      chaintest::NewmarkMaxima({m, m}, K, 2.0 * 0.02 / (2.0 * M_PI / T[0]), 0.01, end, ground);
+  ASSERT_EQ(store.maxDisplacement.size(), maxima.size());
+  for (size_t i = 0; i < maxima.size(); ++i) {
+    ASSERT_GT(maxima[i], 0.05);
+    EXPECT_NEAR(store.maxDisplacement[i], scale * maxima[i], 1e-6 * scale * maxima[i]) << "floor " << i + 1;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FrameModuli, GroundMotionTable,
+    testing::Values(GroundMotion{"AsRecorded", "3,0.0,0.0,0.0,1.0,0.0", "", 1.0},
+                    GroundMotion{"ScaleFactor", "3,0.0,0.0,0.0,0.63,0.0", "", 0.63},
+                    GroundMotion{"PeakAcceleration", "0,255.0,0.0,0.0,0.0,0.0", "", -255.0},
+                    GroundMotion{"DirectionFactor", "3,0.0,0.0,0.0,1.0,0.0", "*AcclEnlr\r\n1.7,0.4,1.0\r\n", 1.7},
+                    GroundMotion{"DirectionAngle", "3,0.0,0.0,0.0,1.0,0.0", "*AcclAngl\r\n35.0\r\n",
+                                 std::cos(35.0 * M_PI / 180.0)},
+                    GroundMotion{"AllOfThem", "3,0.0,0.0,0.0,0.63,0.0",
+                                 "*AcclEnlr\r\n1.7,0.4,1.0\r\n*AcclAngl\r\n35.0\r\n",
+                                 0.63 * 1.7 * std::cos(35.0 * M_PI / 180.0)}),
+    [](const testing::TestParamInfo<GroundMotion>& info) { return std::string(info.param.name); });
 
 // A building on a sway and a rocking spring: shear springs one a storey on an X frame, the base
 // free to sway in X and to rock with the floors' X motion. Every stiffness comes with an
