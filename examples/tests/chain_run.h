@@ -103,34 +103,51 @@ class Chain {
     ExpectStoreyDriftAngles();
   }
 
-  // The example storeys are 350 cm high: every storey's largest drift angle is its largest
-  // drift over 350 cm, to the printed digits, and none is zero.
-  void ExpectStoreyDriftAngles() {
+  // The tables of the storeys' largest responses (the section "［重心間" of the first case's
+  // maximum-response file): by the table's heading up to its first comma, the value of each row
+  // ("Ｘ- 1", ...).
+  std::map<std::string, std::map<std::string, double>> StoreyMaxima() const {
     std::vector<std::string> lines;
-    ASSERT_TRUE(plat::ReadTextLines(data + "/応答 1.csv", lines));
-    std::map<std::string, double> drift, angle;
+    EXPECT_TRUE(plat::ReadTextLines(data + "/応答 1.csv", lines));
+    std::map<std::string, std::map<std::string, double>> tables;
     std::map<std::string, double>* under = nullptr;
     bool storeys = false;
     for (const std::string& line : lines) {
       if (line.rfind("［", 0) == 0) storeys = line.rfind("［重心間", 0) == 0;
       if (!storeys) continue;
-      if (line.rfind("最大変位(層間変位)", 0) == 0) {
-        under = &drift;
-      } else if (line.rfind("最大層間変形角", 0) == 0) {
-        under = &angle;
-      } else if (line.rfind("最大", 0) == 0) {
-        under = nullptr;
+      const size_t comma = line.find(',');
+      if (line.rfind("最大", 0) == 0) {
+        under = &tables[line.substr(0, comma)];
       } else if (under != nullptr && line.rfind("Ｘ-", 0) == 0) {
-        const size_t comma = line.find(',');
         (*under)[line.substr(0, comma)] = plat::AtoF(line.substr(comma + 1));
       }
     }
+    return tables;
+  }
+
+  // The table whose heading begins with `prefix` (none: empty).
+  static std::map<std::string, double> Table(const std::map<std::string, std::map<std::string, double>>& tables,
+                                             const std::string& prefix) {
+    for (const auto& [heading, rows] : tables)
+      if (heading.rfind(prefix, 0) == 0) return rows;
+    return {};
+  }
+
+  // Every storey's largest drift angle is its largest drift over its height, to the printed
+  // digits, and none is zero: heights from the first storey up (the example storeys are all
+  // 350 cm high).
+  void ExpectStoreyDriftAngles(const std::vector<double>& heights = {}) {
+    auto tables = StoreyMaxima();
+    std::map<std::string, double> drift = Table(tables, "最大変位(層間変位)"), angle = Table(tables, "最大層間変形角");
     ASSERT_FALSE(drift.empty());
     ASSERT_EQ(angle.size(), drift.size());
     for (const auto& [storey, d] : drift) {
       SCOPED_TRACE(storey);
+      const size_t number = static_cast<size_t>(std::atoi(storey.substr(std::string("Ｘ-").size()).c_str()));
+      ASSERT_TRUE(heights.empty() || (number >= 1 && number <= heights.size()));
+      const double height = heights.empty() ? 350.0 : heights[number - 1];
       EXPECT_GT(angle[storey], 0.0);
-      EXPECT_NEAR(angle[storey], d / 350.0, 2e-4 * d / 350.0);
+      EXPECT_NEAR(angle[storey], d / height, 2e-4 * d / height);
     }
   }
 

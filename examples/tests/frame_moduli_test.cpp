@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <initializer_list>
+#include <map>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -271,6 +273,42 @@ TEST_P(ColumnResponseTable, FloorsMoveAsTheHandStiffnessGives) {
   for (size_t i = 0; i < maxima.size(); ++i) {
     ASSERT_GT(maxima[i], 0.05);
     EXPECT_NEAR(store.maxDisplacement[i], maxima[i], 1e-6 * maxima[i]) << "floor " << i + 1;
+  }
+
+  // The tables: each storey's drift angle over its own height, its shear coefficient over the
+  // weight it carries, and the members' section values as the factors made them.
+  std::string out;
+  ASSERT_EQ(chain.Run(CHAIN_CSV_EXPORT, "'" + chain.data + "'", &out), 0) << out;
+  std::vector<double> heights;
+  for (const Storey& s : c.storeys) heights.push_back(s.height);
+  chain.ExpectStoreyDriftAngles(heights);
+  const auto tables = chain.StoreyMaxima();
+  const std::map<std::string, double> shear = Chain::Table(tables, "最大せん断力("),
+                                      coefficient = Chain::Table(tables, "最大せん断力係数");
+  ASSERT_EQ(shear.size(), c.storeys.size());
+  double carried = 0.0;
+  for (size_t i = c.storeys.size(); i-- > 0;) {
+    carried += c.storeys[i].weight;
+    const std::string row = "Ｘ-" + std::string(i + 1 < 10 ? " " : "") + std::to_string(i + 1);
+    ASSERT_EQ(shear.count(row), 1u) << row;
+    EXPECT_NEAR(coefficient.at(row), shear.at(row) / carried, 2e-4 * shear.at(row) / carried) << row;
+  }
+  std::vector<std::string> model;
+  ASSERT_TRUE(plat::ReadTextLines(chain.data + "/入力.csv", model));
+  for (size_t i = 0; i < c.storeys.size(); ++i) {
+    const Storey& s = c.storeys[i];
+    char row[200];
+    std::snprintf(row, sizeof row, "%zu,X1-%2zu,,%.4f,", i + 1, i + 1, s.E);
+    auto line = std::find_if(model.begin(), model.end(), [&](const std::string& l) { return l.rfind(row, 0) == 0; });
+    ASSERT_NE(line, model.end()) << row;
+    std::vector<double> cells;
+    for (size_t at = std::string(row).size() - 1; at != std::string::npos; at = line->find(',', at + 1))
+      cells.push_back(plat::AtoF(line->substr(at + 1)));
+    ASSERT_EQ(cells.size(), 3u) << *line;
+    EXPECT_NEAR(cells[0], s.I * s.IFactor, 1e-4 * s.I * s.IFactor) << *line;
+    EXPECT_NEAR(cells[1], s.G, 1e-4) << *line;
+    // A member on a definition has no shear area of its own input.
+    if (s.definition == 0.0) EXPECT_NEAR(cells[2], s.A * s.AFactor, 1e-3 * s.A * s.AFactor) << *line;
   }
 }
 
