@@ -317,12 +317,15 @@ class ElCentro {
   std::vector<double> samples_;
 };
 
-// The textbook incremental Newmark method (gamma 1/2, beta 1/4) of floors with masses m (a
+// The textbook incremental Newmark method (gamma 1/2, beta 1/4) of freedoms with masses m (a
 // diagonal mass matrix), the symmetric stiffness K of their order and damping C = c K, from rest
-// under the ground motion; the largest |u| per floor.
+// under the ground motion, which acts on the freedoms whose `influence` is 1 (all when it is
+// empty); the largest |u| per freedom.
 inline std::vector<double> NewmarkMaxima(const std::vector<double>& m, const std::vector<double>& K, double c,
-                                         double dt, double end, const ElCentro& ground) {
+                                         double dt, double end, const ElCentro& ground,
+                                         std::vector<double> influence = {}) {
   const size_t N = m.size();
+  if (influence.empty()) influence.assign(N, 1.0);
   auto at = [&](const std::vector<double>& A, size_t i, size_t j) { return A[i * N + j]; };
   const double beta = 0.25, gamma = 0.5;
   std::vector<double> u(N, 0.0), v(N, 0.0), a(N, 0.0), best(N, 0.0), rhs(N), du(N), p(N, 0.0);
@@ -337,7 +340,7 @@ inline std::vector<double> NewmarkMaxima(const std::vector<double>& m, const std
     for (size_t i = 0; i < N; ++i) {
       double cv = 0.0;
       for (size_t j = 0; j < N; ++j) cv += c * at(K, i, j) * (gamma / beta * v[j] + dt * (gamma / (2 * beta) - 1) * a[j]);
-      rhs[i] = (-m[i] * g - p[i]) + m[i] * (v[i] / (beta * dt) + a[i] / (2 * beta)) + cv;
+      rhs[i] = (-m[i] * influence[i] * g - p[i]) + m[i] * (v[i] / (beta * dt) + a[i] / (2 * beta)) + cv;
     }
     // Gaussian elimination (the effective matrix is positive definite)
     for (size_t col = 0; col < N; ++col)
@@ -356,7 +359,7 @@ inline std::vector<double> NewmarkMaxima(const std::vector<double>& m, const std
       u[i] += du[i];
       v[i] += dv;
     }
-    for (size_t i = 0; i < N; ++i) p[i] = -m[i] * g;
+    for (size_t i = 0; i < N; ++i) p[i] = -m[i] * influence[i] * g;
     for (size_t i = 0; i < N; ++i) {
       double f = 0.0;
       for (size_t j = 0; j < N; ++j) f += at(K, i, j) * (u[j] + c * v[j]);

@@ -511,20 +511,23 @@ std::string TorsionFloorText(const TorsionFloor& b) {
 // k (y - yc)2 to the rotation and couples them by k (y - yc); one along Y at x likewise with
 // x - xc. The spring-by-spring frame's rotation arm adds its fourth value times its factor to
 // the rotation.
-std::vector<double> TorsionFloorPeriods(const TorsionFloor& b) {
+std::vector<double> TorsionFloorMatrix(const TorsionFloor& b) {
   const double kx1 = b.k1 * b.f1, kx2 = b.k2 * b.f2, ky = b.k3 * b.f3;
   const double e1 = b.y1 - b.yc, e2 = b.y2 - b.yc, e3 = b.x3 - b.xc;
-  const std::vector<double> K = {kx1 + kx2,
-                                 0.0,
-                                 -(kx1 * e1 + kx2 * e2),
-                                 0.0,
-                                 ky,
-                                 ky * e3,
-                                 -(kx1 * e1 + kx2 * e2),
-                                 ky * e3,
-                                 kx1 * e1 * e1 + kx2 * e2 * e2 + ky * e3 * e3 + b.rotation2 * b.f2};
+  return {kx1 + kx2,
+          0.0,
+          -(kx1 * e1 + kx2 * e2),
+          0.0,
+          ky,
+          ky * e3,
+          -(kx1 * e1 + kx2 * e2),
+          ky * e3,
+          kx1 * e1 * e1 + kx2 * e2 * e2 + ky * e3 * e3 + b.rotation2 * b.f2};
+}
+
+std::vector<double> TorsionFloorPeriods(const TorsionFloor& b) {
   const double m = b.weight * core::FLOOR_MASS_FACTOR;
-  return chaintest::Periods({m, m, b.inertia * core::FLOOR_MASS_FACTOR}, K);
+  return chaintest::Periods({m, m, b.inertia * core::FLOOR_MASS_FACTOR}, TorsionFloorMatrix(b));
 }
 
 class TorsionFloorTable : public testing::TestWithParam<TorsionFloor> {};
@@ -542,6 +545,28 @@ TEST_P(TorsionFloorTable, PeriodsFollowTheLeversArmsAndFactors) {
   ASSERT_EQ(periods.size(), expected.size());
   for (size_t i = 0; i < expected.size(); ++i)
     EXPECT_NEAR(periods[i], expected[i], 1e-7 * expected[i]) << "mode " << i + 1;
+}
+
+// The response program places the frames' current matrices and springs as the eigenvalue program
+// does: under the record in X the floor moves and turns as the hand matrix gives.
+TEST_P(TorsionFloorTable, ResponseFollowsTheHandMatrix) {
+  const TorsionFloor& b = GetParam();
+  std::string text = TorsionFloorText(b);
+  text = testsupport::ReplaceAll(text, "1,0.0,2.0,0.01,1,0.0,2.0,0.01", "1,0.0,4.0,0.01,1,0.0,4.0,0.01");
+  Chain chain(Chain::FromText{}, "torsion", text);
+  ASSERT_NO_FATAL_FAILURE(chain.RunThroughResponse());
+  const Chain::Store store = chain.ReadStore();
+  const std::vector<double> K = TorsionFloorMatrix(b);
+  const double m = b.weight * core::FLOOR_MASS_FACTOR;
+  const std::vector<double> masses = {m, m, b.inertia * core::FLOOR_MASS_FACTOR};
+  const std::vector<double> T = chaintest::Periods(masses, K);
+  const std::vector<double> maxima = chaintest::NewmarkMaxima(masses, K, 2.0 * 0.02 / (2.0 * M_PI / T[0]), 0.01, 4.0,
+                                                              chaintest::ElCentro(), {1.0, 0.0, 0.0});
+  ASSERT_EQ(store.maxDisplacement.size(), maxima.size());
+  for (size_t i = 0; i < maxima.size(); ++i) {
+    ASSERT_GT(maxima[i], 0.0);
+    EXPECT_NEAR(store.maxDisplacement[i], maxima[i], 1e-6 * maxima[i]) << "freedom " << i + 1;
+  }
 }
 
 TorsionFloor Floor() {
@@ -712,6 +737,24 @@ std::string MssFloorText(const MssFloor& b) {
 
 class MssFloorTable : public testing::TestWithParam<MssFloor> {};
 
+// X, Y and rotation about the floor's centre, as the elements' own axes see them.
+std::vector<double> MssFloorMatrix(const MssFloor& b) {
+  double k = 0.0, kx = 0.0, ky = 0.0, kt = 0.0;
+  for (const MssElement& m : b.elements) {
+    const double ke = m.stiffness * m.factor, dx = m.x - b.xc, dy = m.y - b.yc;
+    k += ke;
+    kx += ke * dy;
+    ky += ke * dx;
+    kt += ke * (dx * dx + dy * dy);
+  }
+  return {k, 0.0, -kx, 0.0, k, ky, -kx, ky, kt};
+}
+
+std::vector<double> MssFloorMasses(const MssFloor& b) {
+  const double mass = b.weight * core::FLOOR_MASS_FACTOR;
+  return {mass, mass, b.inertia * core::FLOOR_MASS_FACTOR};
+}
+
 TEST_P(MssFloorTable, PeriodsFollowTheElementsStiffnessFactorsAndPlaces) {
   const MssFloor& b = GetParam();
   Chain chain(Chain::FromText{}, "mss", MssFloorText(b));
@@ -721,20 +764,33 @@ TEST_P(MssFloorTable, PeriodsFollowTheElementsStiffnessFactorsAndPlaces) {
   EXPECT_EQ(chain.Report(), std::vector<std::string>{"mss.mav -     0 error(s)."});
   ASSERT_EQ(chain.Run(CHAIN_MODRIN, "", &out), 0) << out;
   const std::vector<double> periods = chain.ReadStore().periods;
-  double k = 0.0, kx = 0.0, ky = 0.0, kt = 0.0;
-  for (const MssElement& m : b.elements) {
-    const double ke = m.stiffness * m.factor, dx = m.x - b.xc, dy = m.y - b.yc;
-    k += ke;
-    kx += ke * dy;
-    ky += ke * dx;
-    kt += ke * (dx * dx + dy * dy);
-  }
-  const double mass = b.weight * core::FLOOR_MASS_FACTOR;
-  const std::vector<double> expected =
-      chaintest::Periods({mass, mass, b.inertia * core::FLOOR_MASS_FACTOR}, {k, 0.0, -kx, 0.0, k, ky, -kx, ky, kt});
+  const std::vector<double> expected = chaintest::Periods(MssFloorMasses(b), MssFloorMatrix(b));
   ASSERT_EQ(periods.size(), expected.size());
   for (size_t i = 0; i < expected.size(); ++i)
     EXPECT_NEAR(periods[i], expected[i], 1e-7 * expected[i]) << "mode " << i + 1;
+}
+
+// The response program takes the elements' current stiffness and lever arms: under the record in
+// X the floor moves and turns as the hand matrix gives (elements along X: their turned axes are
+// the floor's).
+class MssFloorResponseTable : public testing::TestWithParam<MssFloor> {};
+
+TEST_P(MssFloorResponseTable, ResponseFollowsTheHandMatrix) {
+  const MssFloor& b = GetParam();
+  std::string text = MssFloorText(b);
+  text = testsupport::ReplaceAll(text, "1,0.0,2.0,0.01,1,0.0,2.0,0.01", "1,0.0,4.0,0.01,1,0.0,4.0,0.01");
+  Chain chain(Chain::FromText{}, "mss", text);
+  ASSERT_NO_FATAL_FAILURE(chain.RunThroughResponse());
+  const Chain::Store store = chain.ReadStore();
+  const std::vector<double> K = MssFloorMatrix(b), masses = MssFloorMasses(b);
+  const std::vector<double> T = chaintest::Periods(masses, K);
+  const std::vector<double> maxima = chaintest::NewmarkMaxima(masses, K, 2.0 * 0.02 / (2.0 * M_PI / T[0]), 0.01, 4.0,
+                                                              chaintest::ElCentro(), {1.0, 0.0, 0.0});
+  ASSERT_EQ(store.maxDisplacement.size(), maxima.size());
+  for (size_t i = 0; i < maxima.size(); ++i) {
+    ASSERT_GT(maxima[i], 0.0);
+    EXPECT_NEAR(store.maxDisplacement[i], maxima[i], 1e-6 * maxima[i]) << "freedom " << i + 1;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -748,6 +804,19 @@ INSTANTIATE_TEST_SUITE_P(
                              {{8, 35.0, 150.0, -90.0, 880.0, 1.6},
                               {3, 35.0, -240.0, 20.0, 530.0, 0.85},
                               {5, 35.0, 10.0, 330.0, 300.0, 1.25}}}),
+    [](const testing::TestParamInfo<MssFloor>& info) { return std::string(info.param.name); });
+
+INSTANTIATE_TEST_SUITE_P(
+    FrameModuli, MssFloorResponseTable,
+    testing::Values(MssFloor{"TwoElements", 130.0, -45.0, 1320.0, 2.9e7, {{6, 0.0, 520.0, 310.0, 640.0, 1.35}, {4, 0.0, -280.0, -400.0, 410.0, 0.75}}},
+                    MssFloor{"ThreeElements",
+                             -60.0,
+                             85.0,
+                             990.0,
+                             1.1e7,
+                             {{8, 0.0, 150.0, -90.0, 880.0, 1.6},
+                              {3, 0.0, -240.0, 20.0, 530.0, 0.85},
+                              {5, 0.0, 10.0, 330.0, 300.0, 1.25}}}),
     [](const testing::TestParamInfo<MssFloor>& info) { return std::string(info.param.name); });
 
 // The ground motion's factors, which the examples give as 1 and 0: the wave's scale factor or the
