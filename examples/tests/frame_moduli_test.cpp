@@ -878,6 +878,54 @@ INSTANTIATE_TEST_SUITE_P(
                                  0.63 * 1.7 * std::cos(35.0 * M_PI / 180.0)}),
     [](const testing::TestParamInfo<GroundMotion>& info) { return std::string(info.param.name); });
 
+// A multi-shear-spring element whose springs yield at its design amplitude in X: the springs
+// along X are on their second slope there, those across it still elastic, so the element's
+// secant stiffness in X (the sum of K_k cos2) is below that in Y (K_k sin2). A floor that moves
+// in X only must take the X value.
+TEST(FrameModuliMss, FloorInXTakesTheElementsStiffnessInX) {
+  const int n = 6;
+  const double K1 = 900.0, factor = 1.3, F1 = 110.0, a2 = 0.2, ux = 0.6, weight = 1250.0;
+  std::string t;
+  Lines(t, {"*Titl", "1,Yielded multi-shear springs", "*Unit", "0", "*Disp", "1,0,0,0,0,0,0,0", "*Flor", "1", "*MuSS",
+            "1", "*MuSSShSp", "1,1," + std::to_string(n), "*Wave", "1", "*Grop", "1", "*Case", "1,1,1", "*Matr",
+            "0,0,0", "*Eign", "1", "*Damp", "2,0", "*Resp", "3,4,0,0,0,0,0,0", "*FlorName", "1,1,RF", "*FlorHeig",
+            "1,1,1,350.0", "*FlorWeig", "1,1," + Number(weight) + "," + Number(weight) + ",0.0", "*MuSSData",
+            "1,1,1,0,1,2", "*MuSSCord", "1,1,0.0,0,0,0.0,0.0", "*MuSSType", "1,1,1,1", "*MuSSStif",
+            "1,1," + Number(K1), "*MuSSEnlr1", "1,1," + Number(factor), "*MuSSYild", "1,1," + Number(F1),
+            "*MuSSPlas", "1,1," + Number(a2), "*MuSSInDi", "1,1," + Number(ux) + ",0.0", "*ModeDamp1", "1,1,0.02",
+            "*WaveData", "1,1,ELCENTRO,3,0.0,0.0,0.0,1.0,0.0", "*WaveTime", "1,0.0,2.0,0.01,1,0.0,2.0,0.01",
+            "*CaseWave", "1,1,1"});
+  Chain chain(Chain::FromText{}, "mss", t);
+  ASSERT_EQ(chain.MakeWave(), 0);
+  std::string out;
+  ASSERT_EQ(chain.Run(CHAIN_CAVELL, "", &out), 0) << out;
+  EXPECT_EQ(chain.Report(), std::vector<std::string>{"mss.mav -     0 error(s)."});
+  ASSERT_EQ(chain.Run(CHAIN_MODRIN, "", &out), 0) << out;
+  const Chain::Store store = chain.ReadStore();
+
+  // The springs' share of the element (angles k pi / n from X): stiffness over the sum of sin2,
+  // force over the sum of sin; each spring's secant at its component of the amplitude.
+  double S1 = 0.0, S2 = 0.0;
+  for (int k = 0; k < n; ++k) {
+    S1 += std::pow(std::sin(k * M_PI / n), 2);
+    S2 += std::sin(k * M_PI / n);
+  }
+  const double k1 = K1 * factor / S1, f1 = F1 / S2, d1 = f1 / k1;
+  double kx = 0.0, ky = 0.0;
+  for (int k = 0; k < n; ++k) {
+    const double c = std::cos(k * M_PI / n), s = std::sin(k * M_PI / n), x = std::fabs(ux * c);
+    const double secant = x <= d1 ? k1 : (f1 + a2 * k1 * (x - d1)) / x;
+    kx += secant * c * c;
+    ky += secant * s * s;
+  }
+  ASSERT_LT(kx, 0.9 * ky) << "the amplitude must yield the springs along X";
+  ASSERT_EQ(store.stiffness.size(), 1u);
+  EXPECT_NEAR(store.stiffness[0], kx, 1e-9 * kx);
+  const double expected = 2.0 * M_PI * std::sqrt(weight * core::FLOOR_MASS_FACTOR / kx);
+  ASSERT_EQ(store.periods.size(), 1u);
+  EXPECT_NEAR(store.periods[0], expected, 1e-7 * expected);
+}
+
 // A building on a sway and a rocking spring: shear springs one a storey on an X frame, the base
 // free to sway in X and to rock with the floors' X motion. Every stiffness comes with an
 // enlargement factor of its own.
