@@ -934,6 +934,12 @@ struct SwayRocking {
   std::vector<double> heights, weights, stiffnesses, factors;  // per storey, from the ground up
   double baseWeight, rockingWeight;                            // "*BaseWeig": Xo and Rx
   double sway, swayFactor, rocking, rockingFactor;
+  // Vertical springs under the base: x, stiffness, factor. They rock the base about their
+  // stiffness centre.
+  struct Vertical {
+    double x, k, factor;
+  };
+  std::vector<Vertical> verticals = {};
 };
 
 std::string SwayRockingText(const SwayRocking& b) {
@@ -942,7 +948,8 @@ std::string SwayRockingText(const SwayRocking& b) {
   std::string t;
   auto line = [&](const std::string& text) { t += text + "\r\n"; };
   Lines(t, {"*Titl", "1,Sway and rocking", "*Unit", "0", "*Disp", "1,0,0,1,0,0,1,0", "*Flor", N, "*Fram", "1,0",
-            "*FramMaEl", "1,1,1," + N + "," + N, "*Sway", "1,0", "*Rock", "1,0", "*Wave", "1", "*Grop", "1", "*Case",
+            "*FramMaEl", "1,1,1," + N + "," + N, "*Sway", "1,0", "*Rock", "1,0", "*Vert",
+            std::to_string(b.verticals.size()), "*Wave", "1", "*Grop", "1", "*Case",
             "1,1,1", "*Matr", "0,0,0", "*Eign", "1", "*Damp", "2,0", "*Resp", "3,4,0,0,0,0,0,0"});
   line("*FlorName");
   for (int i = 1; i <= n; ++i) line(std::to_string(i) + "," + std::to_string(i) + "," + std::to_string(i) + "F");
@@ -978,6 +985,17 @@ std::string SwayRockingText(const SwayRocking& b) {
   Lines(t, {"*SwayType", "1,1,1,0,0", "*SwayStif", "1,1,1," + Number(b.sway), "*SwayEnlr1",
             "1,1,1," + Number(b.swayFactor), "*RockType", "1,1,1,0,0", "*RockStif", "1,1,1," + Number(b.rocking),
             "*RockEnlr1", "1,1,1," + Number(b.rockingFactor)});
+  if (!b.verticals.empty()) {
+    std::string cord, type, stif, enlr;
+    for (size_t v = 1; v <= b.verticals.size(); ++v) {
+      const std::string k = std::to_string(v) + "," + std::to_string(v) + ",";
+      cord += k + "0,0," + Number(b.verticals[v - 1].x) + ",0.0\r\n";
+      type += k + "0,0\r\n";
+      stif += k + Number(b.verticals[v - 1].k) + "\r\n";
+      enlr += k + Number(b.verticals[v - 1].factor) + "\r\n";
+    }
+    t += "*VertCord\r\n" + cord + "*VertType\r\n" + type + "*VertStif\r\n" + stif + "*VertEnlr1\r\n" + enlr;
+  }
   line("*ModeDamp1");
   line("1," + std::to_string(n + 2) + ",0.02");
   Lines(t, {"*WaveData", "1,1,ELCENTRO,3,0.0,0.0,0.0,1.0,0.0", "*WaveTime", "1,0.0,2.0,0.01,1,0.0,2.0,0.01",
@@ -1010,6 +1028,12 @@ std::vector<double> SwayRockingPeriods(const SwayRocking& b) {
   at(M, r, r) += b.rockingWeight / 980.0;
   at(K, x0, x0) += b.sway * b.swayFactor;
   at(K, r, r) += b.rocking * b.rockingFactor;
+  double sum = 0.0, moment = 0.0;
+  for (const SwayRocking::Vertical& v : b.verticals) {
+    sum += v.k * v.factor;
+    moment += v.k * v.factor * v.x;
+  }
+  for (const SwayRocking::Vertical& v : b.verticals) at(K, r, r) += v.k * v.factor * std::pow(v.x - moment / sum, 2);
   // Generalised problem by Cholesky: M = L L', periods of L^-1 K L^-T (unit masses).
   std::vector<double> L(N * N, 0.0);
   for (size_t j = 0; j < N; ++j) {
@@ -1077,6 +1101,10 @@ SwayRocking RockingWeight(SwayRocking b, double w) {
   b.rockingWeight = w;
   return Named(b, "RockingInertia");
 }
+SwayRocking OnVerticalSprings(SwayRocking b) {
+  b.verticals = {{-420.0, 2.6e4, 1.3}, {150.0, 1.9e4, 0.7}, {610.0, 3.4e4, 1.1}};
+  return Named(b, "VerticalSprings");
+}
 SwayRocking Taller(SwayRocking b) {
   b.heights = {410.0, 290.0};
   return Named(b, "OtherHeights");
@@ -1084,7 +1112,8 @@ SwayRocking Taller(SwayRocking b) {
 
 INSTANTIATE_TEST_SUITE_P(FrameModuli, SwayRockingTable,
                          testing::Values(Building(), Sway(Building(), 2.2), Rocking(Building(), 1.9),
-                                         RockingWeight(Building(), 9.0e7), Taller(Building())),
+                                         RockingWeight(Building(), 9.0e7), Taller(Building()),
+                                         OnVerticalSprings(Building())),
                          [](const testing::TestParamInfo<SwayRocking>& info) { return std::string(info.param.name); });
 
 }  // namespace
