@@ -8,6 +8,8 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -25,6 +27,9 @@
 #include "solvercore/recordstore.h"
 #include "solvercore/resultfiles.h"
 #include "testsupport.h"
+
+extern "C" void dsyev_(const char* jobz, const char* uplo, const int* n, double* a, const int* lda, double* w,
+                       double* work, const int* lwork, int* info);
 
 namespace chaintest {
 
@@ -98,34 +103,51 @@ class Chain {
     ExpectStoreyDriftAngles();
   }
 
-  // The example storeys are 350 cm high: every storey's largest drift angle is its largest
-  // drift over 350 cm, to the printed digits, and none is zero.
-  void ExpectStoreyDriftAngles() {
+  // The tables of the storeys' largest responses (the section "［重心間" of the first case's
+  // maximum-response file): by the table's heading up to its first comma, the value of each row
+  // ("Ｘ- 1", ...).
+  std::map<std::string, std::map<std::string, double>> StoreyMaxima() const {
     std::vector<std::string> lines;
-    ASSERT_TRUE(plat::ReadTextLines(data + "/応答 1.csv", lines));
-    std::map<std::string, double> drift, angle;
+    EXPECT_TRUE(plat::ReadTextLines(data + "/応答 1.csv", lines));
+    std::map<std::string, std::map<std::string, double>> tables;
     std::map<std::string, double>* under = nullptr;
     bool storeys = false;
     for (const std::string& line : lines) {
       if (line.rfind("［", 0) == 0) storeys = line.rfind("［重心間", 0) == 0;
       if (!storeys) continue;
-      if (line.rfind("最大変位(層間変位)", 0) == 0) {
-        under = &drift;
-      } else if (line.rfind("最大層間変形角", 0) == 0) {
-        under = &angle;
-      } else if (line.rfind("最大", 0) == 0) {
-        under = nullptr;
+      const size_t comma = line.find(',');
+      if (line.rfind("最大", 0) == 0) {
+        under = &tables[line.substr(0, comma)];
       } else if (under != nullptr && line.rfind("Ｘ-", 0) == 0) {
-        const size_t comma = line.find(',');
         (*under)[line.substr(0, comma)] = plat::AtoF(line.substr(comma + 1));
       }
     }
+    return tables;
+  }
+
+  // The table whose heading begins with `prefix` (none: empty).
+  static std::map<std::string, double> Table(const std::map<std::string, std::map<std::string, double>>& tables,
+                                             const std::string& prefix) {
+    for (const auto& [heading, rows] : tables)
+      if (heading.rfind(prefix, 0) == 0) return rows;
+    return {};
+  }
+
+  // Every storey's largest drift angle is its largest drift over its height, to the printed
+  // digits, and none is zero: heights from the first storey up (the example storeys are all
+  // 350 cm high).
+  void ExpectStoreyDriftAngles(const std::vector<double>& heights = {}) {
+    auto tables = StoreyMaxima();
+    std::map<std::string, double> drift = Table(tables, "最大変位(層間変位)"), angle = Table(tables, "最大層間変形角");
     ASSERT_FALSE(drift.empty());
     ASSERT_EQ(angle.size(), drift.size());
     for (const auto& [storey, d] : drift) {
       SCOPED_TRACE(storey);
+      const size_t number = static_cast<size_t>(std::atoi(storey.substr(std::string("Ｘ-").size()).c_str()));
+      ASSERT_TRUE(heights.empty() || (number >= 1 && number <= heights.size()));
+      const double height = heights.empty() ? 350.0 : heights[number - 1];
       EXPECT_GT(angle[storey], 0.0);
-      EXPECT_NEAR(angle[storey], d / 350.0, 2e-4 * d / 350.0);
+      EXPECT_NEAR(angle[storey], d / height, 2e-4 * d / height);
     }
   }
 
@@ -143,6 +165,8 @@ class Chain {
     int stage = 0;
     double omega1 = 0.0;
     std::vector<double> periods;
+    std::vector<double> allPeriods;       // of the whole structure, base freedoms included
+    std::vector<double> dampingRatios;    // of the modes of the superstructure, as its damping was built
     std::vector<double> maxDisplacement;  // per freedom, of wave 1 (when its results exist)
     // Of wave 1, per frame element of the first X frame: the largest deformation and force.
     std::vector<double> memberDeformation, memberForce;
@@ -156,6 +180,8 @@ class Chain {
     // is no base.
     int order = 0;
     std::vector<double> mass, damping;
+    // The stiffness matrix of the superstructure (column-major, of its order).
+    std::vector<double> stiffness;
   };
   Store ReadStore() {
     Store result;
@@ -172,10 +198,17 @@ class Chain {
     result.stage =
         core::RecordStoreGetShort(state, core::UNIT_MODEL_SHORT, core::TABLE_BUILDING, core::RUN_STAGE_FIELD, 1, 0, 0);
     result.omega1 = core::RecordStoreGetReal(state, core::UNIT_MODEL_REAL, core::TABLE_BUILDING, 50, 1, 0, 0);
-    for (int mode = 1; mode <= state.dofs.superstructureOrder; ++mode)
+    for (int mode = 1; mode <= state.dofs.superstructureOrder; ++mode) {
       result.periods.push_back(
           core::RecordStoreGetReal(state, core::UNIT_MODEL_REAL, core::TABLE_EIGEN_UPPER, 3, mode, 0, 0));
+      result.dampingRatios.push_back(
+          core::RecordStoreGetReal(state, core::UNIT_MODEL_REAL, core::TABLE_EIGEN_UPPER, 10, mode, 0, 0));
+    }
     result.order = state.dofs.wholeOrder;
+    if (state.dofs.baseOrder > 0)
+      for (int mode = 1; mode <= result.order; ++mode)
+        result.allPeriods.push_back(
+            core::RecordStoreGetReal(state, core::UNIT_MODEL_REAL, core::TABLE_EIGEN_ALL, 3, mode, 0, 0));
     const int ld = state.limits(core::LIMIT_DOFS);
     for (auto [field, matrix] : {std::pair{1, &result.mass}, {3, &result.damping}}) {
       std::vector<double> full(size_t(ld) * size_t(ld), 0.0);
@@ -183,6 +216,13 @@ class Chain {
                                                field, 1, 0, 0, 1, result.order, full.data());
       for (int j = 0; j < result.order; ++j)
         for (int i = 0; i < result.order; ++i) matrix->push_back(full[size_t(j) * size_t(ld) + size_t(i)]);
+    }
+    {
+      const int nup = state.dofs.superstructureOrder;
+      std::vector<double> full(size_t(ld) * size_t(ld), 0.0);
+      core::RecordStoreTransferSymmetricMatrix(state, ld, 1, core::UNIT_MODEL_PAIR, 42, 2, 1, 0, 0, 1, nup, full.data());
+      for (int j = 0; j < nup; ++j)
+        for (int i = 0; i < nup; ++i) result.stiffness.push_back(full[size_t(j) * size_t(ld) + size_t(i)]);
     }
     const std::string results = core::WorkFilePath(state.slots, core::ResultFileName(1, core::RESULT_REAL_FILE_PART));
     if (plat::FileExists(results)) {
@@ -237,6 +277,98 @@ class Chain {
 
   std::string model_;
 };
+
+// Periods of the undamped system K x = w2 M x from the longest, M diagonal with the masses m and K
+// column-major of their order, solved by LAPACK on M^-1/2 K M^-1/2 (the test links LAPACK).
+inline std::vector<double> Periods(const std::vector<double>& m, std::vector<double> K) {
+  const int n = static_cast<int>(m.size());
+  std::vector<double> w(m.size()), work(64 * m.size() + 64);
+  for (size_t j = 0; j < m.size(); ++j)
+    for (size_t i = 0; i < m.size(); ++i) K[j * m.size() + i] /= std::sqrt(m[i] * m[j]);
+  const int lwork = static_cast<int>(work.size());
+  int info = 0;
+  dsyev_("N", "L", &n, K.data(), &n, w.data(), work.data(), &lwork, &info);
+  EXPECT_EQ(info, 0);
+  std::vector<double> periods;
+  for (double lambda : w) periods.push_back(2.0 * M_PI / std::sqrt(lambda));
+  return periods;
+}
+
+// The ground acceleration of the example (cm/s2) at time t: the record in g scaled by 980.665,
+// kept to 1/10000 as the wave record file holds it, linear between the samples.
+class ElCentro {
+ public:
+  ElCentro() {
+    std::vector<std::string> lines;
+    EXPECT_TRUE(plat::ReadTextLines(std::string(CHAIN_EXAMPLES) + "/data/elcentro-1940-ns.txt", lines));
+    for (const std::string& line : lines) {
+      const double g = plat::AtoF(line.substr(line.find('\t') + 1));
+      samples_.push_back(std::llround(980.665 * g * 10000.0 + 1e-10) / 10000.0);
+    }
+  }
+  double operator()(double t) const {
+    const double x = t / 0.02;
+    const size_t i = static_cast<size_t>(x);
+    if (i + 1 >= samples_.size()) return samples_.back();
+    return samples_[i] + (x - static_cast<double>(i)) * (samples_[i + 1] - samples_[i]);
+  }
+
+ private:
+  std::vector<double> samples_;
+};
+
+// The textbook incremental Newmark method (gamma 1/2, beta 1/4) of freedoms with masses m (a
+// diagonal mass matrix), the symmetric stiffness K of their order and damping C = c K, from rest
+// under the ground motion, which acts on the freedoms whose `influence` is 1 (all when it is
+// empty); the largest |u| per freedom.
+inline std::vector<double> NewmarkMaxima(const std::vector<double>& m, const std::vector<double>& K, double c,
+                                         double dt, double end, const ElCentro& ground,
+                                         std::vector<double> influence = {}) {
+  const size_t N = m.size();
+  if (influence.empty()) influence.assign(N, 1.0);
+  auto at = [&](const std::vector<double>& A, size_t i, size_t j) { return A[i * N + j]; };
+  const double beta = 0.25, gamma = 0.5;
+  std::vector<double> u(N, 0.0), v(N, 0.0), a(N, 0.0), best(N, 0.0), rhs(N), du(N), p(N, 0.0);
+  const long steps = std::lround(end / dt);
+  for (long s = 1; s <= steps; ++s) {
+    const double g = ground(static_cast<double>(s) * dt);
+    // Kh du = dp + M (v / (beta dt) + a / (2 beta)) + C (gamma / beta v + dt (gamma / (2 beta) - 1) a)
+    std::vector<double> Kh(N * N);
+    for (size_t i = 0; i < N; ++i)
+      for (size_t j = 0; j < N; ++j)
+        Kh[i * N + j] = at(K, i, j) * (1.0 + gamma / (beta * dt) * c) + (i == j ? m[i] / (beta * dt * dt) : 0.0);
+    for (size_t i = 0; i < N; ++i) {
+      double cv = 0.0;
+      for (size_t j = 0; j < N; ++j) cv += c * at(K, i, j) * (gamma / beta * v[j] + dt * (gamma / (2 * beta) - 1) * a[j]);
+      rhs[i] = (-m[i] * influence[i] * g - p[i]) + m[i] * (v[i] / (beta * dt) + a[i] / (2 * beta)) + cv;
+    }
+    // Gaussian elimination (the effective matrix is positive definite)
+    for (size_t col = 0; col < N; ++col)
+      for (size_t row = col + 1; row < N; ++row) {
+        const double f = Kh[row * N + col] / Kh[col * N + col];
+        for (size_t j = col; j < N; ++j) Kh[row * N + j] -= f * Kh[col * N + j];
+        rhs[row] -= f * rhs[col];
+      }
+    for (size_t i = N; i-- > 0;) {
+      double sum = rhs[i];
+      for (size_t j = i + 1; j < N; ++j) sum -= Kh[i * N + j] * du[j];
+      du[i] = sum / Kh[i * N + i];
+    }
+    for (size_t i = 0; i < N; ++i) {
+      const double dv = gamma / (beta * dt) * du[i] - gamma / beta * v[i] + dt * (1 - gamma / (2 * beta)) * a[i];
+      u[i] += du[i];
+      v[i] += dv;
+    }
+    for (size_t i = 0; i < N; ++i) p[i] = -m[i] * influence[i] * g;
+    for (size_t i = 0; i < N; ++i) {
+      double f = 0.0;
+      for (size_t j = 0; j < N; ++j) f += at(K, i, j) * (u[j] + c * v[j]);
+      a[i] = (p[i] - f) / m[i];
+    }
+    for (size_t i = 0; i < N; ++i) best[i] = std::max(best[i], std::fabs(u[i]));
+  }
+  return best;
+}
 
 // A number as the tests write it into a solver input text.
 inline std::string Number(double v) {

@@ -12,114 +12,35 @@
 #include "shear_building.h"
 #include "structure/MassDamping.h"
 
-extern "C" void dsyev_(const char* jobz, const char* uplo, const int* n, double* a, const int* lda, double* w,
-                       double* work, const int* lwork, int* info);
-
 namespace {
 
 using chaintest::Chain;
 using testsupport::ReplaceAll;
 
-// Periods of a shear building with floor masses m and storey stiffnesses k (from the ground
-// up), solved by LAPACK on M^-1/2 K M^-1/2.
+// Periods of a shear building with floor masses m and storey stiffnesses k (from the ground up).
 std::vector<double> ShearBuildingPeriods(const std::vector<double>& m, const std::vector<double>& k) {
-  const int n = static_cast<int>(m.size());
-  std::vector<double> a(static_cast<size_t>(n * n), 0.0), w(static_cast<size_t>(n)), work(static_cast<size_t>(64 * n));
-  auto at = [&](int i, int j) -> double& { return a[static_cast<size_t>(j * n + i)]; };
-  for (int i = 0; i < n; ++i) {
-    at(i, i) = k[static_cast<size_t>(i)] + (i + 1 < n ? k[static_cast<size_t>(i + 1)] : 0.0);
-    if (i + 1 < n) at(i, i + 1) = at(i + 1, i) = -k[static_cast<size_t>(i + 1)];
+  const size_t n = m.size();
+  std::vector<double> K(n * n, 0.0);
+  for (size_t i = 0; i < n; ++i) {
+    K[i * n + i] = k[i] + (i + 1 < n ? k[i + 1] : 0.0);
+    if (i + 1 < n) K[i * n + i + 1] = K[(i + 1) * n + i] = -k[i + 1];
   }
-  for (int i = 0; i < n; ++i)
-    for (int j = 0; j < n; ++j) at(i, j) /= std::sqrt(m[static_cast<size_t>(i)] * m[static_cast<size_t>(j)]);
-  const int lwork = static_cast<int>(work.size());
-  int info = 0;
-  dsyev_("N", "L", &n, a.data(), &n, w.data(), work.data(), &lwork, &info);
-  EXPECT_EQ(info, 0);
-  std::vector<double> periods;
-  for (double lambda : w) periods.push_back(2.0 * M_PI / std::sqrt(lambda));
-  return periods;
+  return chaintest::Periods(m, K);
 }
 
-// The ground acceleration of the example (cm/s2) at time t: the record in g scaled by 980.665,
-// kept to 1/10000 as the wave record file holds it, linear between the samples.
-class ElCentro {
- public:
-  ElCentro() {
-    std::vector<std::string> lines;
-    EXPECT_TRUE(plat::ReadTextLines(std::string(CHAIN_EXAMPLES) + "/data/elcentro-1940-ns.txt", lines));
-    for (const std::string& line : lines) {
-      const double g = plat::AtoF(line.substr(line.find('\t') + 1));
-      samples_.push_back(std::llround(980.665 * g * 10000.0 + 1e-10) / 10000.0);
-    }
-  }
-  double operator()(double t) const {
-    const double x = t / 0.02;
-    const size_t i = static_cast<size_t>(x);
-    if (i + 1 >= samples_.size()) return samples_.back();
-    return samples_[i] + (x - static_cast<double>(i)) * (samples_[i + 1] - samples_[i]);
-  }
+using chaintest::ElCentro;
 
- private:
-  std::vector<double> samples_;
-};
-
-// The textbook incremental Newmark method (gamma 1/2, beta 1/4) of a shear building with floor
-// masses m, storey stiffnesses k and damping C = c K, from rest; the largest |u| per floor.
+// The largest |u| per floor of a shear building with floor masses m, storey stiffnesses k and
+// damping C = c K, by the textbook Newmark method.
 std::vector<double> NewmarkMaxima(double m, const std::vector<double>& k, double c, double dt, double end,
                                   const ElCentro& ground) {
-  const int n = static_cast<int>(k.size());
-  const auto N = static_cast<size_t>(n);
-  std::vector<double> K(N * N, 0.0);
-  auto at = [&](std::vector<double>& A, int i, int j) -> double& { return A[static_cast<size_t>(i) * N + static_cast<size_t>(j)]; };
-  for (int i = 0; i < n; ++i) {
-    at(K, i, i) = k[static_cast<size_t>(i)] + (i + 1 < n ? k[static_cast<size_t>(i + 1)] : 0.0);
-    if (i + 1 < n) at(K, i, i + 1) = at(K, i + 1, i) = -k[static_cast<size_t>(i + 1)];
+  const size_t n = k.size();
+  std::vector<double> K(n * n, 0.0);
+  for (size_t i = 0; i < n; ++i) {
+    K[i * n + i] = k[i] + (i + 1 < n ? k[i + 1] : 0.0);
+    if (i + 1 < n) K[i * n + i + 1] = K[(i + 1) * n + i] = -k[i + 1];
   }
-  const double beta = 0.25, gamma = 0.5;
-  std::vector<double> u(N, 0.0), v(N, 0.0), a(N, 0.0), best(N, 0.0), rhs(N), du(N);
-  double p = 0.0;  // load per unit mass and floor: -ground
-  const long steps = std::lround(end / dt);
-  for (long s = 1; s <= steps; ++s) {
-    const double pn = -m * ground(static_cast<double>(s) * dt);
-    // Kh du = dp + M (v / (beta dt) + a / (2 beta)) + C (gamma / beta v + dt (gamma / (2 beta) - 1) a)
-    std::vector<double> Kh(N * N);
-    for (int i = 0; i < n; ++i)
-      for (int j = 0; j < n; ++j)
-        at(Kh, i, j) = at(K, i, j) * (1.0 + gamma / (beta * dt) * c) + (i == j ? m / (beta * dt * dt) : 0.0);
-    for (int i = 0; i < n; ++i) {
-      double cv = 0.0;
-      for (int j = 0; j < n; ++j)
-        cv += c * at(K, i, j) *
-              (gamma / beta * v[static_cast<size_t>(j)] + dt * (gamma / (2 * beta) - 1) * a[static_cast<size_t>(j)]);
-      rhs[static_cast<size_t>(i)] = (pn - p) + m * (v[static_cast<size_t>(i)] / (beta * dt) + a[static_cast<size_t>(i)] / (2 * beta)) + cv;
-    }
-    // Gaussian elimination (the effective matrix is positive definite)
-    for (int col = 0; col < n; ++col)
-      for (int row = col + 1; row < n; ++row) {
-        const double f = at(Kh, row, col) / at(Kh, col, col);
-        for (int j = col; j < n; ++j) at(Kh, row, j) -= f * at(Kh, col, j);
-        rhs[static_cast<size_t>(row)] -= f * rhs[static_cast<size_t>(col)];
-      }
-    for (int i = n - 1; i >= 0; --i) {
-      double sum = rhs[static_cast<size_t>(i)];
-      for (int j = i + 1; j < n; ++j) sum -= at(Kh, i, j) * du[static_cast<size_t>(j)];
-      du[static_cast<size_t>(i)] = sum / at(Kh, i, i);
-    }
-    for (size_t i = 0; i < N; ++i) {
-      const double dv = gamma / (beta * dt) * du[i] - gamma / beta * v[i] + dt * (1 - gamma / (2 * beta)) * a[i];
-      u[i] += du[i];
-      v[i] += dv;
-    }
-    p = pn;
-    for (int i = 0; i < n; ++i) {
-      double f = 0.0;
-      for (int j = 0; j < n; ++j) f += at(K, i, j) * (u[static_cast<size_t>(j)] + c * v[static_cast<size_t>(j)]);
-      a[static_cast<size_t>(i)] = (p - f) / m;
-    }
-    for (size_t i = 0; i < N; ++i) best[i] = std::max(best[i], std::fabs(u[i]));
-  }
-  return best;
+  return chaintest::NewmarkMaxima(std::vector<double>(n, m), K, c, dt, end, ground);
 }
 
 TEST(Chain, ElasticShearBuildingUnderElCentro) {

@@ -38,6 +38,24 @@ double MultiShearStiffness(CoreState& s, int mode, int kind, int element, int d)
 
 int MultiShearResultSlot(int type, int d) { return (type == 1 ? 1 : 2) + (d == 1 ? 0 : 2); }
 
+// S'KS of a multi-shear-spring element in direction d from its initial values, as
+// AssembleMultiShearStiffness builds it (a device: zero). The model store keeps one such matrix
+// per element, the last direction's, so an element whose X and Y stiffnesses differ at its
+// design amplitude must not be placed from it.
+void InitialMultiShearMatrix(CoreState& s, int type, int e, int d, double* K2) {
+  if (IsDevice(s, TABLE_MUSS, e)) {
+    for (int i = 0; i < 4; ++i) K2[i] = 0.0;
+    return;
+  }
+  double S[4];
+  BuildSignMatrix2(Short(s, TABLE_MUSS, ELEMENT_END_ORDER, e), S);
+  BuildSpringMatrix(ElementwiseDampingValue(s, type, MultiShearStiffness(s, 0, TABLE_MUSS, e, d), TABLE_MUSS, e, 0,
+                                            0, TABLE_EIGEN_UPPER),
+                    K2);
+  double w[2];
+  CongruenceTransformInPlace(2, 1, 2, S, K2, w);
+}
+
 // S'KS of a 2 x 2 matrix.
 void TransformBySign(const double* S, double* K2) {
   double w[2];
@@ -450,8 +468,7 @@ int AssembleSpringElementStiffness(CoreState& state, int mode, int type, const M
           ProjectionFactors(t, d, 0.0, ModelReal(state, TABLE_MUSS, MssEnd1LeverField(d), e), fa[0], fb[0]);
           ProjectionFactors(t, d, 0.0, ModelReal(state, TABLE_MUSS, MssLeverField(d), e), fa[1], fb[1]);
           if (mode == 0) {
-            Transfer(state, 2, 1, UNIT_MODEL_PAIR, PAIR_MUSS,
-                     stiffness ? SLOT_MUSS_TRANSFORMED_TYPE1 : SLOT_MUSS_TRANSFORMED_DAMPING, e, 0, 0, 2, K2);
+            InitialMultiShearMatrix(state, type, e, d, K2);
           } else {
             Transfer(state, 2, 1, UNIT_RESULT_PAIR, PAIR_MUSS, MultiShearResultSlot(type, d), e, 0, 0, 2, K2);
           }

@@ -244,13 +244,14 @@ TEST(StiffnessAssembly, MultiShearSpringElementWithEccentricEnds) {
   Matrix K = m.Square();
   ASSERT_EQ(as.Run(0, 1, K), 0);
   const int ld = m.ld();
-  // The one slot keeps direction Y, and mode 0 places it in both directions.
+  // The one slot keeps direction Y; the structure still takes each direction's own stiffness,
+  // or an element that yields at its design amplitude in X would stand in X with its Y value.
   EXPECT_DOUBLE_EQ(m.Pair(26, core::PAIR_MUSS, 4, 1, 0, 0, 2, 2), ky);
   EXPECT_DOUBLE_EQ(m.Pair(26, core::PAIR_MUSS, 2, 1, 0, 0, 1, 1), ky);
-  EXPECT_DOUBLE_EQ(At(K, ld, 1, 1), ky);
+  EXPECT_DOUBLE_EQ(At(K, ld, 1, 1), kx);
   EXPECT_DOUBLE_EQ(At(K, ld, 2, 2), ky);
-  EXPECT_DOUBLE_EQ(At(K, ld, 3, 3), ky * ex * ex + ky * ey * ey);
-  EXPECT_DOUBLE_EQ(At(K, ld, 1, 3), -ky * ex);
+  EXPECT_DOUBLE_EQ(At(K, ld, 3, 3), kx * ex * ex + ky * ey * ey);
+  EXPECT_DOUBLE_EQ(At(K, ld, 1, 3), -kx * ex);
   EXPECT_DOUBLE_EQ(At(K, ld, 2, 3), ky * ey);
   EXPECT_DOUBLE_EQ(At(K, ld, 1, 2), 0.0);
 }
