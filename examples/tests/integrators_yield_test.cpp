@@ -28,8 +28,8 @@ using testsupport::ReplaceAll;
 
 constexpr double kEnd = 4.0;  // the first 4 s of El Centro NS yield every storey
 
-// How a run is integrated: the analysis kind, IntegratorCode (0 Runge-Kutta, N Newmark beta 1/N,
-// -1 beta 0), NewmarkForm and DampingForceMode.
+// How a run is integrated: IntegratorCode (0 Runge-Kutta, N Newmark beta 1/N, -1 beta 0),
+// NewmarkForm, DampingForceMode and the analysis kind.
 struct Scheme {
   int code = 4;
   int form = 0;
@@ -324,6 +324,39 @@ TEST(DampedBuilding, DeviceFormConvergesToOneResponse) {
     EXPECT_LE(c.peaks[1], 0.015);
     EXPECT_LE(c.gaps[0], 0.02);
     EXPECT_LE(c.gaps[1], 0.65 * c.gaps[0] + 0.001);
+  }
+}
+
+// Eighteen yielding storeys: the Newmark effective matrix is a band that the steps solve with its
+// factors under stiffness-proportional damping, and a full matrix whose inverse each storey's
+// change of stiffness updates under modal damping; both forms go through either. At 0.005 s both
+// forms lie within 0.7 % of the largest drift of Runge-Kutta at 0.001 s (itself within 0.1 % of
+// its response at 0.0005 s), every storey's largest drift and force within 1.1 %, and the forms
+// agree with each other to the printed digits.
+TEST(TallBuilding, BothFormsThroughBandAndUpdatedInverseConverge) {
+  for (int damping : {2, 11}) {
+    Building b;
+    b.storeys = 18;
+    b.damping = damping;
+    SCOPED_TRACE(DampingName(damping));
+    const StoreyRun reference = RunBuilding(b, Scheme{0}, 0.001);
+    ASSERT_TRUE(reference.ran);
+    ExpectSound(b, reference, 0.001);
+    for (int i = 1; i <= b.storeys; ++i)
+      EXPECT_GT(reference.store.memberDeformation.at(size_t(i - 1)), FirstBreak(b, i) / Stiffness(b, i)) << i;
+    StoreyRun forms[2];
+    for (int form : {0, 1}) {
+      SCOPED_TRACE(form);
+      forms[form] = RunBuilding(b, Scheme{4, form}, 0.005);
+      ASSERT_TRUE(forms[form].ran);
+      ExpectSound(b, forms[form], 0.005);
+      EXPECT_LE(HistoryGap(forms[form], reference, 5), 0.012);
+      EXPECT_LE(PeakGap(forms[form], reference, b.storeys), 0.02);
+    }
+    EXPECT_LE(HistoryGap(forms[1], forms[0], 1), 1e-4);
+    std::printf("18 storeys, %s: history %.4f peaks %.4f, forms %.1e\n", DampingName(damping).c_str(),
+                HistoryGap(forms[0], reference, 5), PeakGap(forms[0], reference, b.storeys),
+                HistoryGap(forms[1], forms[0], 1));
   }
 }
 
