@@ -446,17 +446,23 @@ inline std::string StoreyFrameText(int storeys, const std::string& weight) {
 
 // What the tests of a shear frame read of a run through the response program and the CSV export:
 // the model store, the response program's warnings, each storey's drift ("Fe-" tables) and
-// floor velocity ("Fl-" tables) at each output step, and the rows of the energy table.
+// floor velocity ("Fl-" tables) at each output step, and the rows of the energy table; where the
+// input asks for the histories of the X frame X1's elements, each element's deformation and force
+// at each output step ("El-" tables, without their branch-origin rows), and the ground
+// acceleration in X at each output step.
 struct StoreyRun {
   Chain::Store store;
   std::vector<std::string> warnings;
   std::vector<std::vector<double>> drift, velocity;  // per storey, per output step
   std::vector<std::vector<double>> energy;
+  std::vector<std::vector<double>> memberDeformation, memberForce;  // per element, per output step
+  std::vector<double> ground;
   bool ran = false;
 };
 
-// Runs the solver input `text` as `name`.mav through the response program and the CSV export.
-inline StoreyRun RunStoreys(const std::string& name, const std::string& text, int storeys) {
+// Runs the solver input `text` as `name`.mav through the response program and the CSV export;
+// `members` elements of the X frame X1 have their histories read.
+inline StoreyRun RunStoreys(const std::string& name, const std::string& text, int storeys, int members = 0) {
   StoreyRun r;
   Chain c(Chain::FromText{}, name, text);
   c.RunThroughResponse();
@@ -479,6 +485,18 @@ inline StoreyRun RunStoreys(const std::string& name, const std::string& text, in
     r.velocity.push_back(v);
   }
   r.energy = HistoryRows(history + "Energy.csv", 0);
+  for (int e = 1; e <= members; ++e) {
+    char file[24];
+    std::snprintf(file, sizeof file, "El-X01%02d.csv", e);
+    std::vector<double> d, f;
+    for (const auto& row : HistoryRows(history + file, 1)) {
+      d.push_back(row[3]);
+      f.push_back(row[4]);
+    }
+    r.memberDeformation.push_back(d);
+    r.memberForce.push_back(f);
+  }
+  for (const auto& row : HistoryRows(history + "Wave.csv", 0)) r.ground.push_back(row[1]);
   r.ran = true;
   return r;
 }

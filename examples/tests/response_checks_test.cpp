@@ -154,15 +154,17 @@ TEST(ResponseChecks, SofteningInputIsTakenAndItsRunawayFailsTheRun) {
   }
 }
 
-// Devices with added damping step only in the elasto-plastic analysis. In analysis kinds 1 and 2
-// the pre-check refuses them with the response program's own reason, on the keyword that sets
-// the kind; in kind 3 the same model passes.
-TEST(ResponseChecks, DevicesOutsideTheElastoPlasticAnalysisAreRefusedByThePreCheck) {
-  for (int kind : {1, 2, 3}) {
-    SCOPED_TRACE(kind);
+// Devices with added damping step only in the elasto-plastic analysis, and only the Newmark steps
+// take their forces. In analysis kinds 1 and 2, and by Runge-Kutta, the pre-check refuses them with
+// the response program's own reason, on the keyword that sets the kind and the integrator; in
+// kind 3 by Newmark the same model passes.
+TEST(ResponseChecks, DevicesTheAnalysisWouldLeaveOutAreRefusedByThePreCheck) {
+  for (auto [kind, code] : {std::pair{1, 4}, {2, 4}, {3, 0}, {3, 4}}) {
+    SCOPED_TRACE(std::to_string(kind) + " " + std::to_string(code));
     Chain c("shear3");
     std::vector<std::pair<std::string, std::string>> edits = {
-        {"*Resp\r\n2,4,0,0,0,0,0,0", "*Resp\r\n" + std::to_string(kind) + ",4,0,0,0,0,0,0\r\n*Modl\r\n0,0,1,0,0"},
+        {"*Resp\r\n2,4,0,0,0,0,0,0", "*Resp\r\n" + std::to_string(kind) + "," + std::to_string(code) +
+                                         ",0,0,0,0,0,0\r\n*Modl\r\n0,0,1,0,0"},
         {"*FramMaEl\r\n1,1,1,3,3", "*FramMaEl\r\n1,1,1,3,4\r\n*Rest\r\n1"},
         {"1,1,1,3,3,3,2,3,1\r\n", "1,1,1,3,3,3,2,3,1\r\n1,1,1,4,4,1,-1,1,1\r\n"},
         {"*ModeDamp1",
@@ -177,7 +179,7 @@ TEST(ResponseChecks, DevicesOutsideTheElastoPlasticAnalysisAreRefusedByThePreChe
     testsupport::WriteBytes(path, text);
     ASSERT_EQ(c.MakeWave(), 0);
     std::string out;
-    if (kind == 3) {
+    if (kind == 3 && code != 0) {
       EXPECT_EQ(c.Run(CHAIN_CAVELL, "", &out), 0) << out;
       EXPECT_EQ(c.Report(), std::vector<std::string>{"shear3.mav -     0 error(s)."});
       continue;
@@ -185,7 +187,8 @@ TEST(ResponseChecks, DevicesOutsideTheElastoPlasticAnalysisAreRefusedByThePreChe
     EXPECT_EQ(c.Run(CHAIN_CAVELL, "", &out), 1) << out;
     const std::vector<std::string> report = c.Report();
     ASSERT_EQ(report.size(), 2u);
-    EXPECT_EQ(report[0], "    0 -line : " + core::DevicesNeedElastoPlasticAnalysis(kind) + " (*Resp     )");
+    const std::string why = kind == 3 ? core::DevicesNeedNewmark() : core::DevicesNeedElastoPlasticAnalysis(kind);
+    EXPECT_EQ(report[0], "    0 -line : " + why + " (*Resp     )");
   }
 }
 

@@ -55,6 +55,7 @@ bool ConditionWordInRange(int word, int16_t v) {
     case core::OPTION_NEWMARK_FORM:        // acceleration or displacement form
     case core::OPTION_DIRECTION_SELECTOR:  // step direction from the increment or the velocity
     case core::OPTION_ROCKING_ACCUMULATION:
+    case core::OPTION_DAMPING_FORCE_MODE:  // damping force from the velocity or summed over its increments
     case core::OPTION_UNIT_SWITCH:
       return OneOf(v, {0, 1});
     case core::OPTION_ADDED_DAMPING_SWITCH:

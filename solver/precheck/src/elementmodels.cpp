@@ -130,16 +130,21 @@ void PrepareElementModels(PreCheckState& s, DeviceCatalogueTables& families, Num
   }
 }
 
-void RefuseDevicesOutsideElastoPlasticAnalysis(PreCheckState& s) {
+void RefuseDevicesTheAnalysisLeavesOut(PreCheckState& s) {
   const core::AnalysisOptions& o = s.core.options;
   const int kind = o(core::OPTION_ANALYSIS_KIND);
-  if (o(core::OPTION_ADDED_DAMPING_SWITCH) <= 0 || (kind != 1 && kind != 2)) return;
+  const bool rungeKutta = kind == 3 && o(core::OPTION_INTEGRATOR_CODE) == 0;
+  if (o(core::OPTION_ADDED_DAMPING_SWITCH) <= 0 || (kind != 1 && kind != 2 && !rungeKutta)) return;
   bool devices = false;
   for (int k : kPreparationOrder)
     ForElementsOf(s, k, [&](const Address& a) {
       devices = devices || elem::Item(s, a.kind, a.item, a.sub1, a.sub2).S(core::DEVICE_ELEMENT_FLAG_FIELD) == 1;
     });
-  if (devices) WriteErrorLine(s.report, 0, core::Message::kDevicesNeedElastoPlasticAnalysis, "*Resp", {kind});
+  if (!devices) return;
+  if (rungeKutta)
+    WriteErrorLine(s.report, 0, core::Message::kDevicesNeedNewmark, "*Resp");
+  else
+    WriteErrorLine(s.report, 0, core::Message::kDevicesNeedElastoPlasticAnalysis, "*Resp", {kind});
 }
 
 void RefuseTakedaRuleWithoutDefinition(PreCheckState& s) {

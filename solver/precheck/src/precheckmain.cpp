@@ -83,7 +83,7 @@ void PrepareElements(PreCheckRun& run) {
   RefuseTakedaRuleWithoutDefinition(run.state);
   PrepareElementModels(run.state, run.families, run.numbered, work);
   NumberHistoryDevices(run.state);
-  RefuseDevicesOutsideElastoPlasticAnalysis(run.state);
+  RefuseDevicesTheAnalysisLeavesOut(run.state);
 }
 
 // The two degree-of-freedom mapping matrices of the whole structure, fields 3 and 4 of the

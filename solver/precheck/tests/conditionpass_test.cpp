@@ -40,12 +40,12 @@ TEST(ConditionPass, WordsAfterTheDefaults) {
       {"eigen method and tolerance", {"*Eign", "1,8"}, {{41, 1}, {42, 8}}, 0},
       {"every section",
        {"*Matr", "1,0,1", "*Weig", "1,2,3", "*Rank", "4,5", "*Modl", "1,2,1,2,5", "*Eign", "2,6,7,9,11",
-        "*Damp", "3,1", "*Resp", "3,4,1,7,1,1,2,9", "*Levl", "1,60,3", "*Seis", "1,90,3,4", "*Duct", "7", "*Unit",
+        "*Damp", "3,1", "*Resp", "3,4,1,7,1,1,2,1", "*Levl", "1,60,3", "*Seis", "1,90,3,4", "*Duct", "7", "*Unit",
         "1"},
        // clang-format off
        {{1, 1}, {3, 1}, {11, 1}, {12, 2}, {13, 3}, {21, 4}, {22, 5}, {31, 1}, {32, 2}, {33, 1}, {34, 2}, {35, 5},
         {41, 2}, {42, 6}, {43, 7}, {44, 9}, {45, 11}, {51, 3}, {52, 1}, {61, 3}, {62, 4}, {63, 1}, {64, 7}, {65, 1},
-        {66, 1}, {67, 2}, {68, 9}, {71, 1}, {72, 60}, {73, 3}, {81, 1}, {82, 90}, {83, 3}, {84, 4}, {91, 7}, {96, 1}},
+        {66, 1}, {67, 2}, {68, 1}, {71, 1}, {72, 60}, {73, 3}, {81, 1}, {82, 90}, {83, 3}, {84, 4}, {91, 7}, {96, 1}},
        // clang-format on
        0},
       {"a bad field keeps the fields before it", {"*Resp", "3,4,x,1"}, {{61, 3}, {62, 4}}, 1},
@@ -73,6 +73,8 @@ TEST(ConditionPass, BranchWordsOutOfRangeAreInputErrors) {
       {"*Resp", "3,4,0,0,2", true},   // word 65
       {"*Resp", "3,4,0,0,-1", true},
       {"*Resp", "3,4,0,0,0,2", true},  // word 66
+      {"*Resp", "3,4,0,0,0,0,0,1", false},
+      {"*Resp", "3,4,0,0,0,0,0,2", true},  // word 68: no damping force at all
       {"*Resp", "4", true},            // analysis kind
       {"*Resp", "3,-2", true},         // integrator
       {"*Resp", "3,6,2", true},        // Newmark form

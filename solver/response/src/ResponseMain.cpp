@@ -846,9 +846,12 @@ int Run(CoreState& state, std::istream& input) {
         o(OPTION_ANALYSIS_KIND), o(OPTION_INTEGRATOR_CODE), o(OPTION_ADDED_DAMPING_SWITCH), o(OPTION_NEWMARK_FORM));
     if (!problem.empty()) FailRun("解析条件: " + problem);
     // The devices step only in the elasto-plastic analysis; in the others their force vectors
-    // would keep their starting values and the result would leave the devices out.
-    if (o(OPTION_ADDED_DAMPING_SWITCH) > 0 && o(OPTION_ANALYSIS_KIND) != 3 && HasDeviceElements(r))
-      FailRun(DevicesNeedElastoPlasticAnalysis(o(OPTION_ANALYSIS_KIND)));
+    // would keep their starting values and the result would leave the devices out. Runge-Kutta
+    // takes no device forces at all.
+    if (o(OPTION_ADDED_DAMPING_SWITCH) > 0 && HasDeviceElements(r)) {
+      if (o(OPTION_ANALYSIS_KIND) != 3) FailRun(DevicesNeedElastoPlasticAnalysis(o(OPTION_ANALYSIS_KIND)));
+      if (o(OPTION_INTEGRATOR_CODE) == 0) FailRun(DevicesNeedNewmark());
+    }
     // The matrices and vectors the cases start from (M, K, Phi, C, Ce, Cd, Kf, Kp, K0, lambda,
     // omegaD) are zero as the run's constructor made them: the zero pages of a matrix that the
     // model never uses stay untouched.

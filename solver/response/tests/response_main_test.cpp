@@ -605,21 +605,32 @@ TEST(Tarrow, HistoryDeviceStepsThroughTheStore) {
   EXPECT_LT(baseMaximum[1], 0.9 * baseMaximum[0]);
 }
 
-// The devices step only in the elasto-plastic analysis: in another kind the damper would be left
-// out of a result that looks valid, so the run is refused.
-TEST(Tarrow, DevicesOutsideTheElastoPlasticAnalysisAreRefused) {
-  Options o;
-  o.kind = 2;
-  o.addedDamping = 1;
-  o.baseWeight = 1470.0;
-  o.isolator = 40.0;
-  o.damper = 6.0;
-  Building b({980.0}, {400.0}, o);
-  std::string console;
-  EXPECT_EQ(b.Run(&console), 1);
-  EXPECT_NE(console.find(core::DevicesNeedElastoPlasticAnalysis(2)), std::string::npos) << console;
-  EXPECT_NE(console.find("解析種別2では"), std::string::npos) << console;
-  EXPECT_EQ(b.Stage(), 2);
+// The devices step only in the elasto-plastic analysis, and only the Newmark steps take their
+// forces: in another kind, or by Runge-Kutta, the damper would be left out of a result that looks
+// valid, so the run is refused.
+TEST(Tarrow, DevicesTheAnalysisWouldLeaveOutAreRefused) {
+  const struct {
+    int kind, code;
+    std::string why;
+  } cases[] = {{2, 4, core::DevicesNeedElastoPlasticAnalysis(2)},
+               {1, 0, core::DevicesNeedElastoPlasticAnalysis(1)},
+               {3, 0, core::DevicesNeedNewmark()}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.kind) + " " + std::to_string(c.code));
+    Options o;
+    o.kind = c.kind;
+    o.code = c.code;
+    o.addedDamping = 1;
+    o.baseWeight = 1470.0;
+    o.isolator = 40.0;
+    o.damper = 6.0;
+    Building b({980.0}, {400.0}, o);
+    std::string console;
+    EXPECT_EQ(b.Run(&console), 1);
+    EXPECT_NE(console.find(c.why), std::string::npos) << console;
+    EXPECT_EQ(b.Stage(), 2);
+  }
+  EXPECT_NE(core::DevicesNeedElastoPlasticAnalysis(2).find("解析種別2では"), std::string::npos);
 }
 
 // Springs whose direction code turns their ends (lower end at level i, upper end at level i - 1)

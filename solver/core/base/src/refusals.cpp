@@ -8,6 +8,8 @@ std::string DevicesNeedElastoPlasticAnalysis(int analysisKind) {
   return TextReport(Message::kDevicesNeedElastoPlasticAnalysis, {analysisKind});
 }
 
+std::string DevicesNeedNewmark() { return TextReport(Message::kDevicesNeedNewmark); }
+
 std::string FrameWithoutElementForces(int direction, int frame) {
   return TextReport(Message::kFrameWithoutElementForces, {DirectionLetter(direction), frame});
 }

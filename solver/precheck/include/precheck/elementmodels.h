@@ -36,9 +36,10 @@ struct ElementModelWork {
 void PrepareElementModels(PreCheckState& state, core::DeviceCatalogueTables& families, NumberedCatalogues& numbered,
                           ElementModelWork& work);
 
-// Devices (element device flag 1) with added damping in analysis kind 1 or 2, where the response
-// program would refuse to run them: one error line with its reason, on the "*Resp" keyword.
-void RefuseDevicesOutsideElastoPlasticAnalysis(PreCheckState& state);
+// Devices (element device flag 1) with added damping in analysis kind 1 or 2, or under Runge-Kutta,
+// where the response program would refuse to run them: one error line with its reason, on the
+// "*Resp" keyword.
+void RefuseDevicesTheAnalysisLeavesOut(PreCheckState& state);
 // The rule a frame element on the TAKEDA model is given ("*FrElType"): the element runs on its
 // restoring-force definition, which the desktop appends as code 82.
 inline constexpr int kTakedaRule = 9999;

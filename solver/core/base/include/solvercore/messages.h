@@ -37,6 +37,7 @@ namespace core {
   M(NegativeStiffness, "Negative stiffness", "", "剛性が負です") \
   M(StoreAddressOutOfRange, "Store address out of range", "", "値を書き込む番地（単位・種類・項目の番号）が範囲外です") \
   M(DevicesNeedElastoPlasticAnalysis, "装置要素（付加減衰）は弾塑性解析（解析種別3）でのみ扱えます。解析種別%dでは装置の力が初期値のままになるため解析できません。", "", nullptr) \
+  M(DevicesNeedNewmark, "装置要素（付加減衰）はニューマーク法でのみ扱えます。ルンゲ・クッタ法（積分法0）では装置の力が運動に入らないため解析できません。", "", nullptr) \
   /* An item of the model. */ \
   M(ValueNotFinite, "Value not finite", "", "求めた値が数値になりません（0で割る入力値があります）") \
   M(GridLineNotFound, "Grid line not found", "", "指定された通り芯がありません") \

@@ -14,6 +14,10 @@ inline const char* DirectionLetter(int direction) { return direction == 2 ? "Y" 
 // analysis (analysis kind 3); in another kind their forces would stay at their starting values.
 std::string DevicesNeedElastoPlasticAnalysis(int analysisKind);
 
+// The Runge-Kutta step takes neither the device matrix nor the device force vectors: devices with
+// added damping would be stepped and reported while the building moved as if they were not there.
+std::string DevicesNeedNewmark();
+
 // A frame of model 1 whose element incidence cannot be inverted without pivoting: its element
 // forces, and every member value after them, cannot be found. Direction 1 X, 2 Y.
 std::string FrameWithoutElementForces(int direction, int frame);
