@@ -233,7 +233,12 @@ class NewBuildingTest : public NewDataFrameTest {
     ClickControl(waves->FindWindow(kNewConversion));
     ASSERT_TRUE(guitest::RunEventsUntil([&] { return finished && waves->FindWindow(kAddToAnalysis)->IsEnabled(); }));
     ClickControl(waves->FindWindow(kAddToAnalysis));
-    Idle();
+    // The window closes and the wave reaches the cell through posted events: under load they
+    // can take longer than one idle pass.
+    guitest::RunEventsUntil([&] {
+      return TopLevelTitled("地震波ファイルの変換") == nullptr &&
+             plat::ui::FromWx(directions->GetCellValue(0, 0)) == "ELCENTRO";
+    });
     EXPECT_EQ(TopLevelTitled("地震波ファイルの変換"), nullptr);
     EXPECT_EQ(plat::ui::FromWx(directions->GetCellValue(0, 0)), "ELCENTRO");
     EXPECT_TRUE(plat::FileExists(data + "/ELCENTRO.vkwv"));
