@@ -308,7 +308,9 @@ TEST_P(ColumnResponseTable, FloorsMoveAsTheHandStiffnessGives) {
     EXPECT_NEAR(cells[0], s.I * s.IFactor, 1e-4 * s.I * s.IFactor) << *line;
     EXPECT_NEAR(cells[1], s.G, 1e-4) << *line;
     // A member on a definition has no shear area of its own input.
-    if (s.definition == 0.0) EXPECT_NEAR(cells[2], s.A * s.AFactor, 1e-3 * s.A * s.AFactor) << *line;
+    if (s.definition == 0.0) {
+      EXPECT_NEAR(cells[2], s.A * s.AFactor, 1e-3 * s.A * s.AFactor) << *line;
+    }
   }
 }
 
