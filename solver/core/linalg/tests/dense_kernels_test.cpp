@@ -453,8 +453,13 @@ TEST(DenseKernels, Polynomials) {
 namespace {
 
 // Bit for bit: -0 differs from +0, and a NaN equals a NaN of the same pattern.
+// Every bit the same, but for which NaN: an x86 add of two NaNs gives its first operand's, and a
+// compiler may swap the operands of a sum it vectorises, so a NaN's sign says nothing.
 bool SameBits(const std::vector<double>& a, const std::vector<double>& b) {
-  return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0;
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (std::memcmp(&a[i], &b[i], sizeof(double)) != 0 && !(std::isnan(a[i]) && std::isnan(b[i]))) return false;
+  return true;
 }
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
