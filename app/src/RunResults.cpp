@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "Tabbrel.h"
 #include "platform/encoding.h"
 #include "platform/file.h"
 #include "platform/path.h"
@@ -257,7 +258,10 @@ CRunResults::Recovered CRunResults::Recover() {
     return Recovered::kNewer;
   }
   if (phase == kSetAside) {
-    // The run was cut off: what it wrote goes, its solver programs' files with it.
+    // The run was cut off: what it wrote goes, its solver programs' files with it. An export it
+    // cut off puts its tables in place first, so that they go with the rest rather than with the
+    // next run's export, which would finish them beside its own.
+    CsvTakeUpLeftovers(folder_.c_str());
     RemoveSolverWorkFiles(folder_);
     switch (PutBack(true)) {
       case Left::kHeld: return Recovered::kHeld;

@@ -28,6 +28,11 @@ extern "C" {
 TABBREL_API int32_t CsvMakeStart(const char* eigen_base, const char* response_base, const char* model_base,
                                  const char* history_root);
 
+// Takes up what exports cut off in `folder` left there, once the processes that ran them have
+// ended: a set one had begun to put in place is finished, the rest of their work goes. A program
+// that undoes a cut-off run calls it first, so that none of that run's tables takes its place later.
+TABBREL_API void CsvTakeUpLeftovers(const char* folder);
+
 #ifdef __cplusplus
 }
 #endif

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "csvexporter.h"
+#include "exportfiles.h"
 #include "platform/message.h"
 
 extern "C" TABBREL_API int32_t CsvMakeStart(const char* eigen_base, const char* response_base,
@@ -26,4 +27,13 @@ extern "C" TABBREL_API int32_t CsvMakeStart(const char* eigen_base, const char* 
     plat::MessageBox(nullptr, text, tabbrel::kWarningCaption, plat::kMbOk | plat::kMbIconWarning);
   }
   return result;
+}
+
+extern "C" TABBREL_API void CsvTakeUpLeftovers(const char* folder) {
+  if (folder == nullptr || *folder == '\0') return;
+  try {
+    tabbrel::ExportFiles::TakeUpLeftovers(folder);
+  } catch (const std::bad_alloc&) {
+    // Left for the next export, which takes them up as well.
+  }
 }

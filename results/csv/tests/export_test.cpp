@@ -671,16 +671,11 @@ std::map<std::string, std::string> TakeTables(const Analysis& a) {
 
 // The export is a step of the desktop's run, which sets the tables of the run before aside while
 // it works and, when the run is cut off, puts them back at the next open in place of whatever the
-// cut run wrote. An export killed once its list was made, undone so, must not come back later: the
-// next run's export, taking up what earlier exports left, finishes the killed one's commit, and a
-// history folder that only the killed run wrote then stands beside the next run's tables.
-//
-// Skipped: it fails today. The desktop's recovery cannot take the export's work up itself (the
-// library exports only the export), and the export cannot tell a commit whose run was undone from
-// one to finish: the fix needs the run's recovery to take up the export's leftovers before it puts
-// the tables back (an export of the library for it), left to the lead.
+// cut run wrote. An export killed once its list was made, undone so, must not come back later: left
+// to the next run's export, which takes up what earlier exports left, its commit would be finished
+// there, and a history folder that only the killed run wrote would stand beside the next run's
+// tables. The recovery takes the export's leftovers up first, so that they go with the cut run.
 TEST(CsvExport, AnExportKilledInARunThatWasUndoneIsNotFinishedByTheNextRun) {
-  GTEST_SKIP() << "a killed export's commit, undone with its run, is finished by the next run's export";
   Options withThird;
   withThird.wave3Histories = true;
   Analysis cut(withThird), next;  // the run cut off keeps the histories of wave 3 too; the next does not
@@ -712,7 +707,9 @@ TEST(CsvExport, AnExportKilledInARunThatWasUndoneIsNotFinishedByTheNextRun) {
   ASSERT_EQ(::waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
   g_killAt = 0;
-  // The next open: what the cut run wrote goes, the run before's tables come back.
+  // The next open: the export's leftovers taken up, what the cut run wrote goes, the run before's
+  // tables come back.
+  CsvTakeUpLeftovers(cut.out().c_str());
   TakeTables(cut);
   for (const auto& [name, bytes] : before) testsupport::WriteBytes(cut.path(name), bytes);
   // The next run: they are set aside, and its export ends well.
@@ -1278,7 +1275,8 @@ TEST(CsvExport, AHistoryFileThatFailsLeavesTheLastExportsFiles) {
   }
 }
 
-TEST(TabbrelExports, OnlyTheOneFunction) {
+// The export, and the taking up of what cut-off exports left, which a run's recovery calls.
+TEST(TabbrelExports, OnlyTheExportAndItsTakingUp) {
   std::string command = std::string("nm -D --defined-only '") + TABBREL_LIBRARY_FILE + "'";
   FILE* pipe = popen(command.c_str(), "r");
   ASSERT_NE(pipe, nullptr);
@@ -1290,7 +1288,7 @@ TEST(TabbrelExports, OnlyTheOneFunction) {
     lines.push_back(text.substr(text.find(' ') + 1));
   }
   pclose(pipe);
-  EXPECT_EQ(lines, std::vector<std::string>{"T CsvMakeStart"});
+  EXPECT_EQ(lines, (std::vector<std::string>{"T CsvMakeStart", "T CsvTakeUpLeftovers"}));
 }
 
 }  // namespace
