@@ -511,4 +511,20 @@ inline double VelocityForm(const std::vector<std::vector<double>>& velocity, con
   return sum;
 }
 
+// How a run is integrated: the analysis kind, IntegratorCode (0 Runge-Kutta, N Newmark beta 1/N,
+// -1 beta 0), NewmarkForm (0 acceleration, 1 displacement) and DampingForceMode.
+struct Scheme {
+  int kind = 3;
+  int integrator = 4;
+  int form = 0;
+  int dampingForceMode = 0;
+};
+
+inline std::string SchemeName(const Scheme& s) {
+  return "kind " + std::to_string(s.kind) + ", " +
+         (s.integrator == 0 ? std::string("Runge-Kutta")
+                            : "Newmark code " + std::to_string(s.integrator) + (s.form == 1 ? " displacement form" : "")) +
+         (s.dampingForceMode == 1 ? ", damping force by increments" : "");
+}
+
 }  // namespace chaintest

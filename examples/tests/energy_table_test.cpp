@@ -20,6 +20,8 @@ namespace {
 using chaintest::Chain;
 using chaintest::Number;
 using chaintest::RunStoreys;
+using chaintest::Scheme;
+using chaintest::SchemeName;
 using chaintest::StoreyControlText;
 using chaintest::StoreyElement;
 using chaintest::StoreyFrameText;
@@ -48,21 +50,6 @@ const char* DampingName(int d) {
     case kStiffness: return "stiffness 3 %";
     default: return "Rayleigh 2 %";
   }
-}
-
-// An analysis kind with one of the integrators it takes.
-struct Scheme {
-  int kind;
-  int integrator;  // IntegratorCode: 0 Runge-Kutta, N Newmark beta 1/N, -1 beta 0
-  int form = 0;    // NewmarkForm: 0 acceleration, 1 displacement
-  int dampingForceMode = 0;
-};
-
-std::string SchemeName(const Scheme& s) {
-  return "kind " + std::to_string(s.kind) + ", " +
-         (s.integrator == 0 ? std::string("Runge-Kutta")
-                            : "Newmark code " + std::to_string(s.integrator) + (s.form == 1 ? " displacement form" : "")) +
-         (s.dampingForceMode == 1 ? ", damping force by increments" : "");
 }
 
 struct Setting {

@@ -19,6 +19,8 @@ namespace {
 
 using chaintest::Number;
 using chaintest::RunStoreys;
+using chaintest::Scheme;
+using chaintest::SchemeName;
 using chaintest::StoreyControlText;
 using chaintest::StoreyElement;
 using chaintest::StoreyFrameText;
@@ -28,20 +30,10 @@ using testsupport::ReplaceAll;
 
 constexpr double kEnd = 4.0;  // the first 4 s of El Centro NS yield every storey
 
-// How a run is integrated: IntegratorCode (0 Runge-Kutta, N Newmark beta 1/N, -1 beta 0),
-// NewmarkForm, DampingForceMode and the analysis kind.
-struct Scheme {
-  int code = 4;
-  int form = 0;
-  int dampingForceMode = 0;
-  int kind = 3;
-};
-
-std::string SchemeName(const Scheme& s) {
-  return "kind " + std::to_string(s.kind) + ", " +
-         (s.code == 0 ? std::string("Runge-Kutta")
-                      : "Newmark code " + std::to_string(s.code) + (s.form == 1 ? " displacement form" : "")) +
-         (s.dampingForceMode == 1 ? ", damping force by increments" : "");
+// A scheme by its integrator code first (0 Runge-Kutta, N Newmark beta 1/N, -1 beta 0), then the
+// Newmark form, the damping-force mode and the analysis kind.
+Scheme Way(int code, int form = 0, int dampingForceMode = 0, int kind = 3) {
+  return Scheme{kind, code, form, dampingForceMode};
 }
 
 // Storeys of 980 kN floors on the X frame X1, 400 kN/cm per floor above. Yielding storeys take
@@ -92,7 +84,7 @@ std::string Input(const Building& b, const Scheme& s, double step) {
   line("*Damp");
   line(std::to_string(b.damping) + ",0");
   line("*Resp");
-  line(std::to_string(s.kind) + "," + std::to_string(s.code) + "," + std::to_string(s.form) + ",0,0,0,0," +
+  line(std::to_string(s.kind) + "," + std::to_string(s.integrator) + "," + std::to_string(s.form) + ",0,0,0,0," +
        std::to_string(s.dampingForceMode));
   line("*Modl");
   line(b.device ? "0,0,1,0,0" : "0,0,0,0,0");
@@ -284,9 +276,9 @@ TEST_P(YieldingBuilding, EverySchemeConvergesToOneResponse) {
   ExpectSound(b, reference, 0.001);
   std::vector<Scheme> schemes;
   switch (b.damping) {
-    case 11: schemes = {{0, 0, 0}, {4, 1, 0}, {6, 1, 1}, {8, 0, 1}, {-1, 0, 1}}; break;
-    case 2: schemes = {{4, 0, 1}, {8, 1, 0}, {-1, 0, 0}, {12, 1, 1}}; break;
-    default: schemes = {{0, 0, 1}, {4, 1, 1}, {6, 0, 0}, {12, 0, 0}}; break;
+    case 11: schemes = {Way(0, 0, 0), Way(4, 1, 0), Way(6, 1, 1), Way(8, 0, 1), Way(-1, 0, 1)}; break;
+    case 2: schemes = {Way(4, 0, 1), Way(8, 1, 0), Way(-1, 0, 0), Way(12, 1, 1)}; break;
+    default: schemes = {Way(0, 0, 1), Way(4, 1, 1), Way(6, 0, 0), Way(12, 0, 0)}; break;
   }
   for (const Scheme& s : schemes) {
     SCOPED_TRACE(SchemeName(s));
@@ -317,7 +309,7 @@ TEST(DampedBuilding, DeviceFormConvergesToOneResponse) {
   ASSERT_EQ(reference.store.memberForce.size(), size_t(b.storeys + 1));
   EXPECT_GT(reference.store.memberForce.back(), 0.2 * FirstBreak(b, 1)) << "the damper works";
   ExpectSound(b, reference, 0.0005);
-  for (const Scheme& s : {Scheme{4, 0, 0}, Scheme{6, 0, 1}, Scheme{8, 0, 0}, Scheme{-1, 0, 1}, Scheme{12, 0, 1}}) {
+  for (const Scheme& s : {Way(4, 0, 0), Way(6, 0, 1), Way(8, 0, 0), Way(-1, 0, 1), Way(12, 0, 1)}) {
     SCOPED_TRACE(SchemeName(s));
     const Convergence c = RunSteps(b, s, reference, 0.0005);
     EXPECT_LE(c.peaks[0], 0.03);
@@ -339,7 +331,7 @@ TEST(TallBuilding, BothFormsThroughBandAndUpdatedInverseConverge) {
     b.storeys = 18;
     b.damping = damping;
     SCOPED_TRACE(DampingName(damping));
-    const StoreyRun reference = RunBuilding(b, Scheme{0}, 0.001);
+    const StoreyRun reference = RunBuilding(b, Way(0), 0.001);
     ASSERT_TRUE(reference.ran);
     ExpectSound(b, reference, 0.001);
     for (int i = 1; i <= b.storeys; ++i)
@@ -347,7 +339,7 @@ TEST(TallBuilding, BothFormsThroughBandAndUpdatedInverseConverge) {
     StoreyRun forms[2];
     for (int form : {0, 1}) {
       SCOPED_TRACE(form);
-      forms[form] = RunBuilding(b, Scheme{4, form}, 0.005);
+      forms[form] = RunBuilding(b, Way(4, form), 0.005);
       ASSERT_TRUE(forms[form].ran);
       ExpectSound(b, forms[form], 0.005);
       EXPECT_LE(HistoryGap(forms[form], reference, 5), 0.012);
@@ -371,13 +363,13 @@ TEST_P(ElasticBuilding, FormsDampingForcesAndKindsAgree) {
   b.yielding = false;
   b.damping = 3;
   const int code = GetParam();
-  const StoreyRun base = RunBuilding(b, Scheme{code, 0, 0, 2}, 0.01);
+  const StoreyRun base = RunBuilding(b, Way(code, 0, 0, 2), 0.01);
   ASSERT_TRUE(base.ran);
   const double peak = Largest(base.drift);
   ASSERT_GT(peak, 1.0);
   // Beta 0 has no displacement form; the elasto-plastic analysis takes the other form and the
   // damping force by increments at once.
-  const std::vector<Scheme> others = {{code, code > 0 ? 1 : 0, 1, 3}, {code, 0, 0, 1}};
+  const std::vector<Scheme> others = {Way(code, code > 0 ? 1 : 0, 1, 3), Way(code, 0, 0, 1)};
   for (const Scheme& s : others) {
     SCOPED_TRACE(SchemeName(s));
     const StoreyRun run = RunBuilding(b, s, 0.01);
@@ -449,8 +441,8 @@ TEST(OneStorey, FollowsAnIndependentBilinearOscillator) {
   Building b;
   b.storeys = 1;
   const double step = 0.002;
-  for (const Scheme& s : {Scheme{0, 0, 0}, Scheme{4, 0, 0}, Scheme{4, 1, 1}, Scheme{6, 0, 1}, Scheme{8, 1, 0},
-                          Scheme{-1, 0, 0}, Scheme{12, 0, 1}}) {
+  for (const Scheme& s : {Way(0, 0, 0), Way(4, 0, 0), Way(4, 1, 1), Way(6, 0, 1), Way(8, 1, 0),
+                          Way(-1, 0, 0), Way(12, 0, 1)}) {
     SCOPED_TRACE(SchemeName(s));
     const StoreyRun run = RunBuilding(b, s, step);
     ASSERT_TRUE(run.ran);
