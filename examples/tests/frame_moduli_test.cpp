@@ -693,9 +693,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 // One floor on multi-shear-spring elements from the base, each of its own spring count, stiffness
 // and enlargement factor, placed off the floor's centre: in X, Y and rotation the floor sees each
-// element as a spring of K1 times its factor in every direction at the element's place. The
-// elements' lever arms are measured in their own turned axes, so a turn that all of them share
-// turns the whole matrix and leaves the periods as they are.
+// element as a spring of K1 times its factor in every direction at the element's place. An
+// element's angle turns its springs alone: its levers are those of its place in plan, whatever
+// the angle (the stored levers are in the turned axes, and a reader that takes them as they stand
+// couples an element at 90 degrees to the side of the centre as if it stood in front of it).
 struct MssElement {
   int springs;
   double angle, x, y, stiffness, factor;
@@ -773,8 +774,7 @@ TEST_P(MssFloorTable, PeriodsFollowTheElementsStiffnessFactorsAndPlaces) {
 }
 
 // The response program takes the elements' current stiffness and lever arms: under the record in
-// X the floor moves and turns as the hand matrix gives (elements along X: their turned axes are
-// the floor's).
+// X the floor moves and turns as the hand matrix gives, the elements turned or not.
 class MssFloorResponseTable : public testing::TestWithParam<MssFloor> {};
 
 TEST_P(MssFloorResponseTable, ResponseFollowsTheHandMatrix) {
@@ -805,7 +805,15 @@ INSTANTIATE_TEST_SUITE_P(
                              1.1e7,
                              {{8, 35.0, 150.0, -90.0, 880.0, 1.6},
                               {3, 35.0, -240.0, 20.0, 530.0, 0.85},
-                              {5, 35.0, 10.0, 330.0, 300.0, 1.25}}}),
+                              {5, 35.0, 10.0, 330.0, 300.0, 1.25}}},
+                    MssFloor{"ThreeElementsAtThreeAngles",
+                             -60.0,
+                             85.0,
+                             990.0,
+                             1.1e7,
+                             {{8, 0.0, 150.0, -90.0, 880.0, 1.6},
+                              {3, 35.0, -240.0, 20.0, 530.0, 0.85},
+                              {5, 90.0, 10.0, 330.0, 300.0, 1.25}}}),
     [](const testing::TestParamInfo<MssFloor>& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
@@ -818,7 +826,23 @@ INSTANTIATE_TEST_SUITE_P(
                              1.1e7,
                              {{8, 0.0, 150.0, -90.0, 880.0, 1.6},
                               {3, 0.0, -240.0, 20.0, 530.0, 0.85},
-                              {5, 0.0, 10.0, 330.0, 300.0, 1.25}}}),
+                              {5, 0.0, 10.0, 330.0, 300.0, 1.25}}},
+                    MssFloor{"ThreeElementsAtOneAngle",
+                             -60.0,
+                             85.0,
+                             990.0,
+                             1.1e7,
+                             {{8, 35.0, 150.0, -90.0, 880.0, 1.6},
+                              {3, 35.0, -240.0, 20.0, 530.0, 0.85},
+                              {5, 35.0, 10.0, 330.0, 300.0, 1.25}}},
+                    MssFloor{"ThreeElementsAtThreeAngles",
+                             -60.0,
+                             85.0,
+                             990.0,
+                             1.1e7,
+                             {{8, 0.0, 150.0, -90.0, 880.0, 1.6},
+                              {3, 35.0, -240.0, 20.0, 530.0, 0.85},
+                              {5, 90.0, 10.0, 330.0, 300.0, 1.25}}}),
     [](const testing::TestParamInfo<MssFloor>& info) { return std::string(info.param.name); });
 
 // The ground motion's factors, which the examples give as 1 and 0: the wave's scale factor or the

@@ -319,7 +319,10 @@ void LoadMultiShearWork(LoadContext& lc, const detail::Fields& el, const MultiSh
   const bool baseElement = at.kind == core::TABLE_BMSS;
   const bool rotation = baseElement ? g.count[6] == 1 : g.count[3] > 0;
   for (int k = 1; k <= 2; ++k) {
-    const double lever = how.leverOnlyWithRotation && !rotation ? 0.0 : el.Rv(25, 66 + k);
+    const double lever = how.leverOnlyWithRotation && !rotation
+                             ? 0.0
+                             : core::MssPlanLever(el.Rv(25, core::MssLeverField(1)), el.Rv(25, core::MssLeverField(2)),
+                                                  el.Rv(25, core::MSS_ELEMENT_DIRECTION), k);
     const int last = full ? 10 : 7;
     for (int vk = 1; vk <= last; ++vk) {
       const std::vector<double>& x = v.v[static_cast<std::size_t>(vk - 1)];

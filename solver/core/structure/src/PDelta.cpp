@@ -143,8 +143,8 @@ int AddSwayBasePDeltaStiffness(CoreState& state, const ModelCountTables& counts,
       const int fl[2] = {Short(state, TABLE_MUSS, ELEMENT_END_1, e), Short(state, TABLE_MUSS, ELEMENT_END_2, e)};
       for (int d = 1; d <= 2; ++d) {
         double fa[2] = {0, 0}, fb[2] = {0, 0};
-        ProjectionFactors(t, d, 0.0, ModelReal(state, TABLE_MUSS, MssEnd1LeverField(d), e), fa[0], fb[0]);
-        ProjectionFactors(t, d, 0.0, ModelReal(state, TABLE_MUSS, MssLeverField(d), e), fa[1], fb[1]);
+        ProjectionFactors(t, d, 0.0, ModelMssLever(state, TABLE_MUSS, 1, d, e), fa[0], fb[0]);
+        ProjectionFactors(t, d, 0.0, ModelMssLever(state, TABLE_MUSS, 2, d, e), fa[1], fb[1]);
         for (int i = 0; i < 2; ++i) {
           if (fl[i] < 1 || fl[i] > F) continue;
           for (int j = 0; j < 2; ++j) {
@@ -203,7 +203,7 @@ int AddSwayBasePDeltaStiffness(CoreState& state, const ModelCountTables& counts,
         const double k = bmss[static_cast<size_t>(e - 1)];
         for (int sp = 1; sp <= 2; ++sp) {
           double fa = 0.0, fb = 0.0;
-          ProjectionFactors(t, sp, 0.0, ModelReal(state, TABLE_BMSS, MssLeverField(sp), e), fa, fb);
+          ProjectionFactors(t, sp, 0.0, ModelMssLever(state, TABLE_BMSS, 2, sp, e), fa, fb);
           s += fa * k * fb;
         }
       }

@@ -306,8 +306,7 @@ void MultiShearCrossStiffness(CoreState& state, int mode, int type, int kind, in
     value = v;
     return;
   }
-  const double e1 = ModelReal(state, kind, MssLeverField(1), element),
-               e2 = ModelReal(state, kind, MssLeverField(2), element);
+  const double e1 = ModelMssLever(state, kind, 2, 1, element), e2 = ModelMssLever(state, kind, 2, 2, element);
   switch (block) {
     case BLOCK_TT:
       value = -2.0 * e1 * e2 * v;
@@ -465,8 +464,8 @@ int AssembleSpringElementStiffness(CoreState& state, int mode, int type, const M
         const int n1 = Short(state, TABLE_MUSS, ELEMENT_END_1, e), n2 = Short(state, TABLE_MUSS, ELEMENT_END_2, e);
         for (int d = 1; d <= 2; ++d) {
           double K2[4], fa[2] = {0, 0}, fb[2] = {0, 0};
-          ProjectionFactors(t, d, 0.0, ModelReal(state, TABLE_MUSS, MssEnd1LeverField(d), e), fa[0], fb[0]);
-          ProjectionFactors(t, d, 0.0, ModelReal(state, TABLE_MUSS, MssLeverField(d), e), fa[1], fb[1]);
+          ProjectionFactors(t, d, 0.0, ModelMssLever(state, TABLE_MUSS, 1, d, e), fa[0], fb[0]);
+          ProjectionFactors(t, d, 0.0, ModelMssLever(state, TABLE_MUSS, 2, d, e), fa[1], fb[1]);
           if (mode == 0) {
             InitialMultiShearMatrix(state, type, e, d, K2);
           } else {
@@ -480,10 +479,10 @@ int AssembleSpringElementStiffness(CoreState& state, int mode, int type, const M
         BuildSignMatrix2(Short(state, TABLE_MUSS, ELEMENT_END_ORDER, e), S);
         BuildSpringMatrix(v, K2);
         TransformBySign(S, K2);
-        const double end1X = ModelReal(state, TABLE_MUSS, MssEnd1LeverField(1), e);
-        const double end2X = ModelReal(state, TABLE_MUSS, MssLeverField(1), e);
-        const double end1Y = ModelReal(state, TABLE_MUSS, MssEnd1LeverField(2), e);
-        const double end2Y = ModelReal(state, TABLE_MUSS, MssLeverField(2), e);
+        const double end1X = ModelMssLever(state, TABLE_MUSS, 1, 1, e);
+        const double end2X = ModelMssLever(state, TABLE_MUSS, 2, 1, e);
+        const double end1Y = ModelMssLever(state, TABLE_MUSS, 1, 2, e);
+        const double end2Y = ModelMssLever(state, TABLE_MUSS, 2, 2, e);
         double ra[2] = {0, 0}, cb[2] = {0, 0};
         switch (t) {
           case BLOCK_TT:
@@ -558,7 +557,7 @@ int AssembleSpringElementStiffness(CoreState& state, int mode, int type, const M
         if (IsDevice(state, TABLE_BMSS, e)) continue;
         for (int d = 1; d <= 2; ++d) {
           double fa = 0.0, fb = 0.0;
-          ProjectionFactors(t, d, 0.0, ModelReal(state, TABLE_BMSS, MssLeverField(d), e), fa, fb);
+          ProjectionFactors(t, d, 0.0, ModelMssLever(state, TABLE_BMSS, 2, d, e), fa, fb);
           s += fa * fb *
                ElementwiseDampingValue(state, type, MultiShearStiffness(state, mode, TABLE_BMSS, e, d), TABLE_BMSS, e, 0,
                                        0, TABLE_EIGEN_ALL);

@@ -283,6 +283,63 @@ TEST(StiffnessAssembly, MultiShearSpringElementInMode1KeepsBothDirections) {
   EXPECT_DOUBLE_EQ(m.Pair(34, core::PAIR_MUSS, 3, 1, 0, 0, 2, 1), -ky);
 }
 
+// The levers are kept in the element's turned axes (as the pre-check turns its place by its
+// angle); the floor turns it through its place in plan, whatever the angle.
+TEST(StiffnessAssembly, TurnedMultiShearSpringElementIsCoupledThroughItsPlaceInPlan) {
+  const double kx = 30.0, ky = 20.0, dx = 1.2, dy = -0.7;
+  for (double degrees : {35.0, 90.0, -120.0}) {
+    SCOPED_TRACE(degrees);
+    const double a = degrees * M_PI / 180.0, c = std::cos(a), s = std::sin(a);
+    Model m;
+    m.Freedoms({1, 2, 3}, 1);
+    m.Word(32, 1);
+    m.counts.MssSpringCounts(1) = 8;
+    m.Create();
+    m.S(core::TABLE_MUSS, 42, 1, 0, 0, 0);
+    m.S(core::TABLE_MUSS, 43, 1, 0, 0, 1);
+    m.S(core::TABLE_MUSS, 44, 1, 0, 0, 3);
+    m.R(core::TABLE_MUSS, 75, 1, 0, 0, kx);
+    m.R(core::TABLE_MUSS, 76, 1, 0, 0, ky);
+    m.R(core::TABLE_MUSS, 66, 1, 0, 0, a);
+    m.R(core::TABLE_MUSS, 67, 1, 0, 0, dy * c - dx * s);
+    m.R(core::TABLE_MUSS, 68, 1, 0, 0, dx * c + dy * s);
+    Assembly as(m);
+    Matrix K = m.Square();
+    ASSERT_EQ(as.Run(0, 1, K), 0);
+    const int ld = m.ld();
+    EXPECT_NEAR(At(K, ld, 1, 3), -kx * dy, 1e-12);
+    EXPECT_NEAR(At(K, ld, 2, 3), ky * dx, 1e-12);
+    EXPECT_NEAR(At(K, ld, 3, 3), kx * dy * dy + ky * dx * dx, 1e-12);
+  }
+}
+
+// A base element 3 to the side of the base's centre at 90 degrees keeps the levers (-3, 0) in its
+// turned axes: it still stands to the side, so X does not turn the base and Y does.
+TEST(StiffnessAssembly, TurnedBaseMultiShearSpringIsCoupledThroughItsPlaceInPlan) {
+  const double kx = 40.0, ky = 60.0;
+  Model m;
+  m.Freedoms({1}, 1);
+  m.Word(4, 1);
+  m.Word(5, 1);
+  m.Word(6, 1);
+  m.Word(33, 1);
+  m.counts.BmssSpringCounts(1) = 8;
+  m.Create();
+  m.OpenResults();
+  m.R(core::TABLE_BMSS, 66, 1, 0, 0, M_PI / 2.0);
+  m.R(core::TABLE_BMSS, 67, 1, 0, 0, -3.0);
+  m.R(core::TABLE_BMSS, 68, 1, 0, 0, 0.0);
+  m.Current(core::TABLE_BMSS, 11, 1, 0, 0, kx);
+  m.Current(core::TABLE_BMSS, 31, 1, 0, 0, ky);
+  Assembly as(m);
+  Matrix K = m.Square();
+  ASSERT_EQ(as.Run(1, 1, K), 0);
+  const double* B = as.base.data();
+  EXPECT_NEAR(B[10], 0.0, 1e-12);       // (1, 3)
+  EXPECT_NEAR(B[11], ky * 3.0, 1e-12);  // (2, 3)
+  EXPECT_NEAR(B[12], ky * 9.0, 1e-12);
+}
+
 TEST(StiffnessAssembly, FloorTorsionSpringsAndDeviceElementsLeftToTheDeviceAssembly) {
   Model m;
   m.Freedoms({1, 3, 4}, 2);

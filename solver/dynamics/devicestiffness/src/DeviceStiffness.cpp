@@ -211,7 +211,7 @@ void AssembleSpringDeviceStiffness(core::CoreState& state, int mode, int type, c
         if (!HasDeviceFlag(state, core::TABLE_BMSS, e)) continue;
         for (int d = 1; d <= 2; ++d) {
           double fa = 0.0, fb = 0.0;
-          core::ProjectionFactors(t, d, 0.0, ModelReal(state, core::TABLE_BMSS, core::MssLeverField(d), e), fa, fb);
+          core::ProjectionFactors(t, d, 0.0, ModelMssLever(state, core::TABLE_BMSS, 2, d, e), fa, fb);
           s += fa * fb * MultiShearDeviceValue(state, mode, core::TABLE_BMSS, e, d);
         }
         double v = 0.0;

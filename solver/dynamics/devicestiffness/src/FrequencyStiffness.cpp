@@ -176,7 +176,7 @@ void UpdateSpringFrequencyStiffness(core::CoreState& state, int mode, const core
       for (int sp = 1; sp <= 2; ++sp) {
         const double k = FrequencyDeviceStiffness(state, mode, core::TABLE_BMSS, e, 0, 0, omega1, sp, work.ved1);
         double fa = 0.0, fb = 0.0;
-        core::ProjectionFactors(t, sp, 0.0, ModelReal(state, core::TABLE_BMSS, core::MssLeverField(sp), e), fa, fb);
+        core::ProjectionFactors(t, sp, 0.0, ModelMssLever(state, core::TABLE_BMSS, 2, sp, e), fa, fb);
         projected = fa * k * fb;
         s += projected;
       }

@@ -33,8 +33,8 @@ void AddFrameAtFloors(core::CoreState& s, int t, int d, int f, int m, double* fr
 
 void AddMultiShearAtFloors(core::CoreState& s, int t, int e, int d, const double* K2, double* A, int ldf) {
   double fa[2] = {0, 0}, fb[2] = {0, 0};
-  core::ProjectionFactors(t, d, 0.0, ModelReal(s, core::TABLE_MUSS, core::MssEnd1LeverField(d), e), fa[0], fb[0]);
-  core::ProjectionFactors(t, d, 0.0, ModelReal(s, core::TABLE_MUSS, core::MssLeverField(d), e), fa[1], fb[1]);
+  core::ProjectionFactors(t, d, 0.0, ModelMssLever(s, core::TABLE_MUSS, 1, d, e), fa[0], fb[0]);
+  core::ProjectionFactors(t, d, 0.0, ModelMssLever(s, core::TABLE_MUSS, 2, d, e), fa[1], fb[1]);
   AddAtFloors(K2, fa, fb, Short(s, core::TABLE_MUSS, core::ELEMENT_END_1, e),
               Short(s, core::TABLE_MUSS, core::ELEMENT_END_2, e), s.header(core::HEADER_FLOORS), ldf, A);
 }
@@ -43,10 +43,10 @@ void AddMultiShearCrossAtFloors(core::CoreState& s, int t, int e, double v, doub
   double K2[4];
   core::BuildSpringMatrix(v, K2);
   TransformByDirectionCode(Short(s, core::TABLE_MUSS, core::ELEMENT_END_ORDER, e), K2);
-  const double end1X = ModelReal(s, core::TABLE_MUSS, core::MssEnd1LeverField(1), e);
-  const double end2X = ModelReal(s, core::TABLE_MUSS, core::MssLeverField(1), e);
-  const double end1Y = ModelReal(s, core::TABLE_MUSS, core::MssEnd1LeverField(2), e);
-  const double end2Y = ModelReal(s, core::TABLE_MUSS, core::MssLeverField(2), e);
+  const double end1X = ModelMssLever(s, core::TABLE_MUSS, 1, 1, e);
+  const double end2X = ModelMssLever(s, core::TABLE_MUSS, 2, 1, e);
+  const double end1Y = ModelMssLever(s, core::TABLE_MUSS, 1, 2, e);
+  const double end2Y = ModelMssLever(s, core::TABLE_MUSS, 2, 2, e);
   double ra[2] = {0, 0}, cb[2] = {0, 0};
   switch (t) {
     case core::BLOCK_TT: ra[0] = -2.0 * end1X, ra[1] = -2.0 * end2X, cb[0] = end1Y, cb[1] = end2Y; break;

@@ -17,6 +17,7 @@ using core::structure::AddAtFloors;
 using core::structure::GroupCount;
 using core::structure::GroupFirst;
 using core::structure::HasSwayOrTorsion;
+using core::structure::ModelMssLever;
 using core::structure::ModelReal;
 using core::structure::PutFloorBlock;
 using core::structure::Short;

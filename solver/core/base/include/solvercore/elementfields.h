@@ -5,6 +5,8 @@
 // carry the kind in their name.
 #pragma once
 
+#include <cmath>
+
 #include "solvercore/constants.h"
 
 namespace core {
@@ -179,6 +181,14 @@ inline constexpr int MSS_ELEMENT_END_1_LEVER_X = 79;
 inline constexpr int MSS_SPRING_ANGLE = 61;
 constexpr int MssLeverField(int direction) { return MSS_ELEMENT_LEVER_X - 1 + direction; }
 constexpr int MssEnd1LeverField(int direction) { return MSS_ELEMENT_END_1_LEVER_X - 1 + direction; }
+// The lever arms are kept in the element's turned axes, but a floor turns the element through
+// its place in plan, whatever its angle (MSS_ELEMENT_DIRECTION, radians): the lever of a direction
+// from the stored pair, turned back. An element at angle 0 keeps its stored values as they are.
+inline double MssPlanLever(double leverX, double leverY, double angle, int direction) {
+  if (angle == 0.0) return direction == 1 ? leverX : leverY;
+  const double c = std::cos(angle), s = std::sin(angle);
+  return direction == 1 ? leverX * c + leverY * s : leverY * c - leverX * s;
+}
 constexpr int MssEquivalentStiffnessField(int direction) { return MSS_ELEMENT_EQUIVALENT_STIFFNESS_X - 1 + direction; }
 // Frames and frame levels: the angle (radians) and lever arm of their placement, from the angle
 // in degrees and the two points x1, y1, x2, y2 from 6 as the input places them (FRAME_PLACEMENT).
