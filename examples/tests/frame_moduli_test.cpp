@@ -43,6 +43,11 @@ struct Storey {
   // When above 0, the member's shear follows a restoring-force definition of its own instead of
   // G A': the hyperbolic law (code 20) of this initial stiffness and a strength far out of reach.
   double definition = 0.0;
+  // A yielding member's second yield force ("*FrElYild", times the same factor) and third slope
+  // ("*FrESPlas"): when above 0 its shear skeleton is trilinear.
+  double yield2 = 0.0, ratio3 = 0.0;
+  // The design amplitude of its shear ("*FrESInDi"), at which the eigenvalue analysis takes it.
+  double amplitude = 0.0;
 };
 
 struct Column {
@@ -90,8 +95,8 @@ std::string ColumnText(const Column& c) {
   line("*FrMaData");
   for (int i = 1; i <= n; ++i) line("1,1,1," + std::to_string(i) + "," + std::to_string(i) + "," + std::to_string(i));
   // Beams 1..n, one a storey; the attached springs after them.
-  std::string data, model, type, eb, ebf, es, esf, stif, stiff, yild, yildf, plas, damp4, damp5b, damp5s, rest,
-      restData;
+  std::string data, model, type, eb, ebf, es, esf, stif, stiff, yild, yildf, plas, indi, damp4, damp5b, damp5s,
+      rest, restData;
   int definitions = 0;
   int next = n;
   for (int i = 1; i <= n; ++i) {
@@ -99,12 +104,13 @@ std::string ColumnText(const Column& c) {
     const std::string e = "1,1,1," + std::to_string(i) + "," + std::to_string(i) + ",";
     const std::string ends = std::to_string(i) + "," + std::to_string(i == 1 ? -1 : i - 1) + "," + std::to_string(i) + ",1";
     data += e + ends + "\r\n";
-    type += e + (s.yield > 0.0 ? "1,1\r\n" : "0,0\r\n");
+    type += e + (s.yield > 0.0 ? (s.yield2 > 0.0 ? "1,2\r\n" : "1,1\r\n") : "0,0\r\n");
     if (s.yield > 0.0) {
-      yild += e + Number(s.yield) + "\r\n";
+      yild += e + Number(s.yield) + (s.yield2 > 0.0 ? "," + Number(s.yield2) : "") + "\r\n";
       yildf += e + Number(s.yieldFactor) + "\r\n";
-      plas += e + Number(s.ratio) + ",0.0,0.0\r\n";
+      plas += e + Number(s.ratio) + "," + Number(s.ratio3) + ",0.0\r\n";
     }
+    if (s.amplitude > 0.0) indi += e + Number(s.amplitude) + "\r\n";
     if (s.definition > 0.0) {
       const std::string k = std::to_string(++definitions);
       rest += e + k + ",0.0\r\n";
@@ -137,6 +143,7 @@ std::string ColumnText(const Column& c) {
   if (!stif.empty()) t += "*FrElStif\r\n" + stif + "*FrElEnlr1\r\n" + stiff;
   t += "*FrEBStif\r\n" + eb + "*FrEBEnlr1\r\n" + ebf + "*FrESStif\r\n" + es + "*FrESEnlr1\r\n" + esf;
   if (!yild.empty()) t += "*FrElYild\r\n" + yild + "*FrElEnlr2\r\n" + yildf + "*FrESPlas\r\n" + plas;
+  if (!indi.empty()) t += "*FrESInDi\r\n" + indi;
   if (definitions > 0) t += "*FrElRest\r\n" + rest + "*RestData\r\n" + restData;
   if (c.damping != 2) t += "*FrElDamp4\r\n" + damp4 + "*FrEBDamp5\r\n" + damp5b + "*FrESDamp5\r\n" + damp5s;
   line("*ModeDamp1");
@@ -376,6 +383,63 @@ Storey Yielding(Storey s, double yield, double factor, double ratio) {
 
 INSTANTIATE_TEST_SUITE_P(FrameModuli, YieldingColumnTable,
                          testing::Values(Yielding(First(), 700.0, 1.3, 0.15), Yielding(Second(), 260.0, 0.9, 0.22)));
+
+// A member that yields in shear enters the eigenvalue analysis with the secant stiffness of its
+// shear spring at its design amplitude. By hand the spring is G A' / h up to the yield force,
+// then a2 times that up to the second force and a3 times it beyond, forces times their factor;
+// the secant is the force at the amplitude over the amplitude. The column is then the elastic one
+// whose member has the shear area that gives the secant. The amplitude is in yield deformations.
+struct SecantCase {
+  const char* name;
+  Storey storey;  // the first storey, under an elastic second one
+  double amplitude;
+};
+
+void PrintTo(const SecantCase& c, std::ostream* os) { *os << c.name; }
+
+double ShearSecant(const Storey& s, double D) {
+  const double k1 = s.G * s.A * s.AFactor / s.height, F1 = s.yield * s.yieldFactor, D1 = F1 / k1;
+  if (D <= D1) return k1;
+  double F = F1 + s.ratio * k1 * (D - D1);
+  if (s.yield2 > 0.0) {
+    const double F2 = s.yield2 * s.yieldFactor, D2 = D1 + (F2 - F1) / (s.ratio * k1);
+    if (D > D2) F = F2 + s.ratio3 * k1 * (D - D2);
+  }
+  return F / D;
+}
+
+class SecantColumnTable : public testing::TestWithParam<SecantCase> {};
+
+TEST_P(SecantColumnTable, PeriodsFollowTheShearSecantAtTheDesignAmplitude) {
+  const SecantCase& c = GetParam();
+  Storey yielding = c.storey;
+  yielding.amplitude = c.amplitude * yielding.yield * yielding.yieldFactor * yielding.height /
+                       (yielding.G * yielding.A * yielding.AFactor);
+  Storey elastic = Storey{yielding.height, yielding.weight, yielding.E, yielding.I, yielding.IFactor, yielding.G};
+  elastic.A = ShearSecant(yielding, yielding.amplitude) * yielding.height / yielding.G;
+  elastic.AFactor = 1.0;
+  const std::vector<double> expected = ColumnPeriods({elastic, Second()});
+  const std::vector<double> periods = ChainPeriods(Column{c.name, {yielding, Second()}});
+  ASSERT_EQ(periods.size(), expected.size());
+  for (size_t i = 0; i < expected.size(); ++i)
+    EXPECT_NEAR(periods[i], expected[i], 1e-7 * expected[i]) << "mode " << i + 1;
+}
+
+// A trilinear member that reaches its second force at about 3.3 yield deformations.
+Storey Trilinear() {
+  Storey s = Yielding(First(), 600.0, 0.9, 0.22);
+  s.yield2 = 900.0;
+  s.ratio3 = 0.05;
+  return s;
+}
+
+INSTANTIATE_TEST_SUITE_P(FrameModuli, SecantColumnTable,
+                         testing::Values(SecantCase{"Elastic", Yielding(First(), 700.0, 1.3, 0.15), 0.6},
+                                         SecantCase{"SecondSlope", Yielding(First(), 700.0, 1.3, 0.15), 2.0},
+                                         SecantCase{"TrilinearElastic", Trilinear(), 0.8},
+                                         SecantCase{"TrilinearSecondSlope", Trilinear(), 1.7},
+                                         SecantCase{"TrilinearThirdSlope", Trilinear(), 5.0}),
+                         [](const testing::TestParamInfo<SecantCase>& info) { return std::string(info.param.name); });
 
 // The element-wise damping of the members, of every type: the beam matrix scaled by h T1 / pi
 // (21), h T / pi (22) or h (23), or built from the damping coefficients of bending and shear in

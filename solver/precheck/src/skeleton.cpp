@@ -123,7 +123,9 @@ void EvaluateFrESSkeleton(int16_t type, double D1, double D2, double F1, double 
   double e = std::fabs(x);
   bool beyond = false;
   F = 0.0;
-  if (e != 0.0) beyond = SkeletonForce(type, D1, D2, F1, F2, K1, K2, K3, e, F);
+  // K1 to K3 are shear areas; the break forces and deformations are the spring's, so the
+  // branches take the stiffnesses c K.
+  if (e != 0.0) beyond = SkeletonForce(type, D1, D2, F1, F2, c * K1, c * K2, c * K3, e, F);
   if (beyond) {
     Ka = F / e;
     Kb = F / (e * c);

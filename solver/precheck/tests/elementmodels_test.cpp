@@ -157,10 +157,11 @@ TEST_F(Elements, FrameElementModelSwitch) {
   EXPECT_DOUBLE_EQ(R(TABLE_FREL, 21, 1, 1, 3), 50.0);
   EXPECT_DOUBLE_EQ(R(TABLE_FREL, 22, 1, 1, 3), 10.0);
   EXPECT_EQ(R(TABLE_FREL, 66, 1, 1, 3), 0.0);
-  // At the amplitude 1.0, beyond D1: F = (1 - 0.5) 20 + 25 = 35, Ke = F / x, Ks = Ke L / S.
-  EXPECT_DOUBLE_EQ(R(TABLE_FREL, 37, 1, 1, 3), 35.0);
-  EXPECT_DOUBLE_EQ(R(TABLE_FREL, 38, 1, 1, 3), 35.0);
-  EXPECT_DOUBLE_EQ(R(TABLE_FREL, 118, 1, 1, 3), 70.0);
+  // At the amplitude 1.0, beyond D1, on the spring's second slope k2 = 10: F = (1 - 0.5) 10 + 25 =
+  // 30, Ke = F / x, Ks = Ke L / S.
+  EXPECT_DOUBLE_EQ(R(TABLE_FREL, 37, 1, 1, 3), 30.0);
+  EXPECT_DOUBLE_EQ(R(TABLE_FREL, 38, 1, 1, 3), 30.0);
+  EXPECT_DOUBLE_EQ(R(TABLE_FREL, 118, 1, 1, 3), 60.0);
   EXPECT_EQ(Report().size(), 1u);
 }
 

@@ -122,15 +122,26 @@ TEST(Skeleton, Evaluation) {
   EXPECT_EQ(F, 0.0);
   EXPECT_EQ(Ks, 100);
 
+  // The shear-spring model: K1 to K3 are shear areas, the spring's stiffnesses c = 2 times them.
   double Ka = 0, Kb = 0;
   EvaluateFrESSkeleton(1, 1, 2, 100, 150, 2.0, 4.0, 100, 50, 10, 0.5, F, Ka, Kb);
-  EXPECT_DOUBLE_EQ(F, 50);
+  EXPECT_DOUBLE_EQ(F, 100);
   EXPECT_DOUBLE_EQ(Ka, 200);
   EXPECT_DOUBLE_EQ(Kb, 100);
   EvaluateFrESSkeleton(1, 1, 2, 100, 150, 2.0, 4.0, 100, 50, 10, -3, F, Ka, Kb);
-  EXPECT_DOUBLE_EQ(F, -200);
-  EXPECT_DOUBLE_EQ(Ka, 200.0 / 3.0);
-  EXPECT_DOUBLE_EQ(Kb, 100.0 / 3.0);
+  EXPECT_DOUBLE_EQ(F, -300);  // (3 - 1) x 2 x 50 + 100
+  EXPECT_DOUBLE_EQ(Ka, 100);
+  EXPECT_DOUBLE_EQ(Kb, 50);
+  // Half the areas of the skeleton above land on its forces on every branch.
+  for (double x : {0.5, 1.5, -3.0}) {
+    SCOPED_TRACE(x);
+    double Fs = 0, Ks = 0;
+    EvaluateSkeleton(2, 1, 2, 100, 150, 100, 50, 10, x, Fs, Ks);
+    EvaluateFrESSkeleton(2, 1, 2, 100, 150, 2.0, 4.0, 50, 25, 5, x, F, Ka, Kb);
+    EXPECT_DOUBLE_EQ(F, Fs);
+    EXPECT_DOUBLE_EQ(Ka, Ks);
+    EXPECT_DOUBLE_EQ(Kb, Ks / 2);
+  }
 
   EvaluateSkeletonWithFloor(1, 1, 0, 0, 100, 0, 0, 30, 100, -20, 0, 0, 10, F, Ks);
   EXPECT_DOUBLE_EQ(F, 30);

@@ -39,6 +39,9 @@ void FrESSkeletonFromInputMode(int32_t mode, int16_t type, double P, double Q, d
 // taken as linear.
 void EvaluateSkeleton(int16_t type, double D1, double D2, double F1, double F2, double K1, double K2, double K3,
                       double x, double& F, double& Ks);
+// The same for the shear-spring model of a frame element: K1 to K3 in shear-area terms, the
+// spring's stiffnesses being c = Q / P times them. Ka is the secant stiffness, Kb the secant
+// shear area Ka / c; on the first branch they are c K1 and K1.
 void EvaluateFrESSkeleton(int16_t type, double D1, double D2, double F1, double F2, double P, double Q, double K1,
                           double K2, double K3, double x, double& F, double& Ka, double& Kb);
 // Types 0 to 3; on a falling last branch the force does not drop below Fmin.
