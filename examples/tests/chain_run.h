@@ -85,12 +85,19 @@ class Chain {
   // The wave record, a pre-check without errors, the eigenvalue and the response programs, each
   // ending with exit status 0 (call through ASSERT_NO_FATAL_FAILURE).
   void RunThroughResponse() {
+    ASSERT_NO_FATAL_FAILURE(RunThroughEigen());
+    std::string out;
+    ASSERT_EQ(Run(CHAIN_TARROW, "", &out), 0) << out;
+  }
+
+  // The wave, the pre-check without an error and the eigenvalue analysis (call through
+  // ASSERT_NO_FATAL_FAILURE).
+  void RunThroughEigen() {
     ASSERT_EQ(MakeWave(), 0);
     std::string out;
     ASSERT_EQ(Run(CHAIN_CAVELL, "", &out), 0) << out;
     EXPECT_EQ(Report(), std::vector<std::string>{model_ + ".mav -     0 error(s)."});
     ASSERT_EQ(Run(CHAIN_MODRIN, "", &out), 0) << out;
-    ASSERT_EQ(Run(CHAIN_TARROW, "", &out), 0) << out;
   }
 
   // The CSV export and its tables (call through ASSERT_NO_FATAL_FAILURE).

@@ -415,9 +415,14 @@ TEST_P(SecantColumnTable, PeriodsFollowTheShearSecantAtTheDesignAmplitude) {
   Storey yielding = c.storey;
   yielding.amplitude = c.amplitude * yielding.yield * yielding.yieldFactor * yielding.height /
                        (yielding.G * yielding.A * yielding.AFactor);
-  Storey elastic = Storey{yielding.height, yielding.weight, yielding.E, yielding.I, yielding.IFactor, yielding.G};
-  elastic.A = ShearSecant(yielding, yielding.amplitude) * yielding.height / yielding.G;
-  elastic.AFactor = 1.0;
+  const Storey elastic{yielding.height,
+                       yielding.weight,
+                       yielding.E,
+                       yielding.I,
+                       yielding.IFactor,
+                       yielding.G,
+                       ShearSecant(yielding, yielding.amplitude) * yielding.height / yielding.G,
+                       1.0};
   const std::vector<double> expected = ColumnPeriods({elastic, Second()});
   const std::vector<double> periods = ChainPeriods(Column{c.name, {yielding, Second()}});
   ASSERT_EQ(periods.size(), expected.size());
@@ -460,11 +465,7 @@ TEST_P(DampedColumnTable, ModalDampingRatiosFollowTheMembersValues) {
   Column column{c.name, c.storeys};
   column.damping = c.type;
   Chain chain(Chain::FromText{}, "column", ColumnText(column));
-  ASSERT_EQ(chain.MakeWave(), 0);
-  std::string out;
-  ASSERT_EQ(chain.Run(CHAIN_CAVELL, "", &out), 0) << out;
-  EXPECT_EQ(chain.Report(), std::vector<std::string>{"column.mav -     0 error(s)."});
-  ASSERT_EQ(chain.Run(CHAIN_MODRIN, "", &out), 0) << out;
+  ASSERT_NO_FATAL_FAILURE(chain.RunThroughEigen());
   const Chain::Store store = chain.ReadStore();
 
   const size_t n = c.storeys.size();
@@ -601,11 +602,7 @@ class TorsionFloorTable : public testing::TestWithParam<TorsionFloor> {};
 TEST_P(TorsionFloorTable, PeriodsFollowTheLeversArmsAndFactors) {
   const TorsionFloor& b = GetParam();
   Chain chain(Chain::FromText{}, "torsion", TorsionFloorText(b));
-  ASSERT_EQ(chain.MakeWave(), 0);
-  std::string out;
-  ASSERT_EQ(chain.Run(CHAIN_CAVELL, "", &out), 0) << out;
-  EXPECT_EQ(chain.Report(), std::vector<std::string>{"torsion.mav -     0 error(s)."});
-  ASSERT_EQ(chain.Run(CHAIN_MODRIN, "", &out), 0) << out;
+  ASSERT_NO_FATAL_FAILURE(chain.RunThroughEigen());
   const std::vector<double> periods = chain.ReadStore().periods;
   const std::vector<double> expected = TorsionFloorPeriods(b);
   ASSERT_EQ(periods.size(), expected.size());
@@ -717,11 +714,7 @@ class PDeltaTable : public testing::TestWithParam<PDeltaBuilding> {};
 TEST_P(PDeltaTable, StoreysLoseTheirLoadOverTheirHeight) {
   const PDeltaBuilding& b = GetParam();
   Chain chain(Chain::FromText{}, "pdelta", PDeltaText(b));
-  ASSERT_EQ(chain.MakeWave(), 0);
-  std::string out;
-  ASSERT_EQ(chain.Run(CHAIN_CAVELL, "", &out), 0) << out;
-  EXPECT_EQ(chain.Report(), std::vector<std::string>{"pdelta.mav -     0 error(s)."});
-  ASSERT_EQ(chain.Run(CHAIN_MODRIN, "", &out), 0) << out;
+  ASSERT_NO_FATAL_FAILURE(chain.RunThroughEigen());
   const Chain::Store store = chain.ReadStore();
   const std::vector<double>& periods = store.periods;
 
@@ -825,11 +818,7 @@ std::vector<double> MssFloorMasses(const MssFloor& b) {
 TEST_P(MssFloorTable, PeriodsFollowTheElementsStiffnessFactorsAndPlaces) {
   const MssFloor& b = GetParam();
   Chain chain(Chain::FromText{}, "mss", MssFloorText(b));
-  ASSERT_EQ(chain.MakeWave(), 0);
-  std::string out;
-  ASSERT_EQ(chain.Run(CHAIN_CAVELL, "", &out), 0) << out;
-  EXPECT_EQ(chain.Report(), std::vector<std::string>{"mss.mav -     0 error(s)."});
-  ASSERT_EQ(chain.Run(CHAIN_MODRIN, "", &out), 0) << out;
+  ASSERT_NO_FATAL_FAILURE(chain.RunThroughEigen());
   const std::vector<double> periods = chain.ReadStore().periods;
   const std::vector<double> expected = chaintest::Periods(MssFloorMasses(b), MssFloorMatrix(b));
   ASSERT_EQ(periods.size(), expected.size());
@@ -859,55 +848,32 @@ TEST_P(MssFloorResponseTable, ResponseFollowsTheHandMatrix) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    FrameModuli, MssFloorTable,
-    testing::Values(MssFloor{"TwoElements", 130.0, -45.0, 1320.0, 2.9e7, {{6, 0.0, 520.0, 310.0, 640.0, 1.35}, {4, 0.0, -280.0, -400.0, 410.0, 0.75}}},
-                    MssFloor{"ThreeElementsAtOneAngle",
-                             -60.0,
-                             85.0,
-                             990.0,
-                             1.1e7,
-                             {{8, 35.0, 150.0, -90.0, 880.0, 1.6},
-                              {3, 35.0, -240.0, 20.0, 530.0, 0.85},
-                              {5, 35.0, 10.0, 330.0, 300.0, 1.25}}},
-                    MssFloor{"ThreeElementsAtThreeAngles",
-                             -60.0,
-                             85.0,
-                             990.0,
-                             1.1e7,
-                             {{8, 0.0, 150.0, -90.0, 880.0, 1.6},
-                              {3, 35.0, -240.0, 20.0, 530.0, 0.85},
-                              {5, 90.0, 10.0, 330.0, 300.0, 1.25}}}),
-    [](const testing::TestParamInfo<MssFloor>& info) { return std::string(info.param.name); });
+// Two elements of their own counts, stiffnesses, factors and places at angle 0, and three whose
+// angles the cases choose.
+MssFloor TwoElements() {
+  return MssFloor{"TwoElements", 130.0, -45.0, 1320.0, 2.9e7, {{6, 0.0, 520.0, 310.0, 640.0, 1.35}, {4, 0.0, -280.0, -400.0, 410.0, 0.75}}};
+}
+MssFloor ThreeElements(const char* name, double angle1, double angle2, double angle3) {
+  return MssFloor{name,
+                  -60.0,
+                  85.0,
+                  990.0,
+                  1.1e7,
+                  {{8, angle1, 150.0, -90.0, 880.0, 1.6},
+                   {3, angle2, -240.0, 20.0, 530.0, 0.85},
+                   {5, angle3, 10.0, 330.0, 300.0, 1.25}}};
+}
 
-INSTANTIATE_TEST_SUITE_P(
-    FrameModuli, MssFloorResponseTable,
-    testing::Values(MssFloor{"TwoElements", 130.0, -45.0, 1320.0, 2.9e7, {{6, 0.0, 520.0, 310.0, 640.0, 1.35}, {4, 0.0, -280.0, -400.0, 410.0, 0.75}}},
-                    MssFloor{"ThreeElements",
-                             -60.0,
-                             85.0,
-                             990.0,
-                             1.1e7,
-                             {{8, 0.0, 150.0, -90.0, 880.0, 1.6},
-                              {3, 0.0, -240.0, 20.0, 530.0, 0.85},
-                              {5, 0.0, 10.0, 330.0, 300.0, 1.25}}},
-                    MssFloor{"ThreeElementsAtOneAngle",
-                             -60.0,
-                             85.0,
-                             990.0,
-                             1.1e7,
-                             {{8, 35.0, 150.0, -90.0, 880.0, 1.6},
-                              {3, 35.0, -240.0, 20.0, 530.0, 0.85},
-                              {5, 35.0, 10.0, 330.0, 300.0, 1.25}}},
-                    MssFloor{"ThreeElementsAtThreeAngles",
-                             -60.0,
-                             85.0,
-                             990.0,
-                             1.1e7,
-                             {{8, 0.0, 150.0, -90.0, 880.0, 1.6},
-                              {3, 35.0, -240.0, 20.0, 530.0, 0.85},
-                              {5, 90.0, 10.0, 330.0, 300.0, 1.25}}}),
-    [](const testing::TestParamInfo<MssFloor>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(FrameModuli, MssFloorTable,
+                         testing::Values(TwoElements(), ThreeElements("ThreeElementsAtOneAngle", 35.0, 35.0, 35.0),
+                                         ThreeElements("ThreeElementsAtThreeAngles", 0.0, 35.0, 90.0)),
+                         [](const testing::TestParamInfo<MssFloor>& info) { return std::string(info.param.name); });
+
+INSTANTIATE_TEST_SUITE_P(FrameModuli, MssFloorResponseTable,
+                         testing::Values(TwoElements(), ThreeElements("ThreeElements", 0.0, 0.0, 0.0),
+                                         ThreeElements("ThreeElementsAtOneAngle", 35.0, 35.0, 35.0),
+                                         ThreeElements("ThreeElementsAtThreeAngles", 0.0, 35.0, 90.0)),
+                         [](const testing::TestParamInfo<MssFloor>& info) { return std::string(info.param.name); });
 
 // The ground motion's factors, which the examples give as 1 and 0: the wave's scale factor or the
 // peak acceleration it is scaled to, the direction factor of X and the direction angle. The
@@ -986,11 +952,7 @@ TEST(FrameModuliMss, FloorInXTakesTheElementsStiffnessInX) {
             "*WaveData", "1,1,ELCENTRO,3,0.0,0.0,0.0,1.0,0.0", "*WaveTime", "1,0.0,2.0,0.01,1,0.0,2.0,0.01",
             "*CaseWave", "1,1,1"});
   Chain chain(Chain::FromText{}, "mss", t);
-  ASSERT_EQ(chain.MakeWave(), 0);
-  std::string out;
-  ASSERT_EQ(chain.Run(CHAIN_CAVELL, "", &out), 0) << out;
-  EXPECT_EQ(chain.Report(), std::vector<std::string>{"mss.mav -     0 error(s)."});
-  ASSERT_EQ(chain.Run(CHAIN_MODRIN, "", &out), 0) << out;
+  ASSERT_NO_FATAL_FAILURE(chain.RunThroughEigen());
   const Chain::Store store = chain.ReadStore();
 
   // The springs' share of the element (angles k pi / n from X): stiffness over the sum of sin2,
@@ -1159,11 +1121,7 @@ class SwayRockingTable : public testing::TestWithParam<SwayRocking> {};
 TEST_P(SwayRockingTable, PeriodsFollowTheSpringsAndTheirFactors) {
   const SwayRocking& b = GetParam();
   Chain chain(Chain::FromText{}, "swayrocking", SwayRockingText(b));
-  ASSERT_EQ(chain.MakeWave(), 0);
-  std::string out;
-  ASSERT_EQ(chain.Run(CHAIN_CAVELL, "", &out), 0) << out;
-  EXPECT_EQ(chain.Report(), std::vector<std::string>{"swayrocking.mav -     0 error(s)."});
-  ASSERT_EQ(chain.Run(CHAIN_MODRIN, "", &out), 0) << out;
+  ASSERT_NO_FATAL_FAILURE(chain.RunThroughEigen());
   const Chain::Store store = chain.ReadStore();
   const std::vector<double>& periods = store.allPeriods;
   const std::vector<double> expected = SwayRockingPeriods(b);
