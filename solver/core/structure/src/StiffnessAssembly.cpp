@@ -38,6 +38,18 @@ double MultiShearStiffness(CoreState& s, int mode, int kind, int element, int d)
 
 int MultiShearResultSlot(int type, int d) { return (type == 1 ? 1 : 2) + (d == 1 ? 0 : 2); }
 
+// S'KS of a 2 x 2 matrix.
+void TransformBySign(const double* S, double* K2) {
+  double w[2];
+  CongruenceTransformInPlace(2, 1, 2, S, K2, w);
+}
+
+// The value a multi-shear-spring element gives an assembly type in direction d.
+double MultiShearValue(CoreState& s, int mode, int type, int e, int d) {
+  return ElementwiseDampingValue(s, type, MultiShearStiffness(s, mode, TABLE_MUSS, e, d), TABLE_MUSS, e, 0, 0,
+                                 TABLE_EIGEN_UPPER);
+}
+
 // S'KS of a multi-shear-spring element in direction d from its initial values, as
 // AssembleMultiShearStiffness builds it (a device: zero). The model store keeps one such matrix
 // per element, the last direction's, so an element whose X and Y stiffnesses differ at its
@@ -49,17 +61,8 @@ void InitialMultiShearMatrix(CoreState& s, int type, int e, int d, double* K2) {
   }
   double S[4];
   BuildSignMatrix2(Short(s, TABLE_MUSS, ELEMENT_END_ORDER, e), S);
-  BuildSpringMatrix(ElementwiseDampingValue(s, type, MultiShearStiffness(s, 0, TABLE_MUSS, e, d), TABLE_MUSS, e, 0,
-                                            0, TABLE_EIGEN_UPPER),
-                    K2);
-  double w[2];
-  CongruenceTransformInPlace(2, 1, 2, S, K2, w);
-}
-
-// S'KS of a 2 x 2 matrix.
-void TransformBySign(const double* S, double* K2) {
-  double w[2];
-  CongruenceTransformInPlace(2, 1, 2, S, K2, w);
+  BuildSpringMatrix(MultiShearValue(s, 0, type, e, d), K2);
+  TransformBySign(S, K2);
 }
 
 // Floor of a frame level (0 for the ground or a level outside the frame).
@@ -238,9 +241,7 @@ int AssembleMultiShearStiffness(CoreState& state, int mode, int type, RebuildFla
     BuildSignMatrix2(Short(state, TABLE_MUSS, ELEMENT_END_ORDER, e), S);
     for (int d = 1; d <= 2; ++d) {
       double K2[4];
-      double k = ElementwiseDampingValue(state, type, MultiShearStiffness(state, mode, TABLE_MUSS, e, d), TABLE_MUSS,
-                                         e, 0, 0, TABLE_EIGEN_UPPER);
-      BuildSpringMatrix(k, K2);
+      BuildSpringMatrix(MultiShearValue(state, mode, type, e, d), K2);
       if (mode == 0) {
         if (stiffness) Transfer(state, 2, 2, UNIT_MODEL_PAIR, PAIR_MUSS, SLOT_SIGN, e, 0, 0, 2, S);
         Transfer(state, 2, 2, UNIT_MODEL_PAIR, PAIR_MUSS, stiffness ? SLOT_SPRING_TYPE1 : SLOT_SPRING_DAMPING, e, 0,

@@ -12,6 +12,7 @@
 #include "solvercore/elementfields.h"
 #include "solvercore/fileunits.h"
 #include "solvercore/recordstore.h"
+#include "structure/StoreAccess.h"
 
 namespace dynamics {
 namespace {
@@ -24,11 +25,6 @@ double Real(core::CoreState& s, int kind, int field, int item, int sub1 = 0, int
 }
 double Current(core::CoreState& s, int kind, int field, int item, int sub1 = 0, int sub2 = 0) {
   return RecordStoreGetReal(s, core::UNIT_RESULT_REAL, kind, field, item, sub1, sub2);
-}
-// A multi-shear-spring element's lever of a direction, in plan.
-double MssLever(core::CoreState& s, int kind, int e, int direction) {
-  return core::MssPlanLever(Real(s, kind, core::MssLeverField(1), e), Real(s, kind, core::MssLeverField(2), e),
-                            Real(s, kind, core::MSS_ELEMENT_DIRECTION, e), direction);
 }
 
 // A field of n items that follow one another in a unit's tables (items 1..n of a kind addressed
@@ -141,7 +137,7 @@ void AssembleElementForces(core::CoreState& state, int mode, const core::ModelCo
       for (int e = 1; e <= state.header(core::HEADER_BASE_MSS_ELEMENTS); ++e)
         for (int u = 1; u <= 2; ++u) {
           const double F = ElementForce(state, mode, core::TABLE_BMSS, e, 0, 0, u);
-          const double lever = baseTheta ? MssLever(state, core::TABLE_BMSS, e, u) : 0.0;
+          const double lever = baseTheta ? core::structure::ModelMssLever(state, core::TABLE_BMSS, 2, u, e) : 0.0;
           Angled(state, 2, u, 0.0, lever, r, F);
           if (baseTheta) Angled(state, 3, u, 0.0, lever, r, F);
         }
@@ -177,7 +173,7 @@ void AssembleElementForces(core::CoreState& state, int mode, const core::ModelCo
     const int B = orient == 3 || orient == 4 ? end2 : end1;
     for (int u = 1; u <= 2; ++u) {
       const double F = ElementForce(state, mode, core::TABLE_MUSS, e, 0, 0, u);
-      const double lever = theta ? MssLever(state, core::TABLE_MUSS, e, u) : 0.0;
+      const double lever = theta ? core::structure::ModelMssLever(state, core::TABLE_MUSS, 2, u, e) : 0.0;
       for (int m : {2, 3}) {
         if (m == 3 && !theta) break;
         auto toFloor = [&](int floor, double value) {
