@@ -610,18 +610,16 @@ TEST_P(TorsionFloorTable, PeriodsFollowTheLeversArmsAndFactors) {
     EXPECT_NEAR(periods[i], expected[i], 1e-7 * expected[i]) << "mode " << i + 1;
 }
 
-// The response program places the frames' current matrices and springs as the eigenvalue program
-// does: under the record in X the floor moves and turns as the hand matrix gives.
-TEST_P(TorsionFloorTable, ResponseFollowsTheHandMatrix) {
-  const TorsionFloor& b = GetParam();
-  std::string text = TorsionFloorText(b);
+// A floor's model run through the response for the first 4 s of the record in X: the largest
+// displacement of each of its freedoms against the textbook Newmark method on the hand matrix,
+// damped 2 % in the first mode in proportion to the stiffness (call through
+// ASSERT_NO_FATAL_FAILURE).
+void ExpectFloorResponseOfHandMatrix(const char* name, std::string text, const std::vector<double>& masses,
+                                     const std::vector<double>& K) {
   text = testsupport::ReplaceAll(text, "1,0.0,2.0,0.01,1,0.0,2.0,0.01", "1,0.0,4.0,0.01,1,0.0,4.0,0.01");
-  Chain chain(Chain::FromText{}, "torsion", text);
+  Chain chain(Chain::FromText{}, name, text);
   ASSERT_NO_FATAL_FAILURE(chain.RunThroughResponse());
   const Chain::Store store = chain.ReadStore();
-  const std::vector<double> K = TorsionFloorMatrix(b);
-  const double m = b.weight * core::FLOOR_MASS_FACTOR;
-  const std::vector<double> masses = {m, m, b.inertia * core::FLOOR_MASS_FACTOR};
   const std::vector<double> T = chaintest::Periods(masses, K);
   const std::vector<double> maxima = chaintest::NewmarkMaxima(masses, K, 2.0 * 0.02 / (2.0 * M_PI / T[0]), 0.01, 4.0,
                                                               chaintest::ElCentro(), {1.0, 0.0, 0.0});
@@ -630,6 +628,15 @@ TEST_P(TorsionFloorTable, ResponseFollowsTheHandMatrix) {
     ASSERT_GT(maxima[i], 0.0);
     EXPECT_NEAR(store.maxDisplacement[i], maxima[i], 1e-6 * maxima[i]) << "freedom " << i + 1;
   }
+}
+
+// The response program places the frames' current matrices and springs as the eigenvalue program
+// does: under the record in X the floor moves and turns as the hand matrix gives.
+TEST_P(TorsionFloorTable, ResponseFollowsTheHandMatrix) {
+  const TorsionFloor& b = GetParam();
+  const double m = b.weight * core::FLOOR_MASS_FACTOR;
+  ExpectFloorResponseOfHandMatrix("torsion", TorsionFloorText(b), {m, m, b.inertia * core::FLOOR_MASS_FACTOR},
+                                  TorsionFloorMatrix(b));
 }
 
 TorsionFloor Floor() {
@@ -832,20 +839,7 @@ class MssFloorResponseTable : public testing::TestWithParam<MssFloor> {};
 
 TEST_P(MssFloorResponseTable, ResponseFollowsTheHandMatrix) {
   const MssFloor& b = GetParam();
-  std::string text = MssFloorText(b);
-  text = testsupport::ReplaceAll(text, "1,0.0,2.0,0.01,1,0.0,2.0,0.01", "1,0.0,4.0,0.01,1,0.0,4.0,0.01");
-  Chain chain(Chain::FromText{}, "mss", text);
-  ASSERT_NO_FATAL_FAILURE(chain.RunThroughResponse());
-  const Chain::Store store = chain.ReadStore();
-  const std::vector<double> K = MssFloorMatrix(b), masses = MssFloorMasses(b);
-  const std::vector<double> T = chaintest::Periods(masses, K);
-  const std::vector<double> maxima = chaintest::NewmarkMaxima(masses, K, 2.0 * 0.02 / (2.0 * M_PI / T[0]), 0.01, 4.0,
-                                                              chaintest::ElCentro(), {1.0, 0.0, 0.0});
-  ASSERT_EQ(store.maxDisplacement.size(), maxima.size());
-  for (size_t i = 0; i < maxima.size(); ++i) {
-    ASSERT_GT(maxima[i], 0.0);
-    EXPECT_NEAR(store.maxDisplacement[i], maxima[i], 1e-6 * maxima[i]) << "freedom " << i + 1;
-  }
+  ExpectFloorResponseOfHandMatrix("mss", MssFloorText(b), MssFloorMasses(b), MssFloorMatrix(b));
 }
 
 // Two elements of their own counts, stiffnesses, factors and places at angle 0, and three whose
