@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "Kinovar.h"
+#include "Tabbrel.h"
 #include "chain_run.h"
 #include "platform/path.h"
 
@@ -38,6 +39,7 @@ struct Wave {
   double outStart, outEnd;
   int every;
   double turn = 0.0;  // a factor on the El Centro record as a turning ground motion (rad/s2)
+  bool histories = true;  // its time histories are written
 };
 
 // The records: the El Centro record in cm/s2, and the same at half its size.
@@ -57,6 +59,7 @@ struct Building {
   std::vector<Wave> waves;
   // Per group, the wave each case names (0: none).
   std::vector<std::vector<int>> groups;
+  int kind = 2;  // the analysis: 1 modal superposition, 2 elastic, 3 elasto-plastic direct integration
   bool Has(int freedom) const {
     for (int f : freedoms)
       if (f == freedom) return true;
@@ -79,7 +82,10 @@ const double kLevel[kFloors] = {312.7, 655.4, 1003.9};
 const double kWeight[kFloors] = {1240.0, 1105.0, 930.0};
 const double kInertia[kFloors] = {3.1e7, 2.6e7, 2.2e7};
 const double kCentre[kFloors][2] = {{130.4, -45.6}, {152.5, -30.2}, {118.7, -61.9}};
-const char* const kLabel[kFloors] = {"B1FL", "2FLxx", "ROOFT"};
+// Labels of five bytes at most, kept to four in the building file: of the last, "R" and a whole
+// two-byte character (the next would be cut in half).
+const char* const kLabel[kFloors] = {"B1FL", "2FLxx", "R屋上"};
+const char* const kShortLabel[kFloors] = {"B1FL", "2FLx", "R屋"};
 // The outline of each floor, in plan. The last floor has none typed: the pre-check gives a floor
 // four points by default, all at the origin.
 const std::vector<std::vector<std::pair<double, double>>> kOutline = {
@@ -150,7 +156,7 @@ std::string BuildingText(const Building& b) {
   line("*Damp");
   line("2,0");
   line("*Resp");
-  line("2,4,0,0,0,0,0,0");
+  line(std::to_string(b.kind) + ",4,0,0,0,0,0,0");
   line("*FlorName");
   for (int f = 1; f <= kFloors; ++f) line(std::to_string(f) + "," + std::to_string(f) + "," + kLabel[f - 1]);
   line("*FlorHeig");
@@ -248,7 +254,7 @@ std::string BuildingText(const Building& b) {
     if (v.xRecord != nullptr) line(n + ",1," + v.xRecord + ",3,0.0,0.0,0.0," + Number(v.x) + ",0.0");
     if (v.yRecord != nullptr) line(n + ",2," + v.yRecord + ",3,0.0,0.0,0.0," + Number(v.y) + ",0.0");
     if (v.turn != 0.0) line(n + ",3,ELCENTRO,3,0.0,0.0,0.0," + Number(v.turn) + ",0.0");
-    time += n + ",0.0," + Number(kAnalysisEnd) + "," + Number(kAnalysisStep) + ",1," + Number(v.outStart) + "," +
+    time += n + ",0.0," + Number(kAnalysisEnd) + "," + Number(kAnalysisStep) + (v.histories ? ",1," : ",0,") + Number(v.outStart) + "," +
             Number(v.outEnd) + "," + Number(kAnalysisStep * v.every) + "\r\n";
   }
   t += "*WaveTime\r\n" + time;
@@ -328,17 +334,21 @@ std::vector<std::vector<double>> Modes(const std::vector<double>& m, std::vector
 
 class AnimationExport : public testing::TestWithParam<Building> {};
 
-TEST_P(AnimationExport, EveryFileHoldsTheRunAsTypedAndSolved) {
-  const Building& b = GetParam();
-  Chain c(Chain::FromText{}, "anim", BuildingText(b));
+// The chain's wave records: the El Centro record, and at half its size (call through
+// ASSERT_NO_FATAL_FAILURE).
+void RunBuilding(Chain& c) {
   ASSERT_EQ(c.Run(CHAIN_WAVE_RECORD, std::string("'") + CHAIN_EXAMPLES + "/data/elcentro-1940-ns.txt' '" + c.waves +
                                          "' HALFCEN 490.3325"),
             0);
   ASSERT_NO_FATAL_FAILURE(c.RunThroughResponse());
+}
+
+// Exports the run of `b` in `c` into `folder` (as the analysis run does, from the solver folder)
+// and checks every file the export writes.
+void ExpectViewerFiles(const Building& b, Chain& c, const std::string& folder) {
   std::string out;
   ASSERT_EQ(c.Run(CHAIN_CSV_EXPORT, "'" + c.data + "'", &out), 0) << out;
   const Chain::Store store = c.ReadStore();
-  const std::string folder = c.dir.file("viewer");
   plat::CreateDirectories(folder);
   {
     const std::string back = plat::CurrentDirectory();
@@ -359,7 +369,7 @@ TEST_P(AnimationExport, EveryFileHoldsTheRunAsTypedAndSolved) {
       const std::string name = "Histry(" + std::to_string(g) + "-" + std::to_string(j) + ").DA3";
       SCOPED_TRACE(name);
       const int n = b.groups[g - 1][j - 1];
-      if (n <= 0) {
+      if (n <= 0 || !b.waves[size_t(n - 1)].histories) {
         EXPECT_FALSE(plat::FileExists(folder + "/" + name));
         continue;
       }
@@ -484,7 +494,7 @@ TEST_P(AnimationExport, EveryFileHoldsTheRunAsTypedAndSolved) {
   for (int f = 1; f <= kFloors; ++f) {
     SCOPED_TRACE("floor " + std::to_string(f));
     const size_t r = 290 + 26 * size_t(f - 1);
-    EXPECT_EQ(st.Text(r, 12), std::string(kLabel[f - 1]).substr(0, 4));
+    EXPECT_EQ(st.Text(r, 12), kShortLabel[f - 1]);
     EXPECT_EQ(st.Short(r + 12), links[f - 1]);
     EXPECT_EQ(st.Short(r + 14), int(std::trunc(kLevel[f - 1])));
     EXPECT_EQ(st.Short(r + 16), f);
@@ -543,12 +553,23 @@ TEST_P(AnimationExport, EveryFileHoldsTheRunAsTypedAndSolved) {
   }
 }
 
+TEST_P(AnimationExport, EveryFileHoldsTheRunAsTypedAndSolved) {
+  const Building& b = GetParam();
+  Chain c(Chain::FromText{}, "anim", BuildingText(b));
+  ASSERT_NO_FATAL_FAILURE(RunBuilding(c));
+  ExpectViewerFiles(b, c, c.dir.file("viewer"));
+}
+
 // Wave 1 in X alone over the whole run at every step; wave 2 in X and Y from two records, from
 // 0.35 s to a time past the run's end by every third step; wave 3 in Y alone from the half-size
 // record, from 0.21 s to 2.5 s by every fourth step (a window that is no whole number of steps).
 const std::vector<Wave> kWaves = {{"ELCENTRO", 1.0, nullptr, 0.0, 0.0, 3.0, 1},
                                   {"ELCENTRO", 0.75, "HALFCEN", 0.45, 0.35, 3.4, 3},
                                   {nullptr, 0.0, "HALFCEN", 1.3, 0.21, 2.5, 4}};
+
+// Wave 3 without time histories.
+const std::vector<Wave> kWavesWithoutThird = {kWaves[0], kWaves[1],
+                                              {nullptr, 0.0, "HALFCEN", 1.3, 0.21, 2.5, 4, 0.0, false}};
 
 // The same with a turning ground motion in wave 1, which turns the base.
 const std::vector<Wave> kTurningWaves = {{"ELCENTRO", 1.0, nullptr, 0.0, 0.0, 3.0, 1, 2e-5}, kWaves[1], kWaves[2]};
@@ -557,13 +578,39 @@ INSTANTIATE_TEST_SUITE_P(
     Buildings, AnimationExport,
     testing::Values(Building{"TurningKn", false, {kX, kY, kTurn}, kWaves, {{2, 1, 3}, {0, 1}}},
                     Building{"TurningTf", true, {kX, kY, kTurn}, kWaves, {{1, 2, 0}, {3}, {2}}},
+                    Building{"ModalTurning", false, {kX, kY, kTurn}, kWavesWithoutThird, {{3, 1}, {2}}, 1},
+                    Building{"ElastoPlasticTurning", true, {kX, kY, kTurn}, kWavesWithoutThird, {{1}, {3}, {2, 1}}, 3},
                     Building{"WithoutRotation", false, {kX, kY}, kWaves, {{2}, {1, 3}}},
                     Building{"YAndRotation", false, {kY, kTurn}, kWaves, {{3, 1}}},
                     Building{"XAndRotation", true, {kX, kTurn}, kWaves, {{1, 2}}},
                     Building{"SwayingRockingBase", false, {kX, kY, kTurn, kBaseX, kRockX}, kWaves, {{1}, {2, 2}}},
                     Building{"FullBase", false, {kX, kY, kTurn, kBaseX, kBaseY, kBaseTurn, kRockX, kRockY}, kWaves,
-                             {{1, 3}, {2}}},
+                             {{1, 3}, {2}}, 3},
                     Building{"BaseTurnsTheFloors", false, {kX, kY, kBaseX, kBaseY, kBaseTurn}, kTurningWaves, {{1, 2}}}),
     [](const testing::TestParamInfo<Building>& info) { return std::string(info.param.name); });
+
+// The analysis run in one process: the export, the CSV tables read through the same reader, then
+// another run of the folder with other waves and cases, exported into the same folder. Each
+// file written holds the later run.
+TEST(AnimationExportAgain, ASecondRunInTheSameProcessIsExportedFromItsOwnResults) {
+  const Building first{"First", false, {kX, kY, kTurn}, kWaves, {{2, 1, 3}, {0, 1}}};
+  Chain c(Chain::FromText{}, "anim", BuildingText(first));
+  ASSERT_NO_FATAL_FAILURE(RunBuilding(c));
+  const std::string folder = c.dir.file("viewer");
+  ASSERT_NO_FATAL_FAILURE(ExpectViewerFiles(first, c, folder));
+  {
+    const std::string back = plat::CurrentDirectory();
+    plat::SetCurrentDirectory(c.solver);
+    plat::CreateDirectories(c.dir.file("tables"));
+    EXPECT_EQ(CsvMakeStart(nullptr, nullptr, nullptr, (c.dir.file("tables") + "/").c_str()), 0);
+    plat::SetCurrentDirectory(back);
+  }
+  const std::vector<Wave> others = {{"HALFCEN", 0.6, "ELCENTRO", 0.8, 0.12, 2.9, 2},
+                                    {nullptr, 0.0, "ELCENTRO", 1.1, 0.0, 3.0, 1}};
+  const Building second{"Second", false, {kX, kY, kTurn}, others, {{2, 1}}, 3};
+  testsupport::WriteBytes(c.data + "/anim.mav", BuildingText(second));
+  ASSERT_NO_FATAL_FAILURE(RunBuilding(c));
+  ExpectViewerFiles(second, c, folder);
+}
 
 }  // namespace
