@@ -38,7 +38,7 @@ struct Wave {
   double y;
   double outStart, outEnd;
   int every;
-  double turn = 0.0;  // a factor on the El Centro record as a turning ground motion (rad/s2)
+  double turn = 0.0;      // a factor on the El Centro record as a turning ground motion (rad/s2)
   bool histories = true;  // its time histories are written
 };
 
@@ -49,7 +49,16 @@ constexpr double kAnalysisEnd = 3.0, kAnalysisStep = 0.01;
 
 // The freedoms: X, Y, rotation of the floors; the base's sway X, sway Y, rotation, rocking
 // about X and about Y.
-enum Freedom { kX = 1, kY, kTurn, kBaseX, kBaseY, kBaseTurn, kRockX, kRockY };
+enum Freedom {
+  kX = 1,
+  kY,
+  kTurn,
+  kBaseX,
+  kBaseY,
+  kBaseTurn,
+  kRockX,
+  kRockY
+};
 
 // A building of three floors on two X frames and two Y frames, those of its directions.
 struct Building {
@@ -568,8 +577,7 @@ const std::vector<Wave> kWaves = {{"ELCENTRO", 1.0, nullptr, 0.0, 0.0, 3.0, 1},
                                   {nullptr, 0.0, "HALFCEN", 1.3, 0.21, 2.5, 4}};
 
 // Wave 3 without time histories.
-const std::vector<Wave> kWavesWithoutThird = {kWaves[0], kWaves[1],
-                                              {nullptr, 0.0, "HALFCEN", 1.3, 0.21, 2.5, 4, 0.0, false}};
+const std::vector<Wave> kWavesWithoutThird = {kWaves[0], kWaves[1], {nullptr, 0.0, "HALFCEN", 1.3, 0.21, 2.5, 4, 0.0, false}};
 
 // The same with a turning ground motion in wave 1, which turns the base.
 const std::vector<Wave> kTurningWaves = {{"ELCENTRO", 1.0, nullptr, 0.0, 0.0, 3.0, 1, 2e-5}, kWaves[1], kWaves[2]};
@@ -584,8 +592,7 @@ INSTANTIATE_TEST_SUITE_P(
                     Building{"YAndRotation", false, {kY, kTurn}, kWaves, {{3, 1}}},
                     Building{"XAndRotation", true, {kX, kTurn}, kWaves, {{1, 2}}},
                     Building{"SwayingRockingBase", false, {kX, kY, kTurn, kBaseX, kRockX}, kWaves, {{1}, {2, 2}}},
-                    Building{"FullBase", false, {kX, kY, kTurn, kBaseX, kBaseY, kBaseTurn, kRockX, kRockY}, kWaves,
-                             {{1, 3}, {2}}, 3},
+                    Building{"FullBase", false, {kX, kY, kTurn, kBaseX, kBaseY, kBaseTurn, kRockX, kRockY}, kWaves, {{1, 3}, {2}}, 3},
                     Building{"BaseTurnsTheFloors", false, {kX, kY, kBaseX, kBaseY, kBaseTurn}, kTurningWaves, {{1, 2}}}),
     [](const testing::TestParamInfo<Building>& info) { return std::string(info.param.name); });
 
