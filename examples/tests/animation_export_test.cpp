@@ -353,8 +353,8 @@ void RunBuilding(Chain& c) {
 }
 
 // Exports the run of `b` in `c` into `folder` (as the analysis run does, from the solver folder)
-// and checks every file the export writes.
-void ExpectViewerFiles(const Building& b, Chain& c, const std::string& folder) {
+// and checks every file the export writes; in a fresh folder, that it writes no other history.
+void ExpectViewerFiles(const Building& b, Chain& c, const std::string& folder, bool fresh = true) {
   std::string out;
   ASSERT_EQ(c.Run(CHAIN_CSV_EXPORT, "'" + c.data + "'", &out), 0) << out;
   const Chain::Store store = c.ReadStore();
@@ -470,6 +470,15 @@ void ExpectViewerFiles(const Building& b, Chain& c, const std::string& folder) {
     }
   }
 
+  // No other history file.
+  size_t histories = 0, due = 0;
+  for (const std::string& name : plat::ListDirectory(folder)) histories += name.rfind("Histry(", 0) == 0 ? 1 : 0;
+  for (const auto& group : b.groups)
+    for (int n : group) due += n > 0 && b.waves[size_t(n - 1)].histories ? 1 : 0;
+  if (fresh) {
+    EXPECT_EQ(histories, due);
+  }
+
   // The floors' outlines about their centres, in whole centimetres toward zero.
   const Fields fl = read("Tower.FL3");
   EXPECT_EQ(fl.Text(0, 24), "３Ｄ床面形状");
@@ -582,6 +591,26 @@ const std::vector<Wave> kWavesWithoutThird = {kWaves[0], kWaves[1], {nullptr, 0.
 // The same with a turning ground motion in wave 1, which turns the base.
 const std::vector<Wave> kTurningWaves = {{"ELCENTRO", 1.0, nullptr, 0.0, 0.0, 3.0, 1, 2e-5}, kWaves[1], kWaves[2]};
 
+// Twelve waves of their own factors and windows (wave numbers of two digits in the file names),
+// eleven groups, the last naming every wave in reverse, so that its case 12 names wave 1.
+std::vector<Wave> ManyWaves() {
+  std::vector<Wave> waves;
+  for (int k = 1; k <= 12; ++k)
+    waves.push_back({"ELCENTRO", 0.1 * k + 0.05, k % 2 == 1 ? "HALFCEN" : nullptr, 0.07 * k, 0.01 * k,
+                     3.0 - 0.05 * k, k % 4 + 1});
+  waves[0].outStart = 0.0;
+  waves[0].outEnd = 3.0;
+  waves[0].every = 1;
+  return waves;
+}
+std::vector<std::vector<int>> ManyGroups() {
+  std::vector<std::vector<int>> groups;
+  for (int g = 1; g <= 10; ++g) groups.push_back({g});
+  groups.push_back({});
+  for (int k = 12; k >= 1; --k) groups.back().push_back(k);
+  return groups;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Buildings, AnimationExport,
     testing::Values(Building{"TurningKn", false, {kX, kY, kTurn}, kWaves, {{2, 1, 3}, {0, 1}}},
@@ -593,6 +622,7 @@ INSTANTIATE_TEST_SUITE_P(
                     Building{"XAndRotation", true, {kX, kTurn}, kWaves, {{1, 2}}},
                     Building{"SwayingRockingBase", false, {kX, kY, kTurn, kBaseX, kRockX}, kWaves, {{1}, {2, 2}}},
                     Building{"FullBase", false, {kX, kY, kTurn, kBaseX, kBaseY, kBaseTurn, kRockX, kRockY}, kWaves, {{1, 3}, {2}}, 3},
+                    Building{"ManyWavesAndGroups", true, {kX, kY, kTurn}, ManyWaves(), ManyGroups()},
                     Building{"BaseTurnsTheFloors", false, {kX, kY, kBaseX, kBaseY, kBaseTurn}, kTurningWaves, {{1, 2}}}),
     [](const testing::TestParamInfo<Building>& info) { return std::string(info.param.name); });
 
@@ -617,7 +647,9 @@ TEST(AnimationExportAgain, ASecondRunInTheSameProcessIsExportedFromItsOwnResults
   const Building second{"Second", false, {kX, kY, kTurn}, others, {{2, 1}}, 3};
   testsupport::WriteBytes(c.data + "/anim.mav", BuildingText(second));
   ASSERT_NO_FATAL_FAILURE(RunBuilding(c));
-  ExpectViewerFiles(second, c, folder);
+  // The first run's history files of cases the second lacks stay: the analysis run sets the
+  // folder's earlier results aside before it starts.
+  ExpectViewerFiles(second, c, folder, false);
 }
 
 }  // namespace
