@@ -341,6 +341,47 @@ std::vector<std::vector<double>> Modes(const std::vector<double>& m, std::vector
   return modes;  // dsyev gives the eigenvalues rising: the longest period first
 }
 
+// The superstructure's participation functions as the eigenvalue table prints them ("刺激関数" of its
+// first section, floors from the top down): per mode, X of floors 1 to F, Y, then the rotations.
+std::vector<std::vector<double>> PrintedModes(const std::string& path, const Building& b) {
+  std::vector<std::vector<double>> modes;
+  std::map<std::string, std::vector<double>> rows;
+  bool inVectors = false;
+  for (const std::string& line : testsupport::CrLfLines(testsupport::ReadBytes(path))) {
+    if (line.rfind("［", 0) == 0 && !rows.empty()) break;  // the whole structure's section
+    if (line.rfind("刺激関数", 0) == 0) {
+      inVectors = true;
+      continue;
+    }
+    if (!inVectors) continue;
+    if (line.find(',') == std::string::npos) break;
+    const size_t comma = line.find(',');
+    std::vector<double> values;
+    for (size_t from = comma + 1;;) {
+      const size_t next = line.find(',', from);
+      values.push_back(plat::AtoF(line.substr(from, next == std::string::npos ? std::string::npos : next - from)));
+      if (next == std::string::npos) break;
+      from = next + 1;
+    }
+    rows[line.substr(0, comma)] = values;
+  }
+  const char* const heads[] = {"", "Ｘ-", "Ｙ-", "θ-"};
+  const size_t order = size_t(b.Order());
+  for (size_t m = 0; m < order; ++m) {
+    std::vector<double> mode;
+    for (int d = kX; d <= kTurn; ++d) {
+      if (!b.Has(d)) continue;
+      for (int f = 1; f <= kFloors; ++f) {
+        const auto it = rows.find(std::string(heads[d]) + kShortLabel[f - 1]);
+        if (it == rows.end() || it->second.size() <= m) return {};
+        mode.push_back(it->second[m]);
+      }
+    }
+    modes.push_back(mode);
+  }
+  return modes;
+}
+
 class AnimationExport : public testing::TestWithParam<Building> {};
 
 // The chain's wave records: the El Centro record, and at half its size (call through
@@ -522,9 +563,10 @@ void ExpectViewerFiles(const Building& b, Chain& c, const std::string& folder, b
     EXPECT_EQ(st.Short(r + 24), 0);
   }
 
-  // The superstructure's modes, from the longest period, as the eigenvectors of the stored
-  // stiffness over the floors' masses: each record a multiple of its mode, a direction the
-  // model lacks and a mode beyond its order 0.
+  // The superstructure's modes, from the longest period, from the eigenvectors of the stored
+  // stiffness over the floors' masses: each record the mode's participation function, as the
+  // eigenvalue program keeps it for the viewer; a direction the model lacks and a mode beyond
+  // its order 0.
   const Fields md = read("Tower.MDV");
   const size_t modeSize = 12 * (kFloors + 1);
   ASSERT_EQ(md.bytes.size(), 360 + modeSize * 3 * kFloors);
@@ -542,6 +584,8 @@ void ExpectViewerFiles(const Building& b, Chain& c, const std::string& folder, b
   std::vector<double> K = store.stiffness;
   for (double& k : K) k /= b.tf ? 1.0 / 9.80665 : 1.0;
   const auto modes = Modes(masses, K);
+  const std::vector<std::vector<double>> eigenTable = PrintedModes(c.data + "/固有.csv", b);
+  ASSERT_EQ(eigenTable.size(), size_t(order));
   for (int m = 1; m <= 3 * kFloors; ++m) {
     SCOPED_TRACE("mode " + std::to_string(m));
     const size_t r = 360 + modeSize * size_t(m - 1);
@@ -557,17 +601,23 @@ void ExpectViewerFiles(const Building& b, Chain& c, const std::string& folder, b
         }
       }
     if (m > order) continue;
-    const std::vector<double>& e = modes[size_t(m - 1)];
-    double ee = 0.0, we = 0.0, ww = 0.0;
-    for (size_t i = 0; i < e.size(); ++i) {
-      ee += e[i] * e[i];
-      we += written[i] * e[i];
-      ww += written[i] * written[i];
+    // phi scaled to phi' M phi = 1 times the sum of its participation factors in X and Y, phi' M
+    // of the X and of the Y freedoms: a product that keeps neither the masses' unit nor phi's sign.
+    const std::vector<double>& phi = modes[size_t(m - 1)];
+    double beta = 0.0, largestShape = 0.0;
+    for (size_t i = 0; i < phi.size(); ++i) {
+      const bool translation = i < size_t((int(b.Has(kX)) + int(b.Has(kY))) * kFloors);
+      beta += translation ? masses[i] * phi[i] : 0.0;
     }
-    ASSERT_GT(ww, 0.0);
-    const double scale = we / ee;
-    for (size_t i = 0; i < e.size(); ++i)
-      EXPECT_NEAR(written[i], scale * e[i], 1e-4 * std::sqrt(ww)) << "freedom " << i + 1;
+    for (size_t i = 0; i < phi.size(); ++i) largestShape = std::max(largestShape, std::fabs(beta * phi[i]));
+    ASSERT_GT(largestShape, 0.0);
+    for (size_t i = 0; i < phi.size(); ++i)
+      EXPECT_NEAR(written[i], beta * phi[i], 1e-4 * largestShape) << "freedom " << i + 1;
+    // The same, as the eigenvalue table prints them.
+    const std::vector<double>& printed = eigenTable[size_t(m - 1)];
+    ASSERT_EQ(printed.size(), written.size());
+    for (size_t i = 0; i < written.size(); ++i)
+      EXPECT_NEAR(written[i], printed[i], 6e-5 * std::fabs(printed[i]) + 1e-12) << "freedom " << i + 1;
   }
 }
 
