@@ -45,6 +45,13 @@ struct Wave {
 // The records: the El Centro record in cm/s2, and the same at half its size.
 double RecordScale(const char* record) { return std::string(record) == "HALFCEN" ? 0.5 : 1.0; }
 
+// The half-size record's title, other than its file's name.
+const char kHalfTitle[] = "ＨＡＬＦ－ＳＩＺＥ El Centro 1940 NS";
+std::string RecordTitle(const char* record) {
+  if (record == nullptr) return "";
+  return std::string(record) == "HALFCEN" ? kHalfTitle : record;
+}
+
 constexpr double kAnalysisEnd = 3.0, kAnalysisStep = 0.01;
 
 // The freedoms: X, Y, rotation of the floors; the base's sway X, sway Y, rotation, rocking
@@ -390,6 +397,11 @@ void RunBuilding(Chain& c) {
   ASSERT_EQ(c.Run(CHAIN_WAVE_RECORD, std::string("'") + CHAIN_EXAMPLES + "/data/elcentro-1940-ns.txt' '" + c.waves +
                                          "' HALFCEN 490.3325"),
             0);
+  // The record file begins with its title in a field of 256 bytes.
+  std::string half = testsupport::ReadBytes(c.waves + "/HALFCEN.kx5");
+  ASSERT_GT(half.size(), 256u);
+  half.replace(0, 256, std::string(kHalfTitle).append(256 - (sizeof kHalfTitle - 1), '\0'));
+  testsupport::WriteBytes(c.waves + "/HALFCEN.kx5", half);
   ASSERT_NO_FATAL_FAILURE(c.RunThroughResponse());
 }
 
@@ -431,8 +443,8 @@ void ExpectViewerFiles(const Building& b, Chain& c, const std::string& folder, b
       const int steps = static_cast<int>(std::floor((end - w.outStart) / interval + 1e-9)) + 1;
       ASSERT_EQ(h.bytes.size(), 370 + recordSize * size_t(steps));
       EXPECT_EQ(h.Text(0, 32), "３Ｄ変位履歴");
-      EXPECT_EQ(h.Text(32, 64), std::string("[X]") + (w.xRecord != nullptr ? w.xRecord : "") + " [Y]" +
-                                    (w.yRecord != nullptr ? w.yRecord : ""));
+      // The label of the records' titles, cut to its field.
+      EXPECT_EQ(h.Text(32, 64), ("[X]" + RecordTitle(w.xRecord) + " [Y]" + RecordTitle(w.yRecord)).substr(0, 64));
       EXPECT_EQ(h.Text(96, 256), "Tower.ST3");
       EXPECT_EQ(h.Short(352), kFloors);
       EXPECT_EQ(h.Long(354), steps);
@@ -692,7 +704,7 @@ TEST(AnimationExportAgain, ASecondRunInTheSameProcessIsExportedFromItsOwnResults
     EXPECT_EQ(CsvMakeStart(nullptr, nullptr, nullptr, (c.dir.file("tables") + "/").c_str()), 0);
     plat::SetCurrentDirectory(back);
   }
-  const std::vector<Wave> others = {{"HALFCEN", 0.6, "ELCENTRO", 0.8, 0.12, 2.9, 2},
+  const std::vector<Wave> others = {{"HALFCEN", 0.6, "HALFCEN", 0.8, 0.12, 2.9, 2},
                                     {nullptr, 0.0, "ELCENTRO", 1.1, 0.0, 3.0, 1}};
   const Building second{"Second", false, {kX, kY, kTurn}, others, {{2, 1}}, 3};
   testsupport::WriteBytes(c.data + "/anim.mav", BuildingText(second));
