@@ -233,6 +233,10 @@ std::string BuildingText(const Building& b) {
     for (int d = 1; d <= 2; ++d)
       if (frames[d]) line(std::to_string(d) + ",1,2,1," + F + ",0,0");
     t += "*FrElStif\r\n" + stif;
+    // Every frame node's motion in the histories.
+    line("*FrMaStep");
+    for (int d = 1; d <= 2; ++d)
+      if (frames[d]) line(std::to_string(d) + ",1,2,1," + F + ",1");
   }
   if (b.Has(kBaseX) || b.Has(kBaseY)) {
     line("*SwayType");
@@ -460,6 +464,19 @@ void ExpectViewerFiles(const Building& b, Chain& c, const std::string& folder, b
         tables.push_back(FloorTable(c.data + "/History(" + std::to_string(n) + ")/" + file));
         ASSERT_EQ(tables.back().time.size(), size_t(steps)) << file;
       }
+      // The frame nodes' motion along their frames, per frame and floor.
+      std::map<std::pair<const Frame*, int>, std::vector<double>> nodes;
+      for (const Frame& fr : kFrames) {
+        if (!b.Has(fr.direction == 1 ? kX : kY)) continue;
+        for (int f = 1; f <= kFloors; ++f) {
+          char file[24];
+          std::snprintf(file, sizeof file, "Ma-%c%02d%02d.csv", fr.direction == 1 ? 'X' : 'Y', fr.number, f);
+          std::vector<double>& motion = nodes[{&fr, f}];
+          for (const auto& row : chaintest::HistoryRows(c.data + "/History(" + std::to_string(n) + ")/" + file, 1))
+            motion.push_back(row.at(5));
+          ASSERT_EQ(motion.size(), size_t(steps)) << file;
+        }
+      }
       std::vector<double> largest(store.maxDisplacement.size(), 0.0);
       auto keep = [&](size_t freedom, float v) {
         if (freedom < largest.size()) largest[freedom] = std::max(largest[freedom], std::fabs(double(v)));
@@ -504,6 +521,19 @@ void ExpectViewerFiles(const Building& b, Chain& c, const std::string& folder, b
             }
             keep(size_t(place * kFloors + f - 1), h.Float(r + 2 + 4 * size_t(d - 1)));
             ++place;
+          }
+          // A frame node moves with its floor: along X at y by X - turn (y - yc), along Y at x by
+          // Y + turn (x - xc), the centre the floor outline is written about. The nodes' motion,
+          // like the floors', is that on the base: a floor's turn is its own (a base's turn that
+          // the record carries for floors without turns of their own moves no node in it).
+          for (const auto& [key, motion] : nodes) {
+            if (key.second != f) continue;
+            const Frame& fr = *key.first;
+            const double along = h.Float(r + 2 + 4 * size_t(fr.direction - 1));
+            const double turn = b.Has(kTurn) ? h.Float(r + 10) : 0.0;
+            const double arm = fr.direction == 1 ? -(fr.at - kCentre[f - 1][1]) : fr.at - kCentre[f - 1][0];
+            EXPECT_NEAR(motion[size_t(s)], along + turn * arm, 1e-4 * (std::fabs(along) + std::fabs(turn * arm)) + 1e-10 * std::fabs(arm) + 1e-9)
+                << (fr.direction == 1 ? "X" : "Y") << fr.number << " floor " << f;
           }
         }
       }
