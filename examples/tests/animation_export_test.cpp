@@ -37,7 +37,7 @@ struct Wave {
   const char* yRecord;
   double y;
   double outStart, outEnd;
-  int every;
+  double every;
   double turn = 0.0;      // a factor on the El Centro record as a turning ground motion (rad/s2)
   bool histories = true;  // its time histories are written
 };
@@ -332,6 +332,25 @@ Motion FloorTable(const std::string& path) {
   return m;
 }
 
+// The output steps of a wave: the analysis steps in its window (which ends with the analysis
+// when it is given to run on) a whole number of intervals after its start.
+std::vector<double> OutputTimes(const Wave& w) {
+  const double interval = kAnalysisStep * w.every, end = std::min(w.outEnd, kAnalysisEnd);
+  std::vector<double> times;
+  for (int k = 0; k <= std::lround(kAnalysisEnd / kAnalysisStep); ++k) {
+    const double t = k * kAnalysisStep, slots = (t - w.outStart) / interval;
+    if (t >= w.outStart - 1e-9 && t <= end + 1e-9 && std::fabs(slots - std::round(slots)) < 1e-6) times.push_back(t);
+  }
+  return times;
+}
+
+// The row of a history table at time t (the table's size when it has none).
+size_t RowAt(const Motion& m, double t) {
+  for (size_t i = 0; i < m.time.size(); ++i)
+    if (std::fabs(m.time[i] - t) < 1e-6) return i;
+  return m.time.size();
+}
+
 // The eigenvectors of K v = w2 M v, M diagonal, from the longest period, each of unit length in
 // M^1/2 v (column-major in the result, one mode after the other).
 std::vector<std::vector<double>> Modes(const std::vector<double>& m, std::vector<double> K) {
@@ -419,7 +438,11 @@ void ExpectViewerFiles(const Building& b, Chain& c, const std::string& folder, b
   {
     const std::string back = plat::CurrentDirectory();
     plat::SetCurrentDirectory(c.solver);
-    EXPECT_EQ(Kinovar3DFile((" " + folder + " ").c_str(), " Tower "), KINOVAR_OK);
+    // A wave whose window meets no analysis step has no history file, and says so.
+    bool skipped = false;
+    for (const auto& group : b.groups)
+      for (int n : group) skipped |= n > 0 && b.waves[size_t(n - 1)].histories && OutputTimes(b.waves[size_t(n - 1)]).empty();
+    EXPECT_EQ(Kinovar3DFile((" " + folder + " ").c_str(), " Tower "), skipped ? KINOVAR_WAVE_SKIPPED : KINOVAR_OK);
     plat::SetCurrentDirectory(back);
   }
   auto read = [&](const std::string& name) { return Fields{testsupport::ReadBytes(folder + "/" + name)}; };
@@ -435,16 +458,15 @@ void ExpectViewerFiles(const Building& b, Chain& c, const std::string& folder, b
       const std::string name = "Histry(" + std::to_string(g) + "-" + std::to_string(j) + ").DA3";
       SCOPED_TRACE(name);
       const int n = b.groups[g - 1][j - 1];
-      if (n <= 0 || !b.waves[size_t(n - 1)].histories) {
+      if (n <= 0 || !b.waves[size_t(n - 1)].histories || OutputTimes(b.waves[size_t(n - 1)]).empty()) {
         EXPECT_FALSE(plat::FileExists(folder + "/" + name));
         continue;
       }
       const Wave& w = b.waves[size_t(n - 1)];
       const Fields h = read(name);
-      // The window ends with the analysis when it is given to run on; its last step is the
-      // last whole interval within it.
-      const double interval = kAnalysisStep * w.every, end = std::min(w.outEnd, kAnalysisEnd);
-      const int steps = static_cast<int>(std::floor((end - w.outStart) / interval + 1e-9)) + 1;
+      const std::vector<double> times = OutputTimes(w);
+      ASSERT_GE(times.size(), 2u);
+      const int steps = static_cast<int>(times.size());
       ASSERT_EQ(h.bytes.size(), 370 + recordSize * size_t(steps));
       EXPECT_EQ(h.Text(0, 32), "３Ｄ変位履歴");
       // The label of the records' titles, cut to its field.
@@ -452,7 +474,7 @@ void ExpectViewerFiles(const Building& b, Chain& c, const std::string& folder, b
       EXPECT_EQ(h.Text(96, 256), "Tower.ST3");
       EXPECT_EQ(h.Short(352), kFloors);
       EXPECT_EQ(h.Long(354), steps);
-      EXPECT_DOUBLE_EQ(h.Double(358), interval);
+      EXPECT_NEAR(h.Double(358), times[1] - times[0], 1e-12);
       EXPECT_EQ(h.Short(366), 1);
       EXPECT_EQ(h.Short(368), int(recordSize));
 
@@ -462,19 +484,20 @@ void ExpectViewerFiles(const Building& b, Chain& c, const std::string& folder, b
         char file[16];
         std::snprintf(file, sizeof file, "Fl-%02d.csv", f);
         tables.push_back(FloorTable(c.data + "/History(" + std::to_string(n) + ")/" + file));
-        ASSERT_EQ(tables.back().time.size(), size_t(steps)) << file;
+        ASSERT_FALSE(tables.back().time.empty()) << file;
       }
       // The frame nodes' motion along their frames, per frame and floor.
-      std::map<std::pair<const Frame*, int>, std::vector<double>> nodes;
+      std::map<std::pair<const Frame*, int>, Motion> nodes;
       for (const Frame& fr : kFrames) {
         if (!b.Has(fr.direction == 1 ? kX : kY)) continue;
         for (int f = 1; f <= kFloors; ++f) {
           char file[24];
           std::snprintf(file, sizeof file, "Ma-%c%02d%02d.csv", fr.direction == 1 ? 'X' : 'Y', fr.number, f);
-          std::vector<double>& motion = nodes[{&fr, f}];
-          for (const auto& row : chaintest::HistoryRows(c.data + "/History(" + std::to_string(n) + ")/" + file, 1))
-            motion.push_back(row.at(5));
-          ASSERT_EQ(motion.size(), size_t(steps)) << file;
+          Motion& motion = nodes[{&fr, f}];
+          for (const auto& row : chaintest::HistoryRows(c.data + "/History(" + std::to_string(n) + ")/" + file, 1)) {
+            motion.time.push_back(row.at(1));
+            motion.x.push_back(row.at(5));
+          }
         }
       }
       std::vector<double> largest(store.maxDisplacement.size(), 0.0);
@@ -484,7 +507,7 @@ void ExpectViewerFiles(const Building& b, Chain& c, const std::string& folder, b
       for (int s = 0; s < steps; ++s) {
         SCOPED_TRACE("step " + std::to_string(s));
         const size_t at = 370 + recordSize * size_t(s);
-        const double time = w.outStart + interval * s;
+        const double time = times[size_t(s)];
         // The ground: the record at the step's time times the wave's factor in each direction.
         const double gx = w.xRecord != nullptr ? w.x * RecordScale(w.xRecord) * record(time) : 0.0;
         const double gy = w.yRecord != nullptr ? w.y * RecordScale(w.yRecord) * record(time) : 0.0;
@@ -500,12 +523,13 @@ void ExpectViewerFiles(const Building& b, Chain& c, const std::string& folder, b
         for (int f = 1; f <= kFloors; ++f) {
           const Motion& m = tables[size_t(f - 1)];
           const size_t r = at + 28 + 14 * size_t(f - 1);
-          EXPECT_NEAR(m.time[size_t(s)], time, 1e-9);
+          const size_t row = RowAt(m, time);
+          ASSERT_LT(row, m.time.size()) << "floor " << f << " at " << time;
           EXPECT_EQ(h.Short(r), 0);
-          EXPECT_NEAR(h.Float(r + 2), m.x[size_t(s)], 6e-5 * std::fabs(m.x[size_t(s)]) + 1e-9) << "floor " << f;
-          EXPECT_NEAR(h.Float(r + 6), m.y[size_t(s)], 6e-5 * std::fabs(m.y[size_t(s)]) + 1e-9) << "floor " << f;
+          EXPECT_NEAR(h.Float(r + 2), m.x[row], 6e-5 * std::fabs(m.x[row]) + 1e-9) << "floor " << f;
+          EXPECT_NEAR(h.Float(r + 6), m.y[row], 6e-5 * std::fabs(m.y[row]) + 1e-9) << "floor " << f;
           if (b.Has(kTurn)) {
-            EXPECT_NEAR(h.Float(r + 10), m.rotation[size_t(s)], 6e-5 * std::fabs(m.rotation[size_t(s)]) + 1e-12)
+            EXPECT_NEAR(h.Float(r + 10), m.rotation[row], 6e-5 * std::fabs(m.rotation[row]) + 1e-12)
                 << "floor " << f;
           } else {
             // Floors that do not turn of themselves turn with the base.
@@ -532,7 +556,9 @@ void ExpectViewerFiles(const Building& b, Chain& c, const std::string& folder, b
             const double along = h.Float(r + 2 + 4 * size_t(fr.direction - 1));
             const double turn = b.Has(kTurn) ? h.Float(r + 10) : 0.0;
             const double arm = fr.direction == 1 ? -(fr.at - kCentre[f - 1][1]) : fr.at - kCentre[f - 1][0];
-            EXPECT_NEAR(motion[size_t(s)], along + turn * arm, 1e-4 * (std::fabs(along) + std::fabs(turn * arm)) + 1e-10 * std::fabs(arm) + 1e-9)
+            const size_t at = RowAt(motion, time);
+            ASSERT_LT(at, motion.time.size());
+            EXPECT_NEAR(motion.x[at], along + turn * arm, 1e-4 * (std::fabs(along) + std::fabs(turn * arm)) + 1e-10 * std::fabs(arm) + 1e-9)
                 << (fr.direction == 1 ? "X" : "Y") << fr.number << " floor " << f;
           }
         }
@@ -557,7 +583,7 @@ void ExpectViewerFiles(const Building& b, Chain& c, const std::string& folder, b
   size_t histories = 0, due = 0;
   for (const std::string& name : plat::ListDirectory(folder)) histories += name.rfind("Histry(", 0) == 0 ? 1 : 0;
   for (const auto& group : b.groups)
-    for (int n : group) due += n > 0 && b.waves[size_t(n - 1)].histories ? 1 : 0;
+    for (int n : group) due += n > 0 && b.waves[size_t(n - 1)].histories && !OutputTimes(b.waves[size_t(n - 1)]).empty();
   if (fresh) {
     EXPECT_EQ(histories, due);
   }
@@ -689,7 +715,7 @@ std::vector<Wave> ManyWaves() {
   std::vector<Wave> waves;
   for (int k = 1; k <= 12; ++k)
     waves.push_back({"ELCENTRO", 0.1 * k + 0.05, k % 2 == 1 ? "HALFCEN" : nullptr, 0.07 * k, 0.01 * k,
-                     3.0 - 0.05 * k, k % 4 + 1});
+                     3.0 - 0.05 * k, double(k % 4 + 1)});
   waves[0].outStart = 0.0;
   waves[0].outEnd = 3.0;
   waves[0].every = 1;
@@ -703,6 +729,15 @@ std::vector<std::vector<int>> ManyGroups() {
   return groups;
 }
 
+// Output intervals and starts off the analysis steps' grid of 0.01 s: every 0.015 s from 0.05 s
+// (written every 0.03 s), every 0.005 s (written every step), every 0.015 s from 0.055 s (written
+// every 0.03 s from 0.07 s), and every 0.01 s from 0.055 s (never written).
+const std::vector<Wave> kOffGridWaves = {{"ELCENTRO", 1.0, nullptr, 0.0, 0.0, 3.0, 1},
+                                         {"ELCENTRO", 0.9, "HALFCEN", 0.6, 0.05, 2.02, 1.5},
+                                         {nullptr, 0.0, "ELCENTRO", 0.7, 0.0, 2.5, 0.5},
+                                         {"HALFCEN", 1.2, nullptr, 0.0, 0.055, 2.2, 1.5},
+                                         {"ELCENTRO", 0.5, nullptr, 0.0, 0.055, 2.2, 1}};
+
 INSTANTIATE_TEST_SUITE_P(
     Buildings, AnimationExport,
     testing::Values(Building{"TurningKn", false, {kX, kY, kTurn}, kWaves, {{2, 1, 3}, {0, 1}}},
@@ -715,6 +750,7 @@ INSTANTIATE_TEST_SUITE_P(
                     Building{"SwayingRockingBase", false, {kX, kY, kTurn, kBaseX, kRockX}, kWaves, {{1}, {2, 2}}},
                     Building{"FullBase", false, {kX, kY, kTurn, kBaseX, kBaseY, kBaseTurn, kRockX, kRockY}, kWaves, {{1, 3}, {2}}, 3},
                     Building{"ManyWavesAndGroups", true, {kX, kY, kTurn}, ManyWaves(), ManyGroups()},
+                    Building{"OutputOffTheAnalysisSteps", false, {kX, kY, kTurn}, kOffGridWaves, {{1, 2, 3}, {4, 5}}},
                     Building{"BaseTurnsTheFloors", false, {kX, kY, kBaseX, kBaseY, kBaseTurn}, kTurningWaves, {{1, 2}}}),
     [](const testing::TestParamInfo<Building>& info) { return std::string(info.param.name); });
 
