@@ -75,7 +75,8 @@ struct Building {
   std::vector<Wave> waves;
   // Per group, the wave each case names (0: none).
   std::vector<std::vector<int>> groups;
-  int kind = 2;  // the analysis: 1 modal superposition, 2 elastic, 3 elasto-plastic direct integration
+  int kind = 2;        // the analysis: 1 modal superposition, 2 elastic, 3 elasto-plastic direct integration
+  bool grids = false;  // the floors' levels, centres and outlines typed from grid lines
   bool Has(int freedom) const {
     for (int f : freedoms)
       if (f == freedom) return true;
@@ -108,6 +109,9 @@ const std::vector<std::vector<std::pair<double, double>>> kOutline = {
     {{-600.0, -700.0}, {900.0, -700.0}, {900.0, 650.0}, {-600.0, 650.0}},
     {{-500.3, -650.8}, {800.0, -650.0}, {130.0, 600.0}},
     {}};
+// Grid line spacings along X, Y and Z, from the first line.
+const double kGridSpacing[3][3] = {{100.0, 250.0, 400.0}, {-300.0, 250.0, 300.0}, {300.0, 330.0, 350.0}};
+
 // Frames: X frames at y, Y frames at x, with storey stiffnesses (kN/cm) from the ground up.
 struct Frame {
   int direction, number;
@@ -138,6 +142,10 @@ std::string BuildingText(const Building& b) {
   line(F);
   line("*FlorElem");
   line(F);
+  if (b.grids) {
+    line("*Grid");
+    line("3,3,3");
+  }
   line("*FlorPont");
   for (int f = 1; f <= kFloors; ++f)
     line(std::to_string(f) + "," + std::to_string(f) + "," + std::to_string(kOutline[size_t(f - 1)].size()));
@@ -175,18 +183,41 @@ std::string BuildingText(const Building& b) {
   line(std::to_string(b.kind) + ",4,0,0,0,0,0,0");
   line("*FlorName");
   for (int f = 1; f <= kFloors; ++f) line(std::to_string(f) + "," + std::to_string(f) + "," + kLabel[f - 1]);
+  // A place typed from a grid line is the line's place, the sum of the spacings up to it, plus
+  // the offset typed: the offsets here put every place where the plain input puts it.
+  auto grid = [&](int axis, int lineNumber) {
+    double at = 0.0;
+    for (int g = 1; g <= lineNumber; ++g) at += kGridSpacing[axis - 1][g - 1];
+    return at;
+  };
+  auto place = [&](int lineNumber) { return b.grids ? std::to_string(lineNumber) : std::string("0"); };
+  auto offset = [&](int axis, int lineNumber, double at) { return Number(b.grids ? at - grid(axis, lineNumber) : at); };
+  if (b.grids) {
+    line("*GridLeng");
+    for (int axis = 1; axis <= 3; ++axis)
+      for (int g = 1; g <= 3; ++g)
+        line(std::to_string(axis) + "," + std::to_string(g) + "," + std::to_string(g) + "," +
+             Number(kGridSpacing[axis - 1][g - 1]));
+  }
   line("*FlorHeig");
   for (int f = 1; f <= kFloors; ++f)
-    line(std::to_string(f) + "," + std::to_string(f) + "," + std::to_string(f) + "," + Number(kLevel[f - 1]));
+    line(std::to_string(f) + "," + std::to_string(f) + "," + std::to_string(f) + "," +
+         Number(b.grids ? kLevel[f - 1] - grid(3, f) : kLevel[f - 1]));
   line("*FlorCord");
-  for (int f = 1; f <= kFloors; ++f)
-    line(std::to_string(f) + "," + std::to_string(f) + ",0,0," + Number(kCentre[f - 1][0]) + "," +
-         Number(kCentre[f - 1][1]));
+  for (int f = 1; f <= kFloors; ++f) {
+    const int gx = f, gy = 4 - f;
+    line(std::to_string(f) + "," + std::to_string(f) + "," + place(gx) + "," + place(gy) + "," +
+         offset(1, gx, kCentre[f - 1][0]) + "," + offset(2, gy, kCentre[f - 1][1]));
+  }
   line("*FlPoCord");
   for (int f = 1; f <= kFloors; ++f)
-    for (size_t p = 1; p <= kOutline[size_t(f - 1)].size(); ++p)
-      line(std::to_string(f) + "," + std::to_string(f) + "," + std::to_string(p) + "," + std::to_string(p) + ",0,0," +
-           Number(kOutline[size_t(f - 1)][p - 1].first) + "," + Number(kOutline[size_t(f - 1)][p - 1].second));
+    for (size_t p = 1; p <= kOutline[size_t(f - 1)].size(); ++p) {
+      const int gx = int(p % 3) + 1, gy = int((p + 1) % 3) + 1;
+      const auto& point = kOutline[size_t(f - 1)][p - 1];
+      line(std::to_string(f) + "," + std::to_string(f) + "," + std::to_string(p) + "," + std::to_string(p) + "," +
+           place(gx) + "," + place(gy) + "," + offset(1, gx, point.first) + "," +
+           offset(2, gy, point.second));
+    }
   line("*FlorWeig");
   for (int f = 1; f <= kFloors; ++f)
     line(std::to_string(f) + "," + std::to_string(f) + "," + Number(kWeight[f - 1] * unit) + "," +
@@ -751,6 +782,7 @@ INSTANTIATE_TEST_SUITE_P(
                     Building{"FullBase", false, {kX, kY, kTurn, kBaseX, kBaseY, kBaseTurn, kRockX, kRockY}, kWaves, {{1, 3}, {2}}, 3},
                     Building{"ManyWavesAndGroups", true, {kX, kY, kTurn}, ManyWaves(), ManyGroups()},
                     Building{"OutputOffTheAnalysisSteps", false, {kX, kY, kTurn}, kOffGridWaves, {{1, 2, 3}, {4, 5}}},
+                    Building{"PlacesFromGridLines", true, {kX, kY, kTurn}, kWaves, {{2, 1}}, 2, true},
                     Building{"BaseTurnsTheFloors", false, {kX, kY, kBaseX, kBaseY, kBaseTurn}, kTurningWaves, {{1, 2}}}),
     [](const testing::TestParamInfo<Building>& info) { return std::string(info.param.name); });
 
