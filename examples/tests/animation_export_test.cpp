@@ -773,7 +773,7 @@ INSTANTIATE_TEST_SUITE_P(
     Buildings, AnimationExport,
     testing::Values(Building{"TurningKn", false, {kX, kY, kTurn}, kWaves, {{2, 1, 3}, {0, 1}}},
                     Building{"TurningTf", true, {kX, kY, kTurn}, kWaves, {{1, 2, 0}, {3}, {2}}},
-                    Building{"ModalTurning", false, {kX, kY, kTurn}, kWavesWithoutThird, {{3, 1}, {2}}, 1},
+                    Building{"ModalTurning", false, {kX, kY, kTurn}, kWavesWithoutThird, {{3, 1}, {}, {2}}, 1},
                     Building{"ElastoPlasticTurning", true, {kX, kY, kTurn}, kWavesWithoutThird, {{1}, {3}, {2, 1}}, 3},
                     Building{"WithoutRotation", false, {kX, kY}, kWaves, {{2}, {1, 3}}},
                     Building{"YAndRotation", false, {kY, kTurn}, kWaves, {{3, 1}}},

@@ -239,7 +239,8 @@ int32_t AnimationExporter::WriteHistoryFile(const resultcases::CaseWaveTable& ta
     }
   }
   first_ = static_cast<int32_t>(first);
-  period_ = static_cast<int32_t>(period);
+  // A period beyond the window leaves one record, whatever the period says.
+  period_ = static_cast<int32_t>(std::min<int64_t>(period, std::numeric_limits<int32_t>::max()));
   steps_ = static_cast<int32_t>((static_cast<int64_t>(end_) - first) / period + 1);
 
   columns_[0] = GetLongData(core::UNIT_WAVE_TABLE, 0, 1, wave, 1, 0) == 1 ? 1 : 0;
