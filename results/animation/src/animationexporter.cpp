@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <numeric>
 
 #include "Kinovar.h"
 #include "Sorvane.h"
@@ -217,7 +218,30 @@ int32_t AnimationExporter::WriteHistoryFile(const resultcases::CaseWaveTable& ta
          resultcases::LastReadFailureOr(resultcases::RefusedHistoryFiles(wave)));
     return KINOVAR_RESULT_FILE;
   }
-  steps_ = static_cast<int32_t>((static_cast<int64_t>(end_) - start_) / interval_ + 1);
+  // The response program writes an output step only at an analysis step whose time lies a whole
+  // number of intervals after the window's start: with an interval or start off the analysis
+  // steps' grid, the window's other slots hold nothing. The records step from the first written
+  // slot to the next, so that no slot that was never written is shown as a building at rest.
+  int64_t first = start_, period = interval_;
+  const int64_t step = table.WaveAnalysisStep(wave);
+  if (step > 0 && (start_ % step != 0 || interval_ % step != 0)) {
+    period = std::lcm(static_cast<int64_t>(interval_), step);
+    first = -1;
+    for (int64_t t = (start_ + step - 1) / step * step; t < start_ + period && t <= end_; t += step) {
+      if ((t - start_) % interval_ == 0) {
+        first = t;
+        break;
+      }
+    }
+    if (first < 0) {
+      wave_skipped_ = true;
+      return KINOVAR_OK;
+    }
+  }
+  first_ = static_cast<int32_t>(first);
+  // A period beyond the window leaves one record, whatever the period says.
+  period_ = static_cast<int32_t>(std::min<int64_t>(period, std::numeric_limits<int32_t>::max()));
+  steps_ = static_cast<int32_t>((static_cast<int64_t>(end_) - first) / period + 1);
 
   columns_[0] = GetLongData(core::UNIT_WAVE_TABLE, 0, 1, wave, 1, 0) == 1 ? 1 : 0;
   columns_[1] = GetLongData(core::UNIT_WAVE_TABLE, 0, 1, wave, 2, 0) == 1 ? 1 : 0;
@@ -231,7 +255,7 @@ int32_t AnimationExporter::WriteHistoryFile(const resultcases::CaseWaveTable& ta
   header.CutText(32, 64, label);
   header.Short(352, floors_);
   header.Long(354, steps_);
-  header.Double(358, interval_ * 0.000001);
+  header.Double(358, period_ * 0.000001);
   header.Short(366, 1);
   header.Short(368, record_size_);
 
@@ -259,7 +283,7 @@ int32_t AnimationExporter::WriteHistoryFile(const resultcases::CaseWaveTable& ta
 
 void AnimationExporter::FillDisplacementRecord(int32_t step, ByteImage& record) const {
   record.Resize(record.size());
-  const int32_t t = static_cast<int32_t>(start_ + static_cast<int64_t>(step) * interval_);
+  const int32_t t = static_cast<int32_t>(first_ + static_cast<int64_t>(step) * period_);
   auto value = [&](int kind, int field, int32_t position) {
     return static_cast<float>(GetTimeDblData(t, start_, interval_, core::UNIT_HISTORY_REAL, kind, field, position));
   };

@@ -77,6 +77,9 @@ class AnimationExporter {
   bool wave_skipped_ = false;
   // The wave being written.
   int32_t start_ = 0, end_ = 0, interval_ = 0, steps_ = 0;
+  // The time of the first record and the time between records: the window's start and interval
+  // where the analysis steps meet every output slot.
+  int32_t first_ = 0, period_ = 0;
   int16_t record_size_ = 0;
   int32_t columns_[7] = {};
 };
