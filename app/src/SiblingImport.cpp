@@ -170,6 +170,13 @@ void ReportNotKept(CVK08Data* model) {
   Message(text.c_str());
 }
 
+// Base data read from an older or smaller definition may lack the slots the import writes: they
+// are made.
+void MakeImportSlots(CData2* base) {
+  if (GetCData2ArraySize(base, CDATA2_ARRAY_LONG) < 33) SetCData2LongArray(base, 100);
+  if (GetCData2ArraySize(base, CDATA2_ARRAY_STR) < 7) SetCData2StrArray(base, 10);
+}
+
 // A header-only copy filled with the whole model.
 Model CopyOfModel(CVelkora08Doc* doc) {
   Model copy(CreateVK08Data(-1));
@@ -180,9 +187,7 @@ Model CopyOfModel(CVelkora08Doc* doc) {
 }  // namespace
 
 void SetSiblingImportFields(CData2* base, const CData2* record, bool withVersion) {
-  // Base data read from an older or smaller definition may lack the slots: they are made.
-  if (GetCData2ArraySize(base, CDATA2_ARRAY_LONG) < 33) SetCData2LongArray(base, 100);
-  if (GetCData2ArraySize(base, CDATA2_ARRAY_STR) < 7) SetCData2StrArray(base, 10);
+  MakeImportSlots(base);
   SetCData2LongData(base, 3, 1);
   SetCData2LongData(base, 32, 2);
   for (int i : {24, 25, 26}) SetCData2LongData(base, i, 1);
@@ -293,6 +298,13 @@ DocResult ReloadDamperonData(CImportHost& host, CUpdateSender* sender) {
     return DocResult::kFailed;
   };
   Model work = CopyOfModel(doc);
+  // The reading of old aligned data depends on the marks of the file read now, not on those the
+  // data set kept from the import before.
+  if (CData2* workBase = AsCData2(GetVK08BaseData(work.get()))) {
+    MakeImportSlots(workBase);
+    SetCData2LongData(workBase, 4, GetCData2LongData(record.get(), SIBLING_LONG_HAS_TEXTS));
+    SetCData2LongData(workBase, 12, GetCData2LongData(record.get(), SIBLING_LONG_VERSION));
+  }
   if (!Done(
           doc->ReadMavFile(source.Mav(), MAV_READ_ALL, stiffness == 0 ? MAV_READ_KEEP_ELEMENT_VALUES : 0, work.get())))
     return stopped(kMavReadFailed);
