@@ -305,9 +305,14 @@ DocResult ReloadDamperonData(CImportHost& host, CUpdateSender* sender) {
     SetCData2LongData(workBase, 4, GetCData2LongData(record.get(), SIBLING_LONG_HAS_TEXTS));
     SetCData2LongData(workBase, 12, GetCData2LongData(record.get(), SIBLING_LONG_VERSION));
   }
+  // The reading appends the file's wave groups to those the data set has: read again, the same
+  // groups would be there twice. The file's groups take the place of the data set's; a file
+  // without groups leaves the data set's.
+  for (int n = GetVK08WaveGroupDataNum(work.get()); n > 0; --n) DeleteVK08WaveGroupDataItem(work.get(), n - 1);
   if (!Done(
           doc->ReadMavFile(source.Mav(), MAV_READ_ALL, stiffness == 0 ? MAV_READ_KEEP_ELEMENT_VALUES : 0, work.get())))
     return stopped(kMavReadFailed);
+  if (GetVK08WaveGroupDataNum(work.get()) == 0) CopyVK08DataWaveGroup(doc->GetModel(), work.get());
   ReportNotKept(work.get());
   if (!Done(doc->ReadRestDataFile(source.Rest("N"), 0, REST_CASE_STANDARD, work.get())))
     return stopped(kRestReadFailed);

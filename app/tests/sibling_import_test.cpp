@@ -810,3 +810,50 @@ TEST_F(ImportTest, PlacementKindsFollowTheVersionOfTheFileReadAgain) {
     }
   }
 }
+
+// A re-read takes the wave groups of the file in place of the data set's: the same file read
+// again gives its groups once, a file of other groups gives those, and a file without groups
+// leaves the data set's.
+TEST_F(ReloadTest, TheFilesWaveGroupsTakeThePlaceOfTheDataSets) {
+  // Groups of `cases[g]` cases each.
+  auto withGroups = [](std::vector<int> cases) {
+    std::string text = MavText(3);
+    if (cases.empty()) return text;
+    text += "*Grop\r\n" + std::to_string(cases.size()) + "\r\n*Case\r\n";
+    for (size_t g = 1; g <= cases.size(); ++g) text += plat::Format("%zu,%zu,%d\r\n", g, g, cases[g - 1]);
+    return text;
+  };
+  auto groups = [this] {
+    std::vector<int> cases;
+    for (int g = 0; g < GetVK08WaveGroupDataNum(host.doc->GetModel()); ++g)
+      cases.push_back(GetVK08WaveCaseDataNum(host.doc->GetModel(), g));
+    return cases;
+  };
+  struct Case {
+    const char* what;
+    std::vector<int> imported, reread, expected;
+  };
+  const Case cases[] = {
+      {"the same groups", {2, 3}, {2, 3}, {2, 3}},
+      {"other groups", {2, 3}, {4}, {4}},
+      {"no groups in the file", {2, 3}, {}, {2, 3}},
+      {"groups where there were none", {}, {1, 2, 1}, {1, 2, 1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    host.doc.reset();
+    plat::RemoveTree(D());
+    plat::CreateDirectories(D());
+    WriteSibling("B.dmrd", DamperonFile().Bytes(), withGroups(c.imported));
+    ASSERT_EQ(ImportNew(), DocResult::kDone);
+    ASSERT_EQ(groups(), c.imported);
+    WriteSibling("B.dmrd", DamperonFile().Bytes(), withGroups(c.reread));
+    Reload();
+    EXPECT_EQ(groups(), c.expected);
+    ASSERT_EQ(host.doc->SaveDataFile(), DocResult::kDone);
+    host.doc.reset();
+    CVelkora08Doc reopened(&app, &frame);
+    ASSERT_EQ(reopened.LoadDataFile(D("bldg.vkpd")), DocResult::kDone);
+    EXPECT_EQ(GetVK08WaveGroupDataNum(reopened.GetModel()), static_cast<int>(c.expected.size()));
+  }
+}
