@@ -642,6 +642,15 @@ TEST_P(GeneratedRoundTrip, SiblingDataComesBackWithEachCasesDefinitions) {
   EXPECT_EQ(Shown().rfind("次の ", 0), 0u) << Shown();
   boxes.boxes.clear();
   ui.events.clear();
+  // Read again without the upper structure's stiffness: the data set keeps its own.
+  host.stiffness = 0;
+  ui.open_choices.push_back(source + "/B.dmrd");
+  ASSERT_EQ(ReloadDamperonData(host, &host.mainWindow), DocResult::kDone) << Shown();
+  ASSERT_EQ(host.doc->SaveDataFile(), DocResult::kDone) << Shown();
+  bytes = testsupport::ReadBytes(written);
+  EXPECT_TRUE(bytes == expected["N"]) << "the re-read without stiffness: " << FirstDifference(expected["N"], bytes);
+  boxes.boxes.clear();
+  ui.events.clear();
 
   // Each case's standard data, saved as the engineer saves it: the data set with the case's
   // definitions.
