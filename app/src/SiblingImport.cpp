@@ -177,6 +177,31 @@ void MakeImportSlots(CData2* base) {
   if (GetCData2ArraySize(base, CDATA2_ARRAY_STR) < 7) SetCData2StrArray(base, 10);
 }
 
+// Isolation-design data names the Takeda model as the definition after the table's own: the
+// solver input lists it last under the name "TAKEDAモデル", and its members name it by that
+// number. Read back, it is the name again, which the save appends once after the table; kept as a
+// row, it would be listed twice and its members would lose it.
+void TakeBackTakedaDefinition(CVK08Data* model) {
+  static const char* const kTakeda = "TAKEDAモデル";
+  const int rows = GetVK08RestDataNum(model);
+  CData2Ext* rest = GetVK08RestData(model);
+  if (rows <= 0 || !rest || CData2Text(GetCData2ExtData(rest, rows - 1), 0) != kTakeda) return;
+  const std::string number = std::to_string(rows);
+  auto rename = [&](CData2Ext* table) {
+    for (int i = 0; table && i < GetCData2ExtSize(table); ++i) {
+      CData2* row = GetCData2ExtData(table, i);
+      if (CData2Text(row, 3) == number) SetCData2StrData(row, 3, kTakeda);
+    }
+  };
+  for (int isX : {1, 0}) {
+    for (int f = 0; f < GetVK08FramDataNum(model, isX); ++f) rename(GetVK08FramElement(model, isX, f));
+    rename(GetVK08SwayData(model, isX));
+    rename(GetVK08RockData(model, isX));
+  }
+  rename(GetVK08MssData(model));
+  DeleteVK08RestDataItem(model, rows - 1);
+}
+
 // A header-only copy filled with the whole model.
 Model CopyOfModel(CVelkora08Doc* doc) {
   Model copy(CreateVK08Data(-1));
@@ -222,6 +247,7 @@ DocResult NewFromDamperonData(CImportHost& host) {
   if (!Done(doc->ReadMavFile(source.Mav(), MAV_READ_ALL, stiffness == 0 ? MAV_READ_KEEP_ELEMENT_VALUES : 0)))
     return Abandon(host, doc, coretext::WithReadProblem(kMavReadFailed));
   ReportNotKept(doc->GetModel());
+  TakeBackTakedaDefinition(doc->GetModel());
   if (!Done(doc->ReadRestDataFile(source.Rest("N"), 0, REST_CASE_STANDARD)))
     return Abandon(host, doc, coretext::WithReadProblem(kRestReadFailed));
   if (!CopyCaseFiles(source, folder)) return Abandon(host, doc, "");
@@ -314,6 +340,7 @@ DocResult ReloadDamperonData(CImportHost& host, CUpdateSender* sender) {
     return stopped(kMavReadFailed);
   if (GetVK08WaveGroupDataNum(work.get()) == 0) CopyVK08DataWaveGroup(doc->GetModel(), work.get());
   ReportNotKept(work.get());
+  TakeBackTakedaDefinition(work.get());
   if (!Done(doc->ReadRestDataFile(source.Rest("N"), 0, REST_CASE_STANDARD, work.get())))
     return stopped(kRestReadFailed);
 

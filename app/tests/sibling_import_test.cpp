@@ -857,3 +857,34 @@ TEST_F(ReloadTest, TheFilesWaveGroupsTakeThePlaceOfTheDataSets) {
     EXPECT_EQ(GetVK08WaveGroupDataNum(reopened.GetModel()), static_cast<int>(c.expected.size()));
   }
 }
+
+// A frame member of the Takeda model in the sibling product's solver input: the definition after
+// the table's own, named "TAKEDAモデル", which the member names by its number. The data set takes
+// it as the Takeda model, whose definition its save appends once, through the import and a re-read.
+TEST_F(ImportTest, AMemberOfTheTakedaModelKeepsItInTheDataSet) {
+  const std::string mav = MavText(3) +
+                          "*Fram\r\n1,0\r\n*FramName\r\n1,1,1,X1\r\n*FramMaEl\r\n1,1,1,2,2\r\n"
+                          "*FrElRest\r\n1,1,1,1,1,1,0.25\r\n1,1,1,2,2,2,0.75\r\n"
+                          "*Rest\r\n2\r\n*RestName\r\n1,1,OWN\r\n2,2,TAKEDAモデル\r\n";
+  WriteSibling("B.dmrd", DamperonFile().Bytes(), mav);
+  for (const char* step : {"the import", "the re-read"}) {
+    SCOPED_TRACE(step);
+    if (std::string(step) == "the import") {
+      ASSERT_EQ(ImportNew(), DocResult::kDone);
+      EXPECT_EQ(Boxes(), std::vector<std::string>{});
+    } else {
+      ui.open_choices.push_back(F("B.dmrd"));
+      ASSERT_EQ(ReloadDamperonData(host, &host.mainWindow), DocResult::kDone);
+      ASSERT_EQ(host.doc->SaveDataFile(), DocResult::kDone);
+    }
+    CVK08Data* model = host.doc->GetModel();
+    EXPECT_EQ(GetVK08RestDataNum(model), 1);
+    EXPECT_EQ(Str(GetCData2ExtData(GetVK08FramElement(model, 1, 0), 1), 3), "TAKEDAモデル");
+    EXPECT_EQ(Str(GetCData2ExtData(GetVK08FramElement(model, 1, 0), 0), 3), "1");
+    const std::string written = ReadBytes(D("bldg.mav"));
+    EXPECT_EQ(BlockLines(written, "*Rest"), std::vector<std::string>{"2"});
+    EXPECT_EQ(BlockLines(written, "*RestName"), (std::vector<std::string>{"1,1,OWN", "2,2,TAKEDAモデル"}));
+    // Isolation-design data names only the members of the Takeda model.
+    EXPECT_EQ(BlockLines(written, "*FrElRest"), std::vector<std::string>{"1,1,1,2,2,2,0.750000"});
+  }
+}
