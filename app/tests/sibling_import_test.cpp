@@ -865,6 +865,7 @@ TEST_F(ImportTest, AMemberOfTheTakedaModelKeepsItInTheDataSet) {
   const std::string mav = MavText(3) +
                           "*Fram\r\n1,0\r\n*FramName\r\n1,1,1,X1\r\n*FramMaEl\r\n1,1,1,2,2\r\n"
                           "*FrElRest\r\n1,1,1,1,1,1,0.25\r\n1,1,1,2,2,2,0.75\r\n"
+                          "*Sway\r\n2,0\r\n*SwayRest\r\n1,1,1,2,0.5\r\n1,2,2,1,0.125\r\n"
                           "*Rest\r\n2\r\n*RestName\r\n1,1,OWN\r\n2,2,TAKEDAモデル\r\n";
   WriteSibling("B.dmrd", DamperonFile().Bytes(), mav);
   for (const char* step : {"the import", "the re-read"}) {
@@ -886,5 +887,6 @@ TEST_F(ImportTest, AMemberOfTheTakedaModelKeepsItInTheDataSet) {
     EXPECT_EQ(BlockLines(written, "*RestName"), (std::vector<std::string>{"1,1,OWN", "2,2,TAKEDAモデル"}));
     // Isolation-design data names only the members of the Takeda model.
     EXPECT_EQ(BlockLines(written, "*FrElRest"), std::vector<std::string>{"1,1,1,2,2,2,0.750000"});
+    EXPECT_EQ(BlockLines(written, "*SwayRest"), (std::vector<std::string>{"1,1,1,2,0.500000", "1,2,2,1,0.125000"}));
   }
 }
