@@ -170,6 +170,38 @@ void ReportNotKept(CVK08Data* model) {
   Message(text.c_str());
 }
 
+// Base data read from an older or smaller definition may lack the slots the import writes: they
+// are made.
+void MakeImportSlots(CData2* base) {
+  if (GetCData2ArraySize(base, CDATA2_ARRAY_LONG) < 33) SetCData2LongArray(base, 100);
+  if (GetCData2ArraySize(base, CDATA2_ARRAY_STR) < 7) SetCData2StrArray(base, 10);
+}
+
+// Isolation-design data names the Takeda model as the definition after the table's own: the
+// solver input lists it last under the name "TAKEDAモデル", and its members name it by that
+// number. Read back, it is the name again, which the save appends once after the table; kept as a
+// row, it would be listed twice and its members would lose it.
+void TakeBackTakedaDefinition(CVK08Data* model) {
+  static const char* const kTakeda = "TAKEDAモデル";
+  const int rows = GetVK08RestDataNum(model);
+  CData2Ext* rest = GetVK08RestData(model);
+  if (rows <= 0 || !rest || CData2Text(GetCData2ExtData(rest, rows - 1), 0) != kTakeda) return;
+  const std::string number = std::to_string(rows);
+  auto rename = [&](CData2Ext* table) {
+    for (int i = 0; table && i < GetCData2ExtSize(table); ++i) {
+      CData2* row = GetCData2ExtData(table, i);
+      if (CData2Text(row, 3) == number) SetCData2StrData(row, 3, kTakeda);
+    }
+  };
+  for (int isX : {1, 0}) {
+    for (int f = 0; f < GetVK08FramDataNum(model, isX); ++f) rename(GetVK08FramElement(model, isX, f));
+    rename(GetVK08SwayData(model, isX));
+    rename(GetVK08RockData(model, isX));
+  }
+  rename(GetVK08MssData(model));
+  DeleteVK08RestDataItem(model, rows - 1);
+}
+
 // A header-only copy filled with the whole model.
 Model CopyOfModel(CVelkora08Doc* doc) {
   Model copy(CreateVK08Data(-1));
@@ -180,9 +212,7 @@ Model CopyOfModel(CVelkora08Doc* doc) {
 }  // namespace
 
 void SetSiblingImportFields(CData2* base, const CData2* record, bool withVersion) {
-  // Base data read from an older or smaller definition may lack the slots: they are made.
-  if (GetCData2ArraySize(base, CDATA2_ARRAY_LONG) < 33) SetCData2LongArray(base, 100);
-  if (GetCData2ArraySize(base, CDATA2_ARRAY_STR) < 7) SetCData2StrArray(base, 10);
+  MakeImportSlots(base);
   SetCData2LongData(base, 3, 1);
   SetCData2LongData(base, 32, 2);
   for (int i : {24, 25, 26}) SetCData2LongData(base, i, 1);
@@ -217,6 +247,7 @@ DocResult NewFromDamperonData(CImportHost& host) {
   if (!Done(doc->ReadMavFile(source.Mav(), MAV_READ_ALL, stiffness == 0 ? MAV_READ_KEEP_ELEMENT_VALUES : 0)))
     return Abandon(host, doc, coretext::WithReadProblem(kMavReadFailed));
   ReportNotKept(doc->GetModel());
+  TakeBackTakedaDefinition(doc->GetModel());
   if (!Done(doc->ReadRestDataFile(source.Rest("N"), 0, REST_CASE_STANDARD)))
     return Abandon(host, doc, coretext::WithReadProblem(kRestReadFailed));
   if (!CopyCaseFiles(source, folder)) return Abandon(host, doc, "");
@@ -293,10 +324,23 @@ DocResult ReloadDamperonData(CImportHost& host, CUpdateSender* sender) {
     return DocResult::kFailed;
   };
   Model work = CopyOfModel(doc);
+  // The reading of old aligned data depends on the marks of the file read now, not on those the
+  // data set kept from the import before.
+  if (CData2* workBase = AsCData2(GetVK08BaseData(work.get()))) {
+    MakeImportSlots(workBase);
+    SetCData2LongData(workBase, 4, GetCData2LongData(record.get(), SIBLING_LONG_HAS_TEXTS));
+    SetCData2LongData(workBase, 12, GetCData2LongData(record.get(), SIBLING_LONG_VERSION));
+  }
+  // The reading appends the file's wave groups to those the data set has: read again, the same
+  // groups would be there twice. The file's groups take the place of the data set's; a file
+  // without groups leaves the data set's.
+  for (int n = GetVK08WaveGroupDataNum(work.get()); n > 0; --n) DeleteVK08WaveGroupDataItem(work.get(), n - 1);
   if (!Done(
           doc->ReadMavFile(source.Mav(), MAV_READ_ALL, stiffness == 0 ? MAV_READ_KEEP_ELEMENT_VALUES : 0, work.get())))
     return stopped(kMavReadFailed);
+  if (GetVK08WaveGroupDataNum(work.get()) == 0) CopyVK08DataWaveGroup(doc->GetModel(), work.get());
   ReportNotKept(work.get());
+  TakeBackTakedaDefinition(work.get());
   if (!Done(doc->ReadRestDataFile(source.Rest("N"), 0, REST_CASE_STANDARD, work.get())))
     return stopped(kRestReadFailed);
 

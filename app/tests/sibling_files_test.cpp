@@ -118,6 +118,42 @@ TEST_F(SiblingFiles, DamperonTextsReachTheRecordOnlyUnderTheTextFlag) {
   }
 }
 
+// The texts in each form the archive's strings take: a one-byte length, a 16-bit length past
+// 254 bytes, and UTF-16 text with either length, which reaches the record as CP932.
+TEST_F(SiblingFiles, DamperonTextsOfEveryLengthAndForm) {
+  std::string longPath = "D:/";
+  std::u16string longWide = u"D:/";
+  for (int i = 0; i < 140; ++i) {
+    longPath += "構";
+    longWide += u'\u69CB';
+  }
+  struct Case {
+    const char* what;
+    std::string narrow;  // "" the wide form below
+    std::u16string wide;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"254 bytes", std::string(254, 'a'), {}, std::string(254, 'a')},
+      {"255 bytes", std::string(255, 'b'), {}, std::string(255, 'b')},
+      {"a long folder in CP932", longPath, {}, longPath},
+      {"UTF-16", "", u"C:/\u69CB\u9020/PV3", "C:/構造/PV3"},
+      {"UTF-16 past 254 units", "", longWide, longPath},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DamperonFile file;
+    // Each text of its own, so that a text read into the wrong slot shows.
+    for (int i = 0; i < 3; ++i) {
+      file.texts[i] = c.narrow.empty() ? "" : c.narrow + std::to_string(i);
+      file.wideTexts[i] = c.narrow.empty() ? c.wide + static_cast<char16_t>(u'0' + i) : u"";
+    }
+    ASSERT_EQ(Read("a.dmrd", file.Bytes()), 1);
+    EXPECT_EQ(Texts(), std::vector<std::string>{});
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(Str(record.get(), i), c.expected + std::to_string(i)) << i;
+  }
+}
+
 TEST_F(SiblingFiles, DamperonEndingAnywhereBeforeItsAlignedFlagIsAnUnknownError) {
   std::string whole = DamperonFile().Bytes();
   for (size_t cut = 0; cut < whole.size(); ++cut) {

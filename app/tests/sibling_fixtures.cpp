@@ -48,7 +48,23 @@ std::string DamperonFile::Bytes() const {
     if (version > 1200) ar.WriteInt32(state);
     ar.WriteInt16(textFlag);
     if (textFlag == 1)
-      for (const std::string& s : texts) ar.WriteString(s);
+      for (int i = 0; i < 3; ++i) {
+        if (wideTexts[i].empty()) {
+          ar.WriteString(texts[i]);
+          continue;
+        }
+        // The wide marker, then the count of 16-bit units in the narrow form's prefix.
+        ar.WriteUInt8(0xFF);
+        ar.WriteUInt16(0xFFFE);
+        const size_t n = wideTexts[i].size();
+        if (n < 255) {
+          ar.WriteUInt8(static_cast<uint8_t>(n));
+        } else {
+          ar.WriteUInt8(0xFF);
+          ar.WriteUInt16(static_cast<uint16_t>(n));
+        }
+        for (char16_t unit : wideTexts[i]) ar.WriteUInt16(unit);
+      }
     Values(ar, 8, 2);
     Values(ar, 1, 8);
     Values(ar, 1, 2);

@@ -11,6 +11,8 @@ struct DamperonFile {
   int32_t state = 1;  // bit 0: analysed
   int16_t textFlag = 1;
   std::string texts[3] = {"C:/構造/PV3DATA", "二番目", "三番目"};
+  // A text given here is written in the archive's UTF-16 form in place of the one above.
+  std::u16string wideTexts[3];
   int32_t count1 = 2;     // 8-byte values
   int32_t count2 = 3;     // 4-byte values
   int16_t count3 = 2;     // 8-byte values

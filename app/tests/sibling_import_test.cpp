@@ -15,6 +15,7 @@
 #include "SiblingImport.h"
 #include "doc_spies.h"
 #include "platform/path.h"
+#include "platform/textfile.h"
 #include "sibling_fixtures.h"
 #include "uirecorder.h"
 
@@ -663,3 +664,229 @@ TEST_F(StandardDataTest, AFailureIsReturnedAndLeavesNoProjectFile) {
 }
 
 }  // namespace
+
+namespace {
+
+// One frame's placement line as the sibling product writes it: direction, frame, kind and the
+// values of the columns after the kind.
+struct Placement {
+  int direction, frame, kind;
+  double height;  // column 7
+  int a, b;       // columns 8 and 9
+  double c, d;    // columns 10 and 11
+  int e, f;       // columns 12 and 13
+  double g, h;    // columns 14 and 15
+};
+const Placement kPlacements[] = {
+    {1, 1, 0, 12.5, 3, 4, 61.5, 72.5, 5, 6, 83.5, 94.5},
+    {1, 2, 1, 13.5, 7, 8, 62.5, 73.5, 9, 2, 84.5, 95.5},
+    {1, 3, 2, 15.5, 6, 5, 64.5, 75.5, 4, 3, 86.5, 97.5},
+    {2, 1, 0, 14.5, 2, 3, 63.5, 74.5, 4, 5, 85.5, 96.5},
+};
+constexpr int kPlacedFloors = 3;
+
+// A solver input of three floors, three X frames and one Y frame placed by `kPlacements`.
+std::string PlacedFramesMav() {
+  std::string text = MavText(kPlacedFloors) + "*Fram\r\n3,1\r\n*FramName\r\n";
+  for (const Placement& p : kPlacements)
+    text += plat::Format("%d,%d,%d,%c%d\r\n", p.direction, p.frame, p.frame, p.direction == 1 ? 'X' : 'Y', p.frame);
+  text += "*FrMaCord\r\n";
+  for (const Placement& p : kPlacements)
+    text += plat::Format("%d,%d,%d,1,%d,%d,%.1f,%d,%d,%.1f,%.1f,%d,%d,%.1f,%.1f\r\n", p.direction, p.frame, p.frame,
+                         kPlacedFloors, p.kind, p.height, p.a, p.b, p.c, p.d, p.e, p.f, p.g, p.h);
+  return text;
+}
+
+// The kind a frame of the file takes: data aligned with structural-design data of a Damperon
+// version before 2000 wrote kind 2 as 0.
+int KindRead(const Placement& p, bool oldAligned) { return p.kind == 0 && oldAligned ? 2 : p.kind; }
+
+// The columns of a line.
+std::vector<std::string> Columns(const std::string& line) {
+  std::vector<std::string> columns;
+  for (size_t from = 0;;) {
+    const size_t comma = line.find(',', from);
+    columns.push_back(line.substr(from, comma == std::string::npos ? std::string::npos : comma - from));
+    if (comma == std::string::npos) return columns;
+    from = comma + 1;
+  }
+}
+
+// The data lines of one keyword's block in a solver input text.
+std::vector<std::string> BlockLines(const std::string& text, const std::string& keyword) {
+  std::vector<std::string> lines;
+  bool in = false;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(start, end - start);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    start = end + 1;
+    if (!line.empty() && line[0] == '*') {
+      in = line == keyword;
+      continue;
+    }
+    if (in && !line.empty()) lines.push_back(line);
+  }
+  return lines;
+}
+
+}  // namespace
+
+// Frames whose placement kind is 0 in the sibling product's solver input are read as kind 2
+// only for data aligned with structural-design data of a Damperon version before 2000: the
+// re-read marks the data set with the file's alignment and version before it reads, so the file
+// read again decides, not the data set's marks of the import before.
+TEST_F(ImportTest, PlacementKindsFollowTheVersionOfTheFileReadAgain) {
+  struct Case {
+    const char* what;
+    std::string file;  // the data file chosen for the re-read
+    std::string bytes;
+    bool oldAligned;  // the file marks data of a version before 2000 aligned with design data
+  };
+  auto damperon = [](int32_t version, int16_t textFlag) {
+    DamperonFile file;
+    file.version = version;
+    file.textFlag = textFlag;
+    return file.Bytes();
+  };
+  Trv2File trv2;
+  trv2.version = 4321;
+  const Case cases[] = {
+      {"Damperon 2100 with texts", "B.dmrd", damperon(2100, 1), false},
+      {"Damperon 1999 with texts", "B.dmrd", damperon(1999, 1), true},
+      {"Damperon 1500 without texts", "B.dmrd", damperon(1500, 0), false},
+      {"Damperon 2000 with texts", "B.dmrd", damperon(2000, 1), false},
+      {"TRV2 with texts", "B.dmr", trv2.Bytes(), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    host.doc.reset();
+    plat::RemoveTree(D());
+    plat::CreateDirectories(D());
+    ui.events.clear();
+    WriteSibling("B.dmrd", DamperonFile().Bytes(), PlacedFramesMav());
+    ASSERT_EQ(ImportNew(), DocResult::kDone);
+    ASSERT_TRUE(host.doc);
+
+    // The import reads the file into new data, whose marks it sets afterwards: every kind as given.
+    CVK08Data* model = host.doc->GetModel();
+    for (const Placement& p : kPlacements)
+      EXPECT_EQ(GetCData2LongData(GetCData2ExtData(GetVK08FramData(model, p.direction == 1), p.frame - 1), 2), p.kind);
+    const std::vector<std::string> imported = BlockLines(ReadBytes(D("bldg.mav")), "*FrMaCord");
+    ASSERT_EQ(imported.size(), std::size(kPlacements));
+
+    WriteSibling(c.file, c.bytes, PlacedFramesMav());
+    ui.open_choices.push_back(F(c.file));
+    ASSERT_EQ(ReloadDamperonData(host, &host.mainWindow), DocResult::kDone);
+    ASSERT_EQ(Boxes(), std::vector<std::string>{});
+    model = host.doc->GetModel();
+    ASSERT_EQ(host.doc->SaveDataFile(), DocResult::kDone);
+    const std::vector<std::string> written = BlockLines(ReadBytes(D("bldg.mav")), "*FrMaCord");
+    ASSERT_EQ(written.size(), std::size(kPlacements));
+    // Read again without the old marks, the same file gives the same solver input.
+    if (!c.oldAligned) {
+      EXPECT_EQ(written, imported) << "the save after the re-read";
+    }
+    for (size_t i = 0; i < std::size(kPlacements); ++i) {
+      const Placement& p = kPlacements[i];
+      SCOPED_TRACE(testing::Message() << "frame " << p.direction << "-" << p.frame);
+      const int kind = KindRead(p, c.oldAligned);
+      const CData2* frame = GetCData2ExtData(GetVK08FramData(model, p.direction == 1), p.frame - 1);
+      ASSERT_NE(frame, nullptr);
+      EXPECT_EQ(GetCData2LongData(frame, 2), kind);
+      EXPECT_EQ(GetCData2DoubleData(frame, 2), p.height);
+      EXPECT_EQ(GetCData2DoubleData(frame, kind == 1 ? 3 : 0), p.c);
+      EXPECT_EQ(GetCData2DoubleData(frame, kind == 1 ? 4 : 1), p.d);
+      // The save writes the kind read, with the frame's point and angle for kinds 1 and 2.
+      const std::vector<std::string> columns = Columns(written[i]);
+      ASSERT_EQ(columns.size(), 15u) << written[i];
+      EXPECT_EQ(columns[5], std::to_string(kind)) << written[i];
+      if (kind != 0) {
+        EXPECT_EQ(columns[9], plat::Format("%.1f", p.c)) << written[i];
+        EXPECT_EQ(columns[10], plat::Format("%.1f", p.d)) << written[i];
+      }
+    }
+  }
+}
+
+// A re-read takes the wave groups of the file in place of the data set's: the same file read
+// again gives its groups once, a file of other groups gives those, and a file without groups
+// leaves the data set's.
+TEST_F(ReloadTest, TheFilesWaveGroupsTakeThePlaceOfTheDataSets) {
+  // Groups of `cases[g]` cases each.
+  auto withGroups = [](std::vector<int> cases) {
+    std::string text = MavText(3);
+    if (cases.empty()) return text;
+    text += "*Grop\r\n" + std::to_string(cases.size()) + "\r\n*Case\r\n";
+    for (size_t g = 1; g <= cases.size(); ++g) text += plat::Format("%zu,%zu,%d\r\n", g, g, cases[g - 1]);
+    return text;
+  };
+  auto groups = [this] {
+    std::vector<int> cases;
+    for (int g = 0; g < GetVK08WaveGroupDataNum(host.doc->GetModel()); ++g)
+      cases.push_back(GetVK08WaveCaseDataNum(host.doc->GetModel(), g));
+    return cases;
+  };
+  struct Case {
+    const char* what;
+    std::vector<int> imported, reread, expected;
+  };
+  const Case cases[] = {
+      {"the same groups", {2, 3}, {2, 3}, {2, 3}},
+      {"other groups", {2, 3}, {4}, {4}},
+      {"no groups in the file", {2, 3}, {}, {2, 3}},
+      {"groups where there were none", {}, {1, 2, 1}, {1, 2, 1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    host.doc.reset();
+    plat::RemoveTree(D());
+    plat::CreateDirectories(D());
+    WriteSibling("B.dmrd", DamperonFile().Bytes(), withGroups(c.imported));
+    ASSERT_EQ(ImportNew(), DocResult::kDone);
+    ASSERT_EQ(groups(), c.imported);
+    WriteSibling("B.dmrd", DamperonFile().Bytes(), withGroups(c.reread));
+    Reload();
+    EXPECT_EQ(groups(), c.expected);
+    ASSERT_EQ(host.doc->SaveDataFile(), DocResult::kDone);
+    host.doc.reset();
+    CVelkora08Doc reopened(&app, &frame);
+    ASSERT_EQ(reopened.LoadDataFile(D("bldg.vkpd")), DocResult::kDone);
+    EXPECT_EQ(GetVK08WaveGroupDataNum(reopened.GetModel()), static_cast<int>(c.expected.size()));
+  }
+}
+
+// A frame member of the Takeda model in the sibling product's solver input: the definition after
+// the table's own, named "TAKEDAモデル", which the member names by its number. The data set takes
+// it as the Takeda model, whose definition its save appends once, through the import and a re-read.
+TEST_F(ImportTest, AMemberOfTheTakedaModelKeepsItInTheDataSet) {
+  const std::string mav = MavText(3) +
+                          "*Fram\r\n1,0\r\n*FramName\r\n1,1,1,X1\r\n*FramMaEl\r\n1,1,1,2,2\r\n"
+                          "*FrElRest\r\n1,1,1,1,1,1,0.25\r\n1,1,1,2,2,2,0.75\r\n"
+                          "*Sway\r\n2,0\r\n*SwayRest\r\n1,1,1,2,0.5\r\n1,2,2,1,0.125\r\n"
+                          "*Rest\r\n2\r\n*RestName\r\n1,1,OWN\r\n2,2,TAKEDAモデル\r\n";
+  WriteSibling("B.dmrd", DamperonFile().Bytes(), mav);
+  for (const char* step : {"the import", "the re-read"}) {
+    SCOPED_TRACE(step);
+    if (std::string(step) == "the import") {
+      ASSERT_EQ(ImportNew(), DocResult::kDone);
+      EXPECT_EQ(Boxes(), std::vector<std::string>{});
+    } else {
+      ui.open_choices.push_back(F("B.dmrd"));
+      ASSERT_EQ(ReloadDamperonData(host, &host.mainWindow), DocResult::kDone);
+      ASSERT_EQ(host.doc->SaveDataFile(), DocResult::kDone);
+    }
+    CVK08Data* model = host.doc->GetModel();
+    EXPECT_EQ(GetVK08RestDataNum(model), 1);
+    EXPECT_EQ(Str(GetCData2ExtData(GetVK08FramElement(model, 1, 0), 1), 3), "TAKEDAモデル");
+    EXPECT_EQ(Str(GetCData2ExtData(GetVK08FramElement(model, 1, 0), 0), 3), "1");
+    const std::string written = ReadBytes(D("bldg.mav"));
+    EXPECT_EQ(BlockLines(written, "*Rest"), std::vector<std::string>{"2"});
+    EXPECT_EQ(BlockLines(written, "*RestName"), (std::vector<std::string>{"1,1,OWN", "2,2,TAKEDAモデル"}));
+    // Isolation-design data names only the members of the Takeda model.
+    EXPECT_EQ(BlockLines(written, "*FrElRest"), std::vector<std::string>{"1,1,1,2,2,2,0.750000"});
+    EXPECT_EQ(BlockLines(written, "*SwayRest"), (std::vector<std::string>{"1,1,1,2,0.500000", "1,2,2,1,0.125000"}));
+  }
+}

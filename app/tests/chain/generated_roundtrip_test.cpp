@@ -18,6 +18,7 @@
 #include "Pallix.h"
 #include "RestDataLayouts.h"
 #include "chain/import_trip.h"
+#include "sibling_fixtures.h"
 #include "platform/path.h"
 #include "platform/textfile.h"
 
@@ -159,14 +160,17 @@ class Input {
  public:
   explicit Input(Codes codes) : codes_(codes) { Build(); }
 
-  // The text, the keywords in the file's order.
-  std::string Text() const {
+  // The text, the keywords in the file's order; the lines of a keyword of `replaced` in place of
+  // its own.
+  using Replaced = std::map<std::string, std::vector<std::string>>;
+  std::string Text(const Replaced& replaced = {}) const {
     std::string text;
     for (const KeywordColumns& k : kModelKeywords) {
       auto it = lines_.find(k.keyword);
       if (it == lines_.end()) continue;
       text += std::string(k.keyword) + "\r\n";
-      for (const std::string& line : it->second) text += line + "\r\n";
+      auto by = replaced.find(k.keyword);
+      for (const std::string& line : by != replaced.end() ? by->second : it->second) text += line + "\r\n";
     }
     return text + "\r\n";
   }
@@ -532,6 +536,139 @@ TEST_P(GeneratedRoundTrip, EveryLineComesBackAsGiven) {
     EXPECT_TRUE(bytes == given) << save << ": " << FirstDifference(given, bytes);
   };
   ASSERT_NO_FATAL_FAILURE(CloseOpenAndSave(host, data, name, dir.file("copy"), check));
+  EXPECT_EQ(Shown(), "");
+}
+
+// The restoring-force definitions of one case of a sibling product's analysis: the given lines
+// with every value after the numbering and the code moved by `shift`, so that each case's values
+// are its own.
+std::vector<std::string> CaseDefinitions(const std::vector<std::string>& lines, int shift) {
+  std::vector<std::string> moved;
+  for (const std::string& line : lines) {
+    std::string out;
+    int column = 0;
+    for (size_t from = 0;; ++column) {
+      const size_t comma = line.find(',', from);
+      std::string value = line.substr(from, comma == std::string::npos ? std::string::npos : comma - from);
+      if (column >= 3 && !value.empty()) {
+        const size_t dot = value.find('.');
+        const std::string whole = value.substr(0, dot);
+        value = std::to_string(std::stoll(whole) + shift) + (dot == std::string::npos ? "" : value.substr(dot));
+      }
+      out += (column ? "," : "") + value;
+      if (comma == std::string::npos) break;
+      from = comma + 1;
+    }
+    moved.push_back(out);
+  }
+  return moved;
+}
+
+// A line with column `n` (from 1) set to `value`.
+std::string Column(const std::string& line, int n, const std::string& value) {
+  size_t from = 0;
+  for (int c = 1; c < n; ++c) from = line.find(',', from) + 1;
+  const size_t comma = line.find(',', from);
+  return line.substr(0, from) + value + (comma == std::string::npos ? "" : line.substr(comma));
+}
+
+// The same solver input as the analysed data of the sibling product, with the restoring-force
+// definitions of its three cases each of its own: the import takes the standard case's into the
+// data set, a re-read of the same file gives the same data set, and each case's standard data
+// holds the data set with that case's definitions. Every line comes back as given.
+TEST_P(GeneratedRoundTrip, SiblingDataComesBackWithEachCasesDefinitions) {
+  const std::string name = "sibling";
+  const std::string source = dir.file("sibling"), data = dir.file("data/" + name);
+  fs::create_directories(source);
+  fs::create_directories(data);
+  const Input input(GetParam());
+  testsupport::WriteBytes(source + "/B.mav", input.Text());
+  // Isolation-design data takes the foundation's sway into account (the displacement degrees of
+  // freedom 4 to 6 and the second weight option), whatever the file said.
+  Input::Replaced isolation;
+  std::vector<std::string> disp = input.Lines().at("*Disp"), weig = input.Lines().at("*Weig");
+  for (std::string& line : disp) line = Column(Column(Column(line, 4, "1"), 5, "1"), 6, "1");
+  for (std::string& line : weig) line = Column(line, 2, "2");
+  isolation["*Disp"] = disp;
+  isolation["*Weig"] = weig;
+  // Its frame members may take the Takeda model, a definition after the table's own.
+  const size_t definitions = input.Lines().at("*RestData").size();
+  isolation["*Rest"] = {std::to_string(definitions + 1)};
+  isolation["*RestName"] = input.Lines().at("*RestName");
+  isolation["*RestName"].push_back(plat::Format("%zu,%zu,TAKEDAモデル", definitions + 1, definitions + 1));
+  // In isolation-design data only the frame elements of the Takeda model name their definition.
+  isolation["*FrElRest"] = {};
+  std::map<std::string, std::string> expected;  // the data set's solver input with each case's definitions
+  int shift = 1000;
+  for (const char* c : {"N", "H", "S"}) {
+    const std::vector<std::string> lines = CaseDefinitions(input.Lines().at("*RestData"), shift);
+    shift += 1000;
+    std::string rest = "*RestData\r\n";
+    for (const std::string& line : lines) rest += line + "\r\n";
+    fs::create_directories(source + "/" + c);
+    testsupport::WriteBytes(source + "/" + c + "/" + c + "-RestData.mav", rest);
+    Input::Replaced replaced = isolation;
+    replaced["*RestData"] = lines;
+    expected[c] = input.Text(replaced);
+  }
+  siblingtest::DamperonFile file;
+  file.version = 2100;
+  testsupport::WriteBytes(source + "/B.dmrd", file.Bytes());
+
+  Host host(*this);
+  app.chooserResult = 1;
+  app.chosenFolder = data;
+  app.chosenName = name;
+  ui.open_choices.push_back(source + "/B.dmrd");
+  ASSERT_EQ(NewFromDamperonData(host), DocResult::kDone) << Shown();
+  EXPECT_EQ(Shown(), "") << "nothing the import could not keep";
+  const std::string written = data + "/" + name + ".mav";
+  std::string bytes = testsupport::ReadBytes(written);
+  EXPECT_TRUE(bytes == expected["N"]) << "the import: " << FirstDifference(expected["N"], bytes);
+
+  // Read again from the same file: the same data set, its waves once, and none of their lines
+  // listed as not kept.
+  ui.open_choices.push_back(source + "/B.dmrd");
+  ASSERT_EQ(ReloadDamperonData(host, &host.mainWindow), DocResult::kDone) << Shown();
+  ASSERT_EQ(host.doc->SaveDataFile(), DocResult::kDone) << Shown();
+  bytes = testsupport::ReadBytes(written);
+  EXPECT_TRUE(bytes == expected["N"]) << "the re-read: " << FirstDifference(expected["N"], bytes);
+  const std::string log = testsupport::ReadBytes(data + "/" + name + ".log");
+  for (const char* wave : {"*Wave ", "*Grop ", "*Case ", "*CaseWave ", "*WaveData ", "*WaveTime ", "*GropName ",
+                           "*CaseName ", "*WaveStep "})
+    EXPECT_EQ(log.find(wave), std::string::npos) << wave << " listed as not kept";
+  // What it does list is what isolation-design data writes otherwise: the definitions' count with
+  // the Takeda model's, and the elements of other definitions.
+  EXPECT_EQ(Shown().rfind("次の ", 0), 0u) << Shown();
+  boxes.boxes.clear();
+  ui.events.clear();
+  // Read again without the upper structure's stiffness: the data set keeps its own.
+  host.stiffness = 0;
+  ui.open_choices.push_back(source + "/B.dmrd");
+  ASSERT_EQ(ReloadDamperonData(host, &host.mainWindow), DocResult::kDone) << Shown();
+  ASSERT_EQ(host.doc->SaveDataFile(), DocResult::kDone) << Shown();
+  bytes = testsupport::ReadBytes(written);
+  EXPECT_TRUE(bytes == expected["N"]) << "the re-read without stiffness: " << FirstDifference(expected["N"], bytes);
+  boxes.boxes.clear();
+  ui.events.clear();
+
+  // Each case's standard data, saved as the engineer saves it: the data set with the case's
+  // definitions.
+  for (const char* c : {"N", "H", "S"}) {
+    SCOPED_TRACE(c);
+    ASSERT_EQ(host.doc->MakeStandardCaseData(c), DocResult::kDone) << Shown();
+    CVelkora08Doc made(&app, &frame);
+    const std::string vkp = data + "/" + c + "/VKP/" + name;
+    ASSERT_EQ(made.LoadDataFile(vkp + ".vkpd"), DocResult::kDone) << Shown();
+    ASSERT_EQ(made.SaveDataFile(), DocResult::kDone) << Shown();
+    auto given = Blocks(expected[c]), got = Blocks(testsupport::ReadBytes(vkp + ".mav"));
+    // The Takeda model's definition comes after the case's own; standard data holds it as a row
+    // of the table.
+    ASSERT_EQ(got["*RestData"].size(), definitions + 1);
+    got["*RestData"].pop_back();
+    for (const auto& [keyword, lines] : given) EXPECT_EQ(got[keyword], lines) << keyword;
+    EXPECT_EQ(got.size(), given.size());
+  }
   EXPECT_EQ(Shown(), "");
 }
 

@@ -39,10 +39,11 @@ class ImportTrip : public DocTest {
       if (closing == doc.get()) doc.reset();
       return true;
     }
-    int AskReadStiffnessData() override { return 1; }
+    int AskReadStiffnessData() override { return stiffness; }
     CUpdateSender* GetMainWindow() override { return &mainWindow; }
     std::unique_ptr<CVelkora08Doc> doc;
     CUpdateSender mainWindow;
+    int stiffness = 1;  // whether to read the upper structure's stiffness: 1 yes, 0 no, -1 cancel
 
    private:
     ImportTrip& t_;
