@@ -271,7 +271,7 @@ void CsvExporter::WriteBasePart(int kind) {
     for (const Row& r : rows) Line(r.head + "," + Fixed("%6.4f", real(31, r)));
   } else if (CoefficientsTables()) {
     table(part + "の減衰係数", {rocking ? "減衰係数(tf･sec･cm/rad)" : "減衰係数(tf･sec/cm)"});
-    for (const Row& r : rows) Line(r.head + "," + Fixed("%6.4f", real(32, r) * (rocking ? 0.01 : 1.0)));
+    for (const Row& r : rows) Line(r.head + "," + Fixed("%6.4f", real(32, r)));
   }
   table(part + "の復元力特性定義データ", {"履歴タイプ", "塑性タイプ", "塑性率計算基点", rocking ? "(rad)" : "(cm)"});
   for (const Row& r : rows) {
