@@ -1,0 +1,571 @@
+// The model data file of the CSV export from a building whose every typed value is its own: two
+// floors of their own heights, centres, weights and inertias on a base of its own place, weights
+// and damping; an X frame of shear springs and a Y frame of flexural-shear members with shear
+// springs beside them, each element on its own rule, skeleton, ductility base point, stiffness,
+// factors, strengths, ratios and damping; multi-shear-spring elements at angles; sway, rocking
+// and base multi-shear springs in both directions. Every cell of the element and mass tables is
+// checked against the value typed, converted only as its heading says, computed here by hand (a
+// swapped or dropped field, a default in place of the typed value or a factor left out shows as a
+// wrong cell).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "chain_run.h"
+#include "platform/textfile.h"
+#include "testsupport.h"
+
+namespace {
+
+using chaintest::Chain;
+using chaintest::Number;
+
+void Lines(std::string& text, std::initializer_list<std::string> lines) {
+  for (const std::string& l : lines) text += l + "\r\n";
+}
+
+std::string F(const char* format, double v) {
+  char text[64];
+  std::snprintf(text, sizeof text, format, v);
+  return text;
+}
+
+// The exponent form of the tables: "%-6.4E" with the exponent's sign and leading zeros as the
+// export writes them (1.2346E04, 1.2300E-04, 1.5000).
+std::string Exponent(double v) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%-6.4E", v);
+  std::string s = text;
+  const size_t e = s.find('E');
+  if (e == std::string::npos) return s;
+  const int exponent = std::atoi(s.c_str() + e + 1);
+  s.resize(e);
+  if (exponent == 0) return s;
+  char tail[16];
+  std::snprintf(tail, sizeof tail, exponent > 0 ? "E%02d" : "E-%02d", std::abs(exponent));
+  return s + tail;
+}
+
+double Rad(double degrees) { return degrees * M_PI / 180.0; }
+
+// rotate(dx, dy, a): u = dx cos a + dy sin a, v = dy cos a - dx sin a.
+void Rotate(double dx, double dy, double degrees, double& u, double& v) {
+  const double a = Rad(degrees);
+  u = dx * std::cos(a) + dy * std::sin(a);
+  v = dy * std::cos(a) - dx * std::sin(a);
+}
+
+const char* const kRules[] = {"(線形)", "標準型", "原点指向型", "最大点指向型", "スリップ型", "逆行型"};
+const char* const kSkeletons[] = {"(線形)", "バイリニア", "トリリニア"};
+const char* const kBasePoints[] = {"直接指定", "第１点", "第２点"};
+
+// A nonlinear element's typed values: its rule and skeleton ("*...Type"), initial stiffness and
+// its factor ("*...Stif", "*...Enlr1"), strengths and their factor ("*...Yild", "*...Enlr2"),
+// stiffness ratios and unloading parameter ("*...Plas"), the ductility base point (0: the value
+// given, 1 and 2: the first and second break point) and its value ("*...Duct"), damping ratio and
+// coefficient ("*...Damp4", "*...Damp5").
+struct Spring {
+  int rule, skeleton;
+  double k, kFactor, f1, f2, fFactor, a2, a3, unload;
+  int basePoint;
+  double baseValue, h, c;
+  double K1() const { return k * kFactor; }
+  double F1() const { return f1 * fFactor; }
+  double F2() const { return skeleton == 2 ? f2 * fFactor : 0.0; }
+  // The break points of the forces and ratios typed, on the stiffness `K` of the first branch.
+  double D1(double K) const { return F1() / K; }
+  double D2(double K) const { return skeleton == 2 ? (F2() - F1()) / (a2 * K) + D1(K) : 0.0; }
+  // What its definition table's last column shows.
+  double BaseValue(double K) const { return basePoint == 0 ? baseValue : (basePoint == 1 ? D1(K) : D2(K)); }
+  // The columns of "*...Type" to "*...Damp5" after an element's keys `keys`.
+  std::string Sections(const std::string& family, const std::string& keys) const {
+    std::string t;
+    Lines(t, {"*" + family + "Type", keys + std::to_string(rule) + "," + std::to_string(skeleton),
+              "*" + family + "Stif", keys + Number(k), "*" + family + "Enlr1", keys + Number(kFactor),
+              "*" + family + "Yild", keys + Number(f1) + (skeleton == 2 ? "," + Number(f2) : ""),
+              "*" + family + "Enlr2", keys + Number(fFactor), "*" + family + "Plas",
+              keys + Number(a2) + "," + Number(skeleton == 2 ? a3 : 0.0) + "," + Number(unload),
+              "*" + family + "Duct", keys + std::to_string(basePoint + 10) + "," + Number(baseValue),
+              "*" + family + "Damp4", keys + Number(h) + ",0.0", "*" + family + "Damp5", keys + Number(c)});
+    return t;
+  }
+};
+
+// A point and an angle ("placement kind" 2): where a frame, a node or a base spring stands.
+struct Place {
+  double angle, x, y;
+  std::string Cord() const { return "2," + Number(angle) + ",0,0," + Number(x) + "," + Number(y) + ",0,0,0.0,0.0"; }
+};
+
+struct Floor {
+  const char* name;
+  double height, xc, yc, weightX, weightY, inertia, h;  // level, centre, "*FlorWeig", "*FlorDamp3" X
+};
+
+struct MssElement {
+  const char* name;
+  int springs;
+  double angle, x, y;
+  Spring s;
+};
+
+struct Base {
+  double x, y, weightX, weightY, inertia, rockX, rockY;  // "*BaseCord", "*BaseWeig"
+  double h3[5], h6[5], c7[5];                             // "*BaseDamp3", "*BaseDamp6", "*BaseDamp7"
+};
+
+struct Building {
+  const char* name;
+  int damping, baseDamping, kind;  // "*Damp", "*Resp" 1
+  Floor floors[2];
+  Base base;
+  // X frame "XF1" (shear springs, frame setting 0): one spring a storey.
+  Place xFrame, xNodes[2];
+  const char* xNames[2];
+  Spring xSprings[2];
+  // Y frame "YF2" (frame setting 1): a flexural-shear member a storey (E, I and its factor, G, A
+  // and its factor) and, as elements 3 and 4, a shear spring beside each.
+  Place yFrame, yNodes[2];
+  const char* yNames[4];
+  double E[2], I[2], IFactor[2], G[2], A[2], AFactor[2];
+  Spring yMembers[2], ySprings[2];
+  MssElement mss[2];
+  const char* swayNames[2];
+  Place sway[2];  // X, Y
+  Spring swaySprings[2];
+  const char* rockNames[2];
+  Place rock[2];
+  Spring rockSprings[2];
+  const char* bmssName;
+  double bmssAngle, bmssX, bmssY;
+  Spring bmss;
+};
+
+void PrintTo(const Building& b, std::ostream* os) { *os << b.name; }
+
+std::string BuildingText(const Building& b) {
+  std::string t;
+  Lines(t, {"*Titl", "1,Every field its own value", "*Unit", "0", "*Disp", "1,1,1,1,1,0,1,1", "*Flor", "2", "*FlorElem", "2", "*Fram",
+            "1,1", "*FramMaEl", "1,1,1,2,2", "2,1,1,2,4", "*MuSS", "2", "*MuSSShSp",
+            "1,1," + std::to_string(b.mss[0].springs), "2,2," + std::to_string(b.mss[1].springs), "*BaseMuSS", "1",
+            "*BMSSShSp", "1,1,6", "*Sway", "1,1", "*Rock", "1,1", "*Wave", "1", "*Grop", "1", "*Case", "1,1,1",
+            "*Matr", "0,0,0", "*Eign", "1", "*Damp",
+            std::to_string(b.damping) + "," + std::to_string(b.baseDamping), "*Resp",
+            std::to_string(b.kind) + ",4,0,0,0,0,0,0"});
+  Lines(t, {"*FlorName", "1,1," + std::string(b.floors[0].name), "2,2," + std::string(b.floors[1].name), "*FlorHeig"});
+  for (int f = 1; f <= 2; ++f) {
+    const Floor& fl = b.floors[f - 1];
+    Lines(t, {std::to_string(f) + "," + std::to_string(f) + "," + std::to_string(f) + "," + Number(fl.height)});
+  }
+  t += "*FlorCord\r\n";
+  for (int f = 1; f <= 2; ++f) {
+    const Floor& fl = b.floors[f - 1];
+    Lines(t, {std::to_string(f) + "," + std::to_string(f) + ",0,0," + Number(fl.xc) + "," + Number(fl.yc)});
+  }
+  t += "*FlorWeig\r\n";
+  for (int f = 1; f <= 2; ++f) {
+    const Floor& fl = b.floors[f - 1];
+    Lines(t, {std::to_string(f) + "," + std::to_string(f) + "," + Number(fl.weightX) + "," + Number(fl.weightY) + "," +
+              Number(fl.inertia)});
+  }
+  Lines(t, {"*FlElName", "1,1,st1", "2,2,st2", "*FlElData", "1,1,-1,1,1", "2,2,1,2,1"});
+  const Base& base = b.base;
+  auto five = [](const double* v) {
+    return Number(v[0]) + "," + Number(v[1]) + "," + Number(v[2]) + "," + Number(v[3]) + "," + Number(v[4]);
+  };
+  Lines(t, {"*BaseCord", "0,0," + Number(base.x) + "," + Number(base.y), "*BaseWeig",
+            Number(base.weightX) + "," + Number(base.weightY) + "," + Number(base.inertia) + "," +
+                Number(base.rockX) + "," + Number(base.rockY),
+            "*BaseDamp3", five(base.h3), "*BaseDamp6", five(base.h6) + ",0.0,0.0,0.0,0.0,0.0", "*BaseDamp7",
+            five(base.c7)});
+
+  // Frames: names, settings, places, nodes and elements.
+  Lines(t, {"*FramName", "1,1,1,XF1", "2,1,1,YF2", "*FramModl", "1,1,1,0,0", "2,1,1,1,0", "*FrBaCord",
+            "1,1,1," + b.xFrame.Cord(), "2,1,1," + b.yFrame.Cord(), "*FrMaData", "1,1,1,1,1,1", "1,1,1,2,2,2",
+            "2,1,1,1,1,1", "2,1,1,2,2,2", "*FrMaCord", "1,1,1,1,1," + b.xNodes[0].Cord(),
+            "1,1,1,2,2," + b.xNodes[1].Cord(), "2,1,1,1,1," + b.yNodes[0].Cord(), "2,1,1,2,2," + b.yNodes[1].Cord()});
+  t += "*FrElData\r\n";
+  for (int i = 1; i <= 2; ++i) {
+    const std::string ends = std::to_string(i) + "," + std::to_string(i == 1 ? -1 : i - 1) + "," + std::to_string(i) + ",1";
+    const std::string n = std::to_string(i);
+    Lines(t, {"1,1,1," + n + "," + n + "," + ends, "2,1,1," + n + "," + n + "," + ends,
+              "2,1,1," + std::to_string(i + 2) + "," + std::to_string(i + 2) + "," + ends});
+  }
+  Lines(t, {"*FrElModl", "2,1,1,3,3,10,1", "2,1,1,4,4,10,2", "*FrElName"});
+  for (int i = 1; i <= 2; ++i) Lines(t, {"1,1,1," + std::to_string(i) + "," + std::to_string(i) + "," + b.xNames[i - 1]});
+  for (int i = 1; i <= 4; ++i) Lines(t, {"2,1,1," + std::to_string(i) + "," + std::to_string(i) + "," + b.yNames[i - 1]});
+  for (int i = 1; i <= 2; ++i) {
+    const std::string n = std::to_string(i);
+    t += b.xSprings[i - 1].Sections("FrEl", "1,1,1," + n + "," + n + ",");
+    t += b.ySprings[i - 1].Sections("FrEl", "2,1,1," + std::to_string(i + 2) + "," + std::to_string(i + 2) + ",");
+    // The member's shear skeleton on its own set: "*FrESPlas" for its ratios and "*FrESDuct" for
+    // the value of its ductility base point; its strengths, rule, base point kind and damping
+    // ratio are the element's.
+    const Spring& m = b.yMembers[i - 1];
+    const std::string keys = "2,1,1," + n + "," + n + ",";
+    Lines(t, {"*FrElType", keys + std::to_string(m.rule) + "," + std::to_string(m.skeleton), "*FrElYild",
+              keys + Number(m.f1) + (m.skeleton == 2 ? "," + Number(m.f2) : ""), "*FrElEnlr2", keys + Number(m.fFactor),
+              "*FrESPlas", keys + Number(m.a2) + "," + Number(m.skeleton == 2 ? m.a3 : 0.0) + "," + Number(m.unload),
+              "*FrElDuct", keys + std::to_string(m.basePoint + 10) + ",0.0", "*FrESDuct",
+              keys + std::to_string(m.basePoint + 10) + "," + Number(m.baseValue), "*FrElDamp4",
+              keys + Number(m.h) + ",0.0", "*FrEBStif", keys + Number(b.E[i - 1]) + "," + Number(b.I[i - 1]),
+              "*FrEBEnlr1", keys + Number(b.IFactor[i - 1]), "*FrESStif",
+              keys + Number(b.G[i - 1]) + "," + Number(b.A[i - 1]) + ",0.0,0.0", "*FrESEnlr1",
+              keys + Number(b.AFactor[i - 1]), "*FrEBDamp5", keys + Number(m.c), "*FrESDamp5", keys + Number(m.c * 1.5)});
+  }
+
+  // Multi-shear-spring elements of the second storey.
+  for (int e = 1; e <= 2; ++e) {
+    const MssElement& m = b.mss[e - 1];
+    const std::string k = std::to_string(e) + "," + std::to_string(e) + ",";
+    Lines(t, {"*MuSSName", k + m.name, "*MuSSData", k + "2,1,2,2", "*MuSSCord",
+              k + Number(m.angle) + ",0,0," + Number(m.x) + "," + Number(m.y)});
+    t += m.s.Sections("MuSS", k);
+  }
+  // Base springs.
+  for (int d = 1; d <= 2; ++d) {
+    const std::string k = std::to_string(d) + ",1,1,";
+    Lines(t, {"*SwayName", k + b.swayNames[d - 1], "*SwayCord", k + b.sway[d - 1].Cord(), "*RockName",
+              k + b.rockNames[d - 1], "*RockCord", k + b.rock[d - 1].Cord()});
+    t += b.swaySprings[d - 1].Sections("Sway", k);
+    t += b.rockSprings[d - 1].Sections("Rock", k);
+  }
+  Lines(t, {"*BMSSName", "1,1," + std::string(b.bmssName), "*BMSSCord",
+            "1,1," + Number(b.bmssAngle) + ",0,0," + Number(b.bmssX) + "," + Number(b.bmssY)});
+  t += b.bmss.Sections("BMSS", "1,1,");
+  Lines(t, {"*ModeDamp1", "1,10,0.02", "*WaveData", "1,1,ELCENTRO,3,0.0,0.0,0.0,1.0,0.0", "*WaveTime",
+            "1,0.0,1.0,0.01,1,0.0,1.0,0.01", "*CaseWave", "1,1,1"});
+  return t;
+}
+
+// The tables of a model data file by title: heading cells and rows of cells.
+struct Table {
+  std::vector<std::string> heading;
+  std::vector<std::vector<std::string>> rows;
+};
+
+std::vector<std::string> Cells(const std::string& line) {
+  std::vector<std::string> cells;
+  size_t from = 0;
+  for (size_t at; (at = line.find(',', from)) != std::string::npos; from = at + 1) cells.push_back(line.substr(from, at - from));
+  cells.push_back(line.substr(from));
+  return cells;
+}
+
+std::map<std::string, Table> ModelTables(const std::string& path) {
+  std::map<std::string, Table> tables;
+  std::vector<std::string> lines = testsupport::CrLfLines(testsupport::ReadBytes(path));
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (!lines[i].empty() || i + 2 >= lines.size() || lines[i + 1].empty()) continue;
+    Table& t = tables[lines[i + 1]];
+    t.heading = Cells(lines[i + 2]);
+    for (size_t r = i + 3; r < lines.size() && !lines[r].empty(); ++r) t.rows.push_back(Cells(lines[r]));
+  }
+  return tables;
+}
+
+// Compares the rows of a table with the expected ones cell by cell, naming the table, row and
+// heading of a cell that differs.
+void ExpectRows(const std::map<std::string, Table>& tables, const std::string& title,
+                const std::vector<std::vector<std::string>>& expected) {
+  SCOPED_TRACE(title);
+  auto it = tables.find(title);
+  ASSERT_NE(it, tables.end()) << "no table";
+  const Table& t = it->second;
+  ASSERT_EQ(t.rows.size(), expected.size());
+  for (size_t r = 0; r < expected.size(); ++r) {
+    ASSERT_EQ(t.rows[r].size(), expected[r].size()) << "row " << r + 1;
+    for (size_t c = 0; c < expected[r].size(); ++c)
+      EXPECT_EQ(t.rows[r][c], expected[r][c]) << "row " << t.rows[r][0] << " " << (c < t.heading.size() ? t.heading[c] : "");
+  }
+}
+
+// The rule and skeleton labels of a definition table, the base point's label and value.
+std::vector<std::string> Definition(const Spring& s, double K, bool zeroDuctility) {
+  return {kRules[s.rule], kSkeletons[s.skeleton], kBasePoints[s.basePoint],
+          zeroDuctility ? "0.00" : F("%4.2f", s.BaseValue(K))};
+}
+std::vector<std::string> Parameters(const Spring& s) {
+  return {F("%6.2f", s.F1()), F("%6.4f", s.a2), F("%6.2f", s.F2()), F("%6.4f", s.skeleton == 2 ? s.a3 : 0.0),
+          F("%6.2f", s.unload)};
+}
+std::vector<std::string> Join(std::vector<std::string> a, const std::vector<std::string>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+class ModelTablesTable : public testing::TestWithParam<Building> {};
+
+TEST_P(ModelTablesTable, EveryCellIsTheTypedValueAsItsHeadingSays) {
+  const Building& b = GetParam();
+  Chain chain(Chain::FromText{}, "model", BuildingText(b));
+  ASSERT_NO_FATAL_FAILURE(chain.RunThroughResponse());
+  std::string out;
+  ASSERT_EQ(chain.Run(CHAIN_CSV_EXPORT, "'" + chain.data + "'", &out), 0) << out;
+  const auto tables = ModelTables(chain.data + "/入力.csv");
+  const bool zeroDuctility = b.kind != 3;
+  const bool constants = b.damping >= 21 && b.damping <= 23, coefficients = b.damping == 31;
+
+  // Masses: the floors from the top, then the base.
+  {
+    std::vector<std::vector<std::string>> rows;
+    for (int f = 2; f >= 1; --f) {
+      const Floor& fl = b.floors[f - 1];
+      rows.push_back({std::to_string(f), fl.name, F("%6.2f", fl.height), F("%6.2f", fl.xc), F("%6.2f", fl.yc),
+                      F("%6.2f", fl.weightX), Exponent(fl.inertia)});
+    }
+    rows.push_back({"", "スウェイ", "", F("%6.2f", b.base.x), F("%6.2f", b.base.y), F("%6.2f", b.base.weightX),
+                    Exponent(b.base.inertia)});
+    rows.push_back({"", "X-ロッキング", "", "", "", "", Exponent(b.base.rockX)});
+    rows.push_back({"", "Y-ロッキング", "", "", "", "", Exponent(b.base.rockY)});
+    ExpectRows(tables, "質点（剛床・基礎部）のデータ", rows);
+  }
+
+  // Floor elements: the storeys from the top, between the floors below and above.
+  ExpectRows(tables, "要素（剛床間）のデータ",
+             {{"2", "st2", "1", "2", F("%6.4f", b.floors[1].height - b.floors[0].height)},
+              {"1", "st1", "0", "1", F("%6.4f", b.floors[0].height)}});
+
+  // The X frame of shear springs: nodes at their offsets from their floor's centre across the
+  // frame (an X frame: the turned y), elements, stiffness, damping, rules and skeletons.
+  {
+    std::vector<std::vector<std::string>> nodes;
+    for (int i = 2; i >= 1; --i) {
+      const Place& p = b.xNodes[i - 1];
+      const Floor& fl = b.floors[i - 1];
+      double u, v;
+      Rotate(p.x - fl.xc, p.y - fl.yc, p.angle, u, v);
+      nodes.push_back({std::to_string(i), std::to_string(i), std::string("XF1-") + fl.name, F("%6.2f", v),
+                       F("%4.2f", Rad(p.angle))});
+    }
+    ExpectRows(tables, "XF1フレームの質点データ", nodes);
+    std::vector<std::vector<std::string>> elements, stiffness, damping, definition, parameters;
+    for (int i = 2; i >= 1; --i) {
+      const Spring& s = b.xSprings[i - 1];
+      const std::string n = std::to_string(i), name = std::string("XF1-") + b.xNames[i - 1];
+      elements.push_back({n, n, std::to_string(i - 1), n, name});
+      stiffness.push_back({n, name, F("%4.2f", s.K1()), "", "", "", ""});
+      damping.push_back({n, name, F("%6.2f", constants ? s.h : s.c), "", ""});
+      definition.push_back(Join({n, name}, Definition(s, s.K1(), zeroDuctility)));
+      parameters.push_back(Join({n, name}, Parameters(s)));
+    }
+    ExpectRows(tables, "XF1フレームの要素データ", elements);
+    ExpectRows(tables, "XF1フレームの初期剛性", stiffness);
+    if (constants) ExpectRows(tables, "XF1フレームの減衰定数(歪みエネルギー比例減衰)", damping);
+    if (coefficients) ExpectRows(tables, "XF1フレームの減衰係数", damping);
+    ExpectRows(tables, "XF1フレームの復元力特性定義データ", definition);
+    ExpectRows(tables, "XF1フレームの復元力特性データ", parameters);
+  }
+
+  // The Y frame: members 1 and 2 with their section values, springs 3 and 4 beside them.
+  {
+    std::vector<std::vector<std::string>> nodes;
+    for (int i = 2; i >= 1; --i) {
+      const Place& p = b.yNodes[i - 1];
+      const Floor& fl = b.floors[i - 1];
+      double u, v;
+      Rotate(p.x - fl.xc, p.y - fl.yc, p.angle, u, v);
+      nodes.push_back({std::to_string(i), std::to_string(i), std::string("YF2-") + fl.name, F("%6.2f", u),
+                       F("%4.2f", Rad(p.angle))});
+    }
+    ExpectRows(tables, "YF2フレームの質点データ", nodes);
+    std::vector<std::vector<std::string>> elements, stiffness, damping, definition, parameters;
+    for (int i = 4; i >= 1; --i) {
+      const int storey = i > 2 ? i - 2 : i;
+      const std::string n = std::to_string(i), name = std::string("YF2-") + b.yNames[i - 1];
+      elements.push_back({n, std::to_string(storey), std::to_string(storey - 1), std::to_string(storey), name});
+      if (i > 2) {
+        const Spring& s = b.ySprings[storey - 1];
+        stiffness.push_back({n, name, F("%4.2f", s.K1()), "", "", "", ""});
+        damping.push_back({n, name, F("%6.2f", constants ? s.h : s.c), "", ""});
+        // A spring of a frame of setting 1 has its base point on the second set's fields.
+        definition.push_back(Join({n, name}, Definition(s, s.K1(), zeroDuctility)));
+        parameters.push_back(Join({n, name}, Parameters(s)));
+      } else {
+        const Spring& m = b.yMembers[storey - 1];
+        const size_t k = size_t(storey - 1);
+        const double length = b.floors[k].height - (k == 0 ? 0.0 : b.floors[k - 1].height);
+        stiffness.push_back({n, name, "", F("%6.4f", b.E[k]), Exponent(b.I[k] * b.IFactor[k]), F("%6.4f", b.G[k]),
+                             Exponent(b.A[k] * b.AFactor[k])});
+        damping.push_back({n, name, "", F("%6.2f", constants ? m.h : m.c), F("%6.2f", constants ? m.h : m.c * 1.5)});
+        // The shear skeleton's break points: the strengths over G A' / L.
+        definition.push_back(
+            Join({n, name}, Definition(m, b.G[k] * b.A[k] * b.AFactor[k] / length, zeroDuctility)));
+        parameters.push_back(Join({n, name}, Parameters(m)));
+      }
+    }
+    ExpectRows(tables, "YF2フレームの要素データ", elements);
+    ExpectRows(tables, "YF2フレームの初期剛性", stiffness);
+    if (constants) ExpectRows(tables, "YF2フレームの減衰定数(歪みエネルギー比例減衰)", damping);
+    if (coefficients) ExpectRows(tables, "YF2フレームの減衰係数", damping);
+    ExpectRows(tables, "YF2フレームの復元力特性定義データ", definition);
+    ExpectRows(tables, "YF2フレームの復元力特性データ", parameters);
+  }
+
+  // Multi-shear-spring elements of the second storey: levers from floor 2's centre in
+  // the element's turned axes.
+  {
+    std::vector<std::vector<std::string>> data, stiffness, damping, definition, parameters;
+    for (int e = 2; e >= 1; --e) {
+      const MssElement& m = b.mss[e - 1];
+      const std::string n = std::to_string(e);
+      double u, v;
+      Rotate(m.x - b.floors[1].xc, m.y - b.floors[1].yc, m.angle, u, v);
+      data.push_back({n, m.name, "2", "1", "2", F("%6.2f", v), F("%6.2f", u), F("%4.2f", Rad(m.angle))});
+      stiffness.push_back({n, m.name, F("%7.2f", m.s.K1())});
+      damping.push_back({n, m.name, F("%6.4f", constants ? m.s.h : m.s.c)});
+      definition.push_back(Join({n, m.name}, Definition(m.s, m.s.K1(), zeroDuctility)));
+      parameters.push_back(Join({n, m.name}, Parameters(m.s)));
+    }
+    ExpectRows(tables, "質点間ＭＳＳ要素のデータ", data);
+    ExpectRows(tables, "質点間ＭＳＳ要素の初期剛性", stiffness);
+    if (constants) ExpectRows(tables, "質点間ＭＳＳ要素の減衰定数(歪みエネルギー比例減衰)", damping);
+    if (coefficients) ExpectRows(tables, "質点間ＭＳＳ要素の減衰係数", damping);
+    ExpectRows(tables, "質点間ＭＳＳ要素の復元力特性定義データ", definition);
+    ExpectRows(tables, "質点間ＭＳＳ要素の復元力特性データ", parameters);
+  }
+
+  // Base parts: X rows, then Y rows.
+  struct Part {
+    std::string title;
+    const char* const* names;
+    const Place* places;
+    const Spring* springs;
+    bool sway;
+  };
+  for (const Part& p : {Part{"基礎部スウェイ", b.swayNames, b.sway, b.swaySprings, true},
+                        Part{"基礎部ロッキング", b.rockNames, b.rock, b.rockSprings, false}}) {
+    std::vector<std::vector<std::string>> data, stiffness, damping, definition, parameters;
+    for (int d = 1; d <= 2; ++d) {
+      const Place& pl = p.places[d - 1];
+      const Spring& s = p.springs[d - 1];
+      const std::string row = (d == 1 ? "X-1" : "Y-1"), name = (d == 1 ? "X-" : "Y-") + std::string(p.names[d - 1]);
+      double u, v;
+      Rotate(pl.x - b.base.x, pl.y - b.base.y, pl.angle, u, v);
+      if (p.sway) {
+        data.push_back({row, name, F("%6.2f", d == 1 ? v : u), F("%4.2f", Rad(pl.angle))});
+      } else {
+        data.push_back({row, name, F("%4.2f", Rad(pl.angle))});
+      }
+      stiffness.push_back({row, name, F("%7.2f", s.K1())});
+      damping.push_back({row, name, F("%6.4f", constants ? s.h : s.c)});
+      definition.push_back(Join({row, name}, Definition(s, s.K1(), zeroDuctility)));
+      parameters.push_back(Join({row, name}, Parameters(s)));
+    }
+    ExpectRows(tables, p.title + "のデータ", data);
+    ExpectRows(tables, p.title + "の初期剛性", stiffness);
+    if (constants) ExpectRows(tables, p.title + "の減衰定数(歪みエネルギー比例減衰)", damping);
+    if (coefficients) ExpectRows(tables, p.title + "の減衰係数", damping);
+    ExpectRows(tables, p.title + "の復元力特性定義データ", definition);
+    ExpectRows(tables, p.title + "の復元力特性データ", parameters);
+  }
+  {
+    double u, v;
+    Rotate(b.bmssX - b.base.x, b.bmssY - b.base.y, b.bmssAngle, u, v);
+    const Spring& s = b.bmss;
+    ExpectRows(tables, "基礎部ＭＳＳ要素のデータ",
+               {{"1", b.bmssName, F("%6.2f", v), F("%6.2f", u), F("%4.2f", Rad(b.bmssAngle))}});
+    ExpectRows(tables, "基礎部ＭＳＳ要素の初期剛性", {{"1", b.bmssName, F("%7.2f", s.K1())}});
+    if (constants)
+      ExpectRows(tables, "基礎部ＭＳＳ要素の減衰定数(歪みエネルギー比例減衰)", {{"1", b.bmssName, F("%6.4f", s.h)}});
+    if (coefficients) ExpectRows(tables, "基礎部ＭＳＳ要素の減衰係数", {{"1", b.bmssName, F("%6.4f", s.c)}});
+    ExpectRows(tables, "基礎部ＭＳＳ要素の復元力特性定義データ",
+               {Join({"1", b.bmssName}, Definition(s, s.K1(), zeroDuctility))});
+    ExpectRows(tables, "基礎部ＭＳＳ要素の復元力特性データ", {Join({"1", b.bmssName}, Parameters(s))});
+  }
+
+  // The base's damping: the ratios the solvers take for base damping given by ratios, the
+  // coefficients for base damping given by coefficients.
+  if (b.baseDamping == 11 || (b.baseDamping >= 21 && b.baseDamping <= 24)) {
+    ExpectRows(tables, "基礎部の減衰定数",
+               {{"", "スウェイ", F("%6.4f", b.base.h6[0]), F("%6.4f", b.base.h6[1]), ""},
+                {"", "ロッキング", F("%6.4f", b.base.h6[3]), F("%6.4f", b.base.h6[4]), ""}});
+  }
+  if (b.baseDamping == 31) {
+    ExpectRows(tables, "基礎部の減衰係数",
+               {{"", "スウェイ", F("%6.4f", b.base.c7[0]), F("%6.4f", b.base.c7[1]), ""},
+                {"", "ロッキング", F("%6.4f", b.base.c7[3]), F("%6.4f", b.base.c7[4]), ""}});
+  }
+}
+
+// Springs of their own values: every rule and skeleton of the building differs from its
+// neighbours', every base point kind occurs.
+Spring S(int rule, int skeleton, double k, double kf, double f1, double f2, double ff, double a2, double a3, double ul,
+         int bp, double bv, double h, double c) {
+  return Spring{rule, skeleton, k, kf, f1, f2, ff, a2, a3, ul, bp, bv, h, c};
+}
+
+Building Every(const char* name, int damping, int baseDamping, int kind) {
+  Building b{};
+  b.name = name;
+  b.damping = damping;
+  b.baseDamping = baseDamping;
+  b.kind = kind;
+  b.floors[0] = Floor{"F1a", 345.0, 112.0, -38.0, 1470.0, 1390.0, 2.9e7, 0.021};
+  b.floors[1] = Floor{"F2b", 760.0, 96.0, 57.0, 1130.0, 1060.0, 1.7e7, 0.023};
+  b.base = Base{14.0, -22.0, 2100.0, 2050.0, 3.3e7, 4.1e8, 3.7e8, {0.031, 0.032, 0.033, 0.034, 0.035},
+                {0.041, 0.042, 0.043, 0.044, 0.045}, {71.0, 72.0, 73.0, 7.4e4, 7.5e4}};
+  b.xFrame = Place{0.0, 0.0, -240.0};
+  b.xNodes[0] = Place{0.0, 0.0, -210.0};
+  b.xNodes[1] = Place{8.0, 30.0, -205.0};
+  b.xNames[0] = "xs1";
+  b.xNames[1] = "xs2";
+  b.xSprings[0] = S(1, 1, 1850.0, 1.15, 210.0, 0.0, 1.2, 0.13, 0.0, 0.35, 1, 0.0, 0.024, 3.1);
+  b.xSprings[1] = S(2, 2, 1320.0, 0.85, 150.0, 260.0, 1.1, 0.27, 0.06, 0.45, 2, 0.0, 0.026, 2.7);
+  b.yFrame = Place{0.0, 310.0, 0.0};
+  b.yNodes[0] = Place{0.0, 290.0, 12.0};
+  b.yNodes[1] = Place{-6.0, 275.0, -16.0};
+  b.yNames[0] = "ym1";
+  b.yNames[1] = "ym2";
+  b.yNames[2] = "ys3";
+  b.yNames[3] = "ys4";
+  b.E[0] = 2750.0;
+  b.E[1] = 2430.0;
+  b.I[0] = 7.6e6;
+  b.I[1] = 5.3e6;
+  b.IFactor[0] = 1.35;
+  b.IFactor[1] = 1.2;
+  b.G[0] = 1010.0;
+  b.G[1] = 980.0;
+  b.A[0] = 3100.0;
+  b.A[1] = 2650.0;
+  b.AFactor[0] = 0.8;
+  b.AFactor[1] = 0.75;
+  b.yMembers[0] = S(3, 2, 0.0, 1.0, 330.0, 520.0, 1.05, 0.22, 0.04, 0.55, 2, 0.0, 0.028, 4.3);
+  b.yMembers[1] = S(1, 1, 0.0, 1.0, 270.0, 0.0, 0.95, 0.18, 0.0, 0.65, 0, 1.37, 0.029, 3.9);
+  b.ySprings[0] = S(5, 1, 760.0, 1.25, 95.0, 0.0, 1.3, 0.31, 0.0, 0.25, 0, 2.45, 0.032, 1.9);
+  b.ySprings[1] = S(2, 2, 640.0, 0.9, 70.0, 120.0, 0.8, 0.35, 0.12, 0.15, 2, 0.0, 0.034, 1.6);
+  b.mss[0] = MssElement{"ms1", 6, 35.0, 150.0, -90.0, S(1, 1, 880.0, 1.6, 120.0, 0.0, 1.15, 0.21, 0.0, 0.4, 1, 0.0, 0.036, 2.3)};
+  b.mss[1] = MssElement{"ms2", 4, 0.0, -240.0, 20.0, S(2, 2, 530.0, 0.85, 60.0, 95.0, 1.4, 0.33, 0.09, 0.3, 2, 0.0, 0.038, 2.1)};
+  b.swayNames[0] = "swx";
+  b.swayNames[1] = "swy";
+  b.sway[0] = Place{0.0, 40.0, 16.0};
+  b.sway[1] = Place{12.0, -35.0, 8.0};
+  b.swaySprings[0] = S(1, 1, 5200.0, 1.3, 640.0, 0.0, 1.1, 0.16, 0.0, 0.5, 1, 0.0, 0.042, 55.0);
+  b.swaySprings[1] = S(2, 2, 4700.0, 0.9, 520.0, 830.0, 1.25, 0.24, 0.07, 0.6, 0, 3.6, 0.044, 48.0);
+  b.rockNames[0] = "rkx";
+  b.rockNames[1] = "rky";
+  b.rock[0] = Place{0.0, 20.0, 10.0};
+  b.rock[1] = Place{-9.0, 5.0, -15.0};
+  b.rockSprings[0] = S(1, 1, 8.5e9, 1.1, 2.4e6, 0.0, 1.2, 0.11, 0.0, 0.7, 2, 0.0, 0.046, 3.2e5);
+  b.rockSprings[1] = S(1, 2, 7.9e9, 0.95, 2.1e6, 3.3e6, 1.05, 0.19, 0.05, 0.8, 0, 0.0042, 0.048, 2.8e5);
+  b.bmssName = "bm1";
+  b.bmssAngle = 25.0;
+  b.bmssX = 60.0;
+  b.bmssY = -70.0;
+  b.bmss = S(2, 1, 3900.0, 1.45, 410.0, 0.0, 0.9, 0.26, 0.0, 0.45, 1, 0.0, 0.049, 37.0);
+  return b;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Every, ModelTablesTable,
+    testing::Values(Every("ElementDampingRatiosBaseRatios", 23, 11, 3),
+                    Every("ElementDampingCoefficientsBaseCoefficients", 31, 31, 3),
+                    Every("ElasticBaseRatiosByPeriod", 21, 22, 2)),
+    [](const testing::TestParamInfo<Building>& info) { return std::string(info.param.name); });
+
+}  // namespace
