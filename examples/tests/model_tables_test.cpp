@@ -115,7 +115,7 @@ struct MssElement {
 
 struct Base {
   double x, y, weightX, weightY, inertia, rockX, rockY;  // "*BaseCord", "*BaseWeig"
-  double h3[5], h6[5], c7[5];                             // "*BaseDamp3", "*BaseDamp6", "*BaseDamp7"
+  double h3[5], h6[5], c7[5];                            // "*BaseDamp3", "*BaseDamp6", "*BaseDamp7"
 };
 
 struct Building {
@@ -237,6 +237,9 @@ std::string BuildingText(const Building& b) {
   Lines(t, {"*BMSSName", "1,1," + std::string(b.bmssName), "*BMSSCord",
             "1,1," + Number(b.bmssAngle) + ",0,0," + Number(b.bmssX) + "," + Number(b.bmssY)});
   t += b.bmss.Sections("BMSS", "1,1,");
+  // Every element writes its histories.
+  Lines(t, {"*FrMaStep", "1,1,1,1,2,1", "2,1,1,1,2,1", "*FrElStep", "1,1,1,1,2,1", "2,1,1,1,4,1", "*SwayStep", "1,1,1,1",
+            "2,1,1,1", "*RockStep", "1,1,1,1", "2,1,1,1", "*MuSSStep", "1,2,1", "*BMSSStep", "1,1,1"});
   Lines(t, {"*ModeDamp1", "1,10,0.02", "*WaveData", "1,1,ELCENTRO,3,0.0,0.0,0.0,1.0,0.0", "*WaveTime",
             "1,0.0,1.0,0.01,1,0.0,1.0,0.01", "*CaseWave", "1,1,1"});
   return t;
@@ -492,6 +495,87 @@ TEST_P(ModelTablesTable, EveryCellIsTheTypedValueAsItsHeadingSays) {
   }
 }
 
+// The maximum-response tables of a response file: by table title, quantity heading (up to its
+// first comma) and row label, the printed maximum and its time.
+struct Maximum {
+  std::string value;
+  double time;
+};
+using MaximumTables = std::map<std::string, std::map<std::string, std::map<std::string, Maximum>>>;
+
+MaximumTables ResponseMaxima(const std::string& path) {
+  MaximumTables tables;
+  std::vector<std::string> lines = testsupport::CrLfLines(testsupport::ReadBytes(path));
+  std::string title, quantity;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (lines[i].empty()) {
+      if (i + 1 < lines.size()) title = lines[i + 1];
+      quantity.clear();
+      continue;
+    }
+    const std::vector<std::string> cells = Cells(lines[i]);
+    if (lines[i].rfind("最大", 0) == 0) {
+      quantity = cells[0];
+    } else if (!quantity.empty() && cells.size() == 3) {
+      tables[title][quantity][cells[0]] = Maximum{cells[1], std::atof(cells[2].c_str())};
+    }
+  }
+  return tables;
+}
+
+// The rows of a history file whose time cell is a time (without the rows of a plastic state),
+// as texts.
+std::vector<std::vector<std::string>> HistoryCells(const std::string& path) {
+  std::vector<std::vector<std::string>> rows;
+  for (const std::string& line : testsupport::CrLfLines(testsupport::ReadBytes(path))) {
+    std::vector<std::string> cells = Cells(line);
+    if (cells.size() < 3 || cells[1].empty()) continue;
+    char* end = nullptr;
+    std::strtod(cells[1].c_str(), &end);
+    if (end == cells[1].c_str() || *end != '\0') continue;
+    rows.push_back(cells);
+  }
+  return rows;
+}
+
+// A maximum of the response file and the history column it is the largest magnitude of.
+struct MaximumOfHistory {
+  std::string title, quantity, row;
+  std::string file;  // in the wave's history folder
+  size_t column;     // of the history's cells after the label and the time, from 1
+};
+
+// Every printed maximum is the largest magnitude of its printed history (the tables print
+// magnitudes), and the history has that magnitude at the printed time.
+void ExpectMaximaOfHistories(const std::string& data, const std::vector<MaximumOfHistory>& checks) {
+  const MaximumTables maxima = ResponseMaxima(data + "/応答 1.csv");
+  for (const MaximumOfHistory& c : checks) {
+    SCOPED_TRACE(c.title + " " + c.quantity + " " + c.row + " <> " + c.file);
+    const auto table = maxima.find(c.title);
+    ASSERT_NE(table, maxima.end());
+    const auto quantity = table->second.find(c.quantity);
+    ASSERT_NE(quantity, table->second.end());
+    const auto row = quantity->second.find(c.row);
+    ASSERT_NE(row, quantity->second.end());
+    const std::vector<std::vector<std::string>> history = HistoryCells(data + "/History(1)/" + c.file);
+    ASSERT_GT(history.size(), 50u);
+    double largest = 0.0;
+    for (const auto& cells : history) largest = std::max(largest, std::fabs(std::atof(cells.at(c.column + 1).c_str())));
+    ASSERT_GT(largest, 0.0);
+    const double printed = std::atof(row->second.value.c_str());
+    EXPECT_NEAR(std::fabs(printed), largest, 1e-9 * largest) << row->second.value;
+    bool at = false;
+    for (const auto& cells : history) {
+      if (std::fabs(std::atof(cells[1].c_str()) - row->second.time) > 1e-7) continue;
+      at = true;
+      std::string magnitude = cells.at(c.column + 1);
+      if (!magnitude.empty() && magnitude[0] == '-') magnitude.erase(0, 1);
+      EXPECT_EQ(magnitude, row->second.value) << "the history at the maximum's time";
+    }
+    EXPECT_TRUE(at) << "no history row at the maximum's time " << row->second.time;
+  }
+}
+
 // Springs of their own values: every rule and skeleton of the building differs from its
 // neighbours', every base point kind occurs.
 Spring S(int rule, int skeleton, double k, double kf, double f1, double f2, double ff, double a2, double a3, double ul,
@@ -507,8 +591,7 @@ Building Every(const char* name, int damping, int baseDamping, int kind) {
   b.kind = kind;
   b.floors[0] = Floor{"F1a", 345.0, 112.0, -38.0, 1470.0, 1390.0, 2.9e7, 0.021};
   b.floors[1] = Floor{"F2b", 760.0, 96.0, 57.0, 1130.0, 1060.0, 1.7e7, 0.023};
-  b.base = Base{14.0, -22.0, 2100.0, 2050.0, 3.3e7, 4.1e8, 3.7e8, {0.031, 0.032, 0.033, 0.034, 0.035},
-                {0.041, 0.042, 0.043, 0.044, 0.045}, {71.0, 72.0, 73.0, 7.4e4, 7.5e4}};
+  b.base = Base{14.0, -22.0, 2100.0, 2050.0, 3.3e7, 4.1e8, 3.7e8, {0.031, 0.032, 0.033, 0.034, 0.035}, {0.041, 0.042, 0.043, 0.044, 0.045}, {71.0, 72.0, 73.0, 7.4e4, 7.5e4}};
   b.xFrame = Place{0.0, 0.0, -240.0};
   b.xNodes[0] = Place{0.0, 0.0, -210.0};
   b.xNodes[1] = Place{8.0, 30.0, -205.0};
@@ -559,6 +642,109 @@ Building Every(const char* name, int damping, int baseDamping, int kind) {
   b.bmssY = -70.0;
   b.bmss = S(2, 1, 3900.0, 1.45, 410.0, 0.0, 0.9, 0.26, 0.0, 0.45, 1, 0.0, 0.049, 37.0);
   return b;
+}
+
+// The maximum-response tables of the same building: every kind of quantity that has a history
+// of its own (floors, storeys, the base's sway and rocking, frame nodes and elements, multi-shear
+// springs, sway, rocking and base multi-shear springs) in X and Y and, for the floors, rotation.
+TEST(ModelTablesMaxima, EveryMaximumIsThatOfItsHistory) {
+  const Building b = Every("Maxima", 23, 11, 3);
+  Chain chain(Chain::FromText{}, "model", BuildingText(b));
+  ASSERT_NO_FATAL_FAILURE(chain.RunThroughResponse());
+  std::string out;
+  ASSERT_EQ(chain.Run(CHAIN_CSV_EXPORT, "'" + chain.data + "'", &out), 0) << out;
+  const std::string centre = "［重心（剛床・基礎部）に関する最大応答値］", storey = "［重心間（剛床間・基礎部）に関する最大応答値］";
+  const std::string nodes = "［フレーム質点に関する最大応答値］", elements = "［フレーム要素に関する最大応答値］";
+  const std::string mss = "［剛床間MSS要素に関する最大応答値］", sway = "［スウェイ要素に関する最大応答値］";
+  const std::string bmss = "基礎部MSS要素に関する最大応答値", rock = "［ロッキング要素に関する最大応答値］";
+  const char* const motion[4] = {"最大絶対加速度(cm/sec2:rad/sec2)", "最大相対加速度(cm/sec2:rad/sec2)",
+                                 "最大速度(cm/sec:rad/sec)", "最大変位(cm:rad)"};
+  std::vector<MaximumOfHistory> checks;
+  for (int q = 0; q < 4; ++q) {
+    const size_t k = size_t(q) + 1;
+    for (int f = 1; f <= 2; ++f) {
+      const std::string name = b.floors[f - 1].name, file = "Fl-0" + std::to_string(f) + ".csv";
+      checks.push_back({centre, motion[q], "Ｘ-" + name, file, k});
+      checks.push_back({centre, motion[q], "Ｙ-" + name, file, k + 4});
+      checks.push_back({centre, motion[q], "θ-" + name, file, k + 8});
+      checks.push_back({nodes, motion[q], "XF1-" + name, "Ma-X010" + std::to_string(f) + ".csv", k});
+      checks.push_back({nodes, motion[q], "YF2-" + name, "Ma-Y010" + std::to_string(f) + ".csv", k});
+    }
+    checks.push_back({centre, motion[q], "Ｘ-SWAY", "Base-Sw.csv", k});
+    checks.push_back({centre, motion[q], "Ｙ-SWAY", "Base-Sw.csv", k + 5});
+    checks.push_back({centre, motion[q], "Ｘ-ROCK", "Base-Rc.csv", k});
+    checks.push_back({centre, motion[q], "Ｙ-ROCK", "Base-Rc.csv", k + 5});
+  }
+  for (int e = 1; e <= 2; ++e) {
+    const std::string label = e == 1 ? "st1" : "st2", file = "Fe-0" + std::to_string(e) + ".csv";
+    checks.push_back({storey, "最大変位(層間変位)(cm:rad)", "Ｘ-" + label, file, 1});
+    checks.push_back({storey, "最大変位(層間変位)(cm:rad)", "Ｙ-" + label, file, 4});
+    checks.push_back({storey, "最大せん断力(kN:kN･cm)", "Ｘ-" + label, file, 2});
+    checks.push_back({storey, "最大せん断力(kN:kN･cm)", "Ｙ-" + label, file, 5});
+  }
+  checks.push_back({storey, "最大せん断力(kN:kN･cm)", "Ｘ-SWAY", "Base-Sw.csv", 5});
+  checks.push_back({storey, "最大せん断力(kN:kN･cm)", "Ｙ-SWAY", "Base-Sw.csv", 10});
+  checks.push_back({storey, "最大せん断力(kN:kN･cm)", "Ｘ-ROCK", "Base-Rc.csv", 5});
+  checks.push_back({storey, "最大せん断力(kN:kN･cm)", "Ｙ-ROCK", "Base-Rc.csv", 10});
+  for (int i = 1; i <= 2; ++i) {
+    const std::string file = "El-X010" + std::to_string(i) + ".csv", label = std::string("XF1-") + b.xNames[i - 1];
+    checks.push_back({elements, "最大層間変位(cm)", label, file, 1});
+    checks.push_back({elements, "最大せん断力(kN)", label, file, 3});
+  }
+  for (int i = 1; i <= 4; ++i) {
+    const std::string file = "El-Y010" + std::to_string(i) + ".csv", label = std::string("YF2-") + b.yNames[i - 1];
+    checks.push_back({elements, "最大層間変位(cm)", label, file, 1});
+    checks.push_back({elements, "最大せん断力(kN)", label, file, 3});
+  }
+  for (int e = 1; e <= 2; ++e) {
+    const std::string file = "Fm-00" + std::to_string(e) + ".csv";
+    checks.push_back({mss, "最大層間変位(cm)", std::string("Ｘ-") + b.mss[e - 1].name, file, 1});
+    checks.push_back({mss, "最大層間変位(cm)", std::string("Ｙ-") + b.mss[e - 1].name, file, 4});
+    checks.push_back({mss, "最大せん断力(kN)", std::string("Ｘ-") + b.mss[e - 1].name, file, 2});
+    checks.push_back({mss, "最大せん断力(kN)", std::string("Ｙ-") + b.mss[e - 1].name, file, 5});
+  }
+  checks.push_back({bmss, "最大変位(cm)", std::string("Ｘ-") + b.bmssName, "Bm-01.csv", 1});
+  checks.push_back({bmss, "最大変位(cm)", std::string("Ｙ-") + b.bmssName, "Bm-01.csv", 4});
+  checks.push_back({bmss, "最大せん断力(kN)", std::string("Ｘ-") + b.bmssName, "Bm-01.csv", 2});
+  checks.push_back({bmss, "最大せん断力(kN)", std::string("Ｙ-") + b.bmssName, "Bm-01.csv", 5});
+  for (int d = 1; d <= 2; ++d) {
+    const std::string p = d == 1 ? "Ｘ-" : "Ｙ-", suffix = d == 1 ? "X01.csv" : "Y01.csv";
+    checks.push_back({sway, "最大変位(cm)", p + b.swayNames[d - 1], "Sw-" + suffix, 1});
+    checks.push_back({sway, "最大せん断力(kN)", p + b.swayNames[d - 1], "Sw-" + suffix, 2});
+    checks.push_back({rock, "最大変位(rad)", p + b.rockNames[d - 1], "Rc-" + suffix, 1});
+    checks.push_back({rock, "最大モーメント(kN･cm)", p + b.rockNames[d - 1], "Rc-" + suffix, 2});
+  }
+  ExpectMaximaOfHistories(chain.data, checks);
+
+  // The ductilities: the largest deformation over the element's direct value, first and second
+  // break point, as the model file shows them (those of the X frame's springs, the sway and the
+  // rocking springs).
+  const MaximumTables maxima = ResponseMaxima(chain.data + "/応答 1.csv");
+  struct Ductile {
+    std::string title, deformation, row;
+    const Spring& s;
+  };
+  std::vector<Ductile> ductile;
+  for (int i = 1; i <= 2; ++i)
+    ductile.push_back({elements, "最大層間変位(cm)", std::string("XF1-") + b.xNames[i - 1], b.xSprings[i - 1]});
+  for (int d = 1; d <= 2; ++d) {
+    const std::string p = d == 1 ? "Ｘ-" : "Ｙ-";
+    ductile.push_back({sway, "最大変位(cm)", p + b.swayNames[d - 1], b.swaySprings[d - 1]});
+    ductile.push_back({rock, "最大変位(rad)", p + b.rockNames[d - 1], b.rockSprings[d - 1]});
+  }
+  for (const Ductile& e : ductile) {
+    SCOPED_TRACE(e.title + " " + e.row);
+    const auto& table = maxima.at(e.title);
+    const double deformation = std::atof(table.at(e.deformation).at(e.row).value.c_str());
+    ASSERT_GT(deformation, 0.0);
+    const double divisors[3] = {e.s.baseValue, e.s.D1(e.s.K1()), e.s.D2(e.s.K1())};
+    const char* const quantities[3] = {"最大塑性率０", "最大塑性率１", "最大塑性率２"};
+    for (int k = 0; k < 3; ++k) {
+      if (divisors[k] <= 0.0) continue;
+      const double ductility = std::atof(table.at(quantities[k]).at(e.row).value.c_str());
+      EXPECT_NEAR(ductility, deformation / divisors[k], 2e-4 * deformation / divisors[k]) << quantities[k];
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
