@@ -103,7 +103,8 @@ struct Place {
 
 struct Floor {
   const char* name;
-  double height, xc, yc, weightX, weightY, inertia, h;  // level, centre, "*FlorWeig", "*FlorDamp3" X
+  double height, xc, yc, weightX, weightY, inertia;  // level, centre, "*FlorWeig"
+  double h[3];                                       // "*FlorDamp3": X, Y, rotation
 };
 
 struct MssElement {
@@ -121,6 +122,9 @@ struct Base {
 struct Building {
   const char* name;
   int damping, baseDamping, kind;  // "*Damp", "*Resp" 1
+  // The other analysis conditions the model file states: "*Eign" 1, "*Resp" 2, 4, 7 and 8.
+  int eigen = 1, integrator = 4, curve = 0, instant = 0, increments = 0;
+  double modeDamping[10];  // "*ModeDamp1", per mode: the floors' six, then the base's four
   Floor floors[2];
   Base base;
   // X frame "XF1" (shear springs, frame setting 0): one spring a storey.
@@ -149,13 +153,14 @@ void PrintTo(const Building& b, std::ostream* os) { *os << b.name; }
 
 std::string BuildingText(const Building& b) {
   std::string t;
-  Lines(t, {"*Titl", "1,Every field its own value", "*Unit", "0", "*Disp", "1,1,1,1,1,0,1,1", "*Flor", "2", "*FlorElem", "2", "*Fram",
+  Lines(t, {"*Titl", "1,Every field its own value", "2,Second line of the title", "3,Tester", "*Unit", "0", "*Disp", "1,1,1,1,1,0,1,1", "*Flor", "2", "*FlorElem", "2", "*Fram",
             "1,1", "*FramMaEl", "1,1,1,2,2", "2,1,1,2,4", "*MuSS", "2", "*MuSSShSp",
             "1,1," + std::to_string(b.mss[0].springs), "2,2," + std::to_string(b.mss[1].springs), "*BaseMuSS", "1",
             "*BMSSShSp", "1,1,6", "*Sway", "1,1", "*Rock", "1,1", "*Wave", "1", "*Grop", "1", "*Case", "1,1,1",
-            "*Matr", "0,0,0", "*Eign", "1", "*Damp",
+            "*Matr", "0,0,0", "*Eign", std::to_string(b.eigen), "*Damp",
             std::to_string(b.damping) + "," + std::to_string(b.baseDamping), "*Resp",
-            std::to_string(b.kind) + ",4,0,0,0,0,0,0"});
+            std::to_string(b.kind) + "," + std::to_string(b.integrator) + ",0," + std::to_string(b.curve) + ",0,0," +
+                std::to_string(b.instant) + "," + std::to_string(b.increments)});
   Lines(t, {"*FlorName", "1,1," + std::string(b.floors[0].name), "2,2," + std::string(b.floors[1].name), "*FlorHeig"});
   for (int f = 1; f <= 2; ++f) {
     const Floor& fl = b.floors[f - 1];
@@ -165,6 +170,12 @@ std::string BuildingText(const Building& b) {
   for (int f = 1; f <= 2; ++f) {
     const Floor& fl = b.floors[f - 1];
     Lines(t, {std::to_string(f) + "," + std::to_string(f) + ",0,0," + Number(fl.xc) + "," + Number(fl.yc)});
+  }
+  t += "*FlorDamp3\r\n";
+  for (int f = 1; f <= 2; ++f) {
+    const Floor& fl = b.floors[f - 1];
+    Lines(t, {std::to_string(f) + "," + std::to_string(f) + "," + Number(fl.h[0]) + "," + Number(fl.h[1]) + "," +
+              Number(fl.h[2])});
   }
   t += "*FlorWeig\r\n";
   for (int f = 1; f <= 2; ++f) {
@@ -240,7 +251,9 @@ std::string BuildingText(const Building& b) {
   // Every element writes its histories.
   Lines(t, {"*FrMaStep", "1,1,1,1,2,1", "2,1,1,1,2,1", "*FrElStep", "1,1,1,1,2,1", "2,1,1,1,4,1", "*SwayStep", "1,1,1,1",
             "2,1,1,1", "*RockStep", "1,1,1,1", "2,1,1,1", "*MuSSStep", "1,2,1", "*BMSSStep", "1,1,1"});
-  Lines(t, {"*ModeDamp1", "1,10,0.02", "*WaveData", "1,1,ELCENTRO,3,0.0,0.0,0.0,1.0,0.0", "*WaveTime",
+  t += "*ModeDamp1\r\n";
+  for (int m = 1; m <= 10; ++m) Lines(t, {std::to_string(m) + "," + std::to_string(m) + "," + Number(b.modeDamping[m - 1])});
+  Lines(t, {"*WaveData", "1,1,ELCENTRO,3,0.0,0.0,0.0,1.0,0.0", "*WaveTime",
             "1,0.0,1.0,0.01,1,0.0,1.0,0.01", "*CaseWave", "1,1,1"});
   return t;
 }
@@ -312,6 +325,56 @@ TEST_P(ModelTablesTable, EveryCellIsTheTypedValueAsItsHeadingSays) {
   const auto tables = ModelTables(chain.data + "/入力.csv");
   const bool zeroDuctility = b.kind != 3;
   const bool constants = b.damping >= 21 && b.damping <= 23, coefficients = b.damping == 31;
+
+  // The conditions in words.
+  {
+    const std::vector<std::string> lines = testsupport::CrLfLines(testsupport::ReadBytes(chain.data + "/入力.csv"));
+    const std::map<int, std::string> damping = {{11, "各次の減衰定数を指定したモード比例型減衰とする"},
+                                                {21, "要素の減衰定数を指定した内部粘性型各部別減衰とする"},
+                                                {23, "要素の減衰定数を指定した歪みエネルギー比例型各部別減衰とする"},
+                                                {24, "剛床の減衰定数を指定した運動エネルギー比例型各部別減衰とする"},
+                                                {31, "要素の減衰係数を指定する"}};
+    const std::map<int, std::string> base = {
+        {11, "基礎部の減衰定数を指定して質点部の減衰マトリックスを拡張する（c=2h√(mk）)"},
+        {21, "基礎部の減衰定数を指定して質点部の減衰マトリックスを拡張する（c=2hmw）"},
+        {22, "基礎部の減衰定数を指定して質点部の減衰マトリックスを拡張する（c=2hk/w）"},
+        {31, "基礎部の減衰係数を指定して質点部の減衰マトリックスを拡張する"}};
+    const std::map<int, std::string> integrators = {{4, "Newmark-β法(平均加速度法)"}, {6, "Newmark-β法(線形加速度法)"}, {8, "Newmark-β法(段階加速度法)"}, {0, "Runge-Kutta法"}};
+    const char* const kinds[] = {"", "弾性解析(モード合成法)", "弾性解析(直接積分法)", "弾塑性解析(直接積分法)"};
+    const char* const instants[] = {"初期減衰マトリックスのままと", "瞬間剛性マトリックスの変化を考慮し逐次作成"};
+    const char* const forces[] = {"瞬間速度から直接", "瞬間減衰力増分を逐次累加して"};
+    const std::vector<std::string> expected = {
+        "振動モデルの解析データ", "", "名称", "タイトル,Every field its own value",
+        "サブタイトル,Second line of the title", "利用者,Tester", "", "解析条件",
+        "考慮する変位自由度はX・Y・θ・Xo・Yo・Rx・Ryとする", "標準の置換振動系は等価せん断型モデルとする",
+        std::string("固有値解析は") + (b.eigen == 1 ? "Givens-Householder法" : "Jacobi法") + "で行なう",
+        damping.at(b.damping), base.at(b.baseDamping),
+        std::string("瞬間減衰マトリックスは") + instants[b.instant] + "する",
+        std::string("瞬間減衰力は") + forces[b.increments] + "計算する",
+        std::string("応答解析は") + kinds[b.kind] + "で行なう", "積分は" + integrators.at(b.integrator) + "で行なう",
+        "地動加速度の中間値は" +
+            (b.curve == 0 ? std::string("直線補間") : "曲線補間( " + std::to_string(b.curve) + " 次曲線)") +
+            "して計算する"};
+    ASSERT_GE(lines.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(lines[i], expected[i]) << "line " << i + 1;
+  }
+
+  // The damping of the floors and of the base by kinetic energy, or per mode.
+  if (b.damping == 24) {
+    std::vector<std::vector<std::string>> rows;
+    for (int f = 2; f >= 1; --f) {
+      const Floor& fl = b.floors[f - 1];
+      rows.push_back({std::to_string(f), fl.name, F("%6.4f", fl.h[0]), F("%6.4f", fl.h[1]), F("%6.4f", fl.h[2])});
+    }
+    rows.push_back({"", "スウェイ", F("%6.4f", b.base.h3[0]), F("%6.4f", b.base.h3[1]), F("%6.4f", b.base.h3[2])});
+    rows.push_back({"", "ロッキング", F("%6.4f", b.base.h3[3]), F("%6.4f", b.base.h3[4]), ""});
+    ExpectRows(tables, "質点（剛床・基礎部）の減衰定数（運動エネルギー比例減衰）", rows);
+  }
+  if (b.damping == 11) {
+    std::vector<std::vector<std::string>> rows;
+    for (int m = 1; m <= 6; ++m) rows.push_back({std::to_string(m), F("%6.4f", b.modeDamping[m - 1])});
+    ExpectRows(tables, "各次の減衰定数（各次の減衰定数を指定した比例減衰）", rows);
+  }
 
   // Masses: the floors from the top, then the base.
   {
@@ -589,8 +652,9 @@ Building Every(const char* name, int damping, int baseDamping, int kind) {
   b.damping = damping;
   b.baseDamping = baseDamping;
   b.kind = kind;
-  b.floors[0] = Floor{"F1a", 345.0, 112.0, -38.0, 1470.0, 1390.0, 2.9e7, 0.021};
-  b.floors[1] = Floor{"F2b", 760.0, 96.0, 57.0, 1130.0, 1060.0, 1.7e7, 0.023};
+  b.floors[0] = Floor{"F1a", 345.0, 112.0, -38.0, 1470.0, 1390.0, 2.9e7, {0.021, 0.022, 0.024}};
+  b.floors[1] = Floor{"F2b", 760.0, 96.0, 57.0, 1130.0, 1060.0, 1.7e7, {0.025, 0.027, 0.028}};
+  for (int m = 0; m < 10; ++m) b.modeDamping[m] = 0.0113 + 0.0021 * m;
   b.base = Base{14.0, -22.0, 2100.0, 2050.0, 3.3e7, 4.1e8, 3.7e8, {0.031, 0.032, 0.033, 0.034, 0.035}, {0.041, 0.042, 0.043, 0.044, 0.045}, {71.0, 72.0, 73.0, 7.4e4, 7.5e4}};
   b.xFrame = Place{0.0, 0.0, -240.0};
   b.xNodes[0] = Place{0.0, 0.0, -210.0};
@@ -747,11 +811,23 @@ TEST(ModelTablesMaxima, EveryMaximumIsThatOfItsHistory) {
   }
 }
 
+// `b` with other analysis conditions.
+Building With(Building b, int eigen, int integrator, int curve, int instant, int increments) {
+  b.eigen = eigen;
+  b.integrator = integrator;
+  b.curve = curve;
+  b.instant = instant;
+  b.increments = increments;
+  return b;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Every, ModelTablesTable,
     testing::Values(Every("ElementDampingRatiosBaseRatios", 23, 11, 3),
                     Every("ElementDampingCoefficientsBaseCoefficients", 31, 31, 3),
-                    Every("ElasticBaseRatiosByPeriod", 21, 22, 2)),
+                    Every("ElasticBaseRatiosByPeriod", 21, 22, 2),
+                    With(Every("KineticEnergyDampingByJacobi", 24, 21, 3), 2, 6, 3, 1, 1),
+                    With(Every("ModalDampingModalSuperposition", 11, 11, 1), 1, 8, 0, 0, 0)),
     [](const testing::TestParamInfo<Building>& info) { return std::string(info.param.name); });
 
 }  // namespace
