@@ -124,7 +124,8 @@ struct Building {
   int damping, baseDamping, kind;  // "*Damp", "*Resp" 1
   // The other analysis conditions the model file states: "*Eign" 1, "*Resp" 2, 4, 7 and 8.
   int eigen = 1, integrator = 4, curve = 0, instant = 0, increments = 0;
-  double modeDamping[10];  // "*ModeDamp1", per mode: the floors' six, then the base's four
+  bool baseRotation = false;  // "*Disp" 6: the base turns
+  double modeDamping[10];     // "*ModeDamp1", per mode: the floors' six, then the base's four
   Floor floors[2];
   Base base;
   // X frame "XF1" (shear springs, frame setting 0): one spring a storey.
@@ -153,7 +154,7 @@ void PrintTo(const Building& b, std::ostream* os) { *os << b.name; }
 
 std::string BuildingText(const Building& b) {
   std::string t;
-  Lines(t, {"*Titl", "1,Every field its own value", "2,Second line of the title", "3,Tester", "*Unit", "0", "*Disp", "1,1,1,1,1,0,1,1", "*Flor", "2", "*FlorElem", "2", "*Fram",
+  Lines(t, {"*Titl", "1,Every field its own value", "2,Second line of the title", "3,Tester", "*Unit", "0", "*Disp", b.baseRotation ? "1,1,1,1,1,1,1,1" : "1,1,1,1,1,0,1,1", "*Flor", "2", "*FlorElem", "2", "*Fram",
             "1,1", "*FramMaEl", "1,1,1,2,2", "2,1,1,2,4", "*MuSS", "2", "*MuSSShSp",
             "1,1," + std::to_string(b.mss[0].springs), "2,2," + std::to_string(b.mss[1].springs), "*BaseMuSS", "1",
             "*BMSSShSp", "1,1,6", "*Sway", "1,1", "*Rock", "1,1", "*Wave", "1", "*Grop", "1", "*Case", "1,1,1",
@@ -331,6 +332,7 @@ TEST_P(ModelTablesTable, EveryCellIsTheTypedValueAsItsHeadingSays) {
     const std::vector<std::string> lines = testsupport::CrLfLines(testsupport::ReadBytes(chain.data + "/入力.csv"));
     const std::map<int, std::string> damping = {{11, "各次の減衰定数を指定したモード比例型減衰とする"},
                                                 {21, "要素の減衰定数を指定した内部粘性型各部別減衰とする"},
+                                                {22, "要素の減衰定数と周期を指定した内部粘性型各部別減衰とする"},
                                                 {23, "要素の減衰定数を指定した歪みエネルギー比例型各部別減衰とする"},
                                                 {24, "剛床の減衰定数を指定した運動エネルギー比例型各部別減衰とする"},
                                                 {31, "要素の減衰係数を指定する"}};
@@ -346,7 +348,9 @@ TEST_P(ModelTablesTable, EveryCellIsTheTypedValueAsItsHeadingSays) {
     const std::vector<std::string> expected = {
         "振動モデルの解析データ", "", "名称", "タイトル,Every field its own value",
         "サブタイトル,Second line of the title", "利用者,Tester", "", "解析条件",
-        "考慮する変位自由度はX・Y・θ・Xo・Yo・Rx・Ryとする", "標準の置換振動系は等価せん断型モデルとする",
+        b.baseRotation ? "考慮する変位自由度はX・Y・θ・Xo・Yo・θo・Rx・Ryとする"
+                       : "考慮する変位自由度はX・Y・θ・Xo・Yo・Rx・Ryとする",
+        "標準の置換振動系は等価せん断型モデルとする",
         std::string("固有値解析は") + (b.eigen == 1 ? "Givens-Householder法" : "Jacobi法") + "で行なう",
         damping.at(b.damping), base.at(b.baseDamping),
         std::string("瞬間減衰マトリックスは") + instants[b.instant] + "する",
@@ -548,12 +552,14 @@ TEST_P(ModelTablesTable, EveryCellIsTheTypedValueAsItsHeadingSays) {
   // coefficients for base damping given by coefficients.
   if (b.baseDamping == 11 || (b.baseDamping >= 21 && b.baseDamping <= 24)) {
     ExpectRows(tables, "基礎部の減衰定数",
-               {{"", "スウェイ", F("%6.4f", b.base.h6[0]), F("%6.4f", b.base.h6[1]), ""},
+               {{"", "スウェイ", F("%6.4f", b.base.h6[0]), F("%6.4f", b.base.h6[1]),
+                 b.baseRotation ? F("%6.4f", b.base.h6[2]) : ""},
                 {"", "ロッキング", F("%6.4f", b.base.h6[3]), F("%6.4f", b.base.h6[4]), ""}});
   }
   if (b.baseDamping == 31) {
     ExpectRows(tables, "基礎部の減衰係数",
-               {{"", "スウェイ", F("%6.4f", b.base.c7[0]), F("%6.4f", b.base.c7[1]), ""},
+               {{"", "スウェイ", F("%6.4f", b.base.c7[0]), F("%6.4f", b.base.c7[1]),
+                 b.baseRotation ? F("%6.4f", b.base.c7[2]) : ""},
                 {"", "ロッキング", F("%6.4f", b.base.c7[3]), F("%6.4f", b.base.c7[4]), ""}});
   }
 }
@@ -821,13 +827,21 @@ Building With(Building b, int eigen, int integrator, int curve, int instant, int
   return b;
 }
 
+// `b` on a base that turns as well.
+Building Turning(Building b) {
+  b.baseRotation = true;
+  return b;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Every, ModelTablesTable,
     testing::Values(Every("ElementDampingRatiosBaseRatios", 23, 11, 3),
                     Every("ElementDampingCoefficientsBaseCoefficients", 31, 31, 3),
                     Every("ElasticBaseRatiosByPeriod", 21, 22, 2),
                     With(Every("KineticEnergyDampingByJacobi", 24, 21, 3), 2, 6, 3, 1, 1),
-                    With(Every("ModalDampingModalSuperposition", 11, 11, 1), 1, 8, 0, 0, 0)),
+                    With(Every("ModalDampingModalSuperposition", 11, 11, 1), 1, 8, 0, 0, 0),
+                    Turning(Every("TurningBaseCoefficients", 31, 31, 3)),
+                    Turning(Every("TurningBaseRatios", 22, 11, 3))),
     [](const testing::TestParamInfo<Building>& info) { return std::string(info.param.name); });
 
 }  // namespace
