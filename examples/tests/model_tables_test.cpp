@@ -50,6 +50,9 @@ std::string Exponent(double v) {
   return s + tail;
 }
 
+// A value as the solvers read it from the input text the tests write.
+double AsTyped(double v) { return std::atof(Number(v).c_str()); }
+
 double Rad(double degrees) { return degrees * M_PI / 180.0; }
 
 // rotate(dx, dy, a): u = dx cos a + dy sin a, v = dy cos a - dx sin a.
@@ -63,35 +66,89 @@ const char* const kRules[] = {"(線形)", "標準型", "原点指向型", "最�
 const char* const kSkeletons[] = {"(線形)", "バイリニア", "トリリニア"};
 const char* const kBasePoints[] = {"直接指定", "第１点", "第２点"};
 
+// A skeleton as the pre-check completes it: break forces and displacements, stiffness ratios.
+struct Skeleton {
+  double F1, F2, D1, D2, a2, a3;
+};
+
 // A nonlinear element's typed values: its rule and skeleton ("*...Type"), initial stiffness and
 // its factor ("*...Stif", "*...Enlr1"), strengths and their factor ("*...Yild", "*...Enlr2"),
 // stiffness ratios and unloading parameter ("*...Plas"), the ductility base point (0: the value
 // given, 1 and 2: the first and second break point) and its value ("*...Duct"), damping ratio and
-// coefficient ("*...Damp4", "*...Damp5").
+// coefficient ("*...Damp4", "*...Damp5"). The skeleton input mode (of "*Modl") says which two of
+// forces, stiffnesses, displacements and ratios are typed: 0 forces and ratios, 1 forces and
+// stiffnesses, 2 displacements and ratios, 3 displacements and stiffnesses.
 struct Spring {
   int rule, skeleton;
   double k, kFactor, f1, f2, fFactor, a2, a3, unload;
   int basePoint;
   double baseValue, h, c;
+  int mode = 0;
   double K1() const { return k * kFactor; }
   double F1() const { return f1 * fFactor; }
   double F2() const { return skeleton == 2 ? f2 * fFactor : 0.0; }
-  // The break points of the forces and ratios typed, on the stiffness `K` of the first branch.
-  double D1(double K) const { return F1() / K; }
-  double D2(double K) const { return skeleton == 2 ? (F2() - F1()) / (a2 * K) + D1(K) : 0.0; }
+  bool Trilinear() const { return skeleton == 2; }
+  // The stiffnesses typed in modes 1 and 3 (before their factor), of their own values: near the
+  // ratios' but not equal to them.
+  double K2Typed(double kTyped) const { return AsTyped(kTyped * a2 * 0.93); }
+  double K3Typed(double kTyped) const { return Trilinear() ? AsTyped(kTyped * a3 * 1.07) : 0.0; }
+  // The displacements typed in modes 2 and 3, of an element of first stiffness K1 and stiffness
+  // conversion c (1, or G / L of a beam's shear).
+  double D1Typed(double K1, double conversion) const { return AsTyped(F1() / (conversion * K1) * 1.12); }
+  double D2Typed(double K1, double conversion) const {
+    return Trilinear() ? AsTyped(D1Typed(K1, conversion) + (F2() - F1()) / (conversion * K1 * a2) * 1.09) : 0.0;
+  }
+  // The completed skeleton of an element of first stiffness K1 and conversion c whose typed
+  // stiffnesses are kTyped before the factor kScale.
+  Skeleton Complete(double K1, double conversion, double kTyped, double kScale) const {
+    Skeleton r{0.0, 0.0, 0.0, 0.0, a2, Trilinear() ? a3 : 0.0};
+    const double cK1 = conversion * K1;
+    double K2 = K1 * a2, K3 = K1 * r.a3;
+    if (mode == 1 || mode == 3) {
+      K2 = K2Typed(kTyped) * kScale;
+      K3 = K3Typed(kTyped) * kScale;
+      r.a2 = K2 / K1;
+      if (Trilinear()) r.a3 = K3 / K1;
+    }
+    (void)K3;
+    if (mode == 0 || mode == 1) {
+      r.F1 = F1();
+      r.F2 = F2();
+      r.D1 = r.F1 / cK1;
+      if (Trilinear()) r.D2 = (r.F2 - r.F1) / (conversion * K2) + r.D1;
+    } else {
+      r.D1 = D1Typed(K1, conversion);
+      r.D2 = D2Typed(K1, conversion);
+      r.F1 = cK1 * r.D1;
+      if (Trilinear()) r.F2 = conversion * K2 * (r.D2 - r.D1) + r.F1;
+    }
+    return r;
+  }
+  Skeleton Own() const { return Complete(K1(), 1.0, k, kFactor); }
   // What its definition table's last column shows.
-  double BaseValue(double K) const { return basePoint == 0 ? baseValue : (basePoint == 1 ? D1(K) : D2(K)); }
-  // The columns of "*...Type" to "*...Damp5" after an element's keys `keys`.
+  double BaseValue(const Skeleton& sk) const { return basePoint == 0 ? baseValue : (basePoint == 1 ? sk.D1 : sk.D2); }
+  // The sections of its values typed after an element's keys `keys`, under its input mode.
   std::string Sections(const std::string& family, const std::string& keys) const {
     std::string t;
+    const bool stiffnesses = mode == 1 || mode == 3, forces = mode == 0 || mode == 1;
     Lines(t, {"*" + family + "Type", keys + std::to_string(rule) + "," + std::to_string(skeleton),
-              "*" + family + "Stif", keys + Number(k), "*" + family + "Enlr1", keys + Number(kFactor),
-              "*" + family + "Yild", keys + Number(f1) + (skeleton == 2 ? "," + Number(f2) : ""),
-              "*" + family + "Enlr2", keys + Number(fFactor), "*" + family + "Plas",
-              keys + Number(a2) + "," + Number(skeleton == 2 ? a3 : 0.0) + "," + Number(unload),
-              "*" + family + "Duct", keys + std::to_string(basePoint + 10) + "," + Number(baseValue),
-              "*" + family + "Damp4", keys + Number(h) + ",0.0", "*" + family + "Damp5", keys + Number(c)});
+              "*" + family + "Stif",
+              keys + Number(k) + (stiffnesses ? "," + Number(K2Typed(k)) + "," + Number(K3Typed(k)) : ""),
+              "*" + family + "Enlr1", keys + Number(kFactor), "*" + family + "Enlr2", keys + Number(fFactor),
+              "*" + family + "Plas", keys + PlasColumns(), "*" + family + "Duct",
+              keys + std::to_string(basePoint + 10) + "," + Number(baseValue), "*" + family + "Damp4",
+              keys + Number(h) + ",0.0", "*" + family + "Damp5", keys + Number(c)});
+    if (forces) Lines(t, {"*" + family + "Yild", keys + Number(f1) + (Trilinear() ? "," + Number(f2) : "")});
+    if (!forces) {
+      Lines(t, {"*" + family + "Disp",
+                keys + Number(D1Typed(K1(), 1.0)) + "," + Number(D2Typed(K1(), 1.0)) + ",0.0,0.0"});
+    }
     return t;
+  }
+  // The ratios typed: in modes 1 and 3 values of their own, which the stiffnesses replace.
+  std::string PlasColumns() const {
+    if (mode == 1 || mode == 3) return "0.77," + Number(Trilinear() ? 0.66 : 0.0) + "," + Number(unload);
+    return Number(a2) + "," + Number(Trilinear() ? a3 : 0.0) + "," + Number(unload);
   }
 };
 
@@ -125,6 +182,7 @@ struct Building {
   // The other analysis conditions the model file states: "*Eign" 1, "*Resp" 2, 4, 7 and 8.
   int eigen = 1, integrator = 4, curve = 0, instant = 0, increments = 0;
   bool baseRotation = false;  // "*Disp" 6: the base turns
+  int inputMode = 0;          // "*Modl" 2: the skeleton input mode
   double modeDamping[10];     // "*ModeDamp1", per mode: the floors' six, then the base's four
   Floor floors[2];
   Base base;
@@ -158,7 +216,8 @@ std::string BuildingText(const Building& b) {
             "1,1", "*FramMaEl", "1,1,1,2,2", "2,1,1,2,4", "*MuSS", "2", "*MuSSShSp",
             "1,1," + std::to_string(b.mss[0].springs), "2,2," + std::to_string(b.mss[1].springs), "*BaseMuSS", "1",
             "*BMSSShSp", "1,1,6", "*Sway", "1,1", "*Rock", "1,1", "*Wave", "1", "*Grop", "1", "*Case", "1,1,1",
-            "*Matr", "0,0,0", "*Eign", std::to_string(b.eigen), "*Damp",
+            "*Matr", "0,0,0", "*Eign", std::to_string(b.eigen), "*Modl",
+            "0," + std::to_string(b.inputMode) + ",0,0,0", "*Damp",
             std::to_string(b.damping) + "," + std::to_string(b.baseDamping), "*Resp",
             std::to_string(b.kind) + "," + std::to_string(b.integrator) + ",0," + std::to_string(b.curve) + ",0,0," +
                 std::to_string(b.instant) + "," + std::to_string(b.increments)});
@@ -218,16 +277,26 @@ std::string BuildingText(const Building& b) {
     // the value of its ductility base point; its strengths, rule, base point kind and damping
     // ratio are the element's.
     const Spring& m = b.yMembers[i - 1];
+    const size_t k = size_t(i - 1);
     const std::string keys = "2,1,1," + n + "," + n + ",";
-    Lines(t, {"*FrElType", keys + std::to_string(m.rule) + "," + std::to_string(m.skeleton), "*FrElYild",
-              keys + Number(m.f1) + (m.skeleton == 2 ? "," + Number(m.f2) : ""), "*FrElEnlr2", keys + Number(m.fFactor),
-              "*FrESPlas", keys + Number(m.a2) + "," + Number(m.skeleton == 2 ? m.a3 : 0.0) + "," + Number(m.unload),
-              "*FrElDuct", keys + std::to_string(m.basePoint + 10) + ",0.0", "*FrESDuct",
+    const double length = b.floors[k].height - (k == 0 ? 0.0 : b.floors[k - 1].height);
+    const double K1 = b.A[k] * b.AFactor[k], conversion = b.G[k] / length;
+    const bool stiffnesses = m.mode == 1 || m.mode == 3, forces = m.mode == 0 || m.mode == 1;
+    Lines(t, {"*FrElType", keys + std::to_string(m.rule) + "," + std::to_string(m.skeleton), "*FrElEnlr2",
+              keys + Number(m.fFactor), "*FrESPlas", keys + m.PlasColumns(), "*FrElDuct",
+              keys + std::to_string(m.basePoint + 10) + ",0.0", "*FrESDuct",
               keys + std::to_string(m.basePoint + 10) + "," + Number(m.baseValue), "*FrElDamp4",
-              keys + Number(m.h) + ",0.0", "*FrEBStif", keys + Number(b.E[i - 1]) + "," + Number(b.I[i - 1]),
-              "*FrEBEnlr1", keys + Number(b.IFactor[i - 1]), "*FrESStif",
-              keys + Number(b.G[i - 1]) + "," + Number(b.A[i - 1]) + ",0.0,0.0", "*FrESEnlr1",
-              keys + Number(b.AFactor[i - 1]), "*FrEBDamp5", keys + Number(m.c), "*FrESDamp5", keys + Number(m.c * 1.5)});
+              keys + Number(m.h) + ",0.0", "*FrEBStif", keys + Number(b.E[k]) + "," + Number(b.I[k]), "*FrEBEnlr1",
+              keys + Number(b.IFactor[k]), "*FrESStif",
+              keys + Number(b.G[k]) + "," + Number(b.A[k]) + "," +
+                  (stiffnesses ? Number(m.K2Typed(b.A[k])) + "," + Number(m.K3Typed(b.A[k])) : "0.0,0.0"),
+              "*FrESEnlr1", keys + Number(b.AFactor[k]), "*FrEBDamp5", keys + Number(m.c), "*FrESDamp5",
+              keys + Number(m.c * 1.5)});
+    if (forces) Lines(t, {"*FrElYild", keys + Number(m.f1) + (m.Trilinear() ? "," + Number(m.f2) : "")});
+    if (!forces) {
+      Lines(t, {"*FrESDisp", keys + Number(m.D1Typed(K1, conversion)) + "," + Number(m.D2Typed(K1, conversion)) +
+                                 ",0.0,0.0"});
+    }
   }
 
   // Multi-shear-spring elements of the second storey.
@@ -302,13 +371,12 @@ void ExpectRows(const std::map<std::string, Table>& tables, const std::string& t
 }
 
 // The rule and skeleton labels of a definition table, the base point's label and value.
-std::vector<std::string> Definition(const Spring& s, double K, bool zeroDuctility) {
+std::vector<std::string> Definition(const Spring& s, const Skeleton& sk, bool zeroDuctility) {
   return {kRules[s.rule], kSkeletons[s.skeleton], kBasePoints[s.basePoint],
-          zeroDuctility ? "0.00" : F("%4.2f", s.BaseValue(K))};
+          zeroDuctility ? "0.00" : F("%4.2f", s.BaseValue(sk))};
 }
-std::vector<std::string> Parameters(const Spring& s) {
-  return {F("%6.2f", s.F1()), F("%6.4f", s.a2), F("%6.2f", s.F2()), F("%6.4f", s.skeleton == 2 ? s.a3 : 0.0),
-          F("%6.2f", s.unload)};
+std::vector<std::string> Parameters(const Spring& s, const Skeleton& sk) {
+  return {F("%6.2f", sk.F1), F("%6.4f", sk.a2), F("%6.2f", sk.F2), F("%6.4f", sk.a3), F("%6.2f", s.unload)};
 }
 std::vector<std::string> Join(std::vector<std::string> a, const std::vector<std::string>& b) {
   a.insert(a.end(), b.begin(), b.end());
@@ -420,8 +488,8 @@ TEST_P(ModelTablesTable, EveryCellIsTheTypedValueAsItsHeadingSays) {
       elements.push_back({n, n, std::to_string(i - 1), n, name});
       stiffness.push_back({n, name, F("%4.2f", s.K1()), "", "", "", ""});
       damping.push_back({n, name, F("%6.2f", constants ? s.h : s.c), "", ""});
-      definition.push_back(Join({n, name}, Definition(s, s.K1(), zeroDuctility)));
-      parameters.push_back(Join({n, name}, Parameters(s)));
+      definition.push_back(Join({n, name}, Definition(s, s.Own(), zeroDuctility)));
+      parameters.push_back(Join({n, name}, Parameters(s, s.Own())));
     }
     ExpectRows(tables, "XF1フレームの要素データ", elements);
     ExpectRows(tables, "XF1フレームの初期剛性", stiffness);
@@ -453,8 +521,8 @@ TEST_P(ModelTablesTable, EveryCellIsTheTypedValueAsItsHeadingSays) {
         stiffness.push_back({n, name, F("%4.2f", s.K1()), "", "", "", ""});
         damping.push_back({n, name, F("%6.2f", constants ? s.h : s.c), "", ""});
         // A spring of a frame of setting 1 has its base point on the second set's fields.
-        definition.push_back(Join({n, name}, Definition(s, s.K1(), zeroDuctility)));
-        parameters.push_back(Join({n, name}, Parameters(s)));
+        definition.push_back(Join({n, name}, Definition(s, s.Own(), zeroDuctility)));
+        parameters.push_back(Join({n, name}, Parameters(s, s.Own())));
       } else {
         const Spring& m = b.yMembers[storey - 1];
         const size_t k = size_t(storey - 1);
@@ -462,10 +530,11 @@ TEST_P(ModelTablesTable, EveryCellIsTheTypedValueAsItsHeadingSays) {
         stiffness.push_back({n, name, "", F("%6.4f", b.E[k]), Exponent(b.I[k] * b.IFactor[k]), F("%6.4f", b.G[k]),
                              Exponent(b.A[k] * b.AFactor[k])});
         damping.push_back({n, name, "", F("%6.2f", constants ? m.h : m.c), F("%6.2f", constants ? m.h : m.c * 1.5)});
-        // The shear skeleton's break points: the strengths over G A' / L.
-        definition.push_back(
-            Join({n, name}, Definition(m, b.G[k] * b.A[k] * b.AFactor[k] / length, zeroDuctility)));
-        parameters.push_back(Join({n, name}, Parameters(m)));
+        // The shear skeleton on the member's second set: its break points are the strengths
+        // over G A' / L.
+        const Skeleton sk = m.Complete(b.A[k] * b.AFactor[k], b.G[k] / length, b.A[k], b.AFactor[k]);
+        definition.push_back(Join({n, name}, Definition(m, sk, zeroDuctility)));
+        parameters.push_back(Join({n, name}, Parameters(m, sk)));
       }
     }
     ExpectRows(tables, "YF2フレームの要素データ", elements);
@@ -488,8 +557,8 @@ TEST_P(ModelTablesTable, EveryCellIsTheTypedValueAsItsHeadingSays) {
       data.push_back({n, m.name, "2", "1", "2", F("%6.2f", v), F("%6.2f", u), F("%4.2f", Rad(m.angle))});
       stiffness.push_back({n, m.name, F("%7.2f", m.s.K1())});
       damping.push_back({n, m.name, F("%6.4f", constants ? m.s.h : m.s.c)});
-      definition.push_back(Join({n, m.name}, Definition(m.s, m.s.K1(), zeroDuctility)));
-      parameters.push_back(Join({n, m.name}, Parameters(m.s)));
+      definition.push_back(Join({n, m.name}, Definition(m.s, m.s.Own(), zeroDuctility)));
+      parameters.push_back(Join({n, m.name}, Parameters(m.s, m.s.Own())));
     }
     ExpectRows(tables, "質点間ＭＳＳ要素のデータ", data);
     ExpectRows(tables, "質点間ＭＳＳ要素の初期剛性", stiffness);
@@ -523,8 +592,8 @@ TEST_P(ModelTablesTable, EveryCellIsTheTypedValueAsItsHeadingSays) {
       }
       stiffness.push_back({row, name, F("%7.2f", s.K1())});
       damping.push_back({row, name, F("%6.4f", constants ? s.h : s.c)});
-      definition.push_back(Join({row, name}, Definition(s, s.K1(), zeroDuctility)));
-      parameters.push_back(Join({row, name}, Parameters(s)));
+      definition.push_back(Join({row, name}, Definition(s, s.Own(), zeroDuctility)));
+      parameters.push_back(Join({row, name}, Parameters(s, s.Own())));
     }
     ExpectRows(tables, p.title + "のデータ", data);
     ExpectRows(tables, p.title + "の初期剛性", stiffness);
@@ -544,8 +613,8 @@ TEST_P(ModelTablesTable, EveryCellIsTheTypedValueAsItsHeadingSays) {
       ExpectRows(tables, "基礎部ＭＳＳ要素の減衰定数(歪みエネルギー比例減衰)", {{"1", b.bmssName, F("%6.4f", s.h)}});
     if (coefficients) ExpectRows(tables, "基礎部ＭＳＳ要素の減衰係数", {{"1", b.bmssName, F("%6.4f", s.c)}});
     ExpectRows(tables, "基礎部ＭＳＳ要素の復元力特性定義データ",
-               {Join({"1", b.bmssName}, Definition(s, s.K1(), zeroDuctility))});
-    ExpectRows(tables, "基礎部ＭＳＳ要素の復元力特性データ", {Join({"1", b.bmssName}, Parameters(s))});
+               {Join({"1", b.bmssName}, Definition(s, s.Own(), zeroDuctility))});
+    ExpectRows(tables, "基礎部ＭＳＳ要素の復元力特性データ", {Join({"1", b.bmssName}, Parameters(s, s.Own()))});
   }
 
   // The base's damping: the ratios the solvers take for base damping given by ratios, the
@@ -807,7 +876,7 @@ TEST(ModelTablesMaxima, EveryMaximumIsThatOfItsHistory) {
     const auto& table = maxima.at(e.title);
     const double deformation = std::atof(table.at(e.deformation).at(e.row).value.c_str());
     ASSERT_GT(deformation, 0.0);
-    const double divisors[3] = {e.s.baseValue, e.s.D1(e.s.K1()), e.s.D2(e.s.K1())};
+    const double divisors[3] = {e.s.baseValue, e.s.Own().D1, e.s.Own().D2};
     const char* const quantities[3] = {"最大塑性率０", "最大塑性率１", "最大塑性率２"};
     for (int k = 0; k < 3; ++k) {
       if (divisors[k] <= 0.0) continue;
@@ -827,6 +896,16 @@ Building With(Building b, int eigen, int integrator, int curve, int instant, int
   return b;
 }
 
+// `b` with its skeletons typed in input mode `mode`.
+Building InputMode(Building b, int mode) {
+  b.inputMode = mode;
+  for (Spring* s : {&b.xSprings[0], &b.xSprings[1], &b.yMembers[0], &b.yMembers[1], &b.ySprings[0], &b.ySprings[1],
+                    &b.mss[0].s, &b.mss[1].s, &b.swaySprings[0], &b.swaySprings[1], &b.rockSprings[0],
+                    &b.rockSprings[1], &b.bmss})
+    s->mode = mode;
+  return b;
+}
+
 // `b` on a base that turns as well.
 Building Turning(Building b) {
   b.baseRotation = true;
@@ -841,7 +920,10 @@ INSTANTIATE_TEST_SUITE_P(
                     With(Every("KineticEnergyDampingByJacobi", 24, 21, 3), 2, 6, 3, 1, 1),
                     With(Every("ModalDampingModalSuperposition", 11, 11, 1), 1, 8, 0, 0, 0),
                     Turning(Every("TurningBaseCoefficients", 31, 31, 3)),
-                    Turning(Every("TurningBaseRatios", 22, 11, 3))),
+                    Turning(Every("TurningBaseRatios", 22, 11, 3)),
+                    InputMode(Every("ForcesAndStiffnessesTyped", 23, 11, 3), 1),
+                    InputMode(Every("DisplacementsAndRatiosTyped", 31, 31, 3), 2),
+                    InputMode(Every("DisplacementsAndStiffnessesTyped", 23, 21, 3), 3)),
     [](const testing::TestParamInfo<Building>& info) { return std::string(info.param.name); });
 
 }  // namespace
