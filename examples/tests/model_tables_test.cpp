@@ -152,11 +152,38 @@ struct Spring {
   }
 };
 
-// A point and an angle ("placement kind" 2): where a frame, a node or a base spring stands.
+// Where a frame, a node or a base spring stands: a point and an angle in degrees (placement kind
+// 2), or two points of its line (placement kind 1).
 struct Place {
   double angle, x, y;
-  std::string Cord() const { return "2," + Number(angle) + ",0,0," + Number(x) + "," + Number(y) + ",0,0,0.0,0.0"; }
+  int kind = 2;
+  double x2 = 0.0, y2 = 0.0;
+  std::string Cord() const {
+    return std::to_string(kind) + "," + Number(kind == 2 ? angle : 0.0) + ",0,0," + Number(x) + "," + Number(y) +
+           ",0,0," + Number(kind == 1 ? x2 : 0.0) + "," + Number(kind == 1 ? y2 : 0.0);
+  }
+  // Its angle in radians and its offset from (xr, yr) across its direction d (1 X, 2 Y): the
+  // distance of its line, positive where the line passes above (X) or right of (Y) the point.
+  void Offset(int d, double xr, double yr, double& radians, double& offset) const {
+    radians = Rad(angle);
+    if (kind == 1) {
+      const double dx = x2 - x, dy = y2 - y, length = std::hypot(dx, dy);
+      radians = d == 1 ? std::asin(dy / length) : -std::asin(dx / length);
+    }
+    const double u = (x - xr) * std::cos(radians) + (y - yr) * std::sin(radians);
+    const double v = (y - yr) * std::cos(radians) - (x - xr) * std::sin(radians);
+    offset = d == 1 ? v : u;
+  }
 };
+
+// A place given by the two points of its line.
+Place Line2(double x1, double y1, double x2, double y2) {
+  Place p{0.0, x1, y1};
+  p.kind = 1;
+  p.x2 = x2;
+  p.y2 = y2;
+  return p;
+}
 
 struct Floor {
   const char* name;
@@ -475,10 +502,10 @@ TEST_P(ModelTablesTable, EveryCellIsTheTypedValueAsItsHeadingSays) {
     for (int i = 2; i >= 1; --i) {
       const Place& p = b.xNodes[i - 1];
       const Floor& fl = b.floors[i - 1];
-      double u, v;
-      Rotate(p.x - fl.xc, p.y - fl.yc, p.angle, u, v);
-      nodes.push_back({std::to_string(i), std::to_string(i), std::string("XF1-") + fl.name, F("%6.2f", v),
-                       F("%4.2f", Rad(p.angle))});
+      double radians, offset;
+      p.Offset(1, fl.xc, fl.yc, radians, offset);
+      nodes.push_back({std::to_string(i), std::to_string(i), std::string("XF1-") + fl.name, F("%6.2f", offset),
+                       F("%4.2f", radians)});
     }
     ExpectRows(tables, "XF1フレームの質点データ", nodes);
     std::vector<std::vector<std::string>> elements, stiffness, damping, definition, parameters;
@@ -505,10 +532,10 @@ TEST_P(ModelTablesTable, EveryCellIsTheTypedValueAsItsHeadingSays) {
     for (int i = 2; i >= 1; --i) {
       const Place& p = b.yNodes[i - 1];
       const Floor& fl = b.floors[i - 1];
-      double u, v;
-      Rotate(p.x - fl.xc, p.y - fl.yc, p.angle, u, v);
-      nodes.push_back({std::to_string(i), std::to_string(i), std::string("YF2-") + fl.name, F("%6.2f", u),
-                       F("%4.2f", Rad(p.angle))});
+      double radians, offset;
+      p.Offset(2, fl.xc, fl.yc, radians, offset);
+      nodes.push_back({std::to_string(i), std::to_string(i), std::string("YF2-") + fl.name, F("%6.2f", offset),
+                       F("%4.2f", radians)});
     }
     ExpectRows(tables, "YF2フレームの質点データ", nodes);
     std::vector<std::vector<std::string>> elements, stiffness, damping, definition, parameters;
@@ -583,12 +610,12 @@ TEST_P(ModelTablesTable, EveryCellIsTheTypedValueAsItsHeadingSays) {
       const Place& pl = p.places[d - 1];
       const Spring& s = p.springs[d - 1];
       const std::string row = (d == 1 ? "X-1" : "Y-1"), name = (d == 1 ? "X-" : "Y-") + std::string(p.names[d - 1]);
-      double u, v;
-      Rotate(pl.x - b.base.x, pl.y - b.base.y, pl.angle, u, v);
+      double radians, offset;
+      pl.Offset(d, b.base.x, b.base.y, radians, offset);
       if (p.sway) {
-        data.push_back({row, name, F("%6.2f", d == 1 ? v : u), F("%4.2f", Rad(pl.angle))});
+        data.push_back({row, name, F("%6.2f", offset), F("%4.2f", radians)});
       } else {
-        data.push_back({row, name, F("%4.2f", Rad(pl.angle))});
+        data.push_back({row, name, F("%4.2f", radians)});
       }
       stiffness.push_back({row, name, F("%7.2f", s.K1())});
       damping.push_back({row, name, F("%6.4f", constants ? s.h : s.c)});
@@ -733,13 +760,13 @@ Building Every(const char* name, int damping, int baseDamping, int kind) {
   b.base = Base{14.0, -22.0, 2100.0, 2050.0, 3.3e7, 4.1e8, 3.7e8, {0.031, 0.032, 0.033, 0.034, 0.035}, {0.041, 0.042, 0.043, 0.044, 0.045}, {71.0, 72.0, 73.0, 7.4e4, 7.5e4}};
   b.xFrame = Place{0.0, 0.0, -240.0};
   b.xNodes[0] = Place{0.0, 0.0, -210.0};
-  b.xNodes[1] = Place{8.0, 30.0, -205.0};
+  b.xNodes[1] = Line2(30.0, -205.0, 430.0, -160.0);
   b.xNames[0] = "xs1";
   b.xNames[1] = "xs2";
   b.xSprings[0] = S(1, 1, 1850.0, 1.15, 210.0, 0.0, 1.2, 0.13, 0.0, 0.35, 1, 0.0, 0.024, 3.1);
   b.xSprings[1] = S(2, 2, 1320.0, 0.85, 150.0, 260.0, 1.1, 0.27, 0.06, 0.45, 2, 0.0, 0.026, 2.7);
   b.yFrame = Place{0.0, 310.0, 0.0};
-  b.yNodes[0] = Place{0.0, 290.0, 12.0};
+  b.yNodes[0] = Line2(290.0, 12.0, 262.0, 390.0);
   b.yNodes[1] = Place{-6.0, 275.0, -16.0};
   b.yNames[0] = "ym1";
   b.yNames[1] = "ym2";
@@ -765,14 +792,14 @@ Building Every(const char* name, int damping, int baseDamping, int kind) {
   b.mss[1] = MssElement{"ms2", 4, 0.0, -240.0, 20.0, S(2, 2, 530.0, 0.85, 60.0, 95.0, 1.4, 0.33, 0.09, 0.3, 2, 0.0, 0.038, 2.1)};
   b.swayNames[0] = "swx";
   b.swayNames[1] = "swy";
-  b.sway[0] = Place{0.0, 40.0, 16.0};
+  b.sway[0] = Line2(40.0, 16.0, 340.0, -20.0);
   b.sway[1] = Place{12.0, -35.0, 8.0};
   b.swaySprings[0] = S(1, 1, 5200.0, 1.3, 640.0, 0.0, 1.1, 0.16, 0.0, 0.5, 1, 0.0, 0.042, 55.0);
   b.swaySprings[1] = S(2, 2, 4700.0, 0.9, 520.0, 830.0, 1.25, 0.24, 0.07, 0.6, 0, 3.6, 0.044, 48.0);
   b.rockNames[0] = "rkx";
   b.rockNames[1] = "rky";
   b.rock[0] = Place{0.0, 20.0, 10.0};
-  b.rock[1] = Place{-9.0, 5.0, -15.0};
+  b.rock[1] = Line2(5.0, -15.0, 50.0, 285.0);
   b.rockSprings[0] = S(1, 1, 8.5e9, 1.1, 2.4e6, 0.0, 1.2, 0.11, 0.0, 0.7, 2, 0.0, 0.046, 3.2e5);
   b.rockSprings[1] = S(1, 2, 7.9e9, 0.95, 2.1e6, 3.3e6, 1.05, 0.19, 0.05, 0.8, 0, 0.0042, 0.048, 2.8e5);
   b.bmssName = "bm1";
