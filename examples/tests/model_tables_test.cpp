@@ -882,6 +882,44 @@ TEST(ModelTablesMaxima, EveryMaximumIsThatOfItsHistory) {
   }
   ExpectMaximaOfHistories(chain.data, checks);
 
+  // Quantities formed from a maximum: a storey's, a frame element's and a multi-shear-spring
+  // element's drift angle is its drift over its height, a storey's shear coefficient its shear
+  // over the weight it carries (its upper floor's and every floor's above), at the same time.
+  struct Formed {
+    std::string title, quantity, from, row;
+    double divisor;
+  };
+  const double heights[2] = {b.floors[0].height, b.floors[1].height - b.floors[0].height};
+  std::vector<Formed> formed;
+  for (int e = 1; e <= 2; ++e) {
+    const std::string label = e == 1 ? "st1" : "st2";
+    const double h = heights[e - 1];
+    const double carriedX = b.floors[1].weightX + (e == 1 ? b.floors[0].weightX : 0.0);
+    const double carriedY = b.floors[1].weightY + (e == 1 ? b.floors[0].weightY : 0.0);
+    formed.push_back({storey, "最大層間変形角(rad)", "最大変位(層間変位)(cm:rad)", "Ｘ-" + label, h});
+    formed.push_back({storey, "最大層間変形角(rad)", "最大変位(層間変位)(cm:rad)", "Ｙ-" + label, h});
+    formed.push_back({storey, "最大せん断力係数", "最大せん断力(kN:kN･cm)", "Ｘ-" + label, carriedX});
+    formed.push_back({storey, "最大せん断力係数", "最大せん断力(kN:kN･cm)", "Ｙ-" + label, carriedY});
+    formed.push_back({elements, "最大層間変形角(rad)", "最大層間変位(cm)", std::string("XF1-") + b.xNames[e - 1], h});
+  }
+  for (int e = 1; e <= 2; ++e) {
+    formed.push_back({mss, "最大層間変形角(rad)", "最大層間変位(cm)", std::string("Ｘ-") + b.mss[e - 1].name, heights[1]});
+    formed.push_back({mss, "最大層間変形角(rad)", "最大層間変位(cm)", std::string("Ｙ-") + b.mss[e - 1].name, heights[1]});
+  }
+  {
+    const MaximumTables all = ResponseMaxima(chain.data + "/応答 1.csv");
+    for (const Formed& f : formed) {
+      SCOPED_TRACE(f.title + " " + f.quantity + " " + f.row);
+      const auto& table = all.at(f.title);
+      const Maximum& from = table.at(f.from).at(f.row);
+      const Maximum& value = table.at(f.quantity).at(f.row);
+      const double expected = std::atof(from.value.c_str()) / f.divisor;
+      ASSERT_GT(expected, 0.0);
+      EXPECT_NEAR(std::atof(value.value.c_str()), expected, 2e-4 * expected);
+      EXPECT_NEAR(value.time, from.time, 1e-9);
+    }
+  }
+
   // The ductilities: the largest deformation over the element's direct value, first and second
   // break point, as the model file shows them (those of the X frame's springs, the sway and the
   // rocking springs).
