@@ -210,6 +210,7 @@ struct Building {
   int eigen = 1, integrator = 4, curve = 0, instant = 0, increments = 0;
   bool baseRotation = false;  // "*Disp" 6: the base turns
   int inputMode = 0;          // "*Modl" 2: the skeleton input mode
+  bool tf = false;            // "*Unit" 1: forces in tf
   double modeDamping[10];     // "*ModeDamp1", per mode: the floors' six, then the base's four
   Floor floors[2];
   Base base;
@@ -239,7 +240,7 @@ void PrintTo(const Building& b, std::ostream* os) { *os << b.name; }
 
 std::string BuildingText(const Building& b) {
   std::string t;
-  Lines(t, {"*Titl", "1,Every field its own value", "2,Second line of the title", "3,Tester", "*Unit", "0", "*Disp", b.baseRotation ? "1,1,1,1,1,1,1,1" : "1,1,1,1,1,0,1,1", "*Flor", "2", "*FlorElem", "2", "*Fram",
+  Lines(t, {"*Titl", "1,Every field its own value", "2,Second line of the title", "3,Tester", "*Unit", b.tf ? "1" : "0", "*Disp", b.baseRotation ? "1,1,1,1,1,1,1,1" : "1,1,1,1,1,0,1,1", "*Flor", "2", "*FlorElem", "2", "*Fram",
             "1,1", "*FramMaEl", "1,1,1,2,2", "2,1,1,2,4", "*MuSS", "2", "*MuSSShSp",
             "1,1," + std::to_string(b.mss[0].springs), "2,2," + std::to_string(b.mss[1].springs), "*BaseMuSS", "1",
             "*BMSSShSp", "1,1,6", "*Sway", "1,1", "*Rock", "1,1", "*Wave", "1", "*Grop", "1", "*Case", "1,1,1",
@@ -421,6 +422,15 @@ TEST_P(ModelTablesTable, EveryCellIsTheTypedValueAsItsHeadingSays) {
   const auto tables = ModelTables(chain.data + "/入力.csv");
   const bool zeroDuctility = b.kind != 3;
   const bool constants = b.damping >= 21 && b.damping <= 23, coefficients = b.damping == 31;
+
+  // Every heading in the unit of the data's forces.
+  for (const auto& [title, table] : tables) {
+    for (const std::string& heading : table.heading) {
+      EXPECT_EQ(heading.find(b.tf ? "kN" : "tf"), std::string::npos) << title << ": " << heading;
+      if (heading.find("(tf") != std::string::npos || heading.find("(kN") != std::string::npos)
+        EXPECT_NE(heading.find(b.tf ? "tf" : "kN"), std::string::npos) << title << ": " << heading;
+    }
+  }
 
   // The conditions in words.
   {
@@ -971,6 +981,12 @@ Building InputMode(Building b, int mode) {
   return b;
 }
 
+// `b` typed in tf.
+Building InTf(Building b) {
+  b.tf = true;
+  return b;
+}
+
 // `b` on a base that turns as well.
 Building Turning(Building b) {
   b.baseRotation = true;
@@ -988,7 +1004,8 @@ INSTANTIATE_TEST_SUITE_P(
                     Turning(Every("TurningBaseRatios", 22, 11, 3)),
                     InputMode(Every("ForcesAndStiffnessesTyped", 23, 11, 3), 1),
                     InputMode(Every("DisplacementsAndRatiosTyped", 31, 31, 3), 2),
-                    InputMode(Every("DisplacementsAndStiffnessesTyped", 23, 21, 3), 3)),
+                    InputMode(Every("DisplacementsAndStiffnessesTyped", 23, 21, 3), 3),
+                    InTf(Turning(InputMode(Every("InTfTurningForcesAndStiffnesses", 31, 31, 3), 1)))),
     [](const testing::TestParamInfo<Building>& info) { return std::string(info.param.name); });
 
 }  // namespace
