@@ -203,6 +203,13 @@ struct Base {
   double h3[5], h6[5], c7[5];                            // "*BaseDamp3", "*BaseDamp6", "*BaseDamp7"
 };
 
+// A sway or rocking spring: its label, place and values.
+struct BaseSpring {
+  const char* name;
+  Place place;
+  Spring s;
+};
+
 struct Building {
   const char* name;
   int damping, baseDamping, kind;  // "*Damp", "*Resp" 1
@@ -225,12 +232,7 @@ struct Building {
   double E[2], I[2], IFactor[2], G[2], A[2], AFactor[2];
   Spring yMembers[2], ySprings[2];
   MssElement mss[2];
-  const char* swayNames[2];
-  Place sway[2];  // X, Y
-  Spring swaySprings[2];
-  const char* rockNames[2];
-  Place rock[2];
-  Spring rockSprings[2];
+  std::vector<BaseSpring> sways[2], rocks[2];  // X, Y
   const char* bmssName;
   double bmssAngle, bmssX, bmssY;
   Spring bmss;
@@ -243,7 +245,9 @@ std::string BuildingText(const Building& b) {
   Lines(t, {"*Titl", "1,Every field its own value", "2,Second line of the title", "3,Tester", "*Unit", b.tf ? "1" : "0", "*Disp", b.baseRotation ? "1,1,1,1,1,1,1,1" : "1,1,1,1,1,0,1,1", "*Flor", "2", "*FlorElem", "2", "*Fram",
             "1,1", "*FramMaEl", "1,1,1,2,2", "2,1,1,2,4", "*MuSS", "2", "*MuSSShSp",
             "1,1," + std::to_string(b.mss[0].springs), "2,2," + std::to_string(b.mss[1].springs), "*BaseMuSS", "1",
-            "*BMSSShSp", "1,1,6", "*Sway", "1,1", "*Rock", "1,1", "*Wave", "1", "*Grop", "1", "*Case", "1,1,1",
+            "*BMSSShSp", "1,1,6", "*Sway",
+            std::to_string(b.sways[0].size()) + "," + std::to_string(b.sways[1].size()), "*Rock",
+            std::to_string(b.rocks[0].size()) + "," + std::to_string(b.rocks[1].size()), "*Wave", "1", "*Grop", "1", "*Case", "1,1,1",
             "*Matr", "0,0,0", "*Eign", std::to_string(b.eigen), "*Modl",
             "0," + std::to_string(b.inputMode) + ",0,0,0", "*Damp",
             std::to_string(b.damping) + "," + std::to_string(b.baseDamping), "*Resp",
@@ -337,18 +341,22 @@ std::string BuildingText(const Building& b) {
   }
   // Base springs.
   for (int d = 1; d <= 2; ++d) {
-    const std::string k = std::to_string(d) + ",1,1,";
-    Lines(t, {"*SwayName", k + b.swayNames[d - 1], "*SwayCord", k + b.sway[d - 1].Cord(), "*RockName",
-              k + b.rockNames[d - 1], "*RockCord", k + b.rock[d - 1].Cord()});
-    t += b.swaySprings[d - 1].Sections("Sway", k);
-    t += b.rockSprings[d - 1].Sections("Rock", k);
+    for (const auto& [family, springs] : {std::pair<std::string, const std::vector<BaseSpring>*>{"Sway", &b.sways[d - 1]},
+                                          {"Rock", &b.rocks[d - 1]}}) {
+      for (size_t j = 1; j <= springs->size(); ++j) {
+        const BaseSpring& e = (*springs)[j - 1];
+        const std::string k = std::to_string(d) + "," + std::to_string(j) + "," + std::to_string(j) + ",";
+        Lines(t, {"*" + family + "Name", k + e.name, "*" + family + "Cord", k + e.place.Cord()});
+        t += e.s.Sections(family, k);
+      }
+    }
   }
   Lines(t, {"*BMSSName", "1,1," + std::string(b.bmssName), "*BMSSCord",
             "1,1," + Number(b.bmssAngle) + ",0,0," + Number(b.bmssX) + "," + Number(b.bmssY)});
   t += b.bmss.Sections("BMSS", "1,1,");
   // Every element writes its histories.
-  Lines(t, {"*FrMaStep", "1,1,1,1,2,1", "2,1,1,1,2,1", "*FrElStep", "1,1,1,1,2,1", "2,1,1,1,4,1", "*SwayStep", "1,1,1,1",
-            "2,1,1,1", "*RockStep", "1,1,1,1", "2,1,1,1", "*MuSSStep", "1,2,1", "*BMSSStep", "1,1,1"});
+  Lines(t, {"*FrMaStep", "1,1,1,1,2,1", "2,1,1,1,2,1", "*FrElStep", "1,1,1,1,2,1", "2,1,1,1,4,1", "*SwayStep", "1,1,9,1",
+            "2,1,9,1", "*RockStep", "1,1,9,1", "2,1,9,1", "*MuSSStep", "1,2,1", "*BMSSStep", "1,1,1"});
   t += "*ModeDamp1\r\n";
   for (int m = 1; m <= 10; ++m) Lines(t, {std::to_string(m) + "," + std::to_string(m) + "," + Number(b.modeDamping[m - 1])});
   Lines(t, {"*WaveData", "1,1,ELCENTRO,3,0.0,0.0,0.0,1.0,0.0", "*WaveTime",
@@ -608,30 +616,29 @@ TEST_P(ModelTablesTable, EveryCellIsTheTypedValueAsItsHeadingSays) {
   // Base parts: X rows, then Y rows.
   struct Part {
     std::string title;
-    const char* const* names;
-    const Place* places;
-    const Spring* springs;
+    const std::vector<BaseSpring>* springs;  // X, Y
     bool sway;
   };
-  for (const Part& p : {Part{"基礎部スウェイ", b.swayNames, b.sway, b.swaySprings, true},
-                        Part{"基礎部ロッキング", b.rockNames, b.rock, b.rockSprings, false}}) {
+  for (const Part& p : {Part{"基礎部スウェイ", b.sways, true}, Part{"基礎部ロッキング", b.rocks, false}}) {
     std::vector<std::vector<std::string>> data, stiffness, damping, definition, parameters;
-    for (int d = 1; d <= 2; ++d) {
-      const Place& pl = p.places[d - 1];
-      const Spring& s = p.springs[d - 1];
-      const std::string row = (d == 1 ? "X-1" : "Y-1"), name = (d == 1 ? "X-" : "Y-") + std::string(p.names[d - 1]);
-      double radians, offset;
-      pl.Offset(d, b.base.x, b.base.y, radians, offset);
-      if (p.sway) {
-        data.push_back({row, name, F("%6.2f", offset), F("%4.2f", radians)});
-      } else {
-        data.push_back({row, name, F("%4.2f", radians)});
+    for (int d = 1; d <= 2; ++d)
+      for (size_t j = 1; j <= p.springs[d - 1].size(); ++j) {
+        const Place& pl = p.springs[d - 1][j - 1].place;
+        const Spring& s = p.springs[d - 1][j - 1].s;
+        const std::string row = (d == 1 ? "X-" : "Y-") + std::to_string(j),
+                          name = (d == 1 ? "X-" : "Y-") + std::string(p.springs[d - 1][j - 1].name);
+        double radians, offset;
+        pl.Offset(d, b.base.x, b.base.y, radians, offset);
+        if (p.sway) {
+          data.push_back({row, name, F("%6.2f", offset), F("%4.2f", radians)});
+        } else {
+          data.push_back({row, name, F("%4.2f", radians)});
+        }
+        stiffness.push_back({row, name, F("%7.2f", s.K1())});
+        damping.push_back({row, name, F("%6.4f", constants ? s.h : s.c)});
+        definition.push_back(Join({row, name}, Definition(s, s.Own(), zeroDuctility)));
+        parameters.push_back(Join({row, name}, Parameters(s, s.Own())));
       }
-      stiffness.push_back({row, name, F("%7.2f", s.K1())});
-      damping.push_back({row, name, F("%6.4f", constants ? s.h : s.c)});
-      definition.push_back(Join({row, name}, Definition(s, s.Own(), zeroDuctility)));
-      parameters.push_back(Join({row, name}, Parameters(s, s.Own())));
-    }
     ExpectRows(tables, p.title + "のデータ", data);
     ExpectRows(tables, p.title + "の初期剛性", stiffness);
     if (constants) ExpectRows(tables, p.title + "の減衰定数(歪みエネルギー比例減衰)", damping);
@@ -800,18 +807,19 @@ Building Every(const char* name, int damping, int baseDamping, int kind) {
   b.ySprings[1] = S(2, 2, 640.0, 0.9, 70.0, 120.0, 0.8, 0.35, 0.12, 0.15, 2, 0.0, 0.034, 1.6);
   b.mss[0] = MssElement{"ms1", 6, 35.0, 150.0, -90.0, S(1, 1, 880.0, 1.6, 120.0, 0.0, 1.15, 0.21, 0.0, 0.4, 1, 0.0, 0.036, 2.3)};
   b.mss[1] = MssElement{"ms2", 4, 0.0, -240.0, 20.0, S(2, 2, 530.0, 0.85, 60.0, 95.0, 1.4, 0.33, 0.09, 0.3, 2, 0.0, 0.038, 2.1)};
-  b.swayNames[0] = "swx";
-  b.swayNames[1] = "swy";
-  b.sway[0] = Line2(40.0, 16.0, 340.0, -20.0);
-  b.sway[1] = Place{12.0, -35.0, 8.0};
-  b.swaySprings[0] = S(1, 1, 5200.0, 1.3, 640.0, 0.0, 1.1, 0.16, 0.0, 0.5, 1, 0.0, 0.042, 55.0);
-  b.swaySprings[1] = S(2, 2, 4700.0, 0.9, 520.0, 830.0, 1.25, 0.24, 0.07, 0.6, 0, 3.6, 0.044, 48.0);
-  b.rockNames[0] = "rkx";
-  b.rockNames[1] = "rky";
-  b.rock[0] = Place{0.0, 20.0, 10.0};
-  b.rock[1] = Line2(5.0, -15.0, 50.0, 285.0);
-  b.rockSprings[0] = S(1, 1, 8.5e9, 1.1, 2.4e6, 0.0, 1.2, 0.11, 0.0, 0.7, 2, 0.0, 0.046, 3.2e5);
-  b.rockSprings[1] = S(1, 2, 7.9e9, 0.95, 2.1e6, 3.3e6, 1.05, 0.19, 0.05, 0.8, 0, 0.0042, 0.048, 2.8e5);
+  // Two sway springs in X and one in Y, one rocking spring in X and two in Y.
+  b.sways[0] = {{"swx", Line2(40.0, 16.0, 340.0, -20.0),
+                 S(1, 1, 5200.0, 1.3, 640.0, 0.0, 1.1, 0.16, 0.0, 0.5, 1, 0.0, 0.042, 55.0)},
+                {"swx2", Place{-7.0, -60.0, -44.0},
+                 S(3, 2, 3100.0, 1.05, 380.0, 610.0, 0.95, 0.21, 0.08, 0.35, 2, 0.0, 0.039, 41.0)}};
+  b.sways[1] = {{"swy", Place{12.0, -35.0, 8.0},
+                 S(2, 2, 4700.0, 0.9, 520.0, 830.0, 1.25, 0.24, 0.07, 0.6, 0, 3.6, 0.044, 48.0)}};
+  b.rocks[0] = {{"rkx", Place{0.0, 20.0, 10.0},
+                 S(1, 1, 8.5e9, 1.1, 2.4e6, 0.0, 1.2, 0.11, 0.0, 0.7, 2, 0.0, 0.046, 3.2e5)}};
+  b.rocks[1] = {{"rky", Line2(5.0, -15.0, 50.0, 285.0),
+                 S(1, 2, 7.9e9, 0.95, 2.1e6, 3.3e6, 1.05, 0.19, 0.05, 0.8, 0, 0.0042, 0.048, 2.8e5)},
+                {"rky2", Place{4.0, -25.0, 30.0},
+                 S(2, 1, 5.6e9, 1.15, 1.7e6, 0.0, 0.9, 0.14, 0.0, 0.45, 1, 0.0, 0.051, 2.2e5)}};
   b.bmssName = "bm1";
   b.bmssAngle = 25.0;
   b.bmssX = 60.0;
@@ -884,11 +892,17 @@ TEST(ModelTablesMaxima, EveryMaximumIsThatOfItsHistory) {
   checks.push_back({bmss, "最大せん断力(kN)", std::string("Ｘ-") + b.bmssName, "Bm-01.csv", 2});
   checks.push_back({bmss, "最大せん断力(kN)", std::string("Ｙ-") + b.bmssName, "Bm-01.csv", 5});
   for (int d = 1; d <= 2; ++d) {
-    const std::string p = d == 1 ? "Ｘ-" : "Ｙ-", suffix = d == 1 ? "X01.csv" : "Y01.csv";
-    checks.push_back({sway, "最大変位(cm)", p + b.swayNames[d - 1], "Sw-" + suffix, 1});
-    checks.push_back({sway, "最大せん断力(kN)", p + b.swayNames[d - 1], "Sw-" + suffix, 2});
-    checks.push_back({rock, "最大変位(rad)", p + b.rockNames[d - 1], "Rc-" + suffix, 1});
-    checks.push_back({rock, "最大モーメント(kN･cm)", p + b.rockNames[d - 1], "Rc-" + suffix, 2});
+    const std::string p = d == 1 ? "Ｘ-" : "Ｙ-";
+    for (size_t j = 1; j <= b.sways[d - 1].size(); ++j) {
+      const std::string file = "Sw-" + std::string(d == 1 ? "X0" : "Y0") + std::to_string(j) + ".csv";
+      checks.push_back({sway, "最大変位(cm)", p + b.sways[d - 1][j - 1].name, file, 1});
+      checks.push_back({sway, "最大せん断力(kN)", p + b.sways[d - 1][j - 1].name, file, 2});
+    }
+    for (size_t j = 1; j <= b.rocks[d - 1].size(); ++j) {
+      const std::string file = "Rc-" + std::string(d == 1 ? "X0" : "Y0") + std::to_string(j) + ".csv";
+      checks.push_back({rock, "最大変位(rad)", p + b.rocks[d - 1][j - 1].name, file, 1});
+      checks.push_back({rock, "最大モーメント(kN･cm)", p + b.rocks[d - 1][j - 1].name, file, 2});
+    }
   }
   ExpectMaximaOfHistories(chain.data, checks);
 
@@ -943,8 +957,8 @@ TEST(ModelTablesMaxima, EveryMaximumIsThatOfItsHistory) {
     ductile.push_back({elements, "最大層間変位(cm)", std::string("XF1-") + b.xNames[i - 1], b.xSprings[i - 1]});
   for (int d = 1; d <= 2; ++d) {
     const std::string p = d == 1 ? "Ｘ-" : "Ｙ-";
-    ductile.push_back({sway, "最大変位(cm)", p + b.swayNames[d - 1], b.swaySprings[d - 1]});
-    ductile.push_back({rock, "最大変位(rad)", p + b.rockNames[d - 1], b.rockSprings[d - 1]});
+    for (const BaseSpring& e : b.sways[d - 1]) ductile.push_back({sway, "最大変位(cm)", p + e.name, e.s});
+    for (const BaseSpring& e : b.rocks[d - 1]) ductile.push_back({rock, "最大変位(rad)", p + e.name, e.s});
   }
   for (const Ductile& e : ductile) {
     SCOPED_TRACE(e.title + " " + e.row);
@@ -975,9 +989,12 @@ Building With(Building b, int eigen, int integrator, int curve, int instant, int
 Building InputMode(Building b, int mode) {
   b.inputMode = mode;
   for (Spring* s : {&b.xSprings[0], &b.xSprings[1], &b.yMembers[0], &b.yMembers[1], &b.ySprings[0], &b.ySprings[1],
-                    &b.mss[0].s, &b.mss[1].s, &b.swaySprings[0], &b.swaySprings[1], &b.rockSprings[0],
-                    &b.rockSprings[1], &b.bmss})
+                    &b.mss[0].s, &b.mss[1].s, &b.bmss})
     s->mode = mode;
+  for (int d = 0; d < 2; ++d) {
+    for (BaseSpring& e : b.sways[d]) e.s.mode = mode;
+    for (BaseSpring& e : b.rocks[d]) e.s.mode = mode;
+  }
   return b;
 }
 
