@@ -210,6 +210,14 @@ struct BaseSpring {
   Spring s;
 };
 
+// An X frame of shear springs: its name, place, nodes' places, its springs' labels and values.
+struct XFrame {
+  std::string name;
+  Place place, nodes[2];
+  const char* names[2];
+  Spring springs[2];
+};
+
 struct Building {
   const char* name;
   int damping, baseDamping, kind;  // "*Damp", "*Resp" 1
@@ -221,10 +229,8 @@ struct Building {
   double modeDamping[10];     // "*ModeDamp1", per mode: the floors' six, then the base's four
   Floor floors[2];
   Base base;
-  // X frame "XF1" (shear springs, frame setting 0): one spring a storey.
-  Place xFrame, xNodes[2];
-  const char* xNames[2];
-  Spring xSprings[2];
+  // X frames (shear springs, frame setting 0): one spring a storey.
+  std::vector<XFrame> xFrames;
   // Y frame "YF2" (frame setting 1): a flexural-shear member a storey (E, I and its factor, G, A
   // and its factor) and, as elements 3 and 4, a shear spring beside each.
   Place yFrame, yNodes[2];
@@ -243,7 +249,7 @@ void PrintTo(const Building& b, std::ostream* os) { *os << b.name; }
 std::string BuildingText(const Building& b) {
   std::string t;
   Lines(t, {"*Titl", "1,Every field its own value", "2,Second line of the title", "3,Tester", "*Unit", b.tf ? "1" : "0", "*Disp", b.baseRotation ? "1,1,1,1,1,1,1,1" : "1,1,1,1,1,0,1,1", "*Flor", "2", "*FlorElem", "2", "*Fram",
-            "1,1", "*FramMaEl", "1,1,1,2,2", "2,1,1,2,4", "*MuSS", "2", "*MuSSShSp",
+            std::to_string(b.xFrames.size()) + ",1", "*FramMaEl", "1,1,9,2,2", "2,1,1,2,4", "*MuSS", "2", "*MuSSShSp",
             "1,1," + std::to_string(b.mss[0].springs), "2,2," + std::to_string(b.mss[1].springs), "*BaseMuSS", "1",
             "*BMSSShSp", "1,1,6", "*Sway",
             std::to_string(b.sways[0].size()) + "," + std::to_string(b.sways[1].size()), "*Rock",
@@ -287,23 +293,30 @@ std::string BuildingText(const Building& b) {
             five(base.c7)});
 
   // Frames: names, settings, places, nodes and elements.
-  Lines(t, {"*FramName", "1,1,1,XF1", "2,1,1,YF2", "*FramModl", "1,1,1,0,0", "2,1,1,1,0", "*FrBaCord",
-            "1,1,1," + b.xFrame.Cord(), "2,1,1," + b.yFrame.Cord(), "*FrMaData", "1,1,1,1,1,1", "1,1,1,2,2,2",
-            "2,1,1,1,1,1", "2,1,1,2,2,2", "*FrMaCord", "1,1,1,1,1," + b.xNodes[0].Cord(),
-            "1,1,1,2,2," + b.xNodes[1].Cord(), "2,1,1,1,1," + b.yNodes[0].Cord(), "2,1,1,2,2," + b.yNodes[1].Cord()});
+  Lines(t, {"*FramName", "2,1,1,YF2", "*FramModl", "1,1,9,0,0", "2,1,1,1,0", "*FrBaCord", "2,1,1," + b.yFrame.Cord(),
+            "*FrMaData", "1,1,9,1,1,1", "1,1,9,2,2,2", "2,1,1,1,1,1", "2,1,1,2,2,2", "*FrMaCord",
+            "2,1,1,1,1," + b.yNodes[0].Cord(), "2,1,1,2,2," + b.yNodes[1].Cord()});
+  for (size_t f = 1; f <= b.xFrames.size(); ++f) {
+    const XFrame& x = b.xFrames[f - 1];
+    const std::string keys = "1," + std::to_string(f) + "," + std::to_string(f) + ",";
+    Lines(t, {"*FramName", keys + x.name, "*FrBaCord", keys + x.place.Cord(), "*FrMaCord",
+              keys + "1,1," + x.nodes[0].Cord(), keys + "2,2," + x.nodes[1].Cord(), "*FrElName",
+              keys + "1,1," + x.names[0], keys + "2,2," + x.names[1]});
+  }
   t += "*FrElData\r\n";
   for (int i = 1; i <= 2; ++i) {
     const std::string ends = std::to_string(i) + "," + std::to_string(i == 1 ? -1 : i - 1) + "," + std::to_string(i) + ",1";
     const std::string n = std::to_string(i);
-    Lines(t, {"1,1,1," + n + "," + n + "," + ends, "2,1,1," + n + "," + n + "," + ends,
+    Lines(t, {"1,1,9," + n + "," + n + "," + ends, "2,1,1," + n + "," + n + "," + ends,
               "2,1,1," + std::to_string(i + 2) + "," + std::to_string(i + 2) + "," + ends});
   }
   Lines(t, {"*FrElModl", "2,1,1,3,3,10,1", "2,1,1,4,4,10,2", "*FrElName"});
-  for (int i = 1; i <= 2; ++i) Lines(t, {"1,1,1," + std::to_string(i) + "," + std::to_string(i) + "," + b.xNames[i - 1]});
   for (int i = 1; i <= 4; ++i) Lines(t, {"2,1,1," + std::to_string(i) + "," + std::to_string(i) + "," + b.yNames[i - 1]});
   for (int i = 1; i <= 2; ++i) {
     const std::string n = std::to_string(i);
-    t += b.xSprings[i - 1].Sections("FrEl", "1,1,1," + n + "," + n + ",");
+    for (size_t f = 1; f <= b.xFrames.size(); ++f)
+      t += b.xFrames[f - 1].springs[i - 1].Sections("FrEl", "1," + std::to_string(f) + "," + std::to_string(f) + "," +
+                                                                n + "," + n + ",");
     t += b.ySprings[i - 1].Sections("FrEl", "2,1,1," + std::to_string(i + 2) + "," + std::to_string(i + 2) + ",");
     // The member's shear skeleton on its own set: "*FrESPlas" for its ratios and "*FrESDuct" for
     // the value of its ductility base point; its strengths, rule, base point kind and damping
@@ -355,7 +368,7 @@ std::string BuildingText(const Building& b) {
             "1,1," + Number(b.bmssAngle) + ",0,0," + Number(b.bmssX) + "," + Number(b.bmssY)});
   t += b.bmss.Sections("BMSS", "1,1,");
   // Every element writes its histories.
-  Lines(t, {"*FrMaStep", "1,1,1,1,2,1", "2,1,1,1,2,1", "*FrElStep", "1,1,1,1,2,1", "2,1,1,1,4,1", "*SwayStep", "1,1,9,1",
+  Lines(t, {"*FrMaStep", "1,1,9,1,2,1", "2,1,1,1,2,1", "*FrElStep", "1,1,9,1,2,1", "2,1,1,1,4,1", "*SwayStep", "1,1,9,1",
             "2,1,9,1", "*RockStep", "1,1,9,1", "2,1,9,1", "*MuSSStep", "1,2,1", "*BMSSStep", "1,1,1"});
   t += "*ModeDamp1\r\n";
   for (int m = 1; m <= 10; ++m) Lines(t, {std::to_string(m) + "," + std::to_string(m) + "," + Number(b.modeDamping[m - 1])});
@@ -513,35 +526,36 @@ TEST_P(ModelTablesTable, EveryCellIsTheTypedValueAsItsHeadingSays) {
              {{"2", "st2", "1", "2", F("%6.4f", b.floors[1].height - b.floors[0].height)},
               {"1", "st1", "0", "1", F("%6.4f", b.floors[0].height)}});
 
-  // The X frame of shear springs: nodes at their offsets from their floor's centre across the
+  // The X frames of shear springs: nodes at their offsets from their floor's centre across the
   // frame (an X frame: the turned y), elements, stiffness, damping, rules and skeletons.
-  {
+  for (const XFrame& x : b.xFrames) {
+    SCOPED_TRACE(x.name);
     std::vector<std::vector<std::string>> nodes;
     for (int i = 2; i >= 1; --i) {
-      const Place& p = b.xNodes[i - 1];
+      const Place& p = x.nodes[i - 1];
       const Floor& fl = b.floors[i - 1];
       double radians, offset;
       p.Offset(1, fl.xc, fl.yc, radians, offset);
-      nodes.push_back({std::to_string(i), std::to_string(i), std::string("XF1-") + fl.name, F("%6.2f", offset),
+      nodes.push_back({std::to_string(i), std::to_string(i), x.name + "-" + fl.name, F("%6.2f", offset),
                        F("%4.2f", radians)});
     }
-    ExpectRows(tables, "XF1フレームの質点データ", nodes);
+    ExpectRows(tables, x.name + "フレームの質点データ", nodes);
     std::vector<std::vector<std::string>> elements, stiffness, damping, definition, parameters;
     for (int i = 2; i >= 1; --i) {
-      const Spring& s = b.xSprings[i - 1];
-      const std::string n = std::to_string(i), name = std::string("XF1-") + b.xNames[i - 1];
+      const Spring& s = x.springs[i - 1];
+      const std::string n = std::to_string(i), name = x.name + "-" + x.names[i - 1];
       elements.push_back({n, n, std::to_string(i - 1), n, name});
       stiffness.push_back({n, name, F("%4.2f", s.K1()), "", "", "", ""});
       damping.push_back({n, name, F("%6.2f", constants ? s.h : s.c), "", ""});
       definition.push_back(Join({n, name}, Definition(s, s.Own(), zeroDuctility)));
       parameters.push_back(Join({n, name}, Parameters(s, s.Own())));
     }
-    ExpectRows(tables, "XF1フレームの要素データ", elements);
-    ExpectRows(tables, "XF1フレームの初期剛性", stiffness);
-    if (constants) ExpectRows(tables, "XF1フレームの減衰定数(歪みエネルギー比例減衰)", damping);
-    if (coefficients) ExpectRows(tables, "XF1フレームの減衰係数", damping);
-    ExpectRows(tables, "XF1フレームの復元力特性定義データ", definition);
-    ExpectRows(tables, "XF1フレームの復元力特性データ", parameters);
+    ExpectRows(tables, x.name + "フレームの要素データ", elements);
+    ExpectRows(tables, x.name + "フレームの初期剛性", stiffness);
+    if (constants) ExpectRows(tables, x.name + "フレームの減衰定数(歪みエネルギー比例減衰)", damping);
+    if (coefficients) ExpectRows(tables, x.name + "フレームの減衰係数", damping);
+    ExpectRows(tables, x.name + "フレームの復元力特性定義データ", definition);
+    ExpectRows(tables, x.name + "フレームの復元力特性データ", parameters);
   }
 
   // The Y frame: members 1 and 2 with their section values, springs 3 and 4 beside them.
@@ -775,13 +789,18 @@ Building Every(const char* name, int damping, int baseDamping, int kind) {
   b.floors[1] = Floor{"F2b", 760.0, 96.0, 57.0, 1130.0, 1060.0, 1.7e7, {0.025, 0.027, 0.028}};
   for (int m = 0; m < 10; ++m) b.modeDamping[m] = 0.0113 + 0.0021 * m;
   b.base = Base{14.0, -22.0, 2100.0, 2050.0, 3.3e7, 4.1e8, 3.7e8, {0.031, 0.032, 0.033, 0.034, 0.035}, {0.041, 0.042, 0.043, 0.044, 0.045}, {71.0, 72.0, 73.0, 7.4e4, 7.5e4}};
-  b.xFrame = Place{0.0, 0.0, -240.0};
-  b.xNodes[0] = Place{0.0, 0.0, -210.0};
-  b.xNodes[1] = Line2(30.0, -205.0, 430.0, -160.0);
-  b.xNames[0] = "xs1";
-  b.xNames[1] = "xs2";
-  b.xSprings[0] = S(1, 1, 1850.0, 1.15, 210.0, 0.0, 1.2, 0.13, 0.0, 0.35, 1, 0.0, 0.024, 3.1);
-  b.xSprings[1] = S(2, 2, 1320.0, 0.85, 150.0, 260.0, 1.1, 0.27, 0.06, 0.45, 2, 0.0, 0.026, 2.7);
+  b.xFrames = {XFrame{"XF1",
+                      Place{0.0, 0.0, -240.0},
+                      {Place{0.0, 0.0, -210.0}, Line2(30.0, -205.0, 430.0, -160.0)},
+                      {"xs1", "xs2"},
+                      {S(1, 1, 1850.0, 1.15, 210.0, 0.0, 1.2, 0.13, 0.0, 0.35, 1, 0.0, 0.024, 3.1),
+                       S(2, 2, 1320.0, 0.85, 150.0, 260.0, 1.1, 0.27, 0.06, 0.45, 2, 0.0, 0.026, 2.7)}},
+               XFrame{"XF3",
+                      Place{0.0, 0.0, 260.0},
+                      {Place{-5.0, 10.0, 235.0}, Place{3.0, -20.0, 250.0}},
+                      {"xt1", "xt2"},
+                      {S(5, 2, 980.0, 1.4, 130.0, 170.0, 0.85, 0.29, 0.11, 0.25, 0, 1.9, 0.031, 2.4),
+                       S(3, 1, 1170.0, 0.95, 115.0, 0.0, 1.35, 0.19, 0.0, 0.55, 1, 0.0, 0.033, 2.2)}}};
   b.yFrame = Place{0.0, 310.0, 0.0};
   b.yNodes[0] = Line2(290.0, 12.0, 262.0, 390.0);
   b.yNodes[1] = Place{-6.0, 275.0, -16.0};
@@ -851,7 +870,9 @@ TEST(ModelTablesMaxima, EveryMaximumIsThatOfItsHistory) {
       checks.push_back({centre, motion[q], "Ｘ-" + name, file, k});
       checks.push_back({centre, motion[q], "Ｙ-" + name, file, k + 4});
       checks.push_back({centre, motion[q], "θ-" + name, file, k + 8});
-      checks.push_back({nodes, motion[q], "XF1-" + name, "Ma-X010" + std::to_string(f) + ".csv", k});
+      for (size_t x = 1; x <= b.xFrames.size(); ++x)
+        checks.push_back({nodes, motion[q], b.xFrames[x - 1].name + "-" + name,
+                          "Ma-X0" + std::to_string(x) + "0" + std::to_string(f) + ".csv", k});
       checks.push_back({nodes, motion[q], "YF2-" + name, "Ma-Y010" + std::to_string(f) + ".csv", k});
     }
     checks.push_back({centre, motion[q], "Ｘ-SWAY", "Base-Sw.csv", k});
@@ -870,10 +891,13 @@ TEST(ModelTablesMaxima, EveryMaximumIsThatOfItsHistory) {
   checks.push_back({storey, "最大せん断力(kN:kN･cm)", "Ｙ-SWAY", "Base-Sw.csv", 10});
   checks.push_back({storey, "最大せん断力(kN:kN･cm)", "Ｘ-ROCK", "Base-Rc.csv", 5});
   checks.push_back({storey, "最大せん断力(kN:kN･cm)", "Ｙ-ROCK", "Base-Rc.csv", 10});
-  for (int i = 1; i <= 2; ++i) {
-    const std::string file = "El-X010" + std::to_string(i) + ".csv", label = std::string("XF1-") + b.xNames[i - 1];
-    checks.push_back({elements, "最大層間変位(cm)", label, file, 1});
-    checks.push_back({elements, "最大せん断力(kN)", label, file, 3});
+  for (size_t x = 1; x <= b.xFrames.size(); ++x) {
+    for (int i = 1; i <= 2; ++i) {
+      const std::string file = "El-X0" + std::to_string(x) + "0" + std::to_string(i) + ".csv",
+                        label = b.xFrames[x - 1].name + "-" + b.xFrames[x - 1].names[i - 1];
+      checks.push_back({elements, "最大層間変位(cm)", label, file, 1});
+      checks.push_back({elements, "最大せん断力(kN)", label, file, 3});
+    }
   }
   for (int i = 1; i <= 4; ++i) {
     const std::string file = "El-Y010" + std::to_string(i) + ".csv", label = std::string("YF2-") + b.yNames[i - 1];
@@ -924,7 +948,8 @@ TEST(ModelTablesMaxima, EveryMaximumIsThatOfItsHistory) {
     formed.push_back({storey, "最大層間変形角(rad)", "最大変位(層間変位)(cm:rad)", "Ｙ-" + label, h});
     formed.push_back({storey, "最大せん断力係数", "最大せん断力(kN:kN･cm)", "Ｘ-" + label, carriedX});
     formed.push_back({storey, "最大せん断力係数", "最大せん断力(kN:kN･cm)", "Ｙ-" + label, carriedY});
-    formed.push_back({elements, "最大層間変形角(rad)", "最大層間変位(cm)", std::string("XF1-") + b.xNames[e - 1], h});
+    for (const XFrame& x : b.xFrames)
+      formed.push_back({elements, "最大層間変形角(rad)", "最大層間変位(cm)", x.name + "-" + x.names[e - 1], h});
   }
   for (int e = 1; e <= 2; ++e) {
     formed.push_back({mss, "最大層間変形角(rad)", "最大層間変位(cm)", std::string("Ｘ-") + b.mss[e - 1].name, heights[1]});
@@ -953,8 +978,9 @@ TEST(ModelTablesMaxima, EveryMaximumIsThatOfItsHistory) {
     const Spring& s;
   };
   std::vector<Ductile> ductile;
-  for (int i = 1; i <= 2; ++i)
-    ductile.push_back({elements, "最大層間変位(cm)", std::string("XF1-") + b.xNames[i - 1], b.xSprings[i - 1]});
+  for (const XFrame& x : b.xFrames)
+    for (int i = 1; i <= 2; ++i)
+      ductile.push_back({elements, "最大層間変位(cm)", x.name + "-" + x.names[i - 1], x.springs[i - 1]});
   for (int d = 1; d <= 2; ++d) {
     const std::string p = d == 1 ? "Ｘ-" : "Ｙ-";
     for (const BaseSpring& e : b.sways[d - 1]) ductile.push_back({sway, "最大変位(cm)", p + e.name, e.s});
@@ -988,7 +1014,9 @@ Building With(Building b, int eigen, int integrator, int curve, int instant, int
 // `b` with its skeletons typed in input mode `mode`.
 Building InputMode(Building b, int mode) {
   b.inputMode = mode;
-  for (Spring* s : {&b.xSprings[0], &b.xSprings[1], &b.yMembers[0], &b.yMembers[1], &b.ySprings[0], &b.ySprings[1],
+  for (XFrame& x : b.xFrames)
+    for (Spring& s : x.springs) s.mode = mode;
+  for (Spring* s : {&b.yMembers[0], &b.yMembers[1], &b.ySprings[0], &b.ySprings[1],
                     &b.mss[0].s, &b.mss[1].s, &b.bmss})
     s->mode = mode;
   for (int d = 0; d < 2; ++d) {
