@@ -248,12 +248,15 @@ void PrintTo(const Building& b, std::ostream* os) { *os << b.name; }
 
 std::string BuildingText(const Building& b) {
   std::string t;
-  Lines(t, {"*Titl", "1,Every field its own value", "2,Second line of the title", "3,Tester", "*Unit", b.tf ? "1" : "0", "*Disp", b.baseRotation ? "1,1,1,1,1,1,1,1" : "1,1,1,1,1,0,1,1", "*Flor", "2", "*FlorElem", "2", "*Fram",
-            std::to_string(b.xFrames.size()) + ",1", "*FramMaEl", "1,1,9,2,2", "2,1,1,2,4", "*MuSS", "2", "*MuSSShSp",
+  Lines(t, {"*Titl", "1,Every field its own value", "2,Second line of the title", "3,Tester", "*Unit",
+            b.tf ? "1" : "0", "*Disp", b.baseRotation ? "1,1,1,1,1,1,1,1" : "1,1,1,1,1,0,1,1", "*Flor", "2",
+            "*FlorElem", "2", "*Fram", std::to_string(b.xFrames.size()) + ",1", "*FramMaEl", "1,1,9,2,2", "2,1,1,2,4",
+            "*MuSS", "2", "*MuSSShSp",
             "1,1," + std::to_string(b.mss[0].springs), "2,2," + std::to_string(b.mss[1].springs), "*BaseMuSS", "1",
             "*BMSSShSp", "1,1,6", "*Sway",
             std::to_string(b.sways[0].size()) + "," + std::to_string(b.sways[1].size()), "*Rock",
-            std::to_string(b.rocks[0].size()) + "," + std::to_string(b.rocks[1].size()), "*Wave", "1", "*Grop", "1", "*Case", "1,1,1",
+            std::to_string(b.rocks[0].size()) + "," + std::to_string(b.rocks[1].size()), "*Wave", "1", "*Grop", "1",
+            "*Case", "1,1,1",
             "*Matr", "0,0,0", "*Eign", std::to_string(b.eigen), "*Modl",
             "0," + std::to_string(b.inputMode) + ",0,0,0", "*Damp",
             std::to_string(b.damping) + "," + std::to_string(b.baseDamping), "*Resp",
@@ -305,13 +308,15 @@ std::string BuildingText(const Building& b) {
   }
   t += "*FrElData\r\n";
   for (int i = 1; i <= 2; ++i) {
-    const std::string ends = std::to_string(i) + "," + std::to_string(i == 1 ? -1 : i - 1) + "," + std::to_string(i) + ",1";
+    const std::string ends =
+        std::to_string(i) + "," + std::to_string(i == 1 ? -1 : i - 1) + "," + std::to_string(i) + ",1";
     const std::string n = std::to_string(i);
     Lines(t, {"1,1,9," + n + "," + n + "," + ends, "2,1,1," + n + "," + n + "," + ends,
               "2,1,1," + std::to_string(i + 2) + "," + std::to_string(i + 2) + "," + ends});
   }
   Lines(t, {"*FrElModl", "2,1,1,3,3,10,1", "2,1,1,4,4,10,2", "*FrElName"});
-  for (int i = 1; i <= 4; ++i) Lines(t, {"2,1,1," + std::to_string(i) + "," + std::to_string(i) + "," + b.yNames[i - 1]});
+  for (int i = 1; i <= 4; ++i)
+    Lines(t, {"2,1,1," + std::to_string(i) + "," + std::to_string(i) + "," + b.yNames[i - 1]});
   for (int i = 1; i <= 2; ++i) {
     const std::string n = std::to_string(i);
     for (size_t f = 1; f <= b.xFrames.size(); ++f)
@@ -354,8 +359,8 @@ std::string BuildingText(const Building& b) {
   }
   // Base springs.
   for (int d = 1; d <= 2; ++d) {
-    for (const auto& [family, springs] : {std::pair<std::string, const std::vector<BaseSpring>*>{"Sway", &b.sways[d - 1]},
-                                          {"Rock", &b.rocks[d - 1]}}) {
+    using Family = std::pair<std::string, const std::vector<BaseSpring>*>;
+    for (const auto& [family, springs] : {Family{"Sway", &b.sways[d - 1]}, Family{"Rock", &b.rocks[d - 1]}}) {
       for (size_t j = 1; j <= springs->size(); ++j) {
         const BaseSpring& e = (*springs)[j - 1];
         const std::string k = std::to_string(d) + "," + std::to_string(j) + "," + std::to_string(j) + ",";
@@ -368,10 +373,12 @@ std::string BuildingText(const Building& b) {
             "1,1," + Number(b.bmssAngle) + ",0,0," + Number(b.bmssX) + "," + Number(b.bmssY)});
   t += b.bmss.Sections("BMSS", "1,1,");
   // Every element writes its histories.
-  Lines(t, {"*FrMaStep", "1,1,9,1,2,1", "2,1,1,1,2,1", "*FrElStep", "1,1,9,1,2,1", "2,1,1,1,4,1", "*SwayStep", "1,1,9,1",
+  Lines(t, {"*FrMaStep", "1,1,9,1,2,1", "2,1,1,1,2,1", "*FrElStep", "1,1,9,1,2,1", "2,1,1,1,4,1", "*SwayStep",
+            "1,1,9,1",
             "2,1,9,1", "*RockStep", "1,1,9,1", "2,1,9,1", "*MuSSStep", "1,2,1", "*BMSSStep", "1,1,1"});
   t += "*ModeDamp1\r\n";
-  for (int m = 1; m <= 10; ++m) Lines(t, {std::to_string(m) + "," + std::to_string(m) + "," + Number(b.modeDamping[m - 1])});
+  for (int m = 1; m <= 10; ++m)
+    Lines(t, {std::to_string(m) + "," + std::to_string(m) + "," + Number(b.modeDamping[m - 1])});
   Lines(t, {"*WaveData", "1,1,ELCENTRO,3,0.0,0.0,0.0,1.0,0.0", "*WaveTime",
             "1,0.0,1.0,0.01,1,0.0,1.0,0.01", "*CaseWave", "1,1,1"});
   return t;
@@ -386,7 +393,8 @@ struct Table {
 std::vector<std::string> Cells(const std::string& line) {
   std::vector<std::string> cells;
   size_t from = 0;
-  for (size_t at; (at = line.find(',', from)) != std::string::npos; from = at + 1) cells.push_back(line.substr(from, at - from));
+  for (size_t at; (at = line.find(',', from)) != std::string::npos; from = at + 1)
+    cells.push_back(line.substr(from, at - from));
   cells.push_back(line.substr(from));
   return cells;
 }
@@ -415,7 +423,8 @@ void ExpectRows(const std::map<std::string, Table>& tables, const std::string& t
   for (size_t r = 0; r < expected.size(); ++r) {
     ASSERT_EQ(t.rows[r].size(), expected[r].size()) << "row " << r + 1;
     for (size_t c = 0; c < expected[r].size(); ++c)
-      EXPECT_EQ(t.rows[r][c], expected[r][c]) << "row " << t.rows[r][0] << " " << (c < t.heading.size() ? t.heading[c] : "");
+      EXPECT_EQ(t.rows[r][c], expected[r][c])
+          << "row " << t.rows[r][0] << " " << (c < t.heading.size() ? t.heading[c] : "");
   }
 }
 
@@ -467,7 +476,11 @@ TEST_P(ModelTablesTable, EveryCellIsTheTypedValueAsItsHeadingSays) {
         {21, "基礎部の減衰定数を指定して質点部の減衰マトリックスを拡張する（c=2hmw）"},
         {22, "基礎部の減衰定数を指定して質点部の減衰マトリックスを拡張する（c=2hk/w）"},
         {31, "基礎部の減衰係数を指定して質点部の減衰マトリックスを拡張する"}};
-    const std::map<int, std::string> integrators = {{4, "Newmark-β法(平均加速度法)"}, {6, "Newmark-β法(線形加速度法)"}, {8, "Newmark-β法(段階加速度法)"}, {0, "Runge-Kutta法"}};
+    std::map<int, std::string> integrators;
+    integrators[4] = "Newmark-β法(平均加速度法)";
+    integrators[6] = "Newmark-β法(線形加速度法)";
+    integrators[8] = "Newmark-β法(段階加速度法)";
+    integrators[0] = "Runge-Kutta法";
     const char* const kinds[] = {"", "弾性解析(モード合成法)", "弾性解析(直接積分法)", "弾塑性解析(直接積分法)"};
     const char* const instants[] = {"初期減衰マトリックスのままと", "瞬間剛性マトリックスの変化を考慮し逐次作成"};
     const char* const forces[] = {"瞬間速度から直接", "瞬間減衰力増分を逐次累加して"};
@@ -788,7 +801,13 @@ Building Every(const char* name, int damping, int baseDamping, int kind) {
   b.floors[0] = Floor{"F1a", 345.0, 112.0, -38.0, 1470.0, 1390.0, 2.9e7, {0.021, 0.022, 0.024}};
   b.floors[1] = Floor{"F2b", 760.0, 96.0, 57.0, 1130.0, 1060.0, 1.7e7, {0.025, 0.027, 0.028}};
   for (int m = 0; m < 10; ++m) b.modeDamping[m] = 0.0113 + 0.0021 * m;
-  b.base = Base{14.0, -22.0, 2100.0, 2050.0, 3.3e7, 4.1e8, 3.7e8, {0.031, 0.032, 0.033, 0.034, 0.035}, {0.041, 0.042, 0.043, 0.044, 0.045}, {71.0, 72.0, 73.0, 7.4e4, 7.5e4}};
+  const Base base{14.0, -22.0, 2100.0, 2050.0, 3.3e7, 4.1e8, 3.7e8};
+  b.base = base;
+  for (int g = 0; g < 5; ++g) {
+    b.base.h3[g] = 0.031 + 0.001 * g;
+    b.base.h6[g] = 0.041 + 0.001 * g;
+    b.base.c7[g] = g < 3 ? 71.0 + g : 7.4e4 + 1.0e3 * (g - 3);
+  }
   b.xFrames = {XFrame{"XF1",
                       Place{0.0, 0.0, -240.0},
                       {Place{0.0, 0.0, -210.0}, Line2(30.0, -205.0, 430.0, -160.0)},
@@ -824,8 +843,10 @@ Building Every(const char* name, int damping, int baseDamping, int kind) {
   b.yMembers[1] = S(1, 1, 0.0, 1.0, 270.0, 0.0, 0.95, 0.18, 0.0, 0.65, 0, 1.37, 0.029, 3.9);
   b.ySprings[0] = S(5, 1, 760.0, 1.25, 95.0, 0.0, 1.3, 0.31, 0.0, 0.25, 0, 2.45, 0.032, 1.9);
   b.ySprings[1] = S(2, 2, 640.0, 0.9, 70.0, 120.0, 0.8, 0.35, 0.12, 0.15, 2, 0.0, 0.034, 1.6);
-  b.mss[0] = MssElement{"ms1", 6, 35.0, 150.0, -90.0, S(1, 1, 880.0, 1.6, 120.0, 0.0, 1.15, 0.21, 0.0, 0.4, 1, 0.0, 0.036, 2.3)};
-  b.mss[1] = MssElement{"ms2", 4, 0.0, -240.0, 20.0, S(2, 2, 530.0, 0.85, 60.0, 95.0, 1.4, 0.33, 0.09, 0.3, 2, 0.0, 0.038, 2.1)};
+  const Spring ms1 = S(1, 1, 880.0, 1.6, 120.0, 0.0, 1.15, 0.21, 0.0, 0.4, 1, 0.0, 0.036, 2.3);
+  const Spring ms2 = S(2, 2, 530.0, 0.85, 60.0, 95.0, 1.4, 0.33, 0.09, 0.3, 2, 0.0, 0.038, 2.1);
+  b.mss[0] = MssElement{"ms1", 6, 35.0, 150.0, -90.0, ms1};
+  b.mss[1] = MssElement{"ms2", 4, 0.0, -240.0, 20.0, ms2};
   // Two sway springs in X and one in Y, one rocking spring in X and two in Y.
   b.sways[0] = {{"swx", Line2(40.0, 16.0, 340.0, -20.0),
                  S(1, 1, 5200.0, 1.3, 640.0, 0.0, 1.1, 0.16, 0.0, 0.5, 1, 0.0, 0.042, 55.0)},
