@@ -457,8 +457,9 @@ TEST_P(ModelTablesTable, EveryCellIsTheTypedValueAsItsHeadingSays) {
   for (const auto& [title, table] : tables) {
     for (const std::string& heading : table.heading) {
       EXPECT_EQ(heading.find(b.tf ? "kN" : "tf"), std::string::npos) << title << ": " << heading;
-      if (heading.find("(tf") != std::string::npos || heading.find("(kN") != std::string::npos)
+      if (heading.find("(tf") != std::string::npos || heading.find("(kN") != std::string::npos) {
         EXPECT_NE(heading.find(b.tf ? "tf" : "kN"), std::string::npos) << title << ": " << heading;
+      }
     }
   }
 
@@ -801,7 +802,7 @@ Building Every(const char* name, int damping, int baseDamping, int kind) {
   b.floors[0] = Floor{"F1a", 345.0, 112.0, -38.0, 1470.0, 1390.0, 2.9e7, {0.021, 0.022, 0.024}};
   b.floors[1] = Floor{"F2b", 760.0, 96.0, 57.0, 1130.0, 1060.0, 1.7e7, {0.025, 0.027, 0.028}};
   for (int m = 0; m < 10; ++m) b.modeDamping[m] = 0.0113 + 0.0021 * m;
-  const Base base{14.0, -22.0, 2100.0, 2050.0, 3.3e7, 4.1e8, 3.7e8};
+  const Base base{14.0, -22.0, 2100.0, 2050.0, 3.3e7, 4.1e8, 3.7e8, {}, {}, {}};
   b.base = base;
   for (int g = 0; g < 5; ++g) {
     b.base.h3[g] = 0.031 + 0.001 * g;
