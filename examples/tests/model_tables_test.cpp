@@ -1008,6 +1008,26 @@ TEST(ModelTablesMaxima, EveryMaximumIsThatOfItsHistory) {
     for (const BaseSpring& e : b.sways[d - 1]) ductile.push_back({sway, "最大変位(cm)", p + e.name, e.s});
     for (const BaseSpring& e : b.rocks[d - 1]) ductile.push_back({rock, "最大変位(rad)", p + e.name, e.s});
   }
+  // The springs beside the Y frame's beams (a frame of setting 1, whose table shows the
+  // ductilities of the elements' own deformation, the beam's shear beside which a spring works,
+  // rather than of the storey's drift): the largest of the deformation column of their histories
+  // over their own base values.
+  for (int i = 3; i <= 4; ++i) {
+    const Spring& s = b.ySprings[i - 3];
+    const std::string row = std::string("YF2-") + b.yNames[i - 1];
+    SCOPED_TRACE(row);
+    double largest = 0.0;
+    for (const auto& cells : HistoryCells(chain.data + "/History(1)/El-Y010" + std::to_string(i) + ".csv"))
+      largest = std::max(largest, std::fabs(std::atof(cells.at(3).c_str())));
+    ASSERT_GT(largest, 0.0);
+    const double divisors[3] = {s.baseValue, s.Own().D1, s.Own().D2};
+    const char* const quantities[3] = {"最大塑性率０", "最大塑性率１", "最大塑性率２"};
+    for (int k = 0; k < 3; ++k) {
+      if (divisors[k] <= 0.0) continue;
+      const double ductility = std::atof(maxima.at(elements).at(quantities[k]).at(row).value.c_str());
+      EXPECT_NEAR(ductility, largest / divisors[k], 2e-4 * largest / divisors[k]) << quantities[k];
+    }
+  }
   for (const Ductile& e : ductile) {
     SCOPED_TRACE(e.title + " " + e.row);
     const auto& table = maxima.at(e.title);
