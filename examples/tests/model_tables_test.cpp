@@ -191,11 +191,14 @@ struct Floor {
   double h[3];                                       // "*FlorDamp3": X, Y, rotation
 };
 
+// A multi-shear-spring element up to floor 2 from floor 1 or from the base ("*MuSSData" -1).
 struct MssElement {
   const char* name;
   int springs;
   double angle, x, y;
   Spring s;
+  bool fromBase = false;
+  double Height(const Floor* floors) const { return floors[1].height - (fromBase ? 0.0 : floors[0].height); }
 };
 
 struct Base {
@@ -353,7 +356,7 @@ std::string BuildingText(const Building& b) {
   for (int e = 1; e <= 2; ++e) {
     const MssElement& m = b.mss[e - 1];
     const std::string k = std::to_string(e) + "," + std::to_string(e) + ",";
-    Lines(t, {"*MuSSName", k + m.name, "*MuSSData", k + "2,1,2,2", "*MuSSCord",
+    Lines(t, {"*MuSSName", k + m.name, "*MuSSData", k + (m.fromBase ? "2,-1,2,2" : "2,1,2,2"), "*MuSSCord",
               k + Number(m.angle) + ",0,0," + Number(m.x) + "," + Number(m.y)});
     t += m.s.Sections("MuSS", k);
   }
@@ -627,7 +630,8 @@ TEST_P(ModelTablesTable, EveryCellIsTheTypedValueAsItsHeadingSays) {
       const std::string n = std::to_string(e);
       double u, v;
       Rotate(m.x - b.floors[1].xc, m.y - b.floors[1].yc, m.angle, u, v);
-      data.push_back({n, m.name, "2", "1", "2", F("%6.2f", v), F("%6.2f", u), F("%4.2f", Rad(m.angle))});
+      data.push_back(
+          {n, m.name, "2", m.fromBase ? "0" : "1", "2", F("%6.2f", v), F("%6.2f", u), F("%4.2f", Rad(m.angle))});
       stiffness.push_back({n, m.name, F("%7.2f", m.s.K1())});
       damping.push_back({n, m.name, F("%6.4f", constants ? m.s.h : m.s.c)});
       definition.push_back(Join({n, m.name}, Definition(m.s, m.s.Own(), zeroDuctility)));
@@ -756,7 +760,7 @@ struct MaximumOfHistory {
 };
 
 // Every printed maximum is the largest magnitude of its printed history (the tables print
-// magnitudes), and the history has that magnitude at the printed time.
+// magnitudes), and the history has that magnitude at the printed time, each to the printed digits.
 void ExpectMaximaOfHistories(const std::string& data, const std::vector<MaximumOfHistory>& checks) {
   const MaximumTables maxima = ResponseMaxima(data + "/応答 1.csv");
   for (const MaximumOfHistory& c : checks) {
@@ -772,15 +776,16 @@ void ExpectMaximaOfHistories(const std::string& data, const std::vector<MaximumO
     double largest = 0.0;
     for (const auto& cells : history) largest = std::max(largest, std::fabs(std::atof(cells.at(c.column + 1).c_str())));
     ASSERT_GT(largest, 0.0);
-    const double printed = std::atof(row->second.value.c_str());
-    EXPECT_NEAR(std::fabs(printed), largest, 1e-9 * largest) << row->second.value;
+    // The histories are kept in single precision, the maxima in double: the two printed values
+    // may differ in their last digit.
+    const double printed = std::fabs(std::atof(row->second.value.c_str())), digit = 1.2e-4 * largest;
+    EXPECT_NEAR(printed, largest, digit) << row->second.value;
     bool at = false;
     for (const auto& cells : history) {
       if (std::fabs(std::atof(cells[1].c_str()) - row->second.time) > 1e-7) continue;
       at = true;
-      std::string magnitude = cells.at(c.column + 1);
-      if (!magnitude.empty() && magnitude[0] == '-') magnitude.erase(0, 1);
-      EXPECT_EQ(magnitude, row->second.value) << "the history at the maximum's time";
+      EXPECT_NEAR(std::fabs(std::atof(cells.at(c.column + 1).c_str())), printed, digit)
+          << "the history at the maximum's time: " << cells.at(c.column + 1);
     }
     EXPECT_TRUE(at) << "no history row at the maximum's time " << row->second.time;
   }
@@ -848,6 +853,7 @@ Building Every(const char* name, int damping, int baseDamping, int kind) {
   const Spring ms2 = S(2, 2, 530.0, 0.85, 60.0, 95.0, 1.4, 0.33, 0.09, 0.3, 2, 0.0, 0.038, 2.1);
   b.mss[0] = MssElement{"ms1", 6, 35.0, 150.0, -90.0, ms1};
   b.mss[1] = MssElement{"ms2", 4, 0.0, -240.0, 20.0, ms2};
+  b.mss[1].fromBase = true;
   // Two sway springs in X and one in Y, one rocking spring in X and two in Y.
   b.sways[0] = {{"swx", Line2(40.0, 16.0, 340.0, -20.0),
                  S(1, 1, 5200.0, 1.3, 640.0, 0.0, 1.1, 0.16, 0.0, 0.5, 1, 0.0, 0.042, 55.0)},
@@ -974,8 +980,9 @@ TEST(ModelTablesMaxima, EveryMaximumIsThatOfItsHistory) {
       formed.push_back({elements, "最大層間変形角(rad)", "最大層間変位(cm)", x.name + "-" + x.names[e - 1], h});
   }
   for (int e = 1; e <= 2; ++e) {
-    formed.push_back({mss, "最大層間変形角(rad)", "最大層間変位(cm)", std::string("Ｘ-") + b.mss[e - 1].name, heights[1]});
-    formed.push_back({mss, "最大層間変形角(rad)", "最大層間変位(cm)", std::string("Ｙ-") + b.mss[e - 1].name, heights[1]});
+    const double h = b.mss[e - 1].Height(b.floors);
+    formed.push_back({mss, "最大層間変形角(rad)", "最大層間変位(cm)", std::string("Ｘ-") + b.mss[e - 1].name, h});
+    formed.push_back({mss, "最大層間変形角(rad)", "最大層間変位(cm)", std::string("Ｙ-") + b.mss[e - 1].name, h});
   }
   {
     const MaximumTables all = ResponseMaxima(chain.data + "/応答 1.csv");
