@@ -229,6 +229,7 @@ struct Building {
   bool baseRotation = false;  // "*Disp" 6: the base turns
   int inputMode = 0;          // "*Modl" 2: the skeleton input mode
   bool tf = false;            // "*Unit" 1: forces in tf
+  bool spanning = false;      // a third floor element, from the base to floor 2
   double modeDamping[10];     // "*ModeDamp1", per mode: the floors' six, then the base's four
   Floor floors[2];
   Base base;
@@ -253,7 +254,7 @@ std::string BuildingText(const Building& b) {
   std::string t;
   Lines(t, {"*Titl", "1,Every field its own value", "2,Second line of the title", "3,Tester", "*Unit",
             b.tf ? "1" : "0", "*Disp", b.baseRotation ? "1,1,1,1,1,1,1,1" : "1,1,1,1,1,0,1,1", "*Flor", "2",
-            "*FlorElem", "2", "*Fram", std::to_string(b.xFrames.size()) + ",1", "*FramMaEl", "1,1,9,2,2", "2,1,1,2,4",
+            "*FlorElem", b.spanning ? "3" : "2", "*Fram", std::to_string(b.xFrames.size()) + ",1", "*FramMaEl", "1,1,9,2,2", "2,1,1,2,4",
             "*MuSS", "2", "*MuSSShSp",
             "1,1," + std::to_string(b.mss[0].springs), "2,2," + std::to_string(b.mss[1].springs), "*BaseMuSS", "1",
             "*BMSSShSp", "1,1,6", "*Sway",
@@ -288,6 +289,7 @@ std::string BuildingText(const Building& b) {
               Number(fl.inertia)});
   }
   Lines(t, {"*FlElName", "1,1,st1", "2,2,st2", "*FlElData", "1,1,-1,1,1", "2,2,1,2,1"});
+  if (b.spanning) Lines(t, {"*FlElName", "3,3,sp3", "*FlElData", "3,3,-1,2,2"});
   const Base& base = b.base;
   auto five = [](const double* v) {
     return Number(v[0]) + "," + Number(v[1]) + "," + Number(v[2]) + "," + Number(v[3]) + "," + Number(v[4]);
@@ -539,9 +541,13 @@ TEST_P(ModelTablesTable, EveryCellIsTheTypedValueAsItsHeadingSays) {
   }
 
   // Floor elements: the storeys from the top, between the floors below and above.
-  ExpectRows(tables, "要素（剛床間）のデータ",
-             {{"2", "st2", "1", "2", F("%6.4f", b.floors[1].height - b.floors[0].height)},
-              {"1", "st1", "0", "1", F("%6.4f", b.floors[0].height)}});
+  {
+    std::vector<std::vector<std::string>> rows;
+    if (b.spanning) rows.push_back({"3", "sp3", "0", "2", F("%6.4f", b.floors[1].height)});
+    rows.push_back({"2", "st2", "1", "2", F("%6.4f", b.floors[1].height - b.floors[0].height)});
+    rows.push_back({"1", "st1", "0", "1", F("%6.4f", b.floors[0].height)});
+    ExpectRows(tables, "要素（剛床間）のデータ", rows);
+  }
 
   // The X frames of shear springs: nodes at their offsets from their floor's centre across the
   // frame (an X frame: the turned y), elements, stiffness, damping, rules and skeletons.
@@ -1081,6 +1087,12 @@ Building InTf(Building b) {
   return b;
 }
 
+// `b` with a floor element from the base to the top beside the storeys'.
+Building Spanning(Building b) {
+  b.spanning = true;
+  return b;
+}
+
 // `b` on a base that turns as well.
 Building Turning(Building b) {
   b.baseRotation = true;
@@ -1099,7 +1111,8 @@ INSTANTIATE_TEST_SUITE_P(
                     InputMode(Every("ForcesAndStiffnessesTyped", 23, 11, 3), 1),
                     InputMode(Every("DisplacementsAndRatiosTyped", 31, 31, 3), 2),
                     InputMode(Every("DisplacementsAndStiffnessesTyped", 23, 21, 3), 3),
-                    InTf(Turning(InputMode(Every("InTfTurningForcesAndStiffnesses", 31, 31, 3), 1)))),
+                    InTf(Turning(InputMode(Every("InTfTurningForcesAndStiffnesses", 31, 31, 3), 1))),
+                    Spanning(Every("FloorElementFromTheBaseToTheTop", 23, 11, 3))),
     [](const testing::TestParamInfo<Building>& info) { return std::string(info.param.name); });
 
 }  // namespace
