@@ -985,6 +985,12 @@ TEST(ModelTablesMaxima, EveryMaximumIsThatOfItsHistory) {
     for (const XFrame& x : b.xFrames)
       formed.push_back({elements, "最大層間変形角(rad)", "最大層間変位(cm)", x.name + "-" + x.names[e - 1], h});
   }
+  // The seismic coefficients of the floors and the sway: the largest absolute acceleration over
+  // the acceleration of gravity the masses are formed with (the weights over 980).
+  for (const std::string& row : {std::string("Ｘ-") + b.floors[0].name, std::string("Ｙ-") + b.floors[0].name,
+                                 std::string("Ｘ-") + b.floors[1].name, std::string("Ｙ-") + b.floors[1].name,
+                                 std::string("Ｘ-SWAY"), std::string("Ｙ-SWAY")})
+    formed.push_back({centre, "最大震度係数", "最大絶対加速度(cm/sec2:rad/sec2)", row, 980.0});
   for (int e = 1; e <= 2; ++e) {
     const double h = b.mss[e - 1].Height(b.floors);
     formed.push_back({mss, "最大層間変形角(rad)", "最大層間変位(cm)", std::string("Ｘ-") + b.mss[e - 1].name, h});
