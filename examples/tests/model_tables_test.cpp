@@ -226,6 +226,9 @@ struct Building {
   int damping, baseDamping, kind;  // "*Damp", "*Resp" 1
   // The other analysis conditions the model file states: "*Eign" 1, "*Resp" 2, 4, 7 and 8.
   int eigen = 1, integrator = 4, curve = 0, instant = 0, increments = 0;
+  // The wave's scale factor ("*WaveData"), the analysed time and its step, the output window and
+  // its step ("*WaveTime").
+  double waveFactor = 1.0, start = 0.0, end = 1.0, step = 0.01, outStart = 0.0, outEnd = 1.0, outStep = 0.01;
   bool baseRotation = false;  // "*Disp" 6: the base turns
   int inputMode = 0;          // "*Modl" 2: the skeleton input mode
   bool tf = false;            // "*Unit" 1: forces in tf
@@ -384,8 +387,10 @@ std::string BuildingText(const Building& b) {
   t += "*ModeDamp1\r\n";
   for (int m = 1; m <= 10; ++m)
     Lines(t, {std::to_string(m) + "," + std::to_string(m) + "," + Number(b.modeDamping[m - 1])});
-  Lines(t, {"*WaveData", "1,1,ELCENTRO,3,0.0,0.0,0.0,1.0,0.0", "*WaveTime",
-            "1,0.0,1.0,0.01,1,0.0,1.0,0.01", "*CaseWave", "1,1,1"});
+  Lines(t, {"*WaveData", "1,1,ELCENTRO,3,0.0,0.0,0.0," + Number(b.waveFactor) + ",0.0", "*WaveTime",
+            "1," + Number(b.start) + "," + Number(b.end) + "," + Number(b.step) + ",1," + Number(b.outStart) + "," +
+                Number(b.outEnd) + "," + Number(b.outStep),
+            "*CaseWave", "1,1,1"});
   return t;
 }
 
@@ -457,6 +462,42 @@ TEST_P(ModelTablesTable, EveryCellIsTheTypedValueAsItsHeadingSays) {
   const auto tables = ModelTables(chain.data + "/入力.csv");
   const bool zeroDuctility = b.kind != 3;
   const bool constants = b.damping >= 21 && b.damping <= 23, coefficients = b.damping == 31;
+
+  // The response file's conditions: the output window and the analysis step, the wave's name, its
+  // peak acceleration as scaled and as recorded, its duration and time step (the record's peak
+  // velocity and displacement are not known to the record file and read 0).
+  {
+    std::map<std::string, std::string> conditions;
+    for (const std::string& line : testsupport::CrLfLines(testsupport::ReadBytes(chain.data + "/応答 1.csv"))) {
+      if (line.empty()) break;
+      const std::vector<std::string> cells = Cells(line);
+      if (cells.size() >= 2) conditions[cells[0]] = cells[1];
+    }
+    // The record: samples 0.02 s apart, one a line.
+    std::vector<std::string> samples;
+    ASSERT_TRUE(plat::ReadTextLines(std::string(CHAIN_EXAMPLES) + "/data/elcentro-1940-ns.txt", samples));
+    const chaintest::ElCentro record;
+    const double duration = 0.02 * static_cast<double>(samples.size() - 1);
+    double peak = 0.0;
+    for (size_t i = 0; i < samples.size(); ++i) peak = std::max(peak, std::fabs(record(0.02 * static_cast<double>(i))));
+    const std::map<std::string, std::string> expected = {
+        {"ケース番号", "1"},
+        {"解析開始時刻(sec)", F("%.4f", b.outStart)},
+        {"解析終了時刻(sec)", F("%.4f", std::min(b.end, b.outEnd))},
+        {"解析時間間隔(sec)", F("%.4f", b.step)},
+        {"Ｘ-地震波名", "ELCENTRO"},
+        {"Ｘ-入力地動最大加速度(cm/sec2)", Exponent(b.waveFactor * peak)},
+        {"Ｘ-入力地動最大速度(cm/sec)", "0.0000"},
+        {"Ｘ-入力地動最大変位(cm)", "0.00"},
+        {"Ｘ-入力終了時刻(sec)", F("%.4f", duration)},
+        {"Ｘ-地震波継続時間(sec)", F("%.4f", duration)},
+        {"Ｘ-地震波時間間隔(sec)", "0.0200"},
+        {"Ｘ-地震波最大加速度(cm/sec2)", Exponent(peak)},
+        {"Ｘ-地震波最大速度(cm/sec)", "0.0000"},
+        {"Ｘ-地震波最大変位(cm)", "0.00"}};
+    for (const auto& [label, value] : expected) EXPECT_EQ(conditions[label], value) << label;
+    EXPECT_EQ(conditions.count("Ｙ-地震波名"), 0u);
+  }
 
   // Every heading in the unit of the data's forces.
   for (const auto& [title, table] : tables) {
@@ -1099,6 +1140,20 @@ Building Spanning(Building b) {
   return b;
 }
 
+// `b` under the wave scaled by `factor`, analysed from `start` to `end` in steps of `step`, its
+// output from `outStart` to `outEnd` every `outStep`.
+Building Window(Building b, double factor, double start, double end, double step, double outStart, double outEnd,
+                double outStep) {
+  b.waveFactor = factor;
+  b.start = start;
+  b.end = end;
+  b.step = step;
+  b.outStart = outStart;
+  b.outEnd = outEnd;
+  b.outStep = outStep;
+  return b;
+}
+
 // `b` on a base that turns as well.
 Building Turning(Building b) {
   b.baseRotation = true;
@@ -1118,7 +1173,9 @@ INSTANTIATE_TEST_SUITE_P(
                     InputMode(Every("DisplacementsAndRatiosTyped", 31, 31, 3), 2),
                     InputMode(Every("DisplacementsAndStiffnessesTyped", 23, 21, 3), 3),
                     InTf(Turning(InputMode(Every("InTfTurningForcesAndStiffnesses", 31, 31, 3), 1))),
-                    Spanning(Every("FloorElementFromTheBaseToTheTop", 23, 11, 3))),
+                    Spanning(Every("FloorElementFromTheBaseToTheTop", 23, 11, 3)),
+                    Window(Every("ScaledWaveOutputWindow", 23, 11, 3), 0.73, 0.0, 1.2, 0.005, 0.15, 1.1, 0.02),
+                    Window(Every("OutputBeyondTheAnalysis", 31, 31, 2), 1.35, 0.0, 0.8, 0.004, 0.05, 0.95, 0.012)),
     [](const testing::TestParamInfo<Building>& info) { return std::string(info.param.name); });
 
 }  // namespace
