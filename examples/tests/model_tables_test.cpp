@@ -925,8 +925,12 @@ Building Every(const char* name, int damping, int baseDamping, int kind) {
 // The maximum-response tables of the same building: every kind of quantity that has a history
 // of its own (floors, storeys, the base's sway and rocking, frame nodes and elements, multi-shear
 // springs, sway, rocking and base multi-shear springs) in X and Y and, for the floors, rotation.
-TEST(ModelTablesMaxima, EveryMaximumIsThatOfItsHistory) {
-  const Building b = Every("Maxima", 23, 11, 3);
+class ModelTablesMaxima : public testing::TestWithParam<Building> {};
+
+TEST_P(ModelTablesMaxima, EveryMaximumIsThatOfItsHistory) {
+  const Building& b = GetParam();
+  // An elastic analysis shows no ductility: every ductility maximum and its time read 0.
+  const bool zeroDuctility = b.kind != 3;
   Chain chain(Chain::FromText{}, "model", BuildingText(b));
   ASSERT_NO_FATAL_FAILURE(chain.RunThroughResponse());
   std::string out;
@@ -1083,8 +1087,14 @@ TEST(ModelTablesMaxima, EveryMaximumIsThatOfItsHistory) {
     const double divisors[3] = {s.baseValue, s.Own().D1, s.Own().D2};
     const char* const quantities[3] = {"最大塑性率０", "最大塑性率１", "最大塑性率２"};
     for (int k = 0; k < 3; ++k) {
+      const Maximum& m = maxima.at(elements).at(quantities[k]).at(row);
+      if (zeroDuctility) {
+        EXPECT_EQ(m.value, "0.0000") << quantities[k];
+        EXPECT_EQ(m.time, 0.0) << quantities[k];
+        continue;
+      }
       if (divisors[k] <= 0.0) continue;
-      const double ductility = std::atof(maxima.at(elements).at(quantities[k]).at(row).value.c_str());
+      const double ductility = std::atof(m.value.c_str());
       EXPECT_NEAR(ductility, largest / divisors[k], 2e-4 * largest / divisors[k]) << quantities[k];
     }
   }
@@ -1096,8 +1106,14 @@ TEST(ModelTablesMaxima, EveryMaximumIsThatOfItsHistory) {
     const double divisors[3] = {e.s.baseValue, e.s.Own().D1, e.s.Own().D2};
     const char* const quantities[3] = {"最大塑性率０", "最大塑性率１", "最大塑性率２"};
     for (int k = 0; k < 3; ++k) {
+      const Maximum& m = table.at(quantities[k]).at(e.row);
+      if (zeroDuctility) {
+        EXPECT_EQ(m.value, "0.0000") << quantities[k];
+        EXPECT_EQ(m.time, 0.0) << quantities[k];
+        continue;
+      }
       if (divisors[k] <= 0.0) continue;
-      const double ductility = std::atof(table.at(quantities[k]).at(e.row).value.c_str());
+      const double ductility = std::atof(m.value.c_str());
       EXPECT_NEAR(ductility, deformation / divisors[k], 2e-4 * deformation / divisors[k]) << quantities[k];
     }
   }
@@ -1159,6 +1175,12 @@ Building Turning(Building b) {
   b.baseRotation = true;
   return b;
 }
+
+// Elasto-plastic and elastic direct integration and modal superposition.
+INSTANTIATE_TEST_SUITE_P(Every, ModelTablesMaxima,
+                         testing::Values(Every("ElastoPlastic", 23, 11, 3), Every("ElasticDirect", 31, 31, 2),
+                                         Every("ModalSuperposition", 11, 11, 1)),
+                         [](const testing::TestParamInfo<Building>& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
     Every, ModelTablesTable,
