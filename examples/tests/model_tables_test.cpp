@@ -226,6 +226,7 @@ struct Building {
   int damping, baseDamping, kind;  // "*Damp", "*Resp" 1
   // The other analysis conditions the model file states: "*Eign" 1, "*Resp" 2, 4, 7 and 8.
   int eigen = 1, integrator = 4, curve = 0, instant = 0, increments = 0;
+  int rocking = 0;  // "*Resp" 6: 1 keeps the floors' motion relative, without the rocking
   // The wave's scale factor ("*WaveData"), the analysed time and its step, the output window and
   // its step ("*WaveTime").
   double waveFactor = 1.0, start = 0.0, end = 1.0, step = 0.01, outStart = 0.0, outEnd = 1.0, outStep = 0.01;
@@ -267,7 +268,7 @@ std::string BuildingText(const Building& b) {
             "*Matr", "0,0,0", "*Eign", std::to_string(b.eigen), "*Modl",
             "0," + std::to_string(b.inputMode) + ",0,0,0", "*Damp",
             std::to_string(b.damping) + "," + std::to_string(b.baseDamping), "*Resp",
-            std::to_string(b.kind) + "," + std::to_string(b.integrator) + ",0," + std::to_string(b.curve) + ",0,0," +
+            std::to_string(b.kind) + "," + std::to_string(b.integrator) + ",0," + std::to_string(b.curve) + ",0," + std::to_string(b.rocking) + "," +
                 std::to_string(b.instant) + "," + std::to_string(b.increments)});
   Lines(t, {"*FlorName", "1,1," + std::string(b.floors[0].name), "2,2," + std::string(b.floors[1].name), "*FlorHeig"});
   for (int f = 1; f <= 2; ++f) {
@@ -1119,6 +1120,12 @@ TEST_P(ModelTablesMaxima, EveryMaximumIsThatOfItsHistory) {
   }
 }
 
+// `b` with the floors' motion kept relative, without the rocking.
+Building WithoutRocking(Building b) {
+  b.rocking = 1;
+  return b;
+}
+
 // `b` with other analysis conditions.
 Building With(Building b, int eigen, int integrator, int curve, int instant, int increments) {
   b.eigen = eigen;
@@ -1179,7 +1186,8 @@ Building Turning(Building b) {
 // Elasto-plastic and elastic direct integration and modal superposition.
 INSTANTIATE_TEST_SUITE_P(Every, ModelTablesMaxima,
                          testing::Values(Every("ElastoPlastic", 23, 11, 3), Every("ElasticDirect", 31, 31, 2),
-                                         Every("ModalSuperposition", 11, 11, 1)),
+                                         Every("ModalSuperposition", 11, 11, 1),
+                                         WithoutRocking(Every("RelativeWithoutTheRocking", 23, 21, 3))),
                          [](const testing::TestParamInfo<Building>& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
