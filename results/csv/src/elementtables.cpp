@@ -121,7 +121,10 @@ void CsvExporter::WriteFrameTablesOf(const std::string& frame, int f, int d) {
     if (zeroDuctility_ || setting == 3) {
       value = "0.00";
     } else if ((setting == 0 || setting == 1) && BasePointField(u) != 0) {
-      int field = BasePointField(u) + (setting == 1 ? (u == 0 ? 80 : 110) : 0);
+      // Only a beam has a second set; a shear spring of a frame of setting 1 keeps its base
+      // point on its own fields, as the response program's ductility takes it.
+      const bool second = setting == 1 && Short(core::TABLE_FREL, 45, d, f, i) == 1;
+      int field = BasePointField(u) + (second ? (u == 0 ? 80 : 110) : 0);
       value = Fixed("%4.2f", real(field, i));
     }
     Line(plat::Format("%d,", i) + element_name(i) + "," + RuleLabel(rule) + "," + SkeletonLabel(skeleton) + "," +
@@ -268,7 +271,7 @@ void CsvExporter::WriteBasePart(int kind) {
     for (const Row& r : rows) Line(r.head + "," + Fixed("%6.4f", real(31, r)));
   } else if (CoefficientsTables()) {
     table(part + "の減衰係数", {rocking ? "減衰係数(tf･sec･cm/rad)" : "減衰係数(tf･sec/cm)"});
-    for (const Row& r : rows) Line(r.head + "," + Fixed("%6.4f", real(32, r) * (rocking ? 0.01 : 1.0)));
+    for (const Row& r : rows) Line(r.head + "," + Fixed("%6.4f", real(32, r)));
   }
   table(part + "の復元力特性定義データ", {"履歴タイプ", "塑性タイプ", "塑性率計算基点", rocking ? "(rad)" : "(cm)"});
   for (const Row& r : rows) {

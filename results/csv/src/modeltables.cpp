@@ -176,9 +176,11 @@ void CsvExporter::WriteBaseDampingTable() {
     Line("基礎部の減衰定数");
     Line(Heading({"質点No", "質点名", "X-減衰定数", "Y-減衰定数", "θ-減衰定数"}));
   }
-  int first = coefficients ? 43 : 33;
+  // The values the analysis takes for these base damping types, as they were given: the ratios
+  // of the base damping given by ratios, the coefficients of that given by coefficients.
+  int first = coefficients ? 43 : 38;
   auto cell = [&](int group, int field) {
-    return "," + (baseFlag_[group] ? Fixed("%6.4f", Real(core::TABLE_BUILDING, field, 1) * 0.01) : std::string());
+    return "," + (baseFlag_[group] ? Fixed("%6.4f", Real(core::TABLE_BUILDING, field, 1)) : std::string());
   };
   if (baseFlag_[4] || baseFlag_[5] || baseFlag_[6]) {
     Line(",スウェイ" + cell(4, first) + cell(5, first + 1) + cell(6, first + 2));

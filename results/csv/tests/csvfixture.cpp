@@ -81,7 +81,8 @@ void BuildSmallFolder(sorvanetest::AnalysisFolder& folder, const Options& o) {
   folder.PutName(core::TABLE_BUILDING, 1, 0, 0, "SMALL BUILDING");
   folder.PutName(core::TABLE_BUILDING, 2, 0, 0, "");
   folder.PutName(core::TABLE_BUILDING, 3, 0, 0, "ENGINEER");
-  PutReals(folder, core::TABLE_BUILDING, {7, 8, 21, 23, 24, 25, 33, 34, 35, 36, 37, 43, 44, 45, 46, 47}, 1, 0, 0, 0);
+  PutReals(folder, core::TABLE_BUILDING,
+           {7, 8, 21, 23, 24, 25, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44, 45, 46, 47}, 1, 0, 0, 0);
 
   // Floors: the second one's label has five characters and is cut to four.
   folder.PutLabel(core::TABLE_FLOR, 1, 1, 0, o.floorLabel);

@@ -1048,9 +1048,10 @@ TEST(CsvExport, DampingCoefficientsShowTheirOwnFields) {
   // A bending member's coefficients are its fields 92 (bending) and 112 (shear).
   EXPECT_TRUE(a.HasLine("入力.csv", "2,FRAM-B2,, 92.20,112.20"));
   EXPECT_TRUE(a.HasLine("入力.csv", "1,FRAM-C1, 32.10,,"));
-  EXPECT_TRUE(a.HasLine("入力.csv", ",スウェイ,0.4300,,"));
-  EXPECT_TRUE(a.HasLine("入力.csv", ",ロッキング,0.4600,,"));
-  EXPECT_TRUE(a.HasLine("入力.csv", "X-1,X-RK1,0.3210"));  // the rocking coefficient times 0.01
+  // The base's and the rocking springs' coefficients as the analysis takes them.
+  EXPECT_TRUE(a.HasLine("入力.csv", ",スウェイ,43.0000,,"));
+  EXPECT_TRUE(a.HasLine("入力.csv", ",ロッキング,46.0000,,"));
+  EXPECT_TRUE(a.HasLine("入力.csv", "X-1,X-RK1,32.1000"));
 }
 
 TEST(CsvExport, AnElasticAnalysisShowsNoDuctility) {
