@@ -173,14 +173,19 @@ void AssembleElementForces(core::CoreState& state, int mode, const core::ModelCo
     const int B = orient == 3 || orient == 4 ? end2 : end1;
     for (int u = 1; u <= 2; ++u) {
       const double F = ElementForce(state, mode, core::TABLE_MUSS, e, 0, 0, u);
-      const double lever = theta ? core::structure::ModelMssLever(state, core::TABLE_MUSS, 2, u, e) : 0.0;
+      // Each floor takes the force at the lever from its own centre (end 1's for the first floor
+      // given); the base, under an element from the ground, end 2's as before.
+      auto lever = [&](int floor) {
+        const int end = floor >= 1 && floor == end1 ? 1 : 2;
+        return theta ? core::structure::ModelMssLever(state, core::TABLE_MUSS, end, u, e) : 0.0;
+      };
       for (int m : {2, 3}) {
         if (m == 3 && !theta) break;
         auto toFloor = [&](int floor, double value) {
           if (floor >= 1) {
-            Node(state, m, floor, u, 0.0, lever, r, value);
+            Node(state, m, floor, u, 0.0, lever(floor), r, value);
           } else if (baseXY && (m == 2 || baseTheta)) {
-            Angled(state, m, u, 0.0, lever, r, value);
+            Angled(state, m, u, 0.0, lever(floor), r, value);
           }
         };
         toFloor(A, F);

@@ -1,0 +1,215 @@
+// Multi-shear-spring elements between floors whose centres lie apart in plan: an element's two
+// ends turn about two different centres, so each end reads its floor's rotation with its own
+// lever. The eigenvalue program, the response program and the element results the response
+// prints against one matrix worked out by hand from the elements' places.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <initializer_list>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "chain_run.h"
+#include "structure/MassDamping.h"
+
+namespace {
+
+using chaintest::Chain;
+using chaintest::Number;
+
+void Lines(std::string& text, std::initializer_list<std::string> lines) {
+  for (const std::string& l : lines) text += l + "\r\n";
+}
+
+struct Floor {
+  double xc, yc, weight, inertia;  // "*FlorCord", "*FlorWeig"
+};
+
+// An elastic element from floor `lower` (0: the ground) to floor `upper`; code 2 gives the lower
+// floor first ("*MuSSData" end 1), code 4 the upper one.
+struct Element {
+  int lower, upper, code, springs;
+  double angle, x, y, stiffness, factor;
+};
+
+struct Building {
+  const char* name;
+  std::vector<Floor> floors;
+  std::vector<Element> elements;
+};
+
+void PrintTo(const Building& b, std::ostream* os) { *os << b.name; }
+
+constexpr double kEnd = 4.0;  // s of the record
+
+std::string BuildingText(const Building& b) {
+  const int F = static_cast<int>(b.floors.size());
+  const std::string n = std::to_string(b.elements.size());
+  std::string t;
+  Lines(t, {"*Titl", "1,Multi-shear storeys", "*Unit", "0", "*Disp", "1,1,1,0,0,0,0,0", "*Flor", std::to_string(F),
+            "*MuSS", n});
+  for (size_t e = 1; e <= b.elements.size(); ++e) {
+    const std::string k = std::to_string(e);
+    Lines(t, {"*MuSSShSp", k + "," + k + "," + std::to_string(b.elements[e - 1].springs)});
+  }
+  Lines(t, {"*Wave", "1", "*Grop", "1", "*Case", "1,1,1", "*Matr", "0,0,0", "*Eign", "1", "*Damp", "2,0", "*Resp",
+            "3,4,0,0,0,0,0,0"});
+  std::string name, height, cord, weight;
+  for (int f = 1; f <= F; ++f) {
+    const Floor& fl = b.floors[static_cast<size_t>(f - 1)];
+    const std::string k = std::to_string(f) + "," + std::to_string(f) + ",";
+    name += k + std::to_string(f) + "F\r\n";
+    height += k + std::to_string(f) + "," + Number(350.0 * f) + "\r\n";
+    cord += k + "0,0," + Number(fl.xc) + "," + Number(fl.yc) + "\r\n";
+    weight += k + Number(fl.weight) + "," + Number(fl.weight) + "," + Number(fl.inertia) + "\r\n";
+  }
+  t += "*FlorName\r\n" + name + "*FlorHeig\r\n" + height + "*FlorCord\r\n" + cord + "*FlorWeig\r\n" + weight;
+  std::string data, ecord, type, stif, enlr;
+  for (size_t e = 1; e <= b.elements.size(); ++e) {
+    const Element& m = b.elements[e - 1];
+    const std::string k = std::to_string(e) + "," + std::to_string(e) + ",";
+    const int end1 = m.code == 2 ? m.lower : m.upper, end2 = m.code == 2 ? m.upper : m.lower;
+    data += k + std::to_string(m.upper) + "," + std::to_string(end1) + "," + std::to_string(end2) + "," +
+            std::to_string(m.code) + "\r\n";
+    ecord += k + Number(m.angle) + ",0,0," + Number(m.x) + "," + Number(m.y) + "\r\n";
+    type += k + "0,0\r\n";
+    stif += k + Number(m.stiffness) + "\r\n";
+    enlr += k + Number(m.factor) + "\r\n";
+  }
+  t += "*MuSSData\r\n" + data + "*MuSSCord\r\n" + ecord + "*MuSSType\r\n" + type + "*MuSSStif\r\n" + stif +
+       "*MuSSEnlr1\r\n" + enlr;
+  Lines(t, {"*ModeDamp1", "1," + std::to_string(3 * F) + ",0.02", "*WaveData", "1,1,ELCENTRO,3,0.0,0.0,0.0,1.0,0.0",
+            "*WaveTime", "1,0.0," + Number(kEnd) + ",0.01,1,0.0," + Number(kEnd) + ",0.01", "*CaseWave", "1,1,1"});
+  return t;
+}
+
+// The element's deformation in X (direction 1) or Y (2) over the freedoms X1..XF, Y1..YF,
+// theta1..thetaF: the upper end's point less the lower end's, a point (x, y) of floor f moving
+// by X - (y - yc) theta and Y + (x - xc) theta.
+std::vector<double> Deformation(const Building& b, const Element& m, int direction) {
+  const size_t F = b.floors.size();
+  std::vector<double> row(3 * F, 0.0);
+  for (auto [floor, sign] : {std::pair{m.upper, 1.0}, std::pair{m.lower, -1.0}}) {
+    if (floor < 1) continue;
+    const size_t f = static_cast<size_t>(floor - 1);
+    const Floor& fl = b.floors[f];
+    row[(static_cast<size_t>(direction) - 1) * F + f] += sign;
+    row[2 * F + f] += sign * (direction == 1 ? -(m.y - fl.yc) : m.x - fl.xc);
+  }
+  return row;
+}
+
+// An elastic element stands as K1 times its factor in X and in Y at its place.
+std::vector<double> HandMatrix(const Building& b) {
+  const size_t N = 3 * b.floors.size();
+  std::vector<double> K(N * N, 0.0);
+  for (const Element& m : b.elements) {
+    const double k = m.stiffness * m.factor;
+    for (int d = 1; d <= 2; ++d) {
+      const std::vector<double> r = Deformation(b, m, d);
+      for (size_t i = 0; i < N; ++i)
+        for (size_t j = 0; j < N; ++j) K[j * N + i] += k * r[i] * r[j];
+    }
+  }
+  return K;
+}
+
+std::vector<double> Masses(const Building& b) {
+  std::vector<double> m;
+  for (int g = 0; g < 3; ++g)
+    for (const Floor& f : b.floors) m.push_back((g < 2 ? f.weight : f.inertia) * core::FLOOR_MASS_FACTOR);
+  return m;
+}
+
+class MssPlanTable : public testing::TestWithParam<Building> {};
+
+// The eigenvalue program's stiffness and periods.
+TEST_P(MssPlanTable, EigenAnalysisTakesEachEndAtItsOwnFloor) {
+  const Building& b = GetParam();
+  Chain chain(Chain::FromText{}, "mssplan", BuildingText(b));
+  ASSERT_NO_FATAL_FAILURE(chain.RunThroughEigen());
+  const Chain::Store store = chain.ReadStore();
+  const std::vector<double> K = HandMatrix(b);
+  ASSERT_EQ(store.stiffness.size(), K.size());
+  for (size_t i = 0; i < K.size(); ++i) EXPECT_NEAR(store.stiffness[i], K[i], 1e-9 * std::fabs(K[0])) << i;
+  const std::vector<double> expected = chaintest::Periods(Masses(b), K);
+  ASSERT_EQ(store.periods.size(), expected.size());
+  for (size_t i = 0; i < expected.size(); ++i)
+    EXPECT_NEAR(store.periods[i], expected[i], 1e-7 * expected[i]) << "mode " << i + 1;
+}
+
+// Under the record in X the floors move and turn as the textbook Newmark method on the hand
+// matrix gives (damped 2 % in the first mode in proportion to the stiffness), and every element
+// prints the largest deformation in X and Y its two ends make of that motion.
+TEST_P(MssPlanTable, ResponseAndElementDeformationsFollowTheHandMatrix) {
+  const Building& b = GetParam();
+  Chain chain(Chain::FromText{}, "mssplan", BuildingText(b));
+  ASSERT_NO_FATAL_FAILURE(chain.RunThroughResponse());
+  const Chain::Store store = chain.ReadStore();
+  const size_t F = b.floors.size(), N = 3 * F;
+  const std::vector<double> m = Masses(b), K = HandMatrix(b);
+  const std::vector<double> T = chaintest::Periods(m, K);
+  std::vector<double> influence(N, 0.0);
+  for (size_t f = 0; f < F; ++f) influence[f] = 1.0;
+  std::vector<std::vector<double>> rows;
+  for (const Element& e : b.elements)
+    for (int d = 1; d <= 2; ++d) rows.push_back(Deformation(b, e, d));
+  std::vector<double> freedoms(N, 0.0), elements(rows.size(), 0.0);
+  chaintest::NewmarkSteps(m, K, 2.0 * 0.02 / (2.0 * M_PI / T[0]), 0.01, kEnd, chaintest::ElCentro(), influence,
+                          [&](const std::vector<double>& u) {
+                            for (size_t i = 0; i < N; ++i) freedoms[i] = std::max(freedoms[i], std::fabs(u[i]));
+                            for (size_t r = 0; r < rows.size(); ++r) {
+                              double d = 0.0;
+                              for (size_t i = 0; i < N; ++i) d += rows[r][i] * u[i];
+                              elements[r] = std::max(elements[r], std::fabs(d));
+                            }
+                          });
+  ASSERT_EQ(store.maxDisplacement.size(), N);
+  for (size_t i = 0; i < N; ++i) {
+    ASSERT_GT(freedoms[i], 0.0);
+    EXPECT_NEAR(store.maxDisplacement[i], freedoms[i], 1e-6 * freedoms[i]) << "freedom " << i + 1;
+  }
+  ASSERT_EQ(store.mssMaxDeformation.size(), rows.size());
+  for (size_t r = 0; r < rows.size(); ++r) {
+    ASSERT_GT(elements[r], 0.0);
+    EXPECT_NEAR(store.mssMaxDeformation[r], elements[r], 1e-6 * elements[r])
+        << "element " << r / 2 + 1 << (r % 2 == 0 ? " X" : " Y");
+  }
+}
+
+// Two floors whose centres lie apart, two elements from the ground and three between the
+// floors: given from below (code 2) or from above (code 4), at angles or not.
+Building TwoFloors(const char* name, double x2, double y2, int code, double angle) {
+  return Building{name,
+                  {{130.0, -45.0, 1320.0, 2.9e7}, {x2, y2, 990.0, 1.1e7}},
+                  {{0, 1, 2, 6, 0.0, 520.0, 310.0, 640.0, 1.35},
+                   {0, 1, 2, 4, angle, -280.0, -400.0, 410.0, 0.75},
+                   {1, 2, 2, 8, 0.0, 150.0, -90.0, 880.0, 1.6},
+                   {1, 2, code, 3, angle, -240.0, 20.0, 530.0, 0.85},
+                   {1, 2, 4, 5, 90.0, 10.0, 330.0, 300.0, 1.25}}};
+}
+
+// Three floors, an element from the first floor to the third past the second.
+Building ThreeFloors() {
+  return Building{"ThreeFloorsOneElementPastAFloor",
+                  {{40.0, 25.0, 1500.0, 3.4e7}, {-75.0, 110.0, 1180.0, 2.2e7}, {160.0, -30.0, 860.0, 1.3e7}},
+                  {{0, 1, 2, 6, 0.0, 480.0, -260.0, 900.0, 1.2},
+                   {0, 1, 2, 4, 20.0, -350.0, 300.0, 700.0, 0.9},
+                   {1, 2, 2, 6, 0.0, 300.0, 200.0, 620.0, 1.1},
+                   {1, 2, 4, 4, 0.0, -310.0, -150.0, 540.0, 0.95},
+                   {2, 3, 2, 5, 45.0, 200.0, 240.0, 380.0, 1.3},
+                   {1, 3, 4, 4, 0.0, -180.0, -220.0, 260.0, 0.8}}};
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    MssPlan, MssPlanTable,
+    testing::Values(TwoFloors("CentresTogether", 130.0, -45.0, 2, 0.0),
+                    TwoFloors("CentresApartFromBelow", -60.0, 85.0, 2, 0.0),
+                    TwoFloors("CentresApartFromAbove", -60.0, 85.0, 4, 0.0),
+                    TwoFloors("CentresApartTurned", -60.0, 85.0, 4, 35.0), ThreeFloors()),
+    [](const testing::TestParamInfo<Building>& info) { return std::string(info.param.name); });
+
+}  // namespace
