@@ -71,7 +71,9 @@ std::string BuildingText(const Building& b) {
   for (size_t e = 1; e <= b.elements.size(); ++e) {
     const Element& m = b.elements[e - 1];
     const std::string k = std::to_string(e) + "," + std::to_string(e) + ",";
-    const int end1 = m.code == 2 ? m.lower : m.upper, end2 = m.code == 2 ? m.upper : m.lower;
+    // The ground is floor -1 (0 leaves the end to the floor element's).
+    const int lower = m.lower < 1 ? -1 : m.lower;
+    const int end1 = m.code == 2 ? lower : m.upper, end2 = m.code == 2 ? m.upper : lower;
     data += k + std::to_string(m.upper) + "," + std::to_string(end1) + "," + std::to_string(end2) + "," +
             std::to_string(m.code) + "\r\n";
     ecord += k + Number(m.angle) + ",0,0," + Number(m.x) + "," + Number(m.y) + "\r\n";
@@ -186,7 +188,7 @@ Building TwoFloors(const char* name, double x2, double y2, int code, double angl
   return Building{name,
                   {{130.0, -45.0, 1320.0, 2.9e7}, {x2, y2, 990.0, 1.1e7}},
                   {{0, 1, 2, 6, 0.0, 520.0, 310.0, 640.0, 1.35},
-                   {0, 1, 2, 4, angle, -280.0, -400.0, 410.0, 0.75},
+                   {0, 1, code, 4, angle, -280.0, -400.0, 410.0, 0.75},
                    {1, 2, 2, 8, 0.0, 150.0, -90.0, 880.0, 1.6},
                    {1, 2, code, 3, angle, -240.0, 20.0, 530.0, 0.85},
                    {1, 2, 4, 5, 90.0, 10.0, 330.0, 300.0, 1.25}}};
@@ -211,5 +213,140 @@ INSTANTIATE_TEST_SUITE_P(
                     TwoFloors("CentresApartFromAbove", -60.0, 85.0, 4, 0.0),
                     TwoFloors("CentresApartTurned", -60.0, 85.0, 4, 35.0), ThreeFloors()),
     [](const testing::TestParamInfo<Building>& info) { return std::string(info.param.name); });
+
+// One floor on elements from a moving base, the base on base elements from the ground, with the
+// base free to sway and turn: an element's lower end moves with the base at its place from the
+// base's centre, its upper end with the floor at its place from the floor's centre. Undamped,
+// freedoms X, Y, theta of the floor and Xo, Yo, theta-o of the base, all absolute.
+struct IsolatedBuilding {
+  const char* name;
+  Floor floor;
+  double x0, y0, baseWeight, baseInertia;  // "*BaseCord", "*BaseWeig"
+  std::vector<Element> elements;           // from the base (0) to floor 1
+  std::vector<Element> baseElements;       // from the ground to the base
+};
+
+void PrintTo(const IsolatedBuilding& b, std::ostream* os) { *os << b.name; }
+
+std::string IsolatedText(const IsolatedBuilding& b) {
+  std::string t;
+  Lines(t, {"*Titl", "1,Multi-shear base", "*Unit", "0", "*Disp", "1,1,1,1,1,1,0,0", "*Flor", "1", "*MuSS",
+            std::to_string(b.elements.size()), "*BaseMuSS", std::to_string(b.baseElements.size())});
+  for (size_t e = 1; e <= b.elements.size(); ++e)
+    Lines(t, {"*MuSSShSp", std::to_string(e) + "," + std::to_string(e) + "," + std::to_string(b.elements[e - 1].springs)});
+  for (size_t e = 1; e <= b.baseElements.size(); ++e)
+    Lines(t, {"*BMSSShSp",
+              std::to_string(e) + "," + std::to_string(e) + "," + std::to_string(b.baseElements[e - 1].springs)});
+  Lines(t, {"*Wave", "1", "*Grop", "1", "*Case", "1,1,1", "*Matr", "0,0,0", "*Eign", "1", "*Damp", "2,0", "*Resp",
+            "3,4,0,0,0,0,0,0", "*FlorName", "1,1,1F", "*FlorHeig", "1,1,1,350.0", "*FlorCord",
+            "1,1,0,0," + Number(b.floor.xc) + "," + Number(b.floor.yc), "*FlorWeig",
+            "1,1," + Number(b.floor.weight) + "," + Number(b.floor.weight) + "," + Number(b.floor.inertia), "*BaseCord",
+            "0,0," + Number(b.x0) + "," + Number(b.y0), "*BaseWeig",
+            Number(b.baseWeight) + "," + Number(b.baseWeight) + "," + Number(b.baseInertia) + ",0.0,0.0"});
+  for (const bool base : {false, true}) {
+    const std::vector<Element>& elements = base ? b.baseElements : b.elements;
+    const std::string p = base ? "*BMSS" : "*MuSS";
+    std::string data, cord, type, stif, enlr;
+    for (size_t e = 1; e <= elements.size(); ++e) {
+      const Element& m = elements[e - 1];
+      const std::string k = std::to_string(e) + "," + std::to_string(e) + ",";
+      const int end1 = m.code == 2 ? -1 : 1, end2 = m.code == 2 ? 1 : -1;
+      data += k + "1," + std::to_string(end1) + "," + std::to_string(end2) + "," + std::to_string(m.code) + "\r\n";
+      cord += k + Number(m.angle) + ",0,0," + Number(m.x) + "," + Number(m.y) + "\r\n";
+      type += k + "0,0\r\n";
+      stif += k + Number(m.stiffness) + "\r\n";
+      enlr += k + Number(m.factor) + "\r\n";
+    }
+    if (!base) t += "*MuSSData\r\n" + data;
+    t += p + "Cord\r\n" + cord + p + "Type\r\n" + type + p + "Stif\r\n" + stif + p + "Enlr1\r\n" + enlr;
+  }
+  Lines(t, {"*ModeDamp1", "1,6,0.0", "*WaveData", "1,1,ELCENTRO,3,0.0,0.0,0.0,1.0,0.0", "*WaveTime",
+            "1,0.0," + Number(kEnd) + ",0.01,1,0.0," + Number(kEnd) + ",0.01", "*CaseWave", "1,1,1"});
+  return t;
+}
+
+// Deformations in X (1) and Y (2) over X1, Y1, theta1, Xo, Yo, theta-o.
+std::vector<double> IsolatedDeformation(const IsolatedBuilding& b, const Element& m, bool baseElement, int direction) {
+  std::vector<double> row(6, 0.0);
+  auto point = [&](size_t first, double sign, double xc, double yc) {
+    row[first + static_cast<size_t>(direction) - 1] += sign;
+    row[first + 2] += sign * (direction == 1 ? -(m.y - yc) : m.x - xc);
+  };
+  if (!baseElement) point(0, 1.0, b.floor.xc, b.floor.yc);
+  point(3, baseElement ? 1.0 : -1.0, b.x0, b.y0);
+  return row;
+}
+
+std::vector<double> IsolatedMatrix(const IsolatedBuilding& b) {
+  std::vector<double> K(36, 0.0);
+  for (const bool base : {false, true})
+    for (const Element& m : base ? b.baseElements : b.elements)
+      for (int d = 1; d <= 2; ++d) {
+        const std::vector<double> r = IsolatedDeformation(b, m, base, d);
+        for (size_t i = 0; i < 6; ++i)
+          for (size_t j = 0; j < 6; ++j) K[j * 6 + i] += m.stiffness * m.factor * r[i] * r[j];
+      }
+  return K;
+}
+
+class MssBaseTable : public testing::TestWithParam<IsolatedBuilding> {};
+
+TEST_P(MssBaseTable, ElementsFromTheBaseTurnWithTheBaseAboutItsCentre) {
+  const IsolatedBuilding& b = GetParam();
+  Chain chain(Chain::FromText{}, "mssbase", IsolatedText(b));
+  ASSERT_NO_FATAL_FAILURE(chain.RunThroughResponse());
+  const Chain::Store store = chain.ReadStore();
+  const double F = core::FLOOR_MASS_FACTOR;
+  const std::vector<double> m = {b.floor.weight * F, b.floor.weight * F, b.floor.inertia * F,
+                                 b.baseWeight * F, b.baseWeight * F, b.baseInertia * F};
+  const std::vector<double> K = IsolatedMatrix(b);
+  const std::vector<double> periods = chaintest::Periods(m, K);
+  ASSERT_EQ(store.allPeriods.size(), periods.size());
+  for (size_t i = 0; i < periods.size(); ++i)
+    EXPECT_NEAR(store.allPeriods[i], periods[i], 1e-6 * periods[i]) << "mode " << i + 1;
+  std::vector<std::vector<double>> rows;
+  for (const Element& e : b.elements)
+    for (int d = 1; d <= 2; ++d) rows.push_back(IsolatedDeformation(b, e, false, d));
+  std::vector<double> freedoms(6, 0.0), elements(rows.size(), 0.0);
+  chaintest::NewmarkSteps(m, K, 0.0, 0.01, kEnd, chaintest::ElCentro(), {1.0, 0.0, 0.0, 1.0, 0.0, 0.0},
+                          [&](const std::vector<double>& u) {
+                            for (size_t i = 0; i < 6; ++i) freedoms[i] = std::max(freedoms[i], std::fabs(u[i]));
+                            for (size_t r = 0; r < rows.size(); ++r) {
+                              double d = 0.0;
+                              for (size_t i = 0; i < 6; ++i) d += rows[r][i] * u[i];
+                              elements[r] = std::max(elements[r], std::fabs(d));
+                            }
+                          });
+  ASSERT_EQ(store.maxDisplacement.size(), 6u);
+  for (size_t i = 0; i < 6; ++i)
+    EXPECT_NEAR(store.maxDisplacement[i], freedoms[i], 1e-6 * freedoms[i]) << "freedom " << i + 1;
+  ASSERT_EQ(store.mssMaxDeformation.size(), rows.size());
+  for (size_t r = 0; r < rows.size(); ++r)
+    EXPECT_NEAR(store.mssMaxDeformation[r], elements[r], 1e-6 * elements[r])
+        << "element " << r / 2 + 1 << (r % 2 == 0 ? " X" : " Y");
+}
+
+IsolatedBuilding OnBase(const char* name, double x0, double y0, int code) {
+  return IsolatedBuilding{name,
+                          {130.0, -45.0, 1320.0, 2.9e7},
+                          x0,
+                          y0,
+                          1650.0,
+                          3.6e7,
+                          {{0, 1, code, 6, 0.0, 520.0, 310.0, 640.0, 1.35},
+                           {0, 1, 2, 4, 35.0, -280.0, -400.0, 410.0, 0.75},
+                           {0, 1, code, 5, 0.0, 60.0, 250.0, 530.0, 0.9}},
+                          {{0, 0, 2, 6, 0.0, 400.0, -300.0, 90.0, 1.1},
+                           {0, 0, 2, 4, 0.0, -350.0, 280.0, 120.0, 0.8},
+                           {0, 0, 2, 8, 20.0, -50.0, -420.0, 70.0, 1.3}}};
+}
+
+INSTANTIATE_TEST_SUITE_P(MssPlan, MssBaseTable,
+                         testing::Values(OnBase("CentresTogether", 130.0, -45.0, 2),
+                                         OnBase("CentresApartFromBelow", -70.0, 95.0, 2),
+                                         OnBase("CentresApartFromAbove", -70.0, 95.0, 4)),
+                         [](const testing::TestParamInfo<IsolatedBuilding>& info) {
+                           return std::string(info.param.name);
+                         });
 
 }  // namespace

@@ -318,8 +318,8 @@ void LoadMultiShearWork(LoadContext& lc, const detail::Fields& el, const MultiSh
                                        el.S(23, core::ELEMENT_END_ORDER), ElementEnds{});
   const bool baseElement = at.kind == core::TABLE_BMSS;
   const bool rotation = baseElement ? g.count[6] == 1 : g.count[3] > 0;
-  // Each floor turns about its own centre: the floor of end 1 (the first given) reads end 1's
-  // levers, the other end 2's; the base under an element from the ground reads end 2's.
+  // Each end turns about its own floor's centre, or the base's under an element from the
+  // ground: the end given first reads end 1's levers, the other end 2's.
   const int order = el.S(23, core::ELEMENT_END_ORDER);
   const bool lowerIsEnd1 = order == 1 || order == 2, upperIsEnd1 = order == 3 || order == 4;
   for (int k = 1; k <= 2; ++k) {
@@ -330,7 +330,7 @@ void LoadMultiShearWork(LoadContext& lc, const detail::Fields& el, const MultiSh
       return core::MssPlanLever(el.Rv(25, x), el.Rv(25, y), el.Rv(25, core::MSS_ELEMENT_DIRECTION), k);
     };
     const double lever = planLever(!baseElement && upperIsEnd1);
-    const double lowerLever = planLever(!baseElement && ends.lower >= 1 && lowerIsEnd1);
+    const double lowerLever = planLever(!baseElement && lowerIsEnd1);
     const int last = full ? 10 : 7;
     for (int vk = 1; vk <= last; ++vk) {
       const std::vector<double>& x = v.v[static_cast<std::size_t>(vk - 1)];

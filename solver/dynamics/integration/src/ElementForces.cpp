@@ -173,10 +173,10 @@ void AssembleElementForces(core::CoreState& state, int mode, const core::ModelCo
     const int B = orient == 3 || orient == 4 ? end2 : end1;
     for (int u = 1; u <= 2; ++u) {
       const double F = ElementForce(state, mode, core::TABLE_MUSS, e, 0, 0, u);
-      // Each floor takes the force at the lever from its own centre (end 1's for the first floor
-      // given); the base, under an element from the ground, end 2's as before.
+      // Each end takes the force at the lever from its own floor's centre (the base's under an
+      // element from the ground): end 1's at the floor given first, end 2's at the other.
       auto lever = [&](int floor) {
-        const int end = floor >= 1 && floor == end1 ? 1 : 2;
+        const int end = floor == end1 ? 1 : 2;
         return theta ? core::structure::ModelMssLever(state, core::TABLE_MUSS, end, u, e) : 0.0;
       };
       for (int m : {2, 3}) {
