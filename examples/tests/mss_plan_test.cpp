@@ -349,4 +349,95 @@ INSTANTIATE_TEST_SUITE_P(MssPlan, MssBaseTable,
                            return std::string(info.param.name);
                          });
 
+// A floor on elements whose springs yield, some more than others, so that the elements' X and Y
+// stiffnesses part and their springs couple X with Y (kxy = sum of kt cos sin): the same building
+// turned by 90 degrees in plan, every place, centre and element angle with it, under the same
+// record along Y, moves as the first does along X (its Y as the first's X, its X as the first's
+// -Y, the same rotation) and its elements deform alike. A coupling placed through the wrong
+// levers is not turned with the building and parts the two, and so do springs whose shares of
+// the element's strength change with the angle it is turned by.
+struct YieldingElement {
+  int springs;
+  double angle, x, y, stiffness, factor, yield, ratio;  // "*MuSSYild", "*MuSSPlas"
+};
+
+std::string YieldingText(const std::vector<YieldingElement>& elements, double xc, double yc, bool turned) {
+  // Turned: (x, y) to (-y, x).
+  auto X = [&](double x, double y) { return turned ? -y : x; };
+  auto Y = [&](double x, double y) { return turned ? x : y; };
+  const std::string n = std::to_string(elements.size());
+  std::string t;
+  Lines(t, {"*Titl", "1,Yielding multi-shear springs", "*Unit", "0", "*Disp", "1,1,1,0,0,0,0,0", "*Flor", "1",
+            "*MuSS", n});
+  for (size_t e = 1; e <= elements.size(); ++e)
+    Lines(t, {"*MuSSShSp", std::to_string(e) + "," + std::to_string(e) + "," + std::to_string(elements[e - 1].springs)});
+  Lines(t, {"*Wave", "1", "*Grop", "1", "*Case", "1,1,1", "*Matr", "0,0,0", "*Eign", "1", "*Damp", "2,0", "*Resp",
+            "3,4,0,0,0,0,0,0", "*FlorName", "1,1,RF", "*FlorHeig", "1,1,1,350.0", "*FlorCord",
+            "1,1,0,0," + Number(X(xc, yc)) + "," + Number(Y(xc, yc)), "*FlorWeig", "1,1,1320.0,1320.0,2.9E7"});
+  std::string data, cord, type, stif, enlr, yild, plas;
+  for (size_t e = 1; e <= elements.size(); ++e) {
+    const YieldingElement& m = elements[e - 1];
+    const std::string k = std::to_string(e) + "," + std::to_string(e) + ",";
+    data += k + "1,-1,1,2\r\n";
+    cord += k + Number(m.angle + (turned ? 90.0 : 0.0)) + ",0,0," + Number(X(m.x, m.y)) + "," + Number(Y(m.x, m.y)) +
+            "\r\n";
+    type += k + "1,1\r\n";
+    stif += k + Number(m.stiffness) + "\r\n";
+    enlr += k + Number(m.factor) + "\r\n";
+    yild += k + Number(m.yield) + "\r\n";
+    plas += k + Number(m.ratio) + "\r\n";
+  }
+  t += "*MuSSData\r\n" + data + "*MuSSCord\r\n" + cord + "*MuSSType\r\n" + type + "*MuSSStif\r\n" + stif +
+       "*MuSSEnlr1\r\n" + enlr + "*MuSSYild\r\n" + yild + "*MuSSPlas\r\n" + plas;
+  Lines(t, {"*ModeDamp1", "1,3,0.02", "*WaveData", std::string("1,") + (turned ? "2" : "1") + ",ELCENTRO,3,0.0,0.0,0.0,1.0,0.0",
+            "*WaveTime", "1,0.0," + Number(kEnd) + ",0.01,1,0.0," + Number(kEnd) + ",0.01", "*CaseWave", "1,1,1"});
+  return t;
+}
+
+struct YieldingFloor {
+  const char* name;
+  double xc, yc;
+  std::vector<YieldingElement> elements;
+};
+
+void PrintTo(const YieldingFloor& b, std::ostream* os) { *os << b.name; }
+
+class MssYieldingTurnedTable : public testing::TestWithParam<YieldingFloor> {};
+
+TEST_P(MssYieldingTurnedTable, TurnedBuildingMovesAsTheFirst) {
+  const YieldingFloor& b = GetParam();
+  Chain first(Chain::FromText{}, "mssyield", YieldingText(b.elements, b.xc, b.yc, false));
+  ASSERT_NO_FATAL_FAILURE(first.RunThroughResponse());
+  Chain turned(Chain::FromText{}, "mssyield", YieldingText(b.elements, b.xc, b.yc, true));
+  ASSERT_NO_FATAL_FAILURE(turned.RunThroughResponse());
+  const Chain::Store a = first.ReadStore(), t = turned.ReadStore();
+  ASSERT_EQ(a.maxDisplacement.size(), 3u);
+  ASSERT_EQ(t.maxDisplacement.size(), 3u);
+  // The springs must have yielded: the floor's X moves far past any spring's first break.
+  ASSERT_GT(a.maxDisplacement[0], 0.3);
+  const size_t swapped[3] = {1, 0, 2};
+  for (size_t i = 0; i < 3; ++i)
+    EXPECT_NEAR(t.maxDisplacement[swapped[i]], a.maxDisplacement[i], 1e-6 * a.maxDisplacement[0]) << "freedom " << i + 1;
+  ASSERT_EQ(a.mssMaxDeformation.size(), t.mssMaxDeformation.size());
+  for (size_t r = 0; r < a.mssMaxDeformation.size(); ++r)
+    EXPECT_NEAR(t.mssMaxDeformation[r ^ 1u], a.mssMaxDeformation[r], 1e-6 * a.maxDisplacement[0])
+        << "element " << r / 2 + 1 << (r % 2 == 0 ? " X" : " Y");
+}
+
+INSTANTIATE_TEST_SUITE_P(MssPlan, MssYieldingTurnedTable,
+                         testing::Values(YieldingFloor{"ThreeElements",
+                                                       130.0,
+                                                       -45.0,
+                                                       {{6, 0.0, 520.0, 310.0, 640.0, 1.35, 150.0, 0.2},
+                                                        {4, 0.0, -280.0, -400.0, 410.0, 0.75, 90.0, 0.1},
+                                                        {8, 20.0, 60.0, -250.0, 500.0, 1.0, 200.0, 0.3}}},
+                                         // Out of the springs' reach: their shares alone, turned.
+                                         YieldingFloor{"FarFromTheirYield",
+                                                       130.0,
+                                                       -45.0,
+                                                       {{6, 0.0, 520.0, 310.0, 640.0, 1.35, 1.5e7, 0.2},
+                                                        {4, 0.0, -280.0, -400.0, 410.0, 0.75, 9.0e6, 0.1},
+                                                        {8, 20.0, 60.0, -250.0, 500.0, 1.0, 2.0e7, 0.3}}}),
+                         [](const testing::TestParamInfo<YieldingFloor>& info) { return std::string(info.param.name); });
+
 }  // namespace
