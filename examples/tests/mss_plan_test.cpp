@@ -361,62 +361,86 @@ struct YieldingElement {
   double angle, x, y, stiffness, factor, yield, ratio;  // "*MuSSYild", "*MuSSPlas"
 };
 
-std::string YieldingText(const std::vector<YieldingElement>& elements, double xc, double yc, bool turned) {
-  // Turned: (x, y) to (-y, x).
-  auto X = [&](double x, double y) { return turned ? -y : x; };
-  auto Y = [&](double x, double y) { return turned ? x : y; };
-  const std::string n = std::to_string(elements.size());
-  std::string t;
-  Lines(t, {"*Titl", "1,Yielding multi-shear springs", "*Unit", "0", "*Disp", "1,1,1,0,0,0,0,0", "*Flor", "1",
-            "*MuSS", n});
-  for (size_t e = 1; e <= elements.size(); ++e)
-    Lines(t, {"*MuSSShSp", std::to_string(e) + "," + std::to_string(e) + "," + std::to_string(elements[e - 1].springs)});
-  Lines(t, {"*Wave", "1", "*Grop", "1", "*Case", "1,1,1", "*Matr", "0,0,0", "*Eign", "1", "*Damp", "2,0", "*Resp",
-            "3,4,0,0,0,0,0,0", "*FlorName", "1,1,RF", "*FlorHeig", "1,1,1,350.0", "*FlorCord",
-            "1,1,0,0," + Number(X(xc, yc)) + "," + Number(Y(xc, yc)), "*FlorWeig", "1,1,1320.0,1320.0,2.9E7"});
-  std::string data, cord, type, stif, enlr, yild, plas;
-  for (size_t e = 1; e <= elements.size(); ++e) {
-    const YieldingElement& m = elements[e - 1];
-    const std::string k = std::to_string(e) + "," + std::to_string(e) + ",";
-    data += k + "1,-1,1,2\r\n";
-    cord += k + Number(m.angle + (turned ? 90.0 : 0.0)) + ",0,0," + Number(X(m.x, m.y)) + "," + Number(Y(m.x, m.y)) +
-            "\r\n";
-    type += k + "1,1\r\n";
-    stif += k + Number(m.stiffness) + "\r\n";
-    enlr += k + Number(m.factor) + "\r\n";
-    yild += k + Number(m.yield) + "\r\n";
-    plas += k + Number(m.ratio) + "\r\n";
-  }
-  t += "*MuSSData\r\n" + data + "*MuSSCord\r\n" + cord + "*MuSSType\r\n" + type + "*MuSSStif\r\n" + stif +
-       "*MuSSEnlr1\r\n" + enlr + "*MuSSYild\r\n" + yild + "*MuSSPlas\r\n" + plas;
-  Lines(t, {"*ModeDamp1", "1,3,0.02", "*WaveData", std::string("1,") + (turned ? "2" : "1") + ",ELCENTRO,3,0.0,0.0,0.0,1.0,0.0",
-            "*WaveTime", "1,0.0," + Number(kEnd) + ",0.01,1,0.0," + Number(kEnd) + ",0.01", "*CaseWave", "1,1,1"});
-  return t;
-}
-
 struct YieldingFloor {
   const char* name;
   double xc, yc;
   std::vector<YieldingElement> elements;
+  // When set, the yielding elements carry a base free to sway and turn, centred at (x0, y0), from
+  // the ground, and the floor stands on two elastic elements from the base.
+  bool onBase = false;
+  double x0 = 0.0, y0 = 0.0;
 };
 
 void PrintTo(const YieldingFloor& b, std::ostream* os) { *os << b.name; }
+
+std::string YieldingText(const YieldingFloor& b, bool turned) {
+  // Turned: (x, y) to (-y, x).
+  auto X = [&](double x, double y) { return turned ? -y : x; };
+  auto Y = [&](double x, double y) { return turned ? x : y; };
+  const std::vector<YieldingElement> floorElements =
+      b.onBase ? std::vector<YieldingElement>{{6, 0.0, 380.0, 150.0, 700.0, 1.2, 1.0e9, 0.5},
+                                              {4, 15.0, -260.0, -320.0, 520.0, 0.9, 1.0e9, 0.5}}
+               : b.elements;
+  const std::string n = std::to_string(floorElements.size());
+  std::string t;
+  Lines(t, {"*Titl", "1,Yielding multi-shear springs", "*Unit", "0", "*Disp",
+            b.onBase ? "1,1,1,1,1,1,0,0" : "1,1,1,0,0,0,0,0", "*Flor", "1", "*MuSS", n});
+  if (b.onBase) Lines(t, {"*BaseMuSS", std::to_string(b.elements.size())});
+  for (size_t e = 1; e <= floorElements.size(); ++e)
+    Lines(t, {"*MuSSShSp", std::to_string(e) + "," + std::to_string(e) + "," + std::to_string(floorElements[e - 1].springs)});
+  if (b.onBase)
+    for (size_t e = 1; e <= b.elements.size(); ++e)
+      Lines(t, {"*BMSSShSp", std::to_string(e) + "," + std::to_string(e) + "," + std::to_string(b.elements[e - 1].springs)});
+  Lines(t, {"*Wave", "1", "*Grop", "1", "*Case", "1,1,1", "*Matr", "0,0,0", "*Eign", "1", "*Damp", "2,0", "*Resp",
+            "3,4,0,0,0,0,0,0", "*FlorName", "1,1,RF", "*FlorHeig", "1,1,1,350.0", "*FlorCord",
+            "1,1,0,0," + Number(X(b.xc, b.yc)) + "," + Number(Y(b.xc, b.yc)), "*FlorWeig", "1,1,1320.0,1320.0,2.9E7"});
+  if (b.onBase)
+    Lines(t, {"*BaseCord", "0,0," + Number(X(b.x0, b.y0)) + "," + Number(Y(b.x0, b.y0)), "*BaseWeig",
+              "1650.0,1650.0,3.6E7,0.0,0.0"});
+  for (const bool base : {false, true}) {
+    if (base && !b.onBase) break;
+    const std::vector<YieldingElement>& elements = base ? b.elements : floorElements;
+    const std::string p = base ? "*BMSS" : "*MuSS";
+    std::string data, cord, type, stif, enlr, yild, plas;
+    for (size_t e = 1; e <= elements.size(); ++e) {
+      const YieldingElement& m = elements[e - 1];
+      const std::string k = std::to_string(e) + "," + std::to_string(e) + ",";
+      data += k + "1,-1,1,2\r\n";
+      cord += k + Number(m.angle + (turned ? 90.0 : 0.0)) + ",0,0," + Number(X(m.x, m.y)) + "," +
+              Number(Y(m.x, m.y)) + "\r\n";
+      type += k + "1,1\r\n";
+      stif += k + Number(m.stiffness) + "\r\n";
+      enlr += k + Number(m.factor) + "\r\n";
+      yild += k + Number(m.yield) + "\r\n";
+      plas += k + Number(m.ratio) + "\r\n";
+    }
+    if (!base) t += "*MuSSData\r\n" + data;
+    t += p + "Cord\r\n" + cord + p + "Type\r\n" + type + p + "Stif\r\n" + stif + p + "Enlr1\r\n" + enlr + p +
+         "Yild\r\n" + yild + p + "Plas\r\n" + plas;
+  }
+  Lines(t, {"*ModeDamp1", b.onBase ? "1,6,0.02" : "1,3,0.02", "*WaveData",
+            std::string("1,") + (turned ? "2" : "1") + ",ELCENTRO,3,0.0,0.0,0.0,1.0,0.0", "*WaveTime",
+            "1,0.0," + Number(kEnd) + ",0.01,1,0.0," + Number(kEnd) + ",0.01", "*CaseWave", "1,1,1"});
+  return t;
+}
 
 class MssYieldingTurnedTable : public testing::TestWithParam<YieldingFloor> {};
 
 TEST_P(MssYieldingTurnedTable, TurnedBuildingMovesAsTheFirst) {
   const YieldingFloor& b = GetParam();
-  Chain first(Chain::FromText{}, "mssyield", YieldingText(b.elements, b.xc, b.yc, false));
+  Chain first(Chain::FromText{}, "mssyield", YieldingText(b, false));
   ASSERT_NO_FATAL_FAILURE(first.RunThroughResponse());
-  Chain turned(Chain::FromText{}, "mssyield", YieldingText(b.elements, b.xc, b.yc, true));
+  Chain turned(Chain::FromText{}, "mssyield", YieldingText(b, true));
   ASSERT_NO_FATAL_FAILURE(turned.RunThroughResponse());
   const Chain::Store a = first.ReadStore(), t = turned.ReadStore();
-  ASSERT_EQ(a.maxDisplacement.size(), 3u);
-  ASSERT_EQ(t.maxDisplacement.size(), 3u);
+  // X, Y, theta of the floor and, on a base, of the base.
+  const size_t N = b.onBase ? 6 : 3;
+  ASSERT_EQ(a.maxDisplacement.size(), N);
+  ASSERT_EQ(t.maxDisplacement.size(), N);
   // The springs must have yielded: the floor's X moves far past any spring's first break.
   ASSERT_GT(a.maxDisplacement[0], 0.3);
-  const size_t swapped[3] = {1, 0, 2};
-  for (size_t i = 0; i < 3; ++i)
+  const size_t swapped[6] = {1, 0, 2, 4, 3, 5};
+  for (size_t i = 0; i < N; ++i)
     EXPECT_NEAR(t.maxDisplacement[swapped[i]], a.maxDisplacement[i], 1e-6 * a.maxDisplacement[0]) << "freedom " << i + 1;
   ASSERT_EQ(a.mssMaxDeformation.size(), t.mssMaxDeformation.size());
   for (size_t r = 0; r < a.mssMaxDeformation.size(); ++r)
@@ -437,7 +461,16 @@ INSTANTIATE_TEST_SUITE_P(MssPlan, MssYieldingTurnedTable,
                                                        -45.0,
                                                        {{6, 0.0, 520.0, 310.0, 640.0, 1.35, 1.5e7, 0.2},
                                                         {4, 0.0, -280.0, -400.0, 410.0, 0.75, 9.0e6, 0.1},
-                                                        {8, 20.0, 60.0, -250.0, 500.0, 1.0, 2.0e7, 0.3}}}),
+                                                        {8, 20.0, 60.0, -250.0, 500.0, 1.0, 2.0e7, 0.3}}},
+                                         YieldingFloor{"OnAYieldingBase",
+                                                       130.0,
+                                                       -45.0,
+                                                       {{6, 0.0, 420.0, 260.0, 300.0, 1.1, 110.0, 0.15},
+                                                        {4, 0.0, -300.0, -380.0, 240.0, 0.9, 70.0, 0.1},
+                                                        {8, 20.0, 80.0, 330.0, 280.0, 1.0, 140.0, 0.2}},
+                                                       true,
+                                                       -70.0,
+                                                       95.0}),
                          [](const testing::TestParamInfo<YieldingFloor>& info) { return std::string(info.param.name); });
 
 }  // namespace
