@@ -16,6 +16,7 @@
 #include <initializer_list>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/path.h"
@@ -182,6 +183,8 @@ class Chain {
     // length, shear force and moment at its lower end.
     std::vector<int> memberUpper;
     std::vector<double> memberLength, memberShear, memberMoment;
+    // Of wave 1, per multi-shear-spring element: its largest deformation in X, then in Y.
+    std::vector<double> mssMaxDeformation;
     // The mass and damping matrices of the whole structure as the eigenvalue program stored
     // them (column-major, of the order of the freedoms): those of the superstructure when there
     // is no base.
@@ -254,6 +257,10 @@ class Chain {
         result.memberMoment.push_back(
             core::RecordStoreReadReal(state, core::UNIT_RESULT_REAL, core::TABLE_FREL, 16, 1, 1, e));
       }
+      for (int e = 1; e <= state.header(core::HEADER_MSS_ELEMENTS); ++e)
+        for (int field : {4, 24})
+          result.mssMaxDeformation.push_back(
+              core::RecordStoreReadReal(state, core::UNIT_RESULT_REAL, core::TABLE_MUSS, field, e, 0, 0));
       state.files.Close(core::UNIT_RESULT_REAL);
     }
     core::OpenEigenModelFiles(state, 1, errors);
@@ -327,15 +334,15 @@ class ElCentro {
 // The textbook incremental Newmark method (gamma 1/2, beta 1/4) of freedoms with masses m (a
 // diagonal mass matrix), the symmetric stiffness K of their order and damping C = c K, from rest
 // under the ground motion, which acts on the freedoms whose `influence` is 1 (all when it is
-// empty); the largest |u| per freedom.
-inline std::vector<double> NewmarkMaxima(const std::vector<double>& m, const std::vector<double>& K, double c,
-                                         double dt, double end, const ElCentro& ground,
-                                         std::vector<double> influence = {}) {
+// empty); `observe` sees the displacements after every step.
+template <typename Observe>
+void NewmarkSteps(const std::vector<double>& m, const std::vector<double>& K, double c, double dt, double end,
+                  const ElCentro& ground, std::vector<double> influence, Observe&& observe) {
   const size_t N = m.size();
   if (influence.empty()) influence.assign(N, 1.0);
   auto at = [&](const std::vector<double>& A, size_t i, size_t j) { return A[i * N + j]; };
   const double beta = 0.25, gamma = 0.5;
-  std::vector<double> u(N, 0.0), v(N, 0.0), a(N, 0.0), best(N, 0.0), rhs(N), du(N), p(N, 0.0);
+  std::vector<double> u(N, 0.0), v(N, 0.0), a(N, 0.0), rhs(N), du(N), p(N, 0.0);
   const long steps = std::lround(end / dt);
   for (long s = 1; s <= steps; ++s) {
     const double g = ground(static_cast<double>(s) * dt);
@@ -372,8 +379,18 @@ inline std::vector<double> NewmarkMaxima(const std::vector<double>& m, const std
       for (size_t j = 0; j < N; ++j) f += at(K, i, j) * (u[j] + c * v[j]);
       a[i] = (p[i] - f) / m[i];
     }
-    for (size_t i = 0; i < N; ++i) best[i] = std::max(best[i], std::fabs(u[i]));
+    observe(u);
   }
+}
+
+// The largest |u| per freedom of NewmarkSteps.
+inline std::vector<double> NewmarkMaxima(const std::vector<double>& m, const std::vector<double>& K, double c,
+                                         double dt, double end, const ElCentro& ground,
+                                         std::vector<double> influence = {}) {
+  std::vector<double> best(m.size(), 0.0);
+  NewmarkSteps(m, K, c, dt, end, ground, std::move(influence), [&](const std::vector<double>& u) {
+    for (size_t i = 0; i < u.size(); ++i) best[i] = std::max(best[i], std::fabs(u[i]));
+  });
   return best;
 }
 

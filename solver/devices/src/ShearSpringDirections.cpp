@@ -21,7 +21,7 @@ void ShearSpringSineSums(int n, double theta0, double& s1, double& s2) {
   for (int k = 1; k <= n; ++k) {
     const double s = std::sin(Direction(theta0, n, k));
     s2 += s * s;
-    s1 += s;
+    s1 += std::fabs(s);
   }
 }
 
@@ -44,14 +44,9 @@ bool ShearSpringSpreadDefined(int mode, int n, double theta0) {
 bool DistributeOverShearSprings(int mode, int /*ld*/, int n, double theta0, double V, double* angles,
                                 double* shares) {
   if (n <= 0) return true;
+  for (int k = 1; k <= n; ++k) angles[k - 1] = Direction(theta0, n, k);
   double s1 = 0.0, s2 = 0.0;
-  for (int k = 1; k <= n; ++k) {
-    const double theta = Direction(theta0, n, k);
-    angles[k - 1] = theta;
-    const double s = std::sin(theta);
-    s2 += s * s;
-    s1 += s;
-  }
+  ShearSpringSineSums(n, theta0, s1, s2);
   if (!ShearSpringSpreadDefined(mode, n, theta0)) return false;
   double q = 0.0;
   switch (mode) {

@@ -51,8 +51,9 @@ TEST(ShearSprings, UndefinedSharesAreRefusedNeverNonFinite) {
   struct Case { int mode, n; double theta0; bool defined; };
   const Case cases[] = {
       {0, 1, 0.0, true},  {1, 1, 0.0, false}, {2, 1, 0.0, false}, {3, 1, 0.0, false}, {4, 1, 0.0, false},
-      // Directions -pi/4 and pi/4: the sines cancel, the squares do not.
-      {1, 2, -kPi / 4, true}, {2, 2, -kPi / 4, false}, {3, 2, -kPi / 4, false}, {4, 2, -kPi / 4, false},
+      // Directions -pi/4 and pi/4: their sines cancel, but the spring at -pi/4 lies on the line
+      // of 3 pi/4 and carries a force as well.
+      {1, 2, -kPi / 4, true}, {2, 2, -kPi / 4, true}, {3, 2, -kPi / 4, true}, {4, 2, -kPi / 4, true},
       // A single spring at pi has sin = 1.2e-16: still no usable share.
       {1, 1, kPi, false}, {2, 1, kPi, false},
       {5, 2, 0.0, false}, {-1, 2, 0.0, false},
@@ -71,6 +72,42 @@ TEST(ShearSprings, UndefinedSharesAreRefusedNeverNonFinite) {
       }
     }
   }
+}
+
+// A spring past pi lies on the line of one short of it: a force is shared over the sizes of the
+// sines, so that every share is positive and an element turned by pi (the same fan) or by a
+// multiple of pi / n shares as the unturned one; a fan within 0..pi keeps the plain sum.
+TEST(ShearSprings, ForceSharesOfATurnedElementCountEverySpringsLine) {
+  for (int n : {3, 4, 6, 8}) {
+    double plain = 0.0;
+    for (int k = 0; k < n; ++k) plain += std::sin(k * kPi / n);
+    struct Turn {
+      double theta0, S1;
+    };
+    const Turn turns[] = {{0.0, plain},
+                          {kPi, plain},
+                          {2.0 * kPi / n, plain},  // a multiple of pi / n
+                          {-3.0 * kPi / n, plain},
+                          {0.3, [&] {
+                             double s = 0.0;
+                             for (int k = 0; k < n; ++k) s += std::fabs(std::sin(0.3 + k * kPi / n));
+                             return s;
+                           }()}};
+    for (const Turn& t : turns) {
+      SCOPED_TRACE(testing::Message() << "n " << n << " from " << t.theta0);
+      double angles[8], shares[8];
+      ASSERT_TRUE(devices::DistributeOverShearSprings(2, 8, n, t.theta0, 6.0, angles, shares));
+      for (int k = 1; k <= n; ++k) EXPECT_NEAR(shares[k - 1], 6.0 / t.S1, 1e-12);
+      ASSERT_TRUE(devices::DistributeOverShearSprings(3, 8, n, t.theta0, 6.0, angles, shares));
+      for (int k = 1; k <= n; ++k) EXPECT_NEAR(shares[k - 1], 6.0 * n / 2.0 / t.S1, 1e-12);
+    }
+  }
+  // A fan within 0..pi: the plain sum, bit for bit.
+  double angles[4], shares[4];
+  ASSERT_TRUE(devices::DistributeOverShearSprings(2, 4, 4, 0.5, 6.0, angles, shares));
+  double S1 = 0.0;
+  for (int k = 0; k < 4; ++k) S1 += std::sin(0.5 + k * kPi / 4);
+  EXPECT_EQ(shares[0], 6.0 / S1);
 }
 
 TEST(ShearSprings, NoSpringsWriteNothing) {

@@ -318,11 +318,19 @@ void LoadMultiShearWork(LoadContext& lc, const detail::Fields& el, const MultiSh
                                        el.S(23, core::ELEMENT_END_ORDER), ElementEnds{});
   const bool baseElement = at.kind == core::TABLE_BMSS;
   const bool rotation = baseElement ? g.count[6] == 1 : g.count[3] > 0;
+  // Each end turns about its own floor's centre, or the base's under an element from the
+  // ground: the end given first reads end 1's levers, the other end 2's.
+  const int order = el.S(23, core::ELEMENT_END_ORDER);
+  const bool lowerIsEnd1 = order == 1 || order == 2, upperIsEnd1 = order == 3 || order == 4;
   for (int k = 1; k <= 2; ++k) {
-    const double lever = how.leverOnlyWithRotation && !rotation
-                             ? 0.0
-                             : core::MssPlanLever(el.Rv(25, core::MssLeverField(1)), el.Rv(25, core::MssLeverField(2)),
-                                                  el.Rv(25, core::MSS_ELEMENT_DIRECTION), k);
+    auto planLever = [&](bool end1) {
+      if (how.leverOnlyWithRotation && !rotation) return 0.0;
+      const int x = end1 ? core::MssEnd1LeverField(1) : core::MssLeverField(1);
+      const int y = end1 ? core::MssEnd1LeverField(2) : core::MssLeverField(2);
+      return core::MssPlanLever(el.Rv(25, x), el.Rv(25, y), el.Rv(25, core::MSS_ELEMENT_DIRECTION), k);
+    };
+    const double lever = planLever(!baseElement && upperIsEnd1);
+    const double lowerLever = planLever(!baseElement && lowerIsEnd1);
     const int last = full ? 10 : 7;
     for (int vk = 1; vk <= last; ++vk) {
       const std::vector<double>& x = v.v[static_cast<std::size_t>(vk - 1)];
@@ -333,9 +341,9 @@ void LoadMultiShearWork(LoadContext& lc, const detail::Fields& el, const MultiSh
         const double upper = NodeSpringValue(c, ends.upper, k, 0.0, lever, x);
         double lower = 0.0;
         if (ends.lower >= 1) {
-          lower = NodeSpringValue(c, ends.lower, k, 0.0, lever, x);
+          lower = NodeSpringValue(c, ends.lower, k, 0.0, lowerLever, x);
         } else if (BaseTranslation(c)) {
-          lower = AngledSpringValue(c, k, 0.0, lever, x);
+          lower = AngledSpringValue(c, k, 0.0, lowerLever, x);
         }
         value = upper - lower;
       }

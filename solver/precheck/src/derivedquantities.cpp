@@ -409,14 +409,16 @@ void RotateElementCoordinates(PreCheckState& s) {
     }
   }
   if (!HasFreedom(s, 1) && !HasFreedom(s, 2)) return;
-  // The centre of floor f, the base's for 0 when it turns; false where there is none.
+  // The centre of floor f, the base's for a bottom end on the ground (0, or -1 as the lower
+  // floor given second stays) when the base turns: the response reads that end from the base's
+  // freedoms. False where there is none.
   auto centre = [&](int f, bool bottom, double& xc, double& yc) {
     if (ValidFloor(s, f)) {
       xc = Floor(s, f).R(FLOOR_CENTRE_X);
       yc = Floor(s, f).R(FLOOR_CENTRE_Y);
       return true;
     }
-    if (bottom && f == 0 && HasFreedom(s, 6)) {
+    if (bottom && f < 1 && HasFreedom(s, 6)) {
       xc = x0;
       yc = y0;
       return true;

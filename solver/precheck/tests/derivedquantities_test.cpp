@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -218,6 +219,38 @@ TEST_F(Derived, OffsetsFromFloorAndBaseCentres) {
   EXPECT_EQ(R(TABLE_MUSS, 79, 1), 0.0);
   EXPECT_EQ(R(TABLE_MUSS, 80, 1), 0.0);
 }
+
+// With the base turning, an element's bottom end on the ground is measured from the base's
+// centre, whether it is given first (floor 0) or, from above, second (floor -1, which the input
+// keeps): the response reads that end from the base's freedoms.
+struct GroundEnd {
+  int end1, end2, code;
+  int baseLeverX, baseLeverY, floorLeverX, floorLeverY;  // the fields of each end
+};
+void PrintTo(const GroundEnd& c, std::ostream* os) { *os << "code " << c.code; }
+struct DerivedGroundEnd : Derived, ::testing::WithParamInterface<GroundEnd> {};
+
+TEST_P(DerivedGroundEnd, BottomEndOnTheGroundIsMeasuredFromTheTurningBasesCentre) {
+  const GroundEnd& c = GetParam();
+  Model({"*Disp", "1,1,1,1,1,1", "*Flor", "1", "*FlorElem", "1", "*MuSS", "1"});
+  SetR(TABLE_BUILDING, 7, 1, 1, 1, 10.0);
+  SetR(TABLE_BUILDING, 8, 1, 1, 1, 20.0);
+  SetR(TABLE_FLOR, 9, 1, 1, 1, 1.0);
+  SetR(TABLE_FLOR, 10, 1, 1, 1, 2.0);
+  SetS(TABLE_MUSS, 42, 1, 1, 1, static_cast<int16_t>(c.end1));
+  SetS(TABLE_MUSS, 43, 1, 1, 1, static_cast<int16_t>(c.end2));
+  SetS(TABLE_MUSS, 44, 1, 1, 1, static_cast<int16_t>(c.code));
+  SetR(TABLE_MUSS, 64, 1, 1, 1, 4.0);
+  SetR(TABLE_MUSS, 65, 1, 1, 1, 7.0);
+  precheck::RotateElementCoordinates(run.state);
+  EXPECT_NEAR(R(TABLE_MUSS, c.baseLeverX, 1), 7.0 - 20.0, 1e-12);
+  EXPECT_NEAR(R(TABLE_MUSS, c.baseLeverY, 1), 4.0 - 10.0, 1e-12);
+  EXPECT_NEAR(R(TABLE_MUSS, c.floorLeverX, 1), 7.0 - 2.0, 1e-12);
+  EXPECT_NEAR(R(TABLE_MUSS, c.floorLeverY, 1), 4.0 - 1.0, 1e-12);
+}
+
+INSTANTIATE_TEST_SUITE_P(Derived, DerivedGroundEnd,
+                         ::testing::Values(GroundEnd{0, 1, 2, 79, 80, 67, 68}, GroundEnd{1, -1, 4, 67, 68, 79, 80}));
 
 TEST_F(Derived, FrameAndFrameElementOffsets) {
   Model({"*Disp", "1,1", "*Flor", "2", "*FlorElem", "2", "*Fram", "1,0", "*FramMaEl", "1,1,1,2,2"});

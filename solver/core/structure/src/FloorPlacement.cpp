@@ -1,5 +1,7 @@
 #include "structure/FloorPlacement.h"
 
+#include "structure/ElementMatrices.h"
+
 namespace core::structure {
 
 namespace {
@@ -17,6 +19,29 @@ void AddAtFloors(const double* K2, const double* a, const double* b, int floor1,
       if (fl[j] < 1 || fl[j] > F) continue;
       At(A, ld, fl[i], fl[j]) += a[i] * K2[j * 2 + i] * b[j];
     }
+  }
+}
+
+void AddMultiShearCrossAtFloors(const double* K2, int block, const double* leverX, const double* leverY, int floor1,
+                                int floor2, int F, int ld, double* A) {
+  const double one[2] = {1.0, 1.0};
+  const double minusX[2] = {-leverX[0], -leverX[1]};
+  switch (block) {
+    case BLOCK_TT:
+      AddAtFloors(K2, minusX, leverY, floor1, floor2, F, ld, A);
+      AddAtFloors(K2, leverY, minusX, floor1, floor2, F, ld, A);
+      break;
+    case BLOCK_XY:
+      AddAtFloors(K2, one, one, floor1, floor2, F, ld, A);
+      break;
+    case BLOCK_XT:
+      AddAtFloors(K2, one, leverY, floor1, floor2, F, ld, A);
+      break;
+    case BLOCK_YT:
+      AddAtFloors(K2, one, minusX, floor1, floor2, F, ld, A);
+      break;
+    default:
+      break;
   }
 }
 

@@ -315,11 +315,12 @@ void MultiShearCrossStiffness(CoreState& state, int mode, int type, int kind, in
     case BLOCK_XY:
       value = v;
       break;
+    // The coupling turns X through Y's lever and Y through X's.
     case BLOCK_XT:
-      value = e1 * v;
+      value = e2 * v;
       break;
     case BLOCK_YT:
-      value = -e2 * v;
+      value = -e1 * v;
       break;
     default:
       value = 0.0;
@@ -480,28 +481,9 @@ int AssembleSpringElementStiffness(CoreState& state, int mode, int type, const M
         BuildSignMatrix2(Short(state, TABLE_MUSS, ELEMENT_END_ORDER, e), S);
         BuildSpringMatrix(v, K2);
         TransformBySign(S, K2);
-        const double end1X = ModelMssLever(state, TABLE_MUSS, 1, 1, e);
-        const double end2X = ModelMssLever(state, TABLE_MUSS, 2, 1, e);
-        const double end1Y = ModelMssLever(state, TABLE_MUSS, 1, 2, e);
-        const double end2Y = ModelMssLever(state, TABLE_MUSS, 2, 2, e);
-        double ra[2] = {0, 0}, cb[2] = {0, 0};
-        switch (t) {
-          case BLOCK_TT:
-            ra[0] = -2.0 * end1X, ra[1] = -2.0 * end2X, cb[0] = end1Y, cb[1] = end2Y;
-            break;
-          case BLOCK_XY:
-            ra[0] = ra[1] = cb[0] = cb[1] = 1.0;
-            break;
-          case BLOCK_XT:
-            ra[0] = end1X, ra[1] = end2X, cb[0] = cb[1] = 1.0;
-            break;
-          case BLOCK_YT:
-            ra[0] = ra[1] = 1.0, cb[0] = -end1Y, cb[1] = -end2Y;
-            break;
-          default:
-            break;
-        }
-        AddAtFloors(K2, ra, cb, n1, n2, F, ldf, A);
+        const double leverX[2] = {ModelMssLever(state, TABLE_MUSS, 1, 1, e), ModelMssLever(state, TABLE_MUSS, 2, 1, e)};
+        const double leverY[2] = {ModelMssLever(state, TABLE_MUSS, 1, 2, e), ModelMssLever(state, TABLE_MUSS, 2, 2, e)};
+        AddMultiShearCrossAtFloors(K2, t, leverX, leverY, n1, n2, F, ldf, A);
       }
       // Floor torsion springs.
       if (t == BLOCK_TT) {

@@ -313,6 +313,58 @@ TEST(StiffnessAssembly, TurnedMultiShearSpringElementIsCoupledThroughItsPlaceInP
   }
 }
 
+// An element between two floors whose centres differ, with its current stiffnesses in X and Y
+// and the coupling of springs that yield unevenly (kxy = sum of kt cos sin): the floors' matrix
+// is B' k B, B the element's deformations in X and Y, each end's point read at its own floor
+// (X - dy theta, Y + dx theta, dx and dy the element's place from that floor's centre).
+TEST(StiffnessAssembly, MultiShearSpringElementTangentIsTheHandMatrixOfItsTwoEnds) {
+  struct Case {
+    const char* name;
+    double degrees;
+    double dx1, dy1, dx2, dy2;  // from the centres of the floors of end 1 and end 2
+    double kx, ky, kxy;
+  };
+  const Case cases[] = {
+      {"EndsApartElastic", 0.0, 1.3, -0.4, 2.1, 0.9, 30.0, 30.0, 0.0},
+      {"EndsTogetherYielded", 0.0, 1.3, -0.4, 1.3, -0.4, 30.0, 18.0, 5.5},
+      {"EndsApartYielded", 0.0, 1.3, -0.4, 2.1, 0.9, 30.0, 18.0, -5.5},
+      {"TurnedEndsApartYielded", 35.0, -0.8, 1.7, 0.6, -1.1, 26.0, 21.0, 4.0},
+  };
+  for (const Case& cs : cases) {
+    SCOPED_TRACE(cs.name);
+    const double a = cs.degrees * M_PI / 180.0, c = std::cos(a), s = std::sin(a);
+    Model m;
+    m.Freedoms({1, 2, 3}, 2);
+    m.Word(32, 1);
+    m.counts.MssSpringCounts(1) = 8;
+    m.Create();
+    m.OpenResults();
+    m.S(core::TABLE_MUSS, 42, 1, 0, 0, 1);
+    m.S(core::TABLE_MUSS, 43, 1, 0, 0, 2);
+    m.S(core::TABLE_MUSS, 44, 1, 0, 0, 2);
+    m.R(core::TABLE_MUSS, 66, 1, 0, 0, a);
+    // The stored levers in the element's turned axes, as the pre-check writes them.
+    m.R(core::TABLE_MUSS, 79, 1, 0, 0, cs.dy1 * c - cs.dx1 * s);
+    m.R(core::TABLE_MUSS, 80, 1, 0, 0, cs.dx1 * c + cs.dy1 * s);
+    m.R(core::TABLE_MUSS, 67, 1, 0, 0, cs.dy2 * c - cs.dx2 * s);
+    m.R(core::TABLE_MUSS, 68, 1, 0, 0, cs.dx2 * c + cs.dy2 * s);
+    m.Current(core::TABLE_MUSS, 11, 1, 0, 0, cs.kx);
+    m.Current(core::TABLE_MUSS, 31, 1, 0, 0, cs.ky);
+    m.Current(core::TABLE_MUSS, 48, 1, 0, 0, cs.kxy);
+    Assembly as(m);
+    Matrix K = m.Square();
+    ASSERT_EQ(as.Run(1, 1, K), 0);
+    // Freedoms X1, X2, Y1, Y2, theta1, theta2.
+    const double bx[6] = {-1.0, 1.0, 0.0, 0.0, cs.dy1, -cs.dy2};
+    const double by[6] = {0.0, 0.0, -1.0, 1.0, -cs.dx1, cs.dx2};
+    for (int i = 0; i < 6; ++i)
+      for (int j = 0; j < 6; ++j) {
+        const double expected = bx[i] * (cs.kx * bx[j] + cs.kxy * by[j]) + by[i] * (cs.kxy * bx[j] + cs.ky * by[j]);
+        EXPECT_NEAR(At(K, m.ld(), i + 1, j + 1), expected, 1e-12 * cs.kx * 10.0) << "(" << i + 1 << ", " << j + 1 << ")";
+      }
+  }
+}
+
 // A base element 3 to the side of the base's centre at 90 degrees keeps the levers (-3, 0) in its
 // turned axes: it still stands to the side, so X does not turn the base and Y does.
 TEST(StiffnessAssembly, TurnedBaseMultiShearSpringIsCoupledThroughItsPlaceInPlan) {
@@ -453,9 +505,11 @@ TEST(StiffnessAssembly, BaseTorsionAndBaseMultiShearSpringsWithCrossTermInMode1)
   EXPECT_DOUBLE_EQ(B[0], kx);
   EXPECT_DOUBLE_EQ(B[6], ky);
   EXPECT_DOUBLE_EQ(B[12], kx * e1 * e1 + ky * e2 * e2 - 2 * e1 * e2 * kxy + kt);
-  EXPECT_DOUBLE_EQ(B[5], kxy);                   // (1, 2)
-  EXPECT_DOUBLE_EQ(B[10], -kx * e1 + e1 * kxy);  // (1, 3)
-  EXPECT_DOUBLE_EQ(B[11], ky * e2 - e2 * kxy);   // (2, 3)
+  EXPECT_DOUBLE_EQ(B[5], kxy);  // (1, 2)
+  // X - e1 theta and Y + e2 theta coupled by kxy: X turns the base through Y's lever and Y
+  // through X's.
+  EXPECT_DOUBLE_EQ(B[10], -kx * e1 + e2 * kxy);  // (1, 3)
+  EXPECT_DOUBLE_EQ(B[11], ky * e2 - e1 * kxy);   // (2, 3)
 }
 
 TEST(StiffnessAssembly, Mode1RebuildsOnlyFlaggedFramesAndWritesTheShearAreaUsed) {

@@ -9,7 +9,7 @@
 
 namespace devices {
 
-// Spreading modes of DistributeOverShearSprings (S1 = sum sin theta_k, S2 = sum sin^2 theta_k).
+// Spreading modes of DistributeOverShearSprings (S1 = sum |sin theta_k|, S2 = sum sin^2 theta_k).
 enum ShearSpreadMode : int {
   SHEAR_SPREAD_WHOLE = 0,      // q = V
   SHEAR_SPREAD_STIFFNESS = 1,  // q = V / S2
@@ -18,7 +18,10 @@ enum ShearSpreadMode : int {
   SHEAR_SPREAD_INVERSE = 4,    // q = V * S1 / S2
 };
 
-// The two sums of the directions from theta_0 (both 0 for n <= 0).
+// The two sums of the directions from theta_0 (both 0 for n <= 0). S1 sums the sines' sizes: a
+// spring past pi lies on the line of one short of it and carries its force as well (summed with
+// its sign, an element turned by pi, the same fan, would share a negative force, and one turned
+// by pi/2 three times its strength).
 void ShearSpringSineSums(int n, double theta0, double& s1, double& s2);
 
 // True when the mode's share is finite for n springs from theta_0: a single spring, or any

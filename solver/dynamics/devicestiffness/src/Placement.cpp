@@ -43,20 +43,11 @@ void AddMultiShearCrossAtFloors(core::CoreState& s, int t, int e, double v, doub
   double K2[4];
   core::BuildSpringMatrix(v, K2);
   TransformByDirectionCode(Short(s, core::TABLE_MUSS, core::ELEMENT_END_ORDER, e), K2);
-  const double end1X = ModelMssLever(s, core::TABLE_MUSS, 1, 1, e);
-  const double end2X = ModelMssLever(s, core::TABLE_MUSS, 2, 1, e);
-  const double end1Y = ModelMssLever(s, core::TABLE_MUSS, 1, 2, e);
-  const double end2Y = ModelMssLever(s, core::TABLE_MUSS, 2, 2, e);
-  double ra[2] = {0, 0}, cb[2] = {0, 0};
-  switch (t) {
-    case core::BLOCK_TT: ra[0] = -2.0 * end1X, ra[1] = -2.0 * end2X, cb[0] = end1Y, cb[1] = end2Y; break;
-    case core::BLOCK_XY: ra[0] = ra[1] = cb[0] = cb[1] = 1.0; break;
-    case core::BLOCK_XT: ra[0] = end1X, ra[1] = end2X, cb[0] = cb[1] = 1.0; break;
-    case core::BLOCK_YT: ra[0] = ra[1] = 1.0, cb[0] = -end1Y, cb[1] = -end2Y; break;
-    default: break;
-  }
-  AddAtFloors(K2, ra, cb, Short(s, core::TABLE_MUSS, core::ELEMENT_END_1, e),
-              Short(s, core::TABLE_MUSS, core::ELEMENT_END_2, e), s.header(core::HEADER_FLOORS), ldf, A);
+  const double leverX[2] = {ModelMssLever(s, core::TABLE_MUSS, 1, 1, e), ModelMssLever(s, core::TABLE_MUSS, 2, 1, e)};
+  const double leverY[2] = {ModelMssLever(s, core::TABLE_MUSS, 1, 2, e), ModelMssLever(s, core::TABLE_MUSS, 2, 2, e)};
+  core::structure::AddMultiShearCrossAtFloors(K2, t, leverX, leverY, Short(s, core::TABLE_MUSS, core::ELEMENT_END_1, e),
+                                              Short(s, core::TABLE_MUSS, core::ELEMENT_END_2, e),
+                                              s.header(core::HEADER_FLOORS), ldf, A);
 }
 
 void MapBaseRelative(core::CoreState& s, double* K, double* T, double* x, double* y, double* w) {

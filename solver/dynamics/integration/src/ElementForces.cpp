@@ -173,14 +173,19 @@ void AssembleElementForces(core::CoreState& state, int mode, const core::ModelCo
     const int B = orient == 3 || orient == 4 ? end2 : end1;
     for (int u = 1; u <= 2; ++u) {
       const double F = ElementForce(state, mode, core::TABLE_MUSS, e, 0, 0, u);
-      const double lever = theta ? core::structure::ModelMssLever(state, core::TABLE_MUSS, 2, u, e) : 0.0;
+      // Each end takes the force at the lever from its own floor's centre (the base's under an
+      // element from the ground): end 1's at the floor given first, end 2's at the other.
+      auto lever = [&](int floor) {
+        const int end = floor == end1 ? 1 : 2;
+        return theta ? core::structure::ModelMssLever(state, core::TABLE_MUSS, end, u, e) : 0.0;
+      };
       for (int m : {2, 3}) {
         if (m == 3 && !theta) break;
         auto toFloor = [&](int floor, double value) {
           if (floor >= 1) {
-            Node(state, m, floor, u, 0.0, lever, r, value);
+            Node(state, m, floor, u, 0.0, lever(floor), r, value);
           } else if (baseXY && (m == 2 || baseTheta)) {
-            Angled(state, m, u, 0.0, lever, r, value);
+            Angled(state, m, u, 0.0, lever(floor), r, value);
           }
         };
         toFloor(A, F);

@@ -113,6 +113,66 @@ TEST(AssembleElementForces, FrameMemberMomentsActOnTheRotation) {
   }
 }
 
+// A multi-shear-spring element between two floors whose centres lie apart: its forces Fx, Fy
+// act at its place, each floor turned by them about its own centre (end 1's levers at the floor
+// given first, end 2's at the other), whichever floor the element names first.
+TEST(AssembleElementForces, MultiShearElementTurnsEachFloorAboutItsOwnCentre) {
+  const double Fx = 7.0, Fy = -3.0;
+  const double dx1 = 1.3, dy1 = -0.4, dx2 = 2.1, dy2 = 0.9;  // from the centres of end 1's and end 2's floors
+  for (int code : {2, 4}) {
+    SCOPED_TRACE(code);
+    testsupport::ScratchDir dir;
+    core::CoreState state;
+    core::ModelCountTables counts;
+    coretest::InitState(state, dir.path());
+    core::HeaderImage image(state.limits);
+    counts.Resize(state.limits);
+    image.SetWord(core::HEADER_DOF_X, 1);
+    image.SetWord(core::HEADER_DOF_Y, 1);
+    image.SetWord(core::HEADER_DOF_THETA, 1);
+    image.SetWord(core::HEADER_FLOORS, 2);
+    image.SetWord(core::HEADER_MSS_ELEMENTS, 1);
+    counts.MssSpringCounts(1) = 4;
+    image.SetCounts(counts);
+    image.DeriveItemCounts(counts);
+    core::CreateModelWorkFiles(state, image, counts);
+    core::OpenResultFiles(state, 0, 1, 0);
+    auto S = [&](int field, int v) {
+      core::RecordStorePutShort(state, core::UNIT_MODEL_SHORT, core::TABLE_MUSS, field, 1, 0, 0, int16_t(v));
+    };
+    auto R = [&](int field, double v) {
+      core::RecordStorePutReal(state, core::UNIT_MODEL_REAL, core::TABLE_MUSS, field, 1, 0, 0, v);
+    };
+    // Code 2 names the lower floor first, code 4 the upper one.
+    const int end1 = code == 2 ? 1 : 2, end2 = 3 - end1;
+    S(42, end1);
+    S(43, end2);
+    S(44, code);
+    R(79, dy1);
+    R(80, dx1);
+    R(67, dy2);
+    R(68, dx2);
+    core::RecordStorePutReal(state, core::UNIT_RESULT_REAL, core::TABLE_MUSS, 15, 1, 0, 0, Fx);
+    core::RecordStorePutReal(state, core::UNIT_RESULT_REAL, core::TABLE_MUSS, 35, 1, 0, 0, Fy);
+    dynamics::FrameForceWork work(state.limits);
+    std::vector<double> r(8, 0.0);
+    dynamics::AssembleElementForces(state, 1, counts, r, work);
+    // The upper floor takes +F, the lower -F; a point (dx, dy) from a floor's centre turns it by
+    // dx Fy - dy Fx.
+    const int upper = 2;
+    for (int floor = 1; floor <= 2; ++floor) {
+      SCOPED_TRACE(floor);
+      const double sign = floor == upper ? 1.0 : -1.0;
+      const double dx = floor == end1 ? dx1 : dx2, dy = floor == end1 ? dy1 : dy2;
+      auto at = [&](int group) { return r[size_t(state.dofs.first[size_t(group)] + floor - 2)]; };
+      EXPECT_DOUBLE_EQ(at(1), sign * Fx);
+      EXPECT_DOUBLE_EQ(at(2), sign * Fy);
+      EXPECT_NEAR(at(3), sign * (dx * Fy - dy * Fx), 1e-12);
+    }
+    state.files.CloseAll();
+  }
+}
+
 // The per-freedom maxima of a step: fields 2-4 follow the rocking switch (relative responses with
 // rocking, the plain ones, or none), field 1 and the forces always; the first time of the
 // largest magnitude is kept.
