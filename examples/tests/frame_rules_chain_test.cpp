@@ -222,10 +222,11 @@ void ExpectUnloading(const Typed& t, const Skeleton& s, const History& h, size_t
       for (size_t j : run) {
         if (h.d[j] < -s.D1) break;
         const double elastic = fa + s.k0 * (h.d[j] - xa), path = back(h.d[j]);
-        if (elastic > path + 0.02 * s.F1)
+        if (elastic > path + 0.02 * s.F1) {
           EXPECT_NEAR(h.f[j], elastic, tol) << "elastic unloading, step " << j;
-        else if (elastic < path - 0.02 * s.F1)
+        } else if (elastic < path - 0.02 * s.F1) {
           EXPECT_NEAR(h.f[j], path, tol) << "way back, step " << j;
+        }
       }
       return;
     }
@@ -283,8 +284,12 @@ void ExpectMember(const Typed& t, int mode, const History& h) {
   // The nonlinear elastic rule stays on the skeleton; the origin-oriented rule's force never has
   // the other sign than its deformation.
   for (size_t k = 0; k < n; ++k) {
-    if (t.rule == 5) EXPECT_NEAR(h.f[k], s(h.d[k]), tol) << "step " << k;
-    if (t.rule == 2) EXPECT_GE(h.f[k] * (h.d[k] < 0.0 ? -1.0 : 1.0), -tol) << "step " << k;
+    if (t.rule == 5) {
+      EXPECT_NEAR(h.f[k], s(h.d[k]), tol) << "step " << k;
+    }
+    if (t.rule == 2) {
+      EXPECT_GE(h.f[k] * (h.d[k] < 0.0 ? -1.0 : 1.0), -tol) << "step " << k;
+    }
   }
   {
     SCOPED_TRACE("after the largest deformation");
