@@ -30,6 +30,12 @@ struct Typed {
   double F1 = 0.0, F2 = 0.0, forceFactor = 1.0;                // "*FrElYild", "*FrElEnlr2"
   double D1 = 0.0, D2 = 0.0;                                   // "*FrElDisp"
   double a2 = 0.0, a3 = 0.0, constant = 0.0;                   // "*FrElPlas"
+  // A flexural-shear member whose shear spring follows the rule: K1 to K3 are then the shear
+  // areas of "*FrESStif" after its shear modulus G, the factor that of "*FrESEnlr1", D1 and D2
+  // "*FrESDisp" and the slopes and constant "*FrESPlas"; its spring sections get values of their
+  // own that it must not take.
+  bool beam = false;
+  double G = 0.0;
 };
 
 // The skeleton the member must run on, by hand from the typed values.
@@ -44,14 +50,18 @@ struct Skeleton {
   }
 };
 
+constexpr double kHeight = 350.0;  // cm
+
 Skeleton Expected(const Typed& t, int mode) {
   Skeleton s;
   s.tri = t.skeleton == 2;
-  s.k0 = t.K1 * t.stiffnessFactor;
+  // A shear spring's stiffness is G A' / L, with the member's length L = the storey height.
+  const double c = t.beam ? t.G / kHeight : 1.0;
+  s.k0 = c * t.K1 * t.stiffnessFactor;
   const bool forces = mode == 0 || mode == 1, stiffnesses = mode == 1 || mode == 3;
   if (stiffnesses) {
-    s.K2 = t.K2 * t.stiffnessFactor;
-    s.K3 = t.K3 * t.stiffnessFactor;
+    s.K2 = c * t.K2 * t.stiffnessFactor;
+    s.K3 = c * t.K3 * t.stiffnessFactor;
   } else {
     s.K2 = s.k0 * t.a2;
     s.K3 = s.k0 * t.a3;
@@ -85,23 +95,41 @@ std::string Input(const Typed& x, const Typed& y, int mode) {
   line("*Modl");
   line("0," + std::to_string(mode) + ",0,0,0");
   for (const char* l : {"*FlorName", "1,1,RF", "*FlorHeig", "1,1,1,350.0", "*FlorWeig", "1,1,980.0,980.0,0.0",
-                        "*FramName", "1,1,1,X1", "2,1,1,Y1", "*FramModl", "1,1,1,0,0", "2,1,1,0,0", "*FrMaData",
-                        "1,1,1,1,1,1", "2,1,1,1,1,1", "*FrElData", "1,1,1,1,1,1,-1,1,1", "2,1,1,1,1,1,-1,1,1"})
+                        "*FramName", "1,1,1,X1", "2,1,1,Y1", "*FrMaData", "1,1,1,1,1,1", "2,1,1,1,1,1", "*FrElData",
+                        "1,1,1,1,1,1,-1,1,1", "2,1,1,1,1,1,-1,1,1"})
     line(l);
-  std::string type, stif, enlr1, yild, enlr2, disp, plas;
+  std::string model, type, stif, enlr1, yild, enlr2, disp, plas, eb, ebf, es, esf, esdisp, esplas;
   for (int d = 1; d <= 2; ++d) {
     const Typed& m = d == 1 ? x : y;
     const std::string e = std::to_string(d) + ",1,1,1,1,";
+    model += std::to_string(d) + ",1,1," + (m.beam ? "1" : "0") + ",0\r\n";
     type += e + std::to_string(m.rule) + "," + std::to_string(m.skeleton) + "\r\n";
-    stif += e + Number(m.K1) + "," + Number(m.K2) + "," + Number(m.K3) + "\r\n";
-    enlr1 += e + Number(m.stiffnessFactor) + "\r\n";
     yild += e + Number(m.F1) + "," + Number(m.F2) + "\r\n";
     enlr2 += e + Number(m.forceFactor) + "\r\n";
-    disp += e + Number(m.D1) + "," + Number(m.D2) + "\r\n";
-    plas += e + Number(m.a2) + "," + Number(m.a3) + "," + Number(m.constant) + "\r\n";
+    if (m.beam) {
+      // Bending far stiffer than shear: the storey moves in the shear spring.
+      eb += e + "20500.0,1.0E9\r\n";
+      ebf += e + "1.7\r\n";
+      es += e + Number(m.G) + "," + Number(m.K1) + "," + Number(m.K2) + "," + Number(m.K3) + "\r\n";
+      esf += e + Number(m.stiffnessFactor) + "\r\n";
+      esdisp += e + Number(m.D1) + "," + Number(m.D2) + "\r\n";
+      esplas += e + Number(m.a2) + "," + Number(m.a3) + "," + Number(m.constant) + "\r\n";
+      stif += e + "1234.0,345.0,67.0\r\n";
+      enlr1 += e + "3.0\r\n";
+      disp += e + "9.0,19.0\r\n";
+      plas += e + "0.9,0.8,0.7\r\n";
+    } else {
+      stif += e + Number(m.K1) + "," + Number(m.K2) + "," + Number(m.K3) + "\r\n";
+      enlr1 += e + Number(m.stiffnessFactor) + "\r\n";
+      disp += e + Number(m.D1) + "," + Number(m.D2) + "\r\n";
+      plas += e + Number(m.a2) + "," + Number(m.a3) + "," + Number(m.constant) + "\r\n";
+    }
   }
-  t += "*FrElType\r\n" + type + "*FrElStif\r\n" + stif + "*FrElEnlr1\r\n" + enlr1 + "*FrElYild\r\n" + yild +
-       "*FrElEnlr2\r\n" + enlr2 + "*FrElDisp\r\n" + disp + "*FrElPlas\r\n" + plas;
+  t += "*FramModl\r\n" + model + "*FrElType\r\n" + type + "*FrElStif\r\n" + stif + "*FrElEnlr1\r\n" + enlr1 +
+       "*FrElYild\r\n" + yild + "*FrElEnlr2\r\n" + enlr2 + "*FrElDisp\r\n" + disp + "*FrElPlas\r\n" + plas;
+  if (!eb.empty())
+    t += "*FrEBStif\r\n" + eb + "*FrEBEnlr1\r\n" + ebf + "*FrESStif\r\n" + es + "*FrESEnlr1\r\n" + esf +
+         "*FrESDisp\r\n" + esdisp + "*FrESPlas\r\n" + esplas;
   for (const char* l : {"*FrElStep", "1,1,1,1,1,1", "2,1,1,1,1,1", "*ModeDamp1", "1,2,0.02", "*WaveData",
                         "1,1,ELCENTRO,3,0.0,0.0,0.0,1.0,0.0", "1,2,ELCENTRO,3,0.0,0.0,0.0,1.0,0.0", "*WaveTime"})
     line(l);
@@ -347,6 +375,28 @@ Typed MemberY(int rule, int skeleton) {
   return t;
 }
 
+// The same members as flexural-shear members: shear areas and modulus give the same order of
+// stiffness.
+Typed BeamX(int rule, int skeleton) {
+  Typed t = MemberX(rule, skeleton);
+  t.beam = true;
+  t.G = 8000.0;
+  t.K1 = 14.0;
+  t.K2 = 3.08;  // 0.22 A
+  t.K3 = 0.56;  // 0.04 A
+  return t;
+}
+
+Typed BeamY(int rule, int skeleton) {
+  Typed t = MemberY(rule, skeleton);
+  t.beam = true;
+  t.G = 7000.0;
+  t.K1 = 16.0;
+  t.K2 = 4.8;   // 0.3 A
+  t.K3 = 1.12;  // 0.07 A
+  return t;
+}
+
 class FrameRulesChain : public testing::TestWithParam<int> {};
 
 TEST_P(FrameRulesChain, PrintedForcesFollowTheTypedSkeleton) {
@@ -373,5 +423,33 @@ TEST_P(FrameRulesChain, PrintedForcesFollowTheTypedSkeleton) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryRule, FrameRulesChain, testing::Range(1, 14));
+
+class FrameShearRulesChain : public testing::TestWithParam<int> {};
+
+TEST_P(FrameShearRulesChain, PrintedShearForcesFollowTheTypedSkeleton) {
+  const int rule = GetParam();
+  const int trilinear = rule == 4 ? 1 : 2;
+  for (int mode = 0; mode <= 3; ++mode) {
+    const Typed x = BeamX(rule, mode % 2 == 0 ? 1 : trilinear), y = BeamY(rule, mode % 2 == 0 ? trilinear : 1);
+    SCOPED_TRACE("rule " + std::to_string(rule) + ", skeleton input mode " + std::to_string(mode));
+    Chain c(Chain::FromText{}, "shear", Input(x, y, mode));
+    ASSERT_NO_FATAL_FAILURE(c.RunThroughResponse());
+    std::string out;
+    ASSERT_EQ(c.Run(CHAIN_CSV_EXPORT, "'" + c.data + "'", &out), 0) << out;
+    {
+      SCOPED_TRACE("X member");
+      ExpectMember(x, mode, MemberHistory(c, 1));
+    }
+    {
+      SCOPED_TRACE("Y member");
+      ExpectMember(y, mode, MemberHistory(c, 2));
+    }
+  }
+}
+
+// Not rule 13: its slip runs at zero stiffness, and a flexural-shear member finds its shear
+// deformation from the force through the shear spring's tangent (the run stops, reported, as soon
+// as that tangent is zero).
+INSTANTIATE_TEST_SUITE_P(EveryRule, FrameShearRulesChain, testing::Range(1, 13));
 
 }  // namespace
