@@ -36,16 +36,23 @@ struct Typed {
   // own that it must not take.
   bool beam = false;
   double G = 0.0;
+  // A member on a restoring-force definition of code 98 (a gap of this width, then the skeleton
+  // of K1, F1, a2, F2, a3 and the skeleton type of the definition, on rule 13): its own sections
+  // are as typed for the other members, and it must not take them.
+  bool gap98 = false;
+  double gap = 0.0;
 };
 
 // The skeleton the member must run on, by hand from the typed values.
 struct Skeleton {
   bool tri = false;
   double k0 = 0.0, K2 = 0.0, K3 = 0.0, F1 = 0.0, F2 = 0.0, D1 = 0.0, D2 = 0.0, a2 = 0.0, a3 = 0.0;
+  double gap = 0.0;                    // no force up to it (D1 and D2 count from zero)
   double operator()(double x) const {  // the force at x, either side
     const double e = std::fabs(x);
-    double f = e <= D1 ? k0 * e : (!tri || e <= D2) ? F1 + K2 * (e - D1)
-                                                    : F2 + K3 * (e - D2);
+    double f = e <= gap ? 0.0 : e <= D1         ? k0 * (e - gap)
+                            : (!tri || e <= D2) ? F1 + K2 * (e - D1)
+                                                : F2 + K3 * (e - D2);
     return x < 0.0 ? -f : f;
   }
 };
@@ -55,6 +62,20 @@ constexpr double kHeight = 350.0;  // cm
 Skeleton Expected(const Typed& t, int mode) {
   Skeleton s;
   s.tri = t.skeleton == 2;
+  if (t.gap98) {
+    // The definition's values as they are, without the member's factors or input mode.
+    s.gap = t.gap;
+    s.k0 = t.K1;
+    s.K2 = t.a2 * t.K1;
+    s.K3 = t.a3 * t.K1;
+    s.a2 = t.a2;
+    s.a3 = t.a3;
+    s.F1 = t.F1;
+    s.F2 = t.F2;
+    s.D1 = t.F1 / t.K1 + t.gap;
+    s.D2 = (t.F2 - t.F1) / s.K2 + s.D1;
+    return s;
+  }
   // A shear spring's stiffness is G A' / L, with the member's length L = the storey height.
   const double c = t.beam ? t.G / kHeight : 1.0;
   s.k0 = c * t.K1 * t.stiffnessFactor;
@@ -92,6 +113,10 @@ std::string Input(const Typed& x, const Typed& y, int mode) {
                         "*FramMaEl", "1,1,1,1,1", "2,1,1,1,1", "*Wave", "1", "*Grop", "1", "*Case", "1,1,1", "*Matr",
                         "0,0,0", "*Eign", "1", "*Damp", "11,0", "*Resp", "3,4,0,0,0,0,0,0"})
     line(l);
+  if (x.gap98 || y.gap98) {
+    line("*Rest");
+    line("2");
+  }
   line("*Modl");
   line("0," + std::to_string(mode) + ",0,0,0");
   for (const char* l : {"*FlorName", "1,1,RF", "*FlorHeig", "1,1,1,350.0", "*FlorWeig", "1,1,980.0,980.0,0.0",
@@ -127,6 +152,18 @@ std::string Input(const Typed& x, const Typed& y, int mode) {
   }
   t += "*FramModl\r\n" + model + "*FrElType\r\n" + type + "*FrElStif\r\n" + stif + "*FrElEnlr1\r\n" + enlr1 +
        "*FrElYild\r\n" + yild + "*FrElEnlr2\r\n" + enlr2 + "*FrElDisp\r\n" + disp + "*FrElPlas\r\n" + plas;
+  std::string rest, restData, indi;
+  for (int d = 1; d <= 2; ++d) {
+    const Typed& m = d == 1 ? x : y;
+    if (!m.gap98) continue;
+    const std::string n = std::to_string(d);
+    rest += n + ",1,1,1,1," + n + ",0.0\r\n";
+    // The eigenvalue analysis takes a gap at a design amplitude beyond it.
+    indi += n + ",1,1,1,1," + Number(m.gap + 2.0 * m.F1 / m.K1) + "\r\n";
+    restData += n + "," + n + ",98," + std::to_string(m.skeleton) + "," + Number(m.gap) + "," + Number(m.K1) + "," +
+                Number(m.F1) + "," + Number(m.a2) + "," + Number(m.F2) + "," + Number(m.a3) + "\r\n";
+  }
+  if (!rest.empty()) t += "*FrElRest\r\n" + rest + "*RestData\r\n" + restData + "*FrElInDi\r\n" + indi;
   if (!eb.empty())
     t += "*FrEBStif\r\n" + eb + "*FrEBEnlr1\r\n" + ebf + "*FrESStif\r\n" + es + "*FrESEnlr1\r\n" + esf +
          "*FrESDisp\r\n" + esdisp + "*FrESPlas\r\n" + esplas;
@@ -292,7 +329,7 @@ void ExpectMember(const Typed& t, int mode, const History& h) {
   // From rest the member runs on the skeleton until its first reversal beyond the first break
   // (before that it only goes back and forth on the elastic line through the origin).
   size_t i = 0;
-  for (; i < n && std::fabs(h.d[i]) <= s.D1; ++i) EXPECT_NEAR(h.f[i], s.k0 * h.d[i], tol) << "step " << i;
+  for (; i < n && std::fabs(h.d[i]) <= s.D1; ++i) EXPECT_NEAR(h.f[i], s(h.d[i]), tol) << "step " << i;
   for (; i + 1 < n && std::fabs(h.d[i + 1]) > std::fabs(h.d[i]); ++i)
     EXPECT_NEAR(h.f[i], s(h.d[i]), tol) << "first excursion, step " << i;
 
@@ -436,6 +473,33 @@ TEST_P(FrameShearRulesChain, PrintedShearForcesFollowTheTypedSkeleton) {
     ASSERT_NO_FATAL_FAILURE(c.RunThroughResponse());
     std::string out;
     ASSERT_EQ(c.Run(CHAIN_CSV_EXPORT, "'" + c.data + "'", &out), 0) << out;
+    {
+      SCOPED_TRACE("X member");
+      ExpectMember(x, mode, MemberHistory(c, 1));
+    }
+    {
+      SCOPED_TRACE("Y member");
+      ExpectMember(y, mode, MemberHistory(c, 2));
+    }
+  }
+}
+
+// Members on a gap definition, whose type field and own skeleton say otherwise.
+TEST(FrameGapDefinitionChain, PrintedForcesFollowTheDefinition) {
+  for (int mode = 0; mode <= 3; ++mode) {
+    Typed x = MemberX(mode % 2 == 0 ? 3 : 9, 1), y = MemberY(mode % 2 == 0 ? 11 : 2, 2);
+    x.gap98 = y.gap98 = true;
+    x.gap = 0.15;
+    y.gap = 0.4;
+    // The definition's own values, apart from the member's.
+    x.K1 = 430.0, x.F1 = 110.0, x.F2 = 160.0, x.a2 = 0.18, x.a3 = 0.05;
+    y.K1 = 380.0, y.F1 = 125.0, y.F2 = 175.0, y.a2 = 0.26, y.a3 = 0.06;
+    SCOPED_TRACE("skeleton input mode " + std::to_string(mode));
+    Chain c(Chain::FromText{}, "gaps", Input(x, y, mode));
+    ASSERT_NO_FATAL_FAILURE(c.RunThroughResponse());
+    std::string out;
+    ASSERT_EQ(c.Run(CHAIN_CSV_EXPORT, "'" + c.data + "'", &out), 0) << out;
+    x.rule = y.rule = 13;
     {
       SCOPED_TRACE("X member");
       ExpectMember(x, mode, MemberHistory(c, 1));
