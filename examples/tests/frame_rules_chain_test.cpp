@@ -484,6 +484,108 @@ TEST_P(FrameShearRulesChain, PrintedShearForcesFollowTheTypedSkeleton) {
   }
 }
 
+// A member in its place: direction (1 X, 2 Y), frame and storey (its element number).
+struct Placed {
+  int direction, frame, storey;
+  Typed t;
+};
+
+// Two 980 kN floors on the frames X1, X2 and Y1 with one member a storey each (all members of a
+// frame springs or all flexural-shear members).
+std::string BuildingInput(const std::vector<Placed>& members, int mode) {
+  std::string t;
+  auto line = [&](const std::string& text) { t += text + "\r\n"; };
+  for (const char* l : {"*Titl", "1,Frame rules, two storeys", "*Unit", "0", "*Disp", "1,1,0,0,0,0,0,0", "*Flor", "2",
+                        "*Fram", "2,1", "*FramMaEl", "1,1,2,2,2", "2,1,1,2,2", "*Wave", "1", "*Grop", "1", "*Case",
+                        "1,1,1", "*Matr", "0,0,0", "*Eign", "1", "*Damp", "11,0", "*Resp", "3,4,0,0,0,0,0,0"})
+    line(l);
+  line("*Modl");
+  line("0," + std::to_string(mode) + ",0,0,0");
+  for (const char* l : {"*FlorName", "1,1,2F", "2,2,RF", "*FlorHeig", "1,1,1,350.0", "2,2,2,700.0", "*FlorWeig",
+                        "1,2,980.0,980.0,0.0", "*FramName", "1,1,1,X1", "1,2,2,X2", "2,1,1,Y1", "*FrMaData",
+                        "1,1,2,1,1,1", "1,1,2,2,2,2", "2,1,1,1,1,1", "2,1,1,2,2,2"})
+    line(l);
+  std::string model, data, type, stif, enlr1, yild, enlr2, disp, plas, eb, ebf, es, esf, esdisp, esplas;
+  for (const Placed& p : members) {
+    const Typed& m = p.t;
+    const std::string frame = std::to_string(p.direction) + "," + std::to_string(p.frame) + "," + std::to_string(p.frame);
+    const std::string k = std::to_string(p.storey);
+    const std::string e = frame + "," + k + "," + k + ",";
+    if (p.storey == 1) model += frame + "," + (m.beam ? "1" : "0") + ",0\r\n";
+    data += e + k + "," + (p.storey == 1 ? "-1" : std::to_string(p.storey - 1)) + "," + k + ",1\r\n";
+    type += e + std::to_string(m.rule) + "," + std::to_string(m.skeleton) + "\r\n";
+    yild += e + Number(m.F1) + "," + Number(m.F2) + "\r\n";
+    enlr2 += e + Number(m.forceFactor) + "\r\n";
+    if (m.beam) {
+      eb += e + "20500.0,1.0E9\r\n";
+      ebf += e + "1.7\r\n";
+      es += e + Number(m.G) + "," + Number(m.K1) + "," + Number(m.K2) + "," + Number(m.K3) + "\r\n";
+      esf += e + Number(m.stiffnessFactor) + "\r\n";
+      esdisp += e + Number(m.D1) + "," + Number(m.D2) + "\r\n";
+      esplas += e + Number(m.a2) + "," + Number(m.a3) + "," + Number(m.constant) + "\r\n";
+    } else {
+      stif += e + Number(m.K1) + "," + Number(m.K2) + "," + Number(m.K3) + "\r\n";
+      enlr1 += e + Number(m.stiffnessFactor) + "\r\n";
+      disp += e + Number(m.D1) + "," + Number(m.D2) + "\r\n";
+      plas += e + Number(m.a2) + "," + Number(m.a3) + "," + Number(m.constant) + "\r\n";
+    }
+  }
+  t += "*FramModl\r\n" + model + "*FrElData\r\n" + data + "*FrElType\r\n" + type + "*FrElYild\r\n" + yild +
+       "*FrElEnlr2\r\n" + enlr2;
+  if (!stif.empty())
+    t += "*FrElStif\r\n" + stif + "*FrElEnlr1\r\n" + enlr1 + "*FrElDisp\r\n" + disp + "*FrElPlas\r\n" + plas;
+  if (!eb.empty())
+    t += "*FrEBStif\r\n" + eb + "*FrEBEnlr1\r\n" + ebf + "*FrESStif\r\n" + es + "*FrESEnlr1\r\n" + esf +
+         "*FrESDisp\r\n" + esdisp + "*FrESPlas\r\n" + esplas;
+  for (const char* l : {"*FrElStep", "1,1,2,1,2,1", "2,1,1,1,2,1", "*ModeDamp1", "1,4,0.02", "*WaveData",
+                        "1,1,ELCENTRO,3,0.0,0.0,0.0,1.0,0.0", "1,2,ELCENTRO,3,0.0,0.0,0.0,1.0,0.0", "*WaveTime"})
+    line(l);
+  line("1,0.0," + Number(kEnd) + "," + Number(kStep) + ",1,0.0," + Number(kEnd) + "," + Number(kStep));
+  line("*CaseWave");
+  line("1,1,1");
+  return t;
+}
+
+// A member with every value scaled: `s` for the stiffnesses, `f` for the forces.
+Typed Scaled(Typed t, double s, double f) {
+  t.K1 *= s, t.K2 *= s, t.K3 *= s, t.F1 *= f, t.F2 *= f;
+  t.D1 *= f / s, t.D2 *= f / s;
+  return t;
+}
+
+// Members of six rules, each with values of its own, in three frames and two storeys: a value
+// read for the wrong frame, element or direction lands on another member's skeleton.
+TEST(FrameRulesBuilding, EveryMemberFollowsItsOwnValues) {
+  for (int mode : {0, 3}) {
+    const bool first = mode == 0;
+    // The first storey carries both floors (two members side by side in X), the second one.
+    const std::vector<Placed> members = {
+        {1, 1, 1, Scaled(MemberX(first ? 7 : 1, 2), 1.1, 1.2)},
+        {1, 1, 2, Scaled(MemberY(first ? 10 : 6, 1), 0.8, 0.55)},
+        {1, 2, 1, Scaled(BeamY(first ? 11 : 12, 1), 0.9, 0.95)},
+        {1, 2, 2, Scaled(BeamX(first ? 3 : 9, 2), 0.85, 0.5)},
+        {2, 1, 1, Scaled(MemberY(first ? 12 : 2, 2), 2.1, 2.0)},
+        {2, 1, 2, Scaled(MemberX(first ? 9 : 4, 1), 1.05, 1.1)},
+    };
+    SCOPED_TRACE("skeleton input mode " + std::to_string(mode));
+    Chain c(Chain::FromText{}, "building", BuildingInput(members, mode));
+    ASSERT_NO_FATAL_FAILURE(c.RunThroughResponse());
+    std::string out;
+    ASSERT_EQ(c.Run(CHAIN_CSV_EXPORT, "'" + c.data + "'", &out), 0) << out;
+    for (const Placed& p : members) {
+      char file[32];
+      std::snprintf(file, sizeof file, "/History(1)/El-%s%02d%02d.csv", p.direction == 1 ? "X" : "Y", p.frame, p.storey);
+      SCOPED_TRACE(file);
+      History h;
+      for (const auto& row : HistoryRows(c.data + file, 1)) {
+        h.d.push_back(row[3]);
+        h.f.push_back(row[4]);
+      }
+      ExpectMember(p.t, mode, h);
+    }
+  }
+}
+
 // Members on a gap definition, whose type field and own skeleton say otherwise.
 TEST(FrameGapDefinitionChain, PrintedForcesFollowTheDefinition) {
   for (int mode = 0; mode <= 3; ++mode) {
