@@ -41,6 +41,8 @@ struct Typed {
   // are as typed for the other members, and it must not take them.
   bool gap98 = false;
   double gap = 0.0;
+  // The enlargement factors and the rule constant left out: 1, 1 and 0 then.
+  bool blanks = false;
 };
 
 // The skeleton the member must run on, by hand from the typed values.
@@ -130,28 +132,32 @@ std::string Input(const Typed& x, const Typed& y, int mode) {
     model += std::to_string(d) + ",1,1," + (m.beam ? "1" : "0") + ",0\r\n";
     type += e + std::to_string(m.rule) + "," + std::to_string(m.skeleton) + "\r\n";
     yild += e + Number(m.F1) + "," + Number(m.F2) + "\r\n";
-    enlr2 += e + Number(m.forceFactor) + "\r\n";
+    if (!m.blanks) enlr2 += e + Number(m.forceFactor) + "\r\n";
+    const std::string slopes =
+        e + Number(m.a2) + "," + Number(m.a3) + (m.blanks ? std::string() : "," + Number(m.constant)) + "\r\n";
     if (m.beam) {
       // Bending far stiffer than shear: the storey moves in the shear spring.
       eb += e + "20500.0,1.0E9\r\n";
       ebf += e + "1.7\r\n";
       es += e + Number(m.G) + "," + Number(m.K1) + "," + Number(m.K2) + "," + Number(m.K3) + "\r\n";
-      esf += e + Number(m.stiffnessFactor) + "\r\n";
+      if (!m.blanks) esf += e + Number(m.stiffnessFactor) + "\r\n";
       esdisp += e + Number(m.D1) + "," + Number(m.D2) + "\r\n";
-      esplas += e + Number(m.a2) + "," + Number(m.a3) + "," + Number(m.constant) + "\r\n";
+      esplas += slopes;
       stif += e + "1234.0,345.0,67.0\r\n";
       enlr1 += e + "3.0\r\n";
       disp += e + "9.0,19.0\r\n";
       plas += e + "0.9,0.8,0.7\r\n";
     } else {
       stif += e + Number(m.K1) + "," + Number(m.K2) + "," + Number(m.K3) + "\r\n";
-      enlr1 += e + Number(m.stiffnessFactor) + "\r\n";
+      if (!m.blanks) enlr1 += e + Number(m.stiffnessFactor) + "\r\n";
       disp += e + Number(m.D1) + "," + Number(m.D2) + "\r\n";
-      plas += e + Number(m.a2) + "," + Number(m.a3) + "," + Number(m.constant) + "\r\n";
+      plas += slopes;
     }
   }
-  t += "*FramModl\r\n" + model + "*FrElType\r\n" + type + "*FrElStif\r\n" + stif + "*FrElEnlr1\r\n" + enlr1 +
-       "*FrElYild\r\n" + yild + "*FrElEnlr2\r\n" + enlr2 + "*FrElDisp\r\n" + disp + "*FrElPlas\r\n" + plas;
+  t += "*FramModl\r\n" + model + "*FrElType\r\n" + type + "*FrElStif\r\n" + stif + "*FrElYild\r\n" + yild +
+       "*FrElDisp\r\n" + disp + "*FrElPlas\r\n" + plas;
+  if (!enlr1.empty()) t += "*FrElEnlr1\r\n" + enlr1;
+  if (!enlr2.empty()) t += "*FrElEnlr2\r\n" + enlr2;
   std::string rest, restData, indi;
   for (int d = 1; d <= 2; ++d) {
     const Typed& m = d == 1 ? x : y;
@@ -165,8 +171,9 @@ std::string Input(const Typed& x, const Typed& y, int mode) {
   }
   if (!rest.empty()) t += "*FrElRest\r\n" + rest + "*RestData\r\n" + restData + "*FrElInDi\r\n" + indi;
   if (!eb.empty())
-    t += "*FrEBStif\r\n" + eb + "*FrEBEnlr1\r\n" + ebf + "*FrESStif\r\n" + es + "*FrESEnlr1\r\n" + esf +
-         "*FrESDisp\r\n" + esdisp + "*FrESPlas\r\n" + esplas;
+    t += "*FrEBStif\r\n" + eb + "*FrEBEnlr1\r\n" + ebf + "*FrESStif\r\n" + es + "*FrESDisp\r\n" + esdisp +
+         "*FrESPlas\r\n" + esplas;
+  if (!esf.empty()) t += "*FrESEnlr1\r\n" + esf;
   for (const char* l : {"*FrElStep", "1,1,1,1,1,1", "2,1,1,1,1,1", "*ModeDamp1", "1,2,0.02", "*WaveData",
                         "1,1,ELCENTRO,3,0.0,0.0,0.0,1.0,0.0", "1,2,ELCENTRO,3,0.0,0.0,0.0,1.0,0.0", "*WaveTime"})
     line(l);
@@ -582,6 +589,35 @@ TEST(FrameRulesBuilding, EveryMemberFollowsItsOwnValues) {
         h.f.push_back(row[4]);
       }
       ExpectMember(p.t, mode, h);
+    }
+  }
+}
+
+// Members whose enlargement factors and rule constant are left out take 1, 1 and 0: the rules
+// that read the constant, on springs and on flexural-shear members.
+TEST(FrameRulesChainBlanks, LeftOutValuesTakeTheirDefaults) {
+  for (int rule : {9, 10, 11, 12}) {
+    for (bool beam : {false, true}) {
+      Typed x = beam ? BeamX(rule, 1) : MemberX(rule, 1), y = beam ? BeamY(rule, 2) : MemberY(rule, 2);
+      // Values that still yield the members without their factors.
+      x.F1 /= 1.15, x.F2 /= 1.15, y.F1 /= 1.3, y.F2 /= 1.3;
+      x.K1 *= 1.25, x.K2 *= 1.25, x.K3 *= 1.25, y.K1 *= 1.4, y.K2 *= 1.4, y.K3 *= 1.4;
+      x.blanks = y.blanks = true;
+      SCOPED_TRACE("rule " + std::to_string(rule) + (beam ? ", flexural-shear members" : ", springs"));
+      Chain c(Chain::FromText{}, "blanks", Input(x, y, 0));
+      ASSERT_NO_FATAL_FAILURE(c.RunThroughResponse());
+      std::string out;
+      ASSERT_EQ(c.Run(CHAIN_CSV_EXPORT, "'" + c.data + "'", &out), 0) << out;
+      x.stiffnessFactor = y.stiffnessFactor = x.forceFactor = y.forceFactor = 1.0;
+      x.constant = y.constant = 0.0;
+      {
+        SCOPED_TRACE("X member");
+        ExpectMember(x, 0, MemberHistory(c, 1));
+      }
+      {
+        SCOPED_TRACE("Y member");
+        ExpectMember(y, 0, MemberHistory(c, 2));
+      }
     }
   }
 }
