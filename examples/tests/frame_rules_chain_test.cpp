@@ -60,6 +60,8 @@ struct Skeleton {
 };
 
 constexpr double kHeight = 350.0;  // cm
+// The rule a member on the TAKEDA model is typed with: it runs on a definition of code 82.
+constexpr int kTakeda = 9999;
 
 Skeleton Expected(const Typed& t, int mode) {
   Skeleton s;
@@ -115,7 +117,7 @@ std::string Input(const Typed& x, const Typed& y, int mode) {
                         "*FramMaEl", "1,1,1,1,1", "2,1,1,1,1", "*Wave", "1", "*Grop", "1", "*Case", "1,1,1", "*Matr",
                         "0,0,0", "*Eign", "1", "*Damp", "11,0", "*Resp", "3,4,0,0,0,0,0,0"})
     line(l);
-  if (x.gap98 || y.gap98) {
+  if (x.gap98 || y.gap98 || x.rule == kTakeda || y.rule == kTakeda) {
     line("*Rest");
     line("2");
   }
@@ -161,15 +163,21 @@ std::string Input(const Typed& x, const Typed& y, int mode) {
   std::string rest, restData, indi;
   for (int d = 1; d <= 2; ++d) {
     const Typed& m = d == 1 ? x : y;
-    if (!m.gap98) continue;
+    if (!m.gap98 && m.rule != kTakeda) continue;
     const std::string n = std::to_string(d);
     rest += n + ",1,1,1,1," + n + ",0.0\r\n";
+    if (m.rule == kTakeda) {
+      // Every value left to the member.
+      restData += n + "," + n + ",82\r\n";
+      continue;
+    }
     // The eigenvalue analysis takes a gap at a design amplitude beyond it.
     indi += n + ",1,1,1,1," + Number(m.gap + 2.0 * m.F1 / m.K1) + "\r\n";
     restData += n + "," + n + ",98," + std::to_string(m.skeleton) + "," + Number(m.gap) + "," + Number(m.K1) + "," +
                 Number(m.F1) + "," + Number(m.a2) + "," + Number(m.F2) + "," + Number(m.a3) + "\r\n";
   }
-  if (!rest.empty()) t += "*FrElRest\r\n" + rest + "*RestData\r\n" + restData + "*FrElInDi\r\n" + indi;
+  if (!rest.empty()) t += "*FrElRest\r\n" + rest + "*RestData\r\n" + restData;
+  if (!indi.empty()) t += "*FrElInDi\r\n" + indi;
   if (!eb.empty())
     t += "*FrEBStif\r\n" + eb + "*FrEBEnlr1\r\n" + ebf + "*FrESStif\r\n" + es + "*FrESDisp\r\n" + esdisp +
          "*FrESPlas\r\n" + esplas;
@@ -645,6 +653,28 @@ TEST(FrameGapDefinitionChain, PrintedForcesFollowTheDefinition) {
     {
       SCOPED_TRACE("Y member");
       ExpectMember(y, mode, MemberHistory(c, 2));
+    }
+  }
+}
+
+// Members on the TAKEDA model's rule: the desktop gives them a restoring-force definition of code
+// 82 whose values are all left to the member, springs and flexural-shear members alike; the
+// enlargement factors count once.
+TEST(FrameTakedaChain, PrintedForcesFollowTheMembersOwnValues) {
+  for (bool beam : {false, true}) {
+    const Typed x = beam ? BeamX(kTakeda, 2) : MemberX(kTakeda, 2), y = beam ? BeamY(kTakeda, 2) : MemberY(kTakeda, 2);
+    SCOPED_TRACE(beam ? "flexural-shear members" : "springs");
+    Chain c(Chain::FromText{}, "takeda", Input(x, y, 0));
+    ASSERT_NO_FATAL_FAILURE(c.RunThroughResponse());
+    std::string out;
+    ASSERT_EQ(c.Run(CHAIN_CSV_EXPORT, "'" + c.data + "'", &out), 0) << out;
+    {
+      SCOPED_TRACE("X member");
+      ExpectMember(x, 0, MemberHistory(c, 1));
+    }
+    {
+      SCOPED_TRACE("Y member");
+      ExpectMember(y, 0, MemberHistory(c, 2));
     }
   }
 }

@@ -198,7 +198,9 @@ void ConvertCode82(core::CoreState& core, int kind, int item, int sub1, int sub2
   if (d.R(4) == 0.0) d.R(4) = field(7);
   if (!known) return;
   const bool second = frameSwitch == 1;
-  if (d.R(1) == 0.0) d.R(1) = second ? field(101) * field(102) * field(105) / field(61) : field(1);
+  // The member's stiffness as typed, G A' / L for its shear spring: the skeleton set-up applies
+  // the enlargement factor (field 4, or 105 for the shear spring), once.
+  if (d.R(1) == 0.0) d.R(1) = second ? field(101) * field(102) / field(61) : field(1);
   // -1.0 states an explicit zero; 0.0 leaves the value to the element.
   const struct {
     int n, first, second;
