@@ -43,6 +43,10 @@ struct Typed {
   double gap = 0.0;
   // The enlargement factors and the rule constant left out: 1, 1 and 0 then.
   bool blanks = false;
+  // A member on a restoring-force definition of code 90 of two units: K1, F1, a2, F2, a3 and the
+  // multipliers of stiffness and force (here the two factors) are the definition's; the member's
+  // own sections hold values it must not take.
+  bool device90 = false;
 };
 
 // The skeleton the member must run on, by hand from the typed values.
@@ -66,6 +70,18 @@ constexpr int kTakeda = 9999;
 Skeleton Expected(const Typed& t, int mode) {
   Skeleton s;
   s.tri = t.skeleton == 2;
+  if (t.device90) {
+    s.k0 = 2.0 * t.K1 * t.stiffnessFactor;
+    s.K2 = t.a2 * s.k0;
+    s.K3 = t.a3 * s.k0;
+    s.a2 = t.a2;
+    s.a3 = t.a3;
+    s.F1 = 2.0 * t.F1 * t.forceFactor;
+    s.F2 = 2.0 * t.F2 * t.forceFactor;
+    s.D1 = s.F1 / s.k0;
+    s.D2 = (s.F2 - s.F1) / s.K2 + s.D1;
+    return s;
+  }
   if (t.gap98) {
     // The definition's values as they are, without the member's factors or input mode.
     s.gap = t.gap;
@@ -117,7 +133,7 @@ std::string Input(const Typed& x, const Typed& y, int mode) {
                         "*FramMaEl", "1,1,1,1,1", "2,1,1,1,1", "*Wave", "1", "*Grop", "1", "*Case", "1,1,1", "*Matr",
                         "0,0,0", "*Eign", "1", "*Damp", "11,0", "*Resp", "3,4,0,0,0,0,0,0"})
     line(l);
-  if (x.gap98 || y.gap98 || x.rule == kTakeda || y.rule == kTakeda) {
+  if (x.gap98 || y.gap98 || x.device90 || y.device90 || x.rule == kTakeda || y.rule == kTakeda) {
     line("*Rest");
     line("2");
   }
@@ -132,6 +148,25 @@ std::string Input(const Typed& x, const Typed& y, int mode) {
     const Typed& m = d == 1 ? x : y;
     const std::string e = std::to_string(d) + ",1,1,1,1,";
     model += std::to_string(d) + ",1,1," + (m.beam ? "1" : "0") + ",0\r\n";
+    if (m.device90) {
+      // Values of its own, which the definition replaces.
+      type += e + "3,1\r\n";
+      yild += e + "77.0,99.0\r\n";
+      enlr2 += e + "1.9\r\n";
+      if (m.beam) {
+        eb += e + "20500.0,1.0E9\r\n";
+        ebf += e + "1.7\r\n";
+        es += e + "6000.0,11.0,2.0,1.0\r\n";
+        esf += e + "2.2\r\n";
+        esdisp += e + "1.0,2.0\r\n";
+        esplas += e + "0.12,0.03,0.5\r\n";
+      }
+      stif += e + "1234.0,345.0,67.0\r\n";
+      enlr1 += e + "3.0\r\n";
+      disp += e + "9.0,19.0\r\n";
+      plas += e + "0.9,0.8,0.7\r\n";
+      continue;
+    }
     type += e + std::to_string(m.rule) + "," + std::to_string(m.skeleton) + "\r\n";
     yild += e + Number(m.F1) + "," + Number(m.F2) + "\r\n";
     if (!m.blanks) enlr2 += e + Number(m.forceFactor) + "\r\n";
@@ -163,9 +198,17 @@ std::string Input(const Typed& x, const Typed& y, int mode) {
   std::string rest, restData, indi;
   for (int d = 1; d <= 2; ++d) {
     const Typed& m = d == 1 ? x : y;
-    if (!m.gap98 && m.rule != kTakeda) continue;
+    if (!m.gap98 && !m.device90 && m.rule != kTakeda) continue;
     const std::string n = std::to_string(d);
     rest += n + ",1,1,1,1," + n + ",0.0\r\n";
+    if (m.device90) {
+      // K0 = R1 R6 (form 0), forces at the break points (form 1), ratios (form 0), no series
+      // spring, angle 0, two units.
+      restData += n + "," + n + ",90,0," + Number(m.K1) + "," + std::to_string(m.skeleton) + ",1,0," + Number(m.F1) +
+                  "," + Number(m.a2) + "," + Number(m.F2) + "," + Number(m.a3) + "," + Number(m.stiffnessFactor) + "," +
+                  Number(m.forceFactor) + ",0,0.0,0.0,1.0,2\r\n";
+      continue;
+    }
     if (m.rule == kTakeda) {
       // Every value left to the member.
       restData += n + "," + n + ",82\r\n";
@@ -528,6 +571,25 @@ std::string BuildingInput(const std::vector<Placed>& members, int mode) {
     const std::string e = frame + "," + k + "," + k + ",";
     if (p.storey == 1) model += frame + "," + (m.beam ? "1" : "0") + ",0\r\n";
     data += e + k + "," + (p.storey == 1 ? "-1" : std::to_string(p.storey - 1)) + "," + k + ",1\r\n";
+    if (m.device90) {
+      // Values of its own, which the definition replaces.
+      type += e + "3,1\r\n";
+      yild += e + "77.0,99.0\r\n";
+      enlr2 += e + "1.9\r\n";
+      if (m.beam) {
+        eb += e + "20500.0,1.0E9\r\n";
+        ebf += e + "1.7\r\n";
+        es += e + "6000.0,11.0,2.0,1.0\r\n";
+        esf += e + "2.2\r\n";
+        esdisp += e + "1.0,2.0\r\n";
+        esplas += e + "0.12,0.03,0.5\r\n";
+      }
+      stif += e + "1234.0,345.0,67.0\r\n";
+      enlr1 += e + "3.0\r\n";
+      disp += e + "9.0,19.0\r\n";
+      plas += e + "0.9,0.8,0.7\r\n";
+      continue;
+    }
     type += e + std::to_string(m.rule) + "," + std::to_string(m.skeleton) + "\r\n";
     yild += e + Number(m.F1) + "," + Number(m.F2) + "\r\n";
     enlr2 += e + Number(m.forceFactor) + "\r\n";
@@ -665,6 +727,32 @@ TEST(FrameTakedaChain, PrintedForcesFollowTheMembersOwnValues) {
     const Typed x = beam ? BeamX(kTakeda, 2) : MemberX(kTakeda, 2), y = beam ? BeamY(kTakeda, 2) : MemberY(kTakeda, 2);
     SCOPED_TRACE(beam ? "flexural-shear members" : "springs");
     Chain c(Chain::FromText{}, "takeda", Input(x, y, 0));
+    ASSERT_NO_FATAL_FAILURE(c.RunThroughResponse());
+    std::string out;
+    ASSERT_EQ(c.Run(CHAIN_CSV_EXPORT, "'" + c.data + "'", &out), 0) << out;
+    {
+      SCOPED_TRACE("X member");
+      ExpectMember(x, 0, MemberHistory(c, 1));
+    }
+    {
+      SCOPED_TRACE("Y member");
+      ExpectMember(y, 0, MemberHistory(c, 2));
+    }
+  }
+}
+
+// Members on a device definition of code 90, which becomes the standard rule on the skeleton the
+// definition gives: springs and flexural-shear members.
+TEST(FrameDevice90Chain, PrintedForcesFollowTheDefinition) {
+  for (bool beam : {false, true}) {
+    Typed x = MemberX(1, 1), y = MemberY(1, 2);
+    x.beam = y.beam = beam;
+    x.device90 = y.device90 = true;
+    // Per unit: half the members' own order of stiffness and strength.
+    x.K1 = 170.0, x.F1 = 50.0, x.F2 = 80.0;
+    y.K1 = 150.0, y.F1 = 45.0, y.F2 = 75.0;
+    SCOPED_TRACE(beam ? "flexural-shear members" : "springs");
+    Chain c(Chain::FromText{}, "device90", Input(x, y, 0));
     ASSERT_NO_FATAL_FAILURE(c.RunThroughResponse());
     std::string out;
     ASSERT_EQ(c.Run(CHAIN_CSV_EXPORT, "'" + c.data + "'", &out), 0) << out;

@@ -210,6 +210,7 @@ TEST_F(Definitions, Catalogue10051GivesTheElementItsBilinearSkeleton) {
   SetR(kFrame, 11, -7.0);
   Apply(kFrame, 5);
   EXPECT_EQ(R(kFrame, 106), 3.0 * R(kSway, 21) / 2.0);
+  EXPECT_EQ(R(kFrame, 21), R(kSway, 21));  // the shear spring's own K1, which its rule runs on
   EXPECT_EQ(R(kFrame, 121), R(kSway, 11));
   EXPECT_EQ(R(kFrame, 26), R(kSway, 26));
   EXPECT_EQ(R(kFrame, 11), -7.0);  // the first model's fields stay
@@ -384,6 +385,26 @@ TEST_F(Definitions, Code90WritesTheFrameMemberSkeleton) {
   EXPECT_EQ(R(kSway, 21), 100.0);
   EXPECT_EQ(R(kSway, 26), 5.0);
   EXPECT_EQ(R(kSway, 22), 10.0);
+  EXPECT_EQ(run.state.report.errorCount, 0);
+}
+
+// On the shear spring of a flexural-shear member the rule runs on K1 (field 21) beside the
+// spring's shear-area values: both come from the definition, for code 90 and for the catalogue
+// code 10051.
+TEST_F(Definitions, DevicesGiveTheShearSpringItsStiffnesses) {
+  SetS(kFrame, 45, 1);
+  SetR(kFrame, 61, 350.0);
+  SetR(kFrame, 101, 7000.0);
+  // Trilinear, K0 = R1, forces at the break points, second and third stiffness R3 R6 and R5 R6.
+  Define(1, {{1, 90}, {2, 2}, {3, 2}, {4, 1}, {5, 1}, {7, 1}},
+         {{1, 400.0}, {2, 100.0}, {3, 0.2}, {4, 150.0}, {5, 0.05}, {6, 200.0}, {7, 1.0}, {10, 1.0}});
+  EXPECT_EQ(Apply(kFrame, 1).first, 0);
+  EXPECT_EQ(R(kFrame, 21), 400.0);
+  EXPECT_EQ(R(kFrame, 22), 40.0);
+  EXPECT_EQ(R(kFrame, 23), 10.0);
+  EXPECT_DOUBLE_EQ(R(kFrame, 106), 350.0 * 400.0 / 7000.0);
+  EXPECT_DOUBLE_EQ(R(kFrame, 107), 350.0 * 40.0 / 7000.0);
+  EXPECT_EQ(R(kFrame, 26), 100.0);
   EXPECT_EQ(run.state.report.errorCount, 0);
 }
 
