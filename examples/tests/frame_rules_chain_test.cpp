@@ -38,7 +38,7 @@ struct Typed {
   double G = 0.0;
   // A member on a restoring-force definition of code 98 (a gap of this width, then the skeleton
   // of K1, F1, a2, F2, a3 and the skeleton type of the definition, on rule 13): its own sections
-  // are as typed for the other members, and it must not take them.
+  // hold values it must not take.
   bool gap98 = false;
   double gap = 0.0;
   // The enlargement factors and the rule constant left out: 1, 1 and 0 then.
@@ -148,7 +148,7 @@ std::string Input(const Typed& x, const Typed& y, int mode) {
     const Typed& m = d == 1 ? x : y;
     const std::string e = std::to_string(d) + ",1,1,1,1,";
     model += std::to_string(d) + ",1,1," + (m.beam ? "1" : "0") + ",0\r\n";
-    if (m.device90) {
+    if (m.device90 || m.gap98) {
       // Values of its own, which the definition replaces.
       type += e + "3,1\r\n";
       yild += e + "77.0,99.0\r\n";
@@ -571,7 +571,7 @@ std::string BuildingInput(const std::vector<Placed>& members, int mode) {
     const std::string e = frame + "," + k + "," + k + ",";
     if (p.storey == 1) model += frame + "," + (m.beam ? "1" : "0") + ",0\r\n";
     data += e + k + "," + (p.storey == 1 ? "-1" : std::to_string(p.storey - 1)) + "," + k + ",1\r\n";
-    if (m.device90) {
+    if (m.device90 || m.gap98) {
       // Values of its own, which the definition replaces.
       type += e + "3,1\r\n";
       yild += e + "77.0,99.0\r\n";
@@ -692,7 +692,9 @@ TEST(FrameRulesChainBlanks, LeftOutValuesTakeTheirDefaults) {
   }
 }
 
-// Members on a gap definition, whose type field and own skeleton say otherwise.
+// Members on a gap definition, whose type field and own skeleton say otherwise. (Springs only: a
+// flexural-shear member finds its shear deformation through the shear spring's tangent, which is
+// zero across the gap, and the run stops, reported, at once.)
 TEST(FrameGapDefinitionChain, PrintedForcesFollowTheDefinition) {
   for (int mode = 0; mode <= 3; ++mode) {
     Typed x = MemberX(mode % 2 == 0 ? 3 : 9, 1), y = MemberY(mode % 2 == 0 ? 11 : 2, 2);
