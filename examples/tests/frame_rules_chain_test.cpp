@@ -47,6 +47,8 @@ struct Typed {
   // multipliers of stiffness and force (here the two factors) are the definition's; the member's
   // own sections hold values it must not take.
   bool device90 = false;
+  // Only the values the skeleton input mode reads are written (the others are left out).
+  bool modeOnly = false;
 };
 
 // The skeleton the member must run on, by hand from the typed values.
@@ -168,31 +170,36 @@ std::string Input(const Typed& x, const Typed& y, int mode) {
       continue;
     }
     type += e + std::to_string(m.rule) + "," + std::to_string(m.skeleton) + "\r\n";
-    yild += e + Number(m.F1) + "," + Number(m.F2) + "\r\n";
+    // What the mode reads: forces, deformations, stiffnesses, ratios.
+    const bool forces = !m.modeOnly || mode <= 1, deformations = !m.modeOnly || mode >= 2,
+               stiffnesses = !m.modeOnly || mode % 2 == 1, ratios = !m.modeOnly || mode % 2 == 0;
+    if (forces) yild += e + Number(m.F1) + "," + Number(m.F2) + "\r\n";
     if (!m.blanks) enlr2 += e + Number(m.forceFactor) + "\r\n";
-    const std::string slopes =
-        e + Number(m.a2) + "," + Number(m.a3) + (m.blanks ? std::string() : "," + Number(m.constant)) + "\r\n";
+    const std::string more = stiffnesses ? "," + Number(m.K2) + "," + Number(m.K3) : std::string();
+    const std::string slopes = e + (ratios ? Number(m.a2) + "," + Number(m.a3) : std::string(",")) +
+                               (m.blanks ? std::string() : "," + Number(m.constant)) + "\r\n";
     if (m.beam) {
       // Bending far stiffer than shear: the storey moves in the shear spring.
       eb += e + "20500.0,1.0E9\r\n";
       ebf += e + "1.7\r\n";
-      es += e + Number(m.G) + "," + Number(m.K1) + "," + Number(m.K2) + "," + Number(m.K3) + "\r\n";
+      es += e + Number(m.G) + "," + Number(m.K1) + more + "\r\n";
       if (!m.blanks) esf += e + Number(m.stiffnessFactor) + "\r\n";
-      esdisp += e + Number(m.D1) + "," + Number(m.D2) + "\r\n";
+      if (deformations) esdisp += e + Number(m.D1) + "," + Number(m.D2) + "\r\n";
       esplas += slopes;
       stif += e + "1234.0,345.0,67.0\r\n";
       enlr1 += e + "3.0\r\n";
       disp += e + "9.0,19.0\r\n";
       plas += e + "0.9,0.8,0.7\r\n";
     } else {
-      stif += e + Number(m.K1) + "," + Number(m.K2) + "," + Number(m.K3) + "\r\n";
+      stif += e + Number(m.K1) + more + "\r\n";
       if (!m.blanks) enlr1 += e + Number(m.stiffnessFactor) + "\r\n";
-      disp += e + Number(m.D1) + "," + Number(m.D2) + "\r\n";
+      if (deformations) disp += e + Number(m.D1) + "," + Number(m.D2) + "\r\n";
       plas += slopes;
     }
   }
-  t += "*FramModl\r\n" + model + "*FrElType\r\n" + type + "*FrElStif\r\n" + stif + "*FrElYild\r\n" + yild +
-       "*FrElDisp\r\n" + disp + "*FrElPlas\r\n" + plas;
+  t += "*FramModl\r\n" + model + "*FrElType\r\n" + type + "*FrElStif\r\n" + stif + "*FrElPlas\r\n" + plas;
+  if (!yild.empty()) t += "*FrElYild\r\n" + yild;
+  if (!disp.empty()) t += "*FrElDisp\r\n" + disp;
   if (!enlr1.empty()) t += "*FrElEnlr1\r\n" + enlr1;
   if (!enlr2.empty()) t += "*FrElEnlr2\r\n" + enlr2;
   std::string rest, restData, indi;
@@ -222,8 +229,8 @@ std::string Input(const Typed& x, const Typed& y, int mode) {
   if (!rest.empty()) t += "*FrElRest\r\n" + rest + "*RestData\r\n" + restData;
   if (!indi.empty()) t += "*FrElInDi\r\n" + indi;
   if (!eb.empty())
-    t += "*FrEBStif\r\n" + eb + "*FrEBEnlr1\r\n" + ebf + "*FrESStif\r\n" + es + "*FrESDisp\r\n" + esdisp +
-         "*FrESPlas\r\n" + esplas;
+    t += "*FrEBStif\r\n" + eb + "*FrEBEnlr1\r\n" + ebf + "*FrESStif\r\n" + es + "*FrESPlas\r\n" + esplas;
+  if (!esdisp.empty()) t += "*FrESDisp\r\n" + esdisp;
   if (!esf.empty()) t += "*FrESEnlr1\r\n" + esf;
   for (const char* l : {"*FrElStep", "1,1,1,1,1,1", "2,1,1,1,1,1", "*ModeDamp1", "1,2,0.02", "*WaveData",
                         "1,1,ELCENTRO,3,0.0,0.0,0.0,1.0,0.0", "1,2,ELCENTRO,3,0.0,0.0,0.0,1.0,0.0", "*WaveTime"})
@@ -726,19 +733,24 @@ TEST(FrameGapDefinitionChain, PrintedForcesFollowTheDefinition) {
 // enlargement factors count once.
 TEST(FrameTakedaChain, PrintedForcesFollowTheMembersOwnValues) {
   for (bool beam : {false, true}) {
-    const Typed x = beam ? BeamX(kTakeda, 2) : MemberX(kTakeda, 2), y = beam ? BeamY(kTakeda, 2) : MemberY(kTakeda, 2);
-    SCOPED_TRACE(beam ? "flexural-shear members" : "springs");
-    Chain c(Chain::FromText{}, "takeda", Input(x, y, 0));
-    ASSERT_NO_FATAL_FAILURE(c.RunThroughResponse());
-    std::string out;
-    ASSERT_EQ(c.Run(CHAIN_CSV_EXPORT, "'" + c.data + "'", &out), 0) << out;
-    {
-      SCOPED_TRACE("X member");
-      ExpectMember(x, 0, MemberHistory(c, 1));
-    }
-    {
-      SCOPED_TRACE("Y member");
-      ExpectMember(y, 0, MemberHistory(c, 2));
+    for (int mode = 0; mode <= 3; ++mode) {
+      Typed x = beam ? BeamX(kTakeda, 2) : MemberX(kTakeda, 2), y = beam ? BeamY(kTakeda, 2) : MemberY(kTakeda, 2);
+      // Only what the skeleton input mode reads, as the member's input gives it.
+      x.modeOnly = y.modeOnly = true;
+      SCOPED_TRACE(std::string(beam ? "flexural-shear members" : "springs") + ", skeleton input mode " +
+                   std::to_string(mode));
+      Chain c(Chain::FromText{}, "takeda", Input(x, y, mode));
+      ASSERT_NO_FATAL_FAILURE(c.RunThroughResponse());
+      std::string out;
+      ASSERT_EQ(c.Run(CHAIN_CSV_EXPORT, "'" + c.data + "'", &out), 0) << out;
+      {
+        SCOPED_TRACE("X member");
+        ExpectMember(x, mode, MemberHistory(c, 1));
+      }
+      {
+        SCOPED_TRACE("Y member");
+        ExpectMember(y, mode, MemberHistory(c, 2));
+      }
     }
   }
 }

@@ -367,6 +367,24 @@ TEST_F(Definitions, Code82FillsOpenParametersFromTheElement) {
   EXPECT_EQ(R(kFrame, 49), 0.6);
 }
 
+// The values code 82 leaves to the member follow the skeleton input mode: with deformations and
+// stiffnesses given (mode 3) the forces come from the deformations on the scaled stiffnesses (and
+// are handed on before the force factor, which the skeleton set-up applies) and the ratios from
+// the stiffnesses.
+TEST_F(Definitions, Code82TakesTheValuesTheInputModeGives) {
+  c.options(32) = 3;
+  for (const auto& [f, v] : std::vector<std::pair<int, double>>{
+           {1, 100.0}, {2, 20.0}, {3, 5.0}, {4, 1.5}, {10, 2.0}, {11, 0.4}, {12, 1.0}, {16, 0.9}, {17, 0.8}})
+    SetR(kSway, f, v);
+  Define(1, {{1, 82}}, {});
+  EXPECT_EQ(Apply(kSway, 1).first, 80);
+  EXPECT_EQ(R(kSway, 41), 100.0);
+  EXPECT_DOUBLE_EQ(R(kSway, 43), 0.2);
+  EXPECT_DOUBLE_EQ(R(kSway, 45), 0.05);
+  EXPECT_DOUBLE_EQ(R(kSway, 42), 1.5 * 100.0 * 0.4 / 2.0);
+  EXPECT_DOUBLE_EQ(R(kSway, 44), ((1.0 - 0.4) * 0.2 * 150.0 + 60.0) / 2.0);
+}
+
 TEST_F(Definitions, Code90WritesTheFrameMemberSkeleton) {
   SetR(kSway, 20, 1.0);
   // Bilinear, K0 = R1, yield force R2 R7, second stiffness R3 R6.
