@@ -444,14 +444,16 @@ Typed MemberX(int rule, int skeleton) {
   t.rule = rule;
   t.skeleton = skeleton;
   t.K1 = 330.0;
-  t.K2 = 72.6;  // 0.22 K1
-  t.K3 = 13.2;  // 0.04 K1
+  // Stiffnesses and break deformations that do not agree with the forces and ratios: each mode
+  // must take its own pairs.
+  t.K2 = 99.0;  // 0.3 K1
+  t.K3 = 9.9;   // 0.03 K1
   t.stiffnessFactor = 1.25;
   t.F1 = 100.0;
   t.F2 = 150.0;
   t.forceFactor = 1.15;
-  t.D1 = 0.28;
-  t.D2 = 0.9;
+  t.D1 = 0.33;
+  t.D2 = 1.1;
   t.a2 = 0.22;
   t.a3 = 0.04;
   t.constant = 0.35;
@@ -463,14 +465,14 @@ Typed MemberY(int rule, int skeleton) {
   t.rule = rule;
   t.skeleton = skeleton;
   t.K1 = 290.0;
-  t.K2 = 87.0;  // 0.3 K1
-  t.K3 = 20.3;  // 0.07 K1
+  t.K2 = 72.5;  // 0.25 K1
+  t.K3 = 26.1;  // 0.09 K1
   t.stiffnessFactor = 1.4;
   t.F1 = 90.0;
   t.F2 = 150.0;
   t.forceFactor = 1.3;
-  t.D1 = 0.3;
-  t.D2 = 0.75;
+  t.D1 = 0.26;
+  t.D2 = 0.85;
   t.a2 = 0.3;
   t.a3 = 0.07;
   t.constant = 0.6;
@@ -484,8 +486,8 @@ Typed BeamX(int rule, int skeleton) {
   t.beam = true;
   t.G = 8000.0;
   t.K1 = 14.0;
-  t.K2 = 3.08;  // 0.22 A
-  t.K3 = 0.56;  // 0.04 A
+  t.K2 = 4.2;   // 0.3 A
+  t.K3 = 0.42;  // 0.03 A
   return t;
 }
 
@@ -494,8 +496,8 @@ Typed BeamY(int rule, int skeleton) {
   t.beam = true;
   t.G = 7000.0;
   t.K1 = 16.0;
-  t.K2 = 4.8;   // 0.3 A
-  t.K3 = 1.12;  // 0.07 A
+  t.K2 = 4.0;   // 0.25 A
+  t.K3 = 1.44;  // 0.09 A
   return t;
 }
 
