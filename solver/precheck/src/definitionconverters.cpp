@@ -194,20 +194,48 @@ void ConvertCode82(core::CoreState& core, int kind, int item, int sub1, int sub2
   auto field = [&](int f) { return core::RecordStoreGetReal(core, core::UNIT_MODEL_REAL, kind, f, item, sub1, sub2); };
   d.I(1) = 80;
   const bool known = frameSwitch == 0 || frameSwitch == 1;
-  if (d.R(2) == 0.0) d.R(2) = field(6);
-  if (d.R(4) == 0.0) d.R(4) = field(7);
+  // The member's values as the skeleton input mode gives them: forces (modes 0, 1) or break
+  // deformations (2, 3), ratios (0, 2) or stiffnesses (1, 3); the pairs the mode leaves open are
+  // derived as for a member without definition, so that none is taken as an empty 0.
+  const int32_t m = core.options(core::OPTION_SKELETON_INPUT_MODE);
+  const bool forces = m != 2 && m != 3, ratios = m != 1 && m != 3;
+  if (forces) {
+    if (d.R(2) == 0.0) d.R(2) = field(6);
+    if (d.R(4) == 0.0) d.R(4) = field(7);
+  }
   if (!known) return;
   const bool second = frameSwitch == 1;
-  if (d.R(1) == 0.0) d.R(1) = second ? field(101) * field(102) * field(105) / field(61) : field(1);
+  // The member's stiffnesses as typed, G A' / L for its shear spring: the skeleton set-up applies
+  // the enlargement factor (field 4, or 105 for the shear spring), once.
+  const double c = second ? field(101) / field(61) : 1.0;
+  const double k1 = c * field(second ? 102 : 1);
+  double a2 = field(second ? 126 : 16), a3 = field(second ? 127 : 17);
+  if (!ratios && k1 != 0.0) {
+    a2 = c * field(second ? 103 : 2) / k1;
+    a3 = c * field(second ? 104 : 3) / k1;
+  }
+  if (!forces) {
+    // Forces at the given deformations on the scaled stiffnesses, before the force factor that
+    // the skeleton set-up applies.
+    const double e1 = field(second ? 105 : 4), e2 = field(10);
+    const double D1 = field(second ? 121 : 11), D2 = field(second ? 122 : 12);
+    const double F1 = e1 * k1 * D1, F2 = (D2 - D1) * a2 * e1 * k1 + F1;
+    if (e2 != 0.0) {
+      if (d.R(2) == 0.0) d.R(2) = F1 / e2;
+      if (d.R(4) == 0.0) d.R(4) = F2 / e2;
+    }
+  }
+  if (d.R(1) == 0.0) d.R(1) = k1;
   // -1.0 states an explicit zero; 0.0 leaves the value to the element.
   const struct {
-    int n, first, second;
-  } open[] = {{3, 16, 126}, {5, 17, 127}, {9, 18, 128}};
+    int n;
+    double value;
+  } open[] = {{3, a2}, {5, a3}, {9, field(second ? 128 : 18)}};
   for (const auto& o : open) {
     if (d.R(o.n) == -1.0) {
       d.R(o.n) = 0.0;
     } else if (d.R(o.n) == 0.0) {
-      d.R(o.n) = field(second ? o.second : o.first);
+      d.R(o.n) = o.value;
     }
   }
 }

@@ -356,6 +356,11 @@ void Conversion::Skeleton90() {
     el_.PutR(core::FRAME_ELEMENT_SECOND_REFERENCE_STIFFNESS, A * R(11) / B);
     el_.PutR(core::FRAME_ELEMENT_SECOND_STIFFNESSES, A * R(18) / B);
     el_.PutR(core::FRAME_ELEMENT_SECOND_STIFFNESSES + 1, A * R(19) / B);
+    // The shear spring's own stiffnesses, as a member without definition gets them from its
+    // input: the rule runs on K1 (without it the member unloads at zero stiffness).
+    el_.PutR(core::ELEMENT_INITIAL_STIFFNESS, R(11));
+    el_.PutR(core::ELEMENT_SECOND_STIFFNESS, R(18));
+    el_.PutR(core::ELEMENT_THIRD_STIFFNESS, R(19));
   }
   el_.PutR(core::ELEMENT_FIRST_BREAK_FORCE, R(12));
   el_.PutR(core::ELEMENT_SECOND_BREAK_FORCE, R(15));
@@ -376,6 +381,9 @@ void Conversion::Skeleton10051() {
     el_.PutR(core::FRAME_ELEMENT_SECOND_STIFFNESS_RATIOS, R(16));
     el_.PutR(core::FRAME_ELEMENT_SECOND_REFERENCE_STIFFNESS, A * R(12) / B);
     el_.PutR(core::FRAME_ELEMENT_SECOND_STIFFNESSES, A * R(13) / B);
+    // The shear spring's own stiffnesses, as for code 90.
+    el_.PutR(core::ELEMENT_INITIAL_STIFFNESS, R(12));
+    el_.PutR(core::ELEMENT_SECOND_STIFFNESS, R(13));
   }
   el_.PutR(core::ELEMENT_FIRST_BREAK_FORCE, R(14));
 }

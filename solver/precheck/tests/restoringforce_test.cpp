@@ -210,6 +210,7 @@ TEST_F(Definitions, Catalogue10051GivesTheElementItsBilinearSkeleton) {
   SetR(kFrame, 11, -7.0);
   Apply(kFrame, 5);
   EXPECT_EQ(R(kFrame, 106), 3.0 * R(kSway, 21) / 2.0);
+  EXPECT_EQ(R(kFrame, 21), R(kSway, 21));  // the shear spring's own K1, which its rule runs on
   EXPECT_EQ(R(kFrame, 121), R(kSway, 11));
   EXPECT_EQ(R(kFrame, 26), R(kSway, 26));
   EXPECT_EQ(R(kFrame, 11), -7.0);  // the first model's fields stay
@@ -359,10 +360,29 @@ TEST_F(Definitions, Code82FillsOpenParametersFromTheElement) {
            {61, 4.0}, {101, 2.0}, {102, 5.0}, {105, 3.0}, {6, 6.0}, {126, 0.4}, {127, 0.5}, {128, 0.6}})
     SetR(kFrame, f, v);
   Apply(kFrame, 1);
-  EXPECT_EQ(R(kFrame, 41), 2.0 * 5.0 * 3.0 / 4.0);
+  // G A' / L without the factor 3.0 (field 105), which the skeleton set-up applies.
+  EXPECT_EQ(R(kFrame, 41), 2.0 * 5.0 / 4.0);
   EXPECT_EQ(R(kFrame, 43), 0.0);
   EXPECT_EQ(R(kFrame, 45), 0.5);
   EXPECT_EQ(R(kFrame, 49), 0.6);
+}
+
+// The values code 82 leaves to the member follow the skeleton input mode: with deformations and
+// stiffnesses given (mode 3) the forces come from the deformations on the scaled stiffnesses (and
+// are handed on before the force factor, which the skeleton set-up applies) and the ratios from
+// the stiffnesses.
+TEST_F(Definitions, Code82TakesTheValuesTheInputModeGives) {
+  c.options(32) = 3;
+  for (const auto& [f, v] : std::vector<std::pair<int, double>>{
+           {1, 100.0}, {2, 20.0}, {3, 5.0}, {4, 1.5}, {10, 2.0}, {11, 0.4}, {12, 1.0}, {16, 0.9}, {17, 0.8}})
+    SetR(kSway, f, v);
+  Define(1, {{1, 82}}, {});
+  EXPECT_EQ(Apply(kSway, 1).first, 80);
+  EXPECT_EQ(R(kSway, 41), 100.0);
+  EXPECT_DOUBLE_EQ(R(kSway, 43), 0.2);
+  EXPECT_DOUBLE_EQ(R(kSway, 45), 0.05);
+  EXPECT_DOUBLE_EQ(R(kSway, 42), 1.5 * 100.0 * 0.4 / 2.0);
+  EXPECT_DOUBLE_EQ(R(kSway, 44), ((1.0 - 0.4) * 0.2 * 150.0 + 60.0) / 2.0);
 }
 
 TEST_F(Definitions, Code90WritesTheFrameMemberSkeleton) {
@@ -383,6 +403,26 @@ TEST_F(Definitions, Code90WritesTheFrameMemberSkeleton) {
   EXPECT_EQ(R(kSway, 21), 100.0);
   EXPECT_EQ(R(kSway, 26), 5.0);
   EXPECT_EQ(R(kSway, 22), 10.0);
+  EXPECT_EQ(run.state.report.errorCount, 0);
+}
+
+// On the shear spring of a flexural-shear member the rule runs on K1 (field 21) beside the
+// spring's shear-area values: both come from the definition, for code 90 and for the catalogue
+// code 10051.
+TEST_F(Definitions, DevicesGiveTheShearSpringItsStiffnesses) {
+  SetS(kFrame, 45, 1);
+  SetR(kFrame, 61, 350.0);
+  SetR(kFrame, 101, 7000.0);
+  // Trilinear, K0 = R1, forces at the break points, second and third stiffness R3 R6 and R5 R6.
+  Define(1, {{1, 90}, {2, 2}, {3, 2}, {4, 1}, {5, 1}, {7, 1}},
+         {{1, 400.0}, {2, 100.0}, {3, 0.2}, {4, 150.0}, {5, 0.05}, {6, 200.0}, {7, 1.0}, {10, 1.0}});
+  EXPECT_EQ(Apply(kFrame, 1).first, 0);
+  EXPECT_EQ(R(kFrame, 21), 400.0);
+  EXPECT_EQ(R(kFrame, 22), 40.0);
+  EXPECT_EQ(R(kFrame, 23), 10.0);
+  EXPECT_DOUBLE_EQ(R(kFrame, 106), 350.0 * 400.0 / 7000.0);
+  EXPECT_DOUBLE_EQ(R(kFrame, 107), 350.0 * 40.0 / 7000.0);
+  EXPECT_EQ(R(kFrame, 26), 100.0);
   EXPECT_EQ(run.state.report.errorCount, 0);
 }
 
