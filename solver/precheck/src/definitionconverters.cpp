@@ -208,7 +208,7 @@ void ConvertCode82(core::CoreState& core, int kind, int item, int sub1, int sub2
   // The member's stiffnesses as typed, G A' / L for its shear spring: the skeleton set-up applies
   // the enlargement factor (field 4, or 105 for the shear spring), once.
   const double c = second ? field(101) / field(61) : 1.0;
-  const double k1 = c * field(second ? 102 : 1);
+  const double k1 = second ? field(101) * field(102) / field(61) : field(1);
   double a2 = field(second ? 126 : 16), a3 = field(second ? 127 : 17);
   if (!ratios && k1 != 0.0) {
     a2 = c * field(second ? 103 : 2) / k1;
