@@ -1,5 +1,6 @@
 #include "integration/GroundMotion.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -61,6 +62,12 @@ void LoadWaveComponents(core::CoreState& state, int c, GroundMotionCase& wave) {
     core::WaveHeaderIntegers integers{};
     core::WaveHeaderReals reals{};
     ReadWaveRecord(state, core::UNIT_WAVE_RECORD, state.slots(5), name, texts, integers, reals, wave.samples[k].data());
+    // The record fills only its own samples: past them lies nothing, not the tail of a longer
+    // record that an earlier case read into the same buffer.
+    const int32_t held = std::max(0, int32_t{integers[5]} + 32768 * int32_t{integers[6]});
+    if (held < wave.samplesHeld[k])
+      std::fill(wave.samples[k].begin() + held, wave.samples[k].begin() + wave.samplesHeld[k], 0.0);
+    wave.samplesHeld[k] = held;
     wave.displayName[k] = texts[0].substr(0, 30);
     wave.displayName[k].resize(30, ' ');
     wave.scale[k] = numerator * 1.0 / denominator;
