@@ -33,6 +33,10 @@ struct Record {
   int count;     // samples
   double scale;  // the record's unit to cm/s2
   int seed;      // makes every record's values its own
+  // The record's peak velocity and displacement (cm/s, cm) as the engineer gave them; when 0 the
+  // record is converted by the example tool, which gives none, else the test writes its wave
+  // record file itself.
+  double velocity = 0.0, displacement = 0.0;
 };
 
 // The record's values as written in its text (four decimals), and the text.
@@ -62,9 +66,10 @@ std::string RecordText(const Record& r) {
 // step, and the times (microseconds) the pre-check keeps of them.
 struct Held {
   std::vector<double> samples;
-  long long peak;      // cm/s2 x 10000
-  long long duration;  // microseconds
-  long long step;      // microseconds
+  long long peak;                    // cm/s2 x 10000
+  long long velocity, displacement;  // cm/s, cm x 10000
+  long long duration;                // microseconds
+  long long step;                    // microseconds
 };
 
 Held Hold(const Record& r) {
@@ -75,6 +80,8 @@ Held Hold(const Record& r) {
     top = std::max(top, std::fabs(x));
   }
   h.peak = Nearest(r.scale * top * 10000.0);
+  h.velocity = Nearest(r.velocity * 10000.0);
+  h.displacement = Nearest(r.displacement * 10000.0);
   const double step = static_cast<double>(Nearest(r.step * 10000.0)) / 10000.0;
   h.step = Nearest(step * 1e6);
   const double duration = static_cast<double>(Nearest((r.count - 1) * r.step * 10000.0)) / 10000.0;
@@ -82,18 +89,39 @@ Held Hold(const Record& r) {
   return h;
 }
 
-// One direction of a case: the record, and how it is scaled ("*WaveData" mode 3 by a factor, mode
-// 0 to a peak acceleration) and when its input ends (0: with the record).
+// The wave record file of a record with its peak velocity and displacement, byte by byte: five
+// texts of 256 bytes (the name in the first), ten 16-bit words (the count split at 32768 in the
+// sixth and seventh), ten 32-bit values (duration, step and the three peaks) and the samples, all
+// values in units of 1/10000.
+std::string RecordFile(const Record& r, const Held& h) {
+  std::string bytes(1340, '\0');
+  bytes.replace(0, r.name.size(), r.name);
+  auto put = [&](size_t at, long long v, int size) {
+    for (int b = 0; b < size; ++b) bytes[at + size_t(b)] = static_cast<char>((static_cast<unsigned long long>(v) >> (8 * b)) & 0xff);
+  };
+  for (int w = 1; w <= 4; ++w) put(1280 + 2 * size_t(w), 1, 2);
+  put(1280 + 10, r.count % 32768, 2);
+  put(1280 + 12, r.count / 32768, 2);
+  const long long values[5] = {h.duration / 100, h.step / 100, h.peak, h.velocity, h.displacement};
+  for (int i = 0; i < 5; ++i) put(1300 + 4 * size_t(i), values[i], 4);
+  bytes.resize(1340 + 4 * h.samples.size());
+  for (size_t k = 0; k < h.samples.size(); ++k) put(1340 + 4 * k, Nearest(h.samples[k] * 10000.0), 4);
+  return bytes;
+}
+
+// One direction of a case: the record, and how it is scaled ("*WaveData" mode 0 to a peak
+// acceleration, 1 to a peak velocity, 2 to a peak displacement, 3 by a factor; a value of 0 takes
+// the level of "*Levl", or the factor 1) and when its input ends (0: with the record).
 struct Direction {
   int record = -1;  // index into the run's records; -1: no wave
   int mode = 3;
-  double value = 1.0;  // the factor or the peak acceleration
+  double value = 1.0;  // the factor or the peak
   double end = 0.0;    // s
 };
 
 struct Case {
   int group;
-  Direction x, y;
+  Direction x, y, r;
   double start, end, step;                     // the analysis, s
   double outputStart, outputEnd, outputEvery;  // the histories, s
 };
@@ -103,22 +131,33 @@ struct WaveRun {
   std::vector<Record> records;
   std::vector<Case> cases;
   int points = 0;  // curve interpolation through this many samples (0: linear)
-  double fX = 1.0, fY = 1.0, angle = 0.0;
+  double fX = 1.0, fY = 1.0, angle = 0.0, fR = 1.0;
+  int levels[3] = {0, 0, 0};  // "*Levl": acceleration, velocity and displacement
 };
 
 void PrintTo(const WaveRun& r, std::ostream* os) { *os << r.name; }
 
-// The scale the response program applies to a direction: the peak it is scaled to over the
-// record's, both as the pre-check keeps them.
-double Scale(const Direction& d, const Held& h) {
-  long long target = 0;
-  if (d.mode == 3) {
-    const double factor = Nearest(d.value * 10000.0) / 10000.0;
-    target = Nearest(factor * h.peak);
-  } else {
-    target = Nearest(d.value * 10000.0);
-  }
-  return static_cast<double>(target) / static_cast<double>(h.peak);
+// The input peaks of a direction as the pre-check keeps them (acceleration, velocity,
+// displacement and the factor, x 10000): the one the mode gives (or its level), the factor it
+// makes of the record's peak of that kind, and the others the factor makes of the record's.
+std::vector<long long> InputPeaks(const Direction& d, const Held& h, const int levels[3]) {
+  const long long recorded[3] = {h.peak, h.velocity, h.displacement};
+  std::vector<long long> in(4, 0);
+  const int given = d.mode;
+  in[size_t(given)] = d.value != 0.0 ? Nearest(d.value * 10000.0) : given == 3 ? 10000
+                                                                               : levels[given] * 10000LL;
+  double x = given == 3 ? in[3] / 10000.0 : recorded[given] != 0 ? in[size_t(given)] / 10000.0 / (recorded[given] / 10000.0)
+                                                                 : 0.0;
+  for (int k = 0; k < 3; ++k)
+    if (k != given) in[size_t(k)] = Nearest(x * (recorded[k] / 10000.0) * 10000.0);
+  if (given != 3) in[3] = Nearest(x * 10000.0);
+  return in;
+}
+
+// The scale the response program applies to a direction: the peak acceleration it is scaled to
+// over the record's, both as the pre-check keeps them.
+double Scale(const Direction& d, const Held& h, const int levels[3]) {
+  return static_cast<double>(InputPeaks(d, h, levels)[0]) / static_cast<double>(h.peak);
 }
 
 // The record's value at t (microseconds): on a sample the sample, between two samples the straight
@@ -176,20 +215,22 @@ std::string RunInput(const WaveRun& run) {
   t += chaintest::StoreyFrameText(1, "980.0");
   for (const char* l : {"*FrElType", "1,1,1,1,1,1,0", "*FrElStif", "1,1,1,1,1,2500.0", "*ModeDamp1", "1,1,0.02"})
     line(l);
+  line("*Levl");
+  line(std::to_string(run.levels[0]) + "," + std::to_string(run.levels[1]) + "," + std::to_string(run.levels[2]));
   line("*AcclEnlr");
-  line(Number(run.fX) + "," + Number(run.fY) + ",1.0");
+  line(Number(run.fX) + "," + Number(run.fY) + "," + Number(run.fR));
   line("*AcclAngl");
   line(Number(run.angle));
   line("*WaveData");
   for (size_t w = 0; w < run.cases.size(); ++w) {
     const Case& c = run.cases[w];
     int d = 1;
-    for (const Direction* dir : {&c.x, &c.y}) {
+    for (const Direction* dir : {&c.x, &c.y, &c.r}) {
       if (dir->record >= 0) {
-        const double v = dir->value;
+        std::string values;
+        for (int k = 0; k < 4; ++k) values += "," + Number(dir->mode == k ? dir->value : 0.0);
         line(std::to_string(w + 1) + "," + std::to_string(d) + "," + run.records[size_t(dir->record)].name + "," +
-             std::to_string(dir->mode) + "," + Number(dir->mode == 0 ? v : 0.0) + ",0.0,0.0," +
-             Number(dir->mode == 3 ? v : 0.0) + "," + Number(dir->end));
+             std::to_string(dir->mode) + values + "," + Number(dir->end));
       }
       ++d;
     }
@@ -236,11 +277,15 @@ TEST_P(GroundWavesTable, PrintedGroundIsTheRecordsThroughTheRules) {
   for (const Record& r : run.records) {
     const std::string text = chain.dir.file(r.name + ".txt");
     testsupport::WriteBytes(text, RecordText(r));
+    held.push_back(Hold(r));
+    if (r.velocity != 0.0 || r.displacement != 0.0) {
+      testsupport::WriteBytes(chain.waves + "/" + r.name + ".kx5", RecordFile(r, held.back()));
+      continue;
+    }
     std::string out;
     ASSERT_EQ(chain.Run(CHAIN_WAVE_RECORD, "'" + text + "' '" + chain.waves + "' " + r.name + " " + Number(r.scale), &out),
               0)
         << out;
-    held.push_back(Hold(r));
   }
   ASSERT_NO_FATAL_FAILURE(chain.RunThroughResponse());
   std::string out;
@@ -252,14 +297,14 @@ TEST_P(GroundWavesTable, PrintedGroundIsTheRecordsThroughTheRules) {
     SCOPED_TRACE("case of wave " + std::to_string(w + 1));
     const Case& c = run.cases[w];
     const int pair = column[c.group]++;
-    const Direction* dirs[2] = {&c.x, &c.y};
+    const Direction* dirs[3] = {&c.x, &c.y, &c.r};
     const long long end = Nearest(c.end * 1e6);
-    double scale[2] = {0.0, 0.0};
-    long long inputEnd[2] = {0, 0};
-    for (int d = 0; d < 2; ++d) {
+    double scale[3] = {0.0, 0.0, 0.0};
+    long long inputEnd[3] = {0, 0, 0};
+    for (int d = 0; d < 3; ++d) {
       if (dirs[d]->record < 0) continue;
       const Held& h = held[size_t(dirs[d]->record)];
-      scale[d] = Scale(*dirs[d], h);
+      scale[d] = Scale(*dirs[d], h, run.levels);
       inputEnd[d] = dirs[d]->end > 0.0 ? Nearest(dirs[d]->end * 1e6) : h.duration;
     }
 
@@ -271,16 +316,18 @@ TEST_P(GroundWavesTable, PrintedGroundIsTheRecordsThroughTheRules) {
     ASSERT_EQ(rows.size(), size_t((last - first) / every + 1));
     for (size_t k = 0; k < rows.size(); ++k) {
       const long long t = first + static_cast<long long>(k) * every;
-      double u[2] = {0.0, 0.0};
-      for (int d = 0; d < 2; ++d)
+      double u[3] = {0.0, 0.0, 0.0};
+      for (int d = 0; d < 3; ++d)
         if (dirs[d]->record >= 0 && t <= inputEnd[d])
           u[d] = RecordAt(held[size_t(dirs[d]->record)], t, run.points, end) * scale[d];
       const double aX = run.fX * (std::cos(th) * u[0] + std::sin(th) * u[1]);
       const double aY = run.fY * (std::cos(th) * u[1] + std::sin(th) * u[0]);
-      ASSERT_GE(rows[k].size(), 3u);
+      const double aR = run.fR * u[2];
+      ASSERT_GE(rows[k].size(), 4u);
       EXPECT_NEAR(rows[k][0], t / 1e6, 1e-9) << "row " << k;
       EXPECT_NEAR(rows[k][1], aX, 1e-4 * (1.0 + std::fabs(aX))) << "X at " << t / 1e6 << " s";
       EXPECT_NEAR(rows[k][2], aY, 1e-4 * (1.0 + std::fabs(aY))) << "Y at " << t / 1e6 << " s";
+      EXPECT_NEAR(rows[k][3], aR, 1e-4 * (1.0 + std::fabs(aR))) << "R at " << t / 1e6 << " s";
     }
 
     // The case's wave table in its group's response table.
@@ -293,10 +340,10 @@ TEST_P(GroundWavesTable, PrintedGroundIsTheRecordsThroughTheRules) {
     EXPECT_NEAR(caseCell("解析開始時刻(sec)"), first / 1e6, 1e-9);
     EXPECT_NEAR(caseCell("解析終了時刻(sec)"), last / 1e6, 1e-9);
     EXPECT_NEAR(caseCell("解析時間間隔(sec)"), c.step, 1e-9);
-    const char* prefixes[2] = {"Ｘ-", "Ｙ-"};
-    for (int d = 0; d < 2; ++d) {
+    const char* prefixes[3] = {"Ｘ-", "Ｙ-", "θ-"};
+    for (int d = 0; d < 3; ++d) {
       if (dirs[d]->record < 0) continue;
-      SCOPED_TRACE(d == 0 ? "X" : "Y");
+      SCOPED_TRACE(prefixes[d]);
       const Held& h = held[size_t(dirs[d]->record)];
       const std::string p = prefixes[d];
       auto cell = [&](const std::string& label) {
@@ -307,6 +354,11 @@ TEST_P(GroundWavesTable, PrintedGroundIsTheRecordsThroughTheRules) {
       const double peak = h.peak / 10000.0;
       EXPECT_NEAR(std::atof(cell("地震波最大加速度(cm/sec2)").c_str()), peak, 1e-3 * peak);
       EXPECT_NEAR(std::atof(cell("入力地動最大加速度(cm/sec2)").c_str()), scale[d] * peak, 1e-3 * scale[d] * peak);
+      const std::vector<long long> in = InputPeaks(*dirs[d], h, run.levels);
+      EXPECT_NEAR(std::atof(cell("入力地動最大速度(cm/sec)").c_str()), in[1] / 1e4, 1e-3 * in[1] / 1e4);
+      EXPECT_NEAR(std::atof(cell("入力地動最大変位(cm)").c_str()), in[2] / 1e4, 0.005);
+      EXPECT_NEAR(std::atof(cell("地震波最大速度(cm/sec)").c_str()), h.velocity / 1e4, 1e-3 * h.velocity / 1e4);
+      EXPECT_NEAR(std::atof(cell("地震波最大変位(cm)").c_str()), h.displacement / 1e4, 0.005);
       EXPECT_NEAR(std::atof(cell("地震波時間間隔(sec)").c_str()), h.step / 1e6, 1e-9);
       EXPECT_NEAR(std::atof(cell("地震波継続時間(sec)").c_str()), h.duration / 1e6, 1e-9);
       EXPECT_NEAR(std::atof(cell("入力終了時刻(sec)").c_str()), inputEnd[d] / 1e6, 1e-9);
@@ -319,7 +371,9 @@ TEST_P(GroundWavesTable, PrintedGroundIsTheRecordsThroughTheRules) {
 const std::vector<Record> kRecords = {{"NSG", 0.02, 120, 980.665 / 100.0, 1},
                                       {"EWMS", 0.005, 420, 100.0 / 40.0, 7},
                                       {"LONGCM", 0.01, 260, 1.0, 3},
-                                      {"SHORT", 0.015, 60, 1.7, 11}};
+                                      {"SHORT", 0.015, 60, 1.7, 11},
+                                      {"VELO", 0.01, 200, 1.0, 5, 23.7, 8.45},
+                                      {"DISP", 0.02, 110, 0.8, 13, 15.2, 4.3}};
 
 INSTANTIATE_TEST_SUITE_P(
     GroundWaves, GroundWavesTable,
@@ -328,8 +382,8 @@ INSTANTIATE_TEST_SUITE_P(
         // turned and scaled; a second case on the same records at another analysis step.
         WaveRun{"TwoDirectionsTurnedAndScaled",
                 kRecords,
-                {Case{1, Direction{0, 3, 1.25, 0.0}, Direction{1, 0, 180.0, 1.3}, 0.0, 2.2, 0.0075, 0.3, 2.1, 0.015},
-                 Case{1, Direction{1, 3, 0.6, 0.0}, Direction{0, 0, 95.5, 0.0}, 0.0, 2.5, 0.004, 0.0, 2.5, 0.02}},
+                {Case{1, Direction{0, 3, 1.25, 0.0}, Direction{1, 0, 180.0, 1.3}, Direction{}, 0.0, 2.2, 0.0075, 0.3, 2.1, 0.015},
+                 Case{1, Direction{1, 3, 0.6, 0.0}, Direction{0, 0, 95.5, 0.0}, Direction{}, 0.0, 2.5, 0.004, 0.0, 2.5, 0.02}},
                 0,
                 1.3,
                 0.8,
@@ -338,21 +392,35 @@ INSTANTIATE_TEST_SUITE_P(
         // beyond its last sample: what lies past a record is nothing.
         WaveRun{"ShortRecordAfterALongOne",
                 kRecords,
-                {Case{1, Direction{2, 3, 0.9, 0.0}, Direction{1, 3, 1.1, 0.0}, 0.0, 2.5, 0.005, 0.0, 2.5, 0.005},
-                 Case{2, Direction{3, 3, 1.4, 1.6}, Direction{}, 0.0, 1.8, 0.005, 0.0, 1.8, 0.005}},
+                {Case{1, Direction{2, 3, 0.9, 0.0}, Direction{1, 3, 1.1, 0.0}, Direction{}, 0.0, 2.5, 0.005, 0.0, 2.5, 0.005},
+                 Case{2, Direction{3, 3, 1.4, 1.6}, Direction{}, Direction{}, 0.0, 1.8, 0.005, 0.0, 1.8, 0.005}},
                 0},
         // The curve through four samples, a group of two cases and a group of one; the last
         // case's short record, after a longer one in X, with its analysis going on past the
         // record's end (the curve at the record's last samples reaches beyond them).
         WaveRun{"CurveInterpolation",
                 kRecords,
-                {Case{1, Direction{2, 3, 1.0, 0.0}, Direction{}, 0.0, 2.6, 0.0025, 0.0, 2.6, 0.0025},
-                 Case{1, Direction{0, 0, 250.0, 0.0}, Direction{3, 3, 2.0, 0.0}, 0.0, 2.4, 0.005, 0.1, 2.0, 0.005},
-                 Case{2, Direction{3, 3, 0.75, 0.0}, Direction{}, 0.0, 1.5, 0.0025, 0.0, 1.5, 0.0025}},
+                {Case{1, Direction{2, 3, 1.0, 0.0}, Direction{}, Direction{}, 0.0, 2.6, 0.0025, 0.0, 2.6, 0.0025},
+                 Case{1, Direction{0, 0, 250.0, 0.0}, Direction{3, 3, 2.0, 0.0}, Direction{}, 0.0, 2.4, 0.005, 0.1, 2.0, 0.005},
+                 Case{2, Direction{3, 3, 0.75, 0.0}, Direction{}, Direction{}, 0.0, 1.5, 0.0025, 0.0, 1.5, 0.0025}},
                 4,
                 0.7,
                 1.2,
-                0.0}),
+                0.0},
+        // Scaled to a peak velocity and to a peak displacement, given and from "*Levl", a rotation
+        // by the factor 1 that a factor of 0 stands for.
+        WaveRun{"VelocityDisplacementAndRotation",
+                kRecords,
+                {Case{1, Direction{4, 1, 30.0, 0.0}, Direction{5, 2, 0.0, 0.0}, Direction{1, 3, 0.0, 0.0}, 0.0, 2.0, 0.005,
+                      0.0, 2.0, 0.01},
+                 Case{1, Direction{5, 2, 6.5, 0.0}, Direction{4, 1, 0.0, 0.0}, Direction{}, 0.0, 2.0, 0.01, 0.0, 2.0, 0.01},
+                 Case{2, Direction{4, 0, 0.0, 0.0}, Direction{}, Direction{}, 0.0, 1.0, 0.01, 0.0, 1.0, 0.01}},
+                0,
+                0.9,
+                1.15,
+                40.0,
+                0.6,
+                {320, 45, 12}}),
     [](const testing::TestParamInfo<WaveRun>& info) { return std::string(info.param.name); });
 
 }  // namespace
