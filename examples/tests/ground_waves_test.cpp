@@ -366,6 +366,24 @@ TEST_P(GroundWavesTable, PrintedGroundIsTheRecordsThroughTheRules) {
   }
 }
 
+// A record converted without a peak velocity (the example tool gives none) scaled to a peak
+// velocity, and one scaled to a peak acceleration of 0 without a level: the directions would be
+// shaken by nothing while the results read as an analysis. The pre-check reports both.
+TEST(GroundWaves, DirectionsThatCannotBeScaledStopAtThePreCheck) {
+  WaveRun run{"Unscalable", {{"NOVEL", 0.01, 150, 1.0, 2}}, {}};
+  run.cases.push_back(Case{1, Direction{0, 1, 25.0, 0.0}, Direction{0, 0, 0.0, 0.0}, Direction{}, 0.0, 1.0, 0.01, 0.0,
+                           1.0, 0.01});
+  Chain chain(Chain::FromText{}, "waves", RunInput(run));
+  const std::string text = chain.dir.file("NOVEL.txt");
+  testsupport::WriteBytes(text, RecordText(run.records[0]));
+  std::string out;
+  ASSERT_EQ(chain.Run(CHAIN_WAVE_RECORD, "'" + text + "' '" + chain.waves + "' NOVEL 1.0", &out), 0) << out;
+  chain.Run(CHAIN_CAVELL, "", &out);
+  EXPECT_EQ(chain.Report(), (std::vector<std::string>{"Wave not scalable (wave 1, component 1)",
+                                                      "Wave not scalable (wave 1, component 2)",
+                                                      "waves.mav -     2 error(s)."}));
+}
+
 // Records: an accelerogram in g at 0.02 s, one in m/s2 at 0.005 s, one in cm/s2 at 0.01 s and a
 // short one at 0.015 s (analysis steps fall between their samples).
 const std::vector<Record> kRecords = {{"NSG", 0.02, 120, 980.665 / 100.0, 1},

@@ -221,7 +221,7 @@ TEST(PreCheckMain, MalformedInputIsReported) {
   // clang-format on
   for (const Case& c : cases) {
     SolverFolder f;
-    precheck_test::WriteWaveRecord(f.dir.file("W.kx5"), {20.0, 0.02});
+    precheck_test::WriteWaveRecord(f.dir.file("W.kx5"), {20.0, 0.02, 300.0});
     f.Input(c.input);
     EXPECT_EQ(f.Run(1), 1) << c.what;
     std::vector<std::string> report = c.errors;
