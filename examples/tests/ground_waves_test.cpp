@@ -8,6 +8,7 @@
 // scaling, the end of each direction's input and the interpolation.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -311,8 +312,10 @@ TEST_P(GroundWavesTable, PrintedGroundIsTheRecordsThroughTheRules) {
     // Every output step's ground acceleration in X and Y.
     const std::vector<std::vector<double>> rows =
         chaintest::HistoryRows(chain.data + "/History(" + std::to_string(w + 1) + ")/Wave.csv", 0);
-    const long long first = Nearest(c.outputStart * 1e6), last = std::min(Nearest(c.outputEnd * 1e6), end),
-                    every = Nearest(c.outputEvery * 1e6);
+    // An output start of 0 is the analysis start; the output lies within the analysis.
+    const long long start = Nearest(c.start * 1e6);
+    const long long first = c.outputStart == 0.0 ? start : std::clamp(Nearest(c.outputStart * 1e6), start, end),
+                    last = std::min(Nearest(c.outputEnd * 1e6), end), every = Nearest(c.outputEvery * 1e6);
     ASSERT_EQ(rows.size(), size_t((last - first) / every + 1));
     for (size_t k = 0; k < rows.size(); ++k) {
       const long long t = first + static_cast<long long>(k) * every;
@@ -397,11 +400,12 @@ INSTANTIATE_TEST_SUITE_P(
     GroundWaves, GroundWavesTable,
     testing::Values(
         // X by a factor and Y to a peak acceleration, Y's input ended early, the directions
-        // turned and scaled; a second case on the same records at another analysis step.
+        // turned and scaled; a second case on the same records at another analysis step, its
+        // analysis starting into the records.
         WaveRun{"TwoDirectionsTurnedAndScaled",
                 kRecords,
                 {Case{1, Direction{0, 3, 1.25, 0.0}, Direction{1, 0, 180.0, 1.3}, Direction{}, 0.0, 2.2, 0.0075, 0.3, 2.1, 0.015},
-                 Case{1, Direction{1, 3, 0.6, 0.0}, Direction{0, 0, 95.5, 0.0}, Direction{}, 0.0, 2.5, 0.004, 0.0, 2.5, 0.02}},
+                 Case{1, Direction{1, 3, 0.6, 0.0}, Direction{0, 0, 95.5, 0.0}, Direction{}, 0.36, 2.5, 0.004, 0.0, 2.5, 0.02}},
                 0,
                 1.3,
                 0.8,
