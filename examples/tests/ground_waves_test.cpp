@@ -429,6 +429,23 @@ INSTANTIATE_TEST_SUITE_P(
                 0.7,
                 1.2,
                 0.0},
+        // Curves through three samples (one before the time, two after it) and through six.
+        WaveRun{"CurveThroughThree",
+                kRecords,
+                {Case{1, Direction{3, 3, 1.3, 0.0}, Direction{0, 3, 0.7, 0.0}, Direction{}, 0.0, 2.5, 0.005, 0.0, 2.5,
+                      0.005}},
+                3,
+                1.0,
+                1.0,
+                0.0},
+        WaveRun{"CurveThroughSix",
+                kRecords,
+                {Case{1, Direction{1, 3, 1.3, 0.0}, Direction{3, 3, 0.7, 0.0}, Direction{}, 0.0, 2.2, 0.0025, 0.0, 2.2,
+                      0.0025}},
+                6,
+                1.0,
+                1.0,
+                0.0},
         // Scaled to a peak velocity and to a peak displacement, given and from "*Levl", a rotation
         // by the factor 1 that a factor of 0 stands for.
         WaveRun{"VelocityDisplacementAndRotation",

@@ -172,7 +172,10 @@ double GroundAccelerationAt(int points, int32_t t, int32_t tEnd, int32_t sampleS
     const int64_t j = i - points / 2 + k;
     if (j <= 0) continue;
     if (j > last) break;
-    work.x[size_t(m)] = static_cast<double>(j - 1) * 1.0 * sampleStep / 1e6;
+    // In sample steps from the sample at or before t: in seconds from the record's start, the
+    // powers of a time late in a long record lie too close together for the fit to tell apart,
+    // and the curve it gives strays from the samples.
+    work.x[size_t(m)] = static_cast<double>(j - i);
     work.y[size_t(m)] = sample(j);
     work.w[size_t(m)] = 1.0;
     ++m;
@@ -182,7 +185,7 @@ double GroundAccelerationAt(int points, int32_t t, int32_t tEnd, int32_t sampleS
   double condition = 0.0;
   FitInterpolationPolynomial(m, m, work.x.data(), work.y.data(), work.w.data(), rank, condition,
                              work.c.data(), work);
-  const double tau = t / 1e6;
+  const double tau = phi;
   double value = 0.0;
   for (int k = m; k >= 1; --k) value += work.c[size_t(k - 1)] * std::pow(tau, k - 1);
   return value;
