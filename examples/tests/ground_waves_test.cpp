@@ -299,7 +299,10 @@ TEST_P(GroundWavesTable, PrintedGroundIsTheRecordsThroughTheRules) {
     const Case& c = run.cases[w];
     const int pair = column[c.group]++;
     const Direction* dirs[3] = {&c.x, &c.y, &c.r};
-    const long long end = Nearest(c.end * 1e6);
+    // An end of 0 is the longest of the case's records.
+    long long end = Nearest(c.end * 1e6);
+    for (const Direction* d : dirs)
+      if (c.end == 0.0 && d->record >= 0) end = std::max(end, held[size_t(d->record)].duration);
     double scale[3] = {0.0, 0.0, 0.0};
     long long inputEnd[3] = {0, 0, 0};
     for (int d = 0; d < 3; ++d) {
@@ -315,7 +318,7 @@ TEST_P(GroundWavesTable, PrintedGroundIsTheRecordsThroughTheRules) {
     // An output start of 0 is the analysis start; the output lies within the analysis.
     const long long start = Nearest(c.start * 1e6);
     const long long first = c.outputStart == 0.0 ? start : std::clamp(Nearest(c.outputStart * 1e6), start, end),
-                    last = std::min(Nearest(c.outputEnd * 1e6), end), every = Nearest(c.outputEvery * 1e6);
+                    last = c.outputEnd == 0.0 ? end : std::min(Nearest(c.outputEnd * 1e6), end), every = Nearest(c.outputEvery * 1e6);
     ASSERT_EQ(rows.size(), size_t((last - first) / every + 1));
     for (size_t k = 0; k < rows.size(); ++k) {
       const long long t = first + static_cast<long long>(k) * every;
@@ -447,12 +450,13 @@ INSTANTIATE_TEST_SUITE_P(
                 1.0,
                 0.0},
         // Scaled to a peak velocity and to a peak displacement, given and from "*Levl", a rotation
-        // by the factor 1 that a factor of 0 stands for.
+        // by the factor 1 that a factor of 0 stands for; a case without its end, which is then
+        // its longest record's.
         WaveRun{"VelocityDisplacementAndRotation",
                 kRecords,
                 {Case{1, Direction{4, 1, 30.0, 0.0}, Direction{5, 2, 0.0, 0.0}, Direction{1, 3, 0.0, 0.0}, 0.0, 2.0, 0.005,
                       0.0, 2.0, 0.01},
-                 Case{1, Direction{5, 2, 6.5, 0.0}, Direction{4, 1, 0.0, 0.0}, Direction{}, 0.0, 2.0, 0.01, 0.0, 2.0, 0.01},
+                 Case{1, Direction{5, 2, 6.5, 0.0}, Direction{4, 1, 0.0, 0.0}, Direction{}, 0.0, 0.0, 0.01, 0.0, 0.0, 0.01},
                  Case{2, Direction{4, 0, 0.0, 0.0}, Direction{}, Direction{}, 0.0, 1.0, 0.01, 0.0, 1.0, 0.01}},
                 0,
                 0.9,
