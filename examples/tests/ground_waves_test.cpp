@@ -312,9 +312,29 @@ TEST_P(GroundWavesTable, PrintedGroundIsTheRecordsThroughTheRules) {
       inputEnd[d] = dirs[d]->end > 0.0 ? Nearest(dirs[d]->end * 1e6) : h.duration;
     }
 
-    // Every output step's ground acceleration in X and Y.
-    const std::vector<std::vector<double>> rows =
-        chaintest::HistoryRows(chain.data + "/History(" + std::to_string(w + 1) + ")/Wave.csv", 0);
+    // The ground table's head: each direction's wave and its input peak acceleration.
+    const std::string groundTable = chain.data + "/History(" + std::to_string(w + 1) + ")/Wave.csv";
+    const std::vector<std::string> head = testsupport::CrLfLines(testsupport::ReadBytes(groundTable));
+    ASSERT_GE(head.size(), 2u);
+    const std::vector<std::string> titles = Cells(head[0]), peaks = Cells(head[1]);
+    ASSERT_EQ(titles.size(), 4u);
+    ASSERT_EQ(peaks.size(), 4u);
+    EXPECT_EQ(peaks[0], "入力最大加速度");
+    const char* marks[3] = {"(X)", "(Y)", "(θ)"};
+    for (int d = 0; d < 3; ++d) {
+      if (dirs[d]->record < 0) {
+        EXPECT_EQ(titles[size_t(d + 1)], "") << d;
+        EXPECT_EQ(peaks[size_t(d + 1)], "") << d;
+        continue;
+      }
+      EXPECT_EQ(titles[size_t(d + 1)], marks[d] + run.records[size_t(dirs[d]->record)].name);
+      const double input = scale[d] * held[size_t(dirs[d]->record)].peak / 10000.0;
+      EXPECT_NEAR(std::atof(peaks[size_t(d + 1)].c_str()), input, 1e-4 * input) << d;
+      EXPECT_NE(peaks[size_t(d + 1)].find("(cm/sec2)"), std::string::npos) << d;
+    }
+
+    // Every output step's ground acceleration in X, Y and the rotation.
+    const std::vector<std::vector<double>> rows = chaintest::HistoryRows(groundTable, 0);
     // An output start of 0 is the analysis start; the output lies within the analysis.
     const long long start = Nearest(c.start * 1e6);
     const long long first = c.outputStart == 0.0 ? start : std::clamp(Nearest(c.outputStart * 1e6), start, end),
