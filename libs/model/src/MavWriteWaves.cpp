@@ -1,5 +1,7 @@
 // Model -> solver input: every case that names a wave becomes one wave set; the model's
 // wave-name list gets one text per written case.
+#include <algorithm>
+
 #include "MavWriter.h"
 #include "VK08Services.h"
 #include "platform/textfile.h"
@@ -26,6 +28,11 @@ int WriteWaves(CVK08Data& model, CPallixMavData* mav) {
       CData2* r = cases->At(ci);
       std::string text;
       bool hasWave = false;
+      // The case's analysis takes the longest of its waves: each direction's time line carries
+      // it, for the last of them is the one that holds.
+      double longest = 0.0;
+      for (int d = 1; d <= 3; ++d)
+        if (GetStr(r, d) != vk08svc::kNoWave) longest = std::max(longest, D(r, 10 * d + 1));
       for (int d = 1; d <= 3; ++d) {
         std::string s = GetStr(r, d);
         if (s != vk08svc::kNoWave) {
@@ -60,7 +67,7 @@ int WriteWaves(CVK08Data& model, CPallixMavData* mav) {
           const bool whole = L(r, 10 * d + kCaseWaveGivenLong) && filled != 0.0 && D(r, 10 * d + 1) == filled;
           AddCPallixMavWaveDataRecord(mav, w, d, s.c_str(), kind, v1, v2, v3, v4, whole ? 0.0 : D(r, 10 * d + 1));
           last = w;
-          double a = L(r, 0) == 0 ? D(r, 10 * d + 1) : D(r, 0);
+          double a = L(r, 0) == 0 ? longest : D(r, 0);
           double start = 0.0, fourth = 0.0, fifth = a;
           int on = L(r, 1) == 0 ? 1 : 0, number = w;
           if (L(r, kCaseTimeGivenLong)) {

@@ -447,6 +447,45 @@ TEST(ProjectBlock, CaseWaveNamesNormalisedOnReading) {
   EXPECT_EQ(Str(r, 3), "指定しない");
 }
 
+// Every value of the wave cases, each its own (the analysis time, step and interval, per direction
+// the wave, its file, folder kind, scaling, peaks, target and factor, and the values kept from a
+// solver input), in two groups: a stored and reopened data set gives each back in its place.
+TEST(ProjectBlock, EveryWaveCaseValueComesBack) {
+  ScratchDir dir;
+  Model m = Full();
+  for (int g = 0; g < 2; ++g) AddVK08WaveGroupDataItem(m.get());
+  for (int c = 0; c < 3; ++c) AddVK08WaveCaseDataItem(m.get(), 0);
+  AddVK08WaveCaseDataItem(m.get(), 1);
+  auto each = [&](const std::function<void(CData2*, int, int)>& f) {
+    for (int g = 0; g < 2; ++g)
+      for (int c = 0; c < GetVK08WaveCaseDataNum(m.get(), g); ++c) f(GetVK08WaveCaseDataItem(m.get(), g, c), g, c);
+  };
+  auto value = [](int g, int c, int k) { return 1000.0 * g + 100.0 * c + k + 0.125; };
+  auto whole = [](int g, int c, int k) { return 1000 * g + 100 * c + k + 1; };
+  auto text = [](int g, int c, int k) { return "波" + std::to_string(g) + "-" + std::to_string(c) + "-" + std::to_string(k); };
+  each([&](CData2* r, int g, int c) {
+    for (int k = 0; k < 50; ++k) {
+      SetCData2DoubleData(r, k, value(g, c, k));
+      SetCData2LongData(r, k, whole(g, c, k));
+    }
+    for (int k = 0; k < 10; ++k) SetCData2StrData(r, k, text(g, c, k).c_str());
+  });
+  ASSERT_EQ(WriteModel(m.get(), dir.file("m.vkpd")), 1);
+  Model read = HeaderOnly();
+  ASSERT_EQ(ReadModel(read.get(), dir.file("m.vkpd")), 1);
+  ASSERT_EQ(GetVK08WaveGroupDataNum(read.get()), 2);
+  each([&](CData2*, int g, int c) {
+    SCOPED_TRACE(testing::Message() << "group " << g << " case " << c);
+    CData2* r = GetVK08WaveCaseDataItem(read.get(), g, c);
+    ASSERT_NE(r, nullptr);
+    for (int k = 0; k < 50; ++k) {
+      EXPECT_EQ(GetCData2DoubleData(r, k), value(g, c, k)) << "double " << k;
+      EXPECT_EQ(GetCData2LongData(r, k), whole(g, c, k)) << "long " << k;
+    }
+    for (int k = 0; k < 10; ++k) EXPECT_EQ(Str(r, k), text(g, c, k)) << "string " << k;
+  });
+}
+
 TEST(ProjectBlock, WritingCutsRecordsToTheTableDimensions) {
   ScratchDir dir;
   Model m = Full();

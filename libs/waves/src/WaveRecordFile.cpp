@@ -36,6 +36,16 @@ int WriteWaveRecordFile(const std::string& path, CSeismicWaveInfo& wave) {
     return 0;
   }
 
+  // The file and the solvers keep the step in whole 1/10000 s: a record sampled at another step
+  // (1/256 s, 1/300 s) would be played faster or slower than it was recorded.
+  const double steps = wave.timeStep * 10000.0;
+  if (std::isfinite(steps) && std::fabs(steps - std::round(steps)) > 1e-6) {
+    OndrelError(plat::Format("地震波「%s」の時間間隔(%.10g秒)は1/10000秒の整数倍でないため、解析用の波形ファイルに"
+                             "書き込めません。波形を1/10000秒の整数倍の時間間隔に変換してください。",
+                             wave.waveName.c_str(), wave.timeStep));
+    return 0;
+  }
+
   std::vector<unsigned char> head(kWaveRecordHeaderSize, 0);
   const size_t nameBytes = std::min(wave.waveName.size(), static_cast<size_t>(kWaveRecordTextBlockSize));
   std::copy_n(wave.waveName.data(), nameBytes, head.begin());

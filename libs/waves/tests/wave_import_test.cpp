@@ -114,6 +114,54 @@ TEST(ImportFixedWidth, FieldCutting) {
   }
 }
 
+// Records laid out as engineers receive them, each parameter of its own: header lines, a label
+// before the values, several values a line in fixed columns or between separators, CR LF or LF,
+// a last line part full. The values come back in order, as written.
+TEST(ImportText, GeneratedLayouts) {
+  struct Layout {
+    const char* what;
+    int type;  // 0 delimited, 1 fixed width
+    int headerLines, startColumn, perLine, digits;
+    const char* separator;  // delimited: between values
+    const char* lineEnd;
+    int count;
+  };
+  const Layout layouts[] = {
+      {"fixed, label and eight a line", 1, 3, 7, 8, 9, "", "\r\n", 53},
+      {"fixed, ten a line of eight", 1, 1, 1, 10, 8, "", "\n", 41},
+      {"fixed, one a line after a label", 1, 2, 13, 1, 12, "", "\r\n", 17},
+      {"delimited by commas, six a line", 0, 4, 1, 6, 0, ",", "\r\n", 47},
+      {"delimited by tabs, three a line", 0, 1, 1, 3, 0, "\t", "\n", 20},
+      {"delimited by a comma and a blank", 0, 2, 1, 5, 0, ", ", "\r\n", 23},
+  };
+  testsupport::ScratchDir dir;
+  for (const Layout& l : layouts) {
+    SCOPED_TRACE(l.what);
+    std::vector<double> values;
+    std::string text;
+    for (int h = 0; h < l.headerLines; ++h) text += "HEADER 1.5 2.5 line " + std::to_string(h + 1) + l.lineEnd;
+    for (int k = 0; k < l.count;) {
+      std::string line = l.type == 1 ? std::string(size_t(l.startColumn - 1), 'L') : std::string();
+      for (int v = 0; v < l.perLine && k < l.count; ++v, ++k) {
+        const double x = std::round((k % 3 == 0 ? -1.0 : 1.0) * (k * 7.31 + 0.017 * k * k) * 1000.0) / 1000.0;
+        values.push_back(x);
+        char field[32];
+        if (l.type == 1)
+          std::snprintf(field, sizeof field, "%*.3f", l.digits, x);
+        else
+          std::snprintf(field, sizeof field, "%s%.3f", v == 0 ? "" : l.separator, x);
+        line += field;
+      }
+      text += line + l.lineEnd;
+    }
+    testsupport::WriteBytes(dir.file("r.txt"), text);
+    TextImport r =
+        ImportText(dir.file("r.txt"), l.type, l.count, l.headerLines + 1, l.startColumn, l.perLine, l.digits);
+    EXPECT_EQ(r.result, l.count);
+    EXPECT_EQ(r.values, values);
+  }
+}
+
 TEST(ImportText, MissingSourceIsReported) {
   testsupport::MessageRecorder rec;
   ondrel::App().SetMessageTitle("T");

@@ -182,6 +182,10 @@ TEST(WaveRecord, RefusesWhatTheSolversCannotTake) {
        }},
       {"peak beyond 32 bits", [](CSeismicWaveInfo& w) { w.maxAcceleration = 1e9; }},
       {"infinite sample", [](CSeismicWaveInfo& w) { w.samples[0] = -std::numeric_limits<double>::infinity(); }},
+      // The solvers' step is a whole number of 1/10000 s: these steps would change the record's time.
+      {"step of 1/256 s", [](CSeismicWaveInfo& w) { w.timeStep = 1.0 / 256.0; }},
+      {"step of 1/300 s", [](CSeismicWaveInfo& w) { w.timeStep = 1.0 / 300.0; }},
+      {"step of 0.01005 s", [](CSeismicWaveInfo& w) { w.timeStep = 0.01005; }},
   };
   for (const Case& c : cases) {
     testsupport::ScratchDir dir;
@@ -191,6 +195,22 @@ TEST(WaveRecord, RefusesWhatTheSolversCannotTake) {
     EXPECT_EQ(ondrel::WriteWaveRecordFile(dir.file("w.kx5"), w), 0) << c.what;
     EXPECT_FALSE(plat::FileExists(dir.file("w.kx5"))) << c.what;
     EXPECT_EQ(rec.boxes.size(), 1u) << c.what;
+  }
+}
+
+// Steps as engineers type them or as the records' times give them are whole numbers of
+// 1/10000 s up to the last bits of a double: each is written, as that whole number.
+TEST(WaveRecord, StepsOfWholeTenThousandthsAreWritten) {
+  const struct {
+    double step;
+    int32_t stored;
+  } cases[] = {{0.01, 100}, {0.005, 50}, {0.02, 200}, {0.0025, 25}, {0.0001, 1}, {0.0200 - 0.0000, 200}, {0.3 - 0.1 - 0.18, 200}, {0.015, 150}};
+  for (const auto& c : cases) {
+    testsupport::ScratchDir dir;
+    CSeismicWaveInfo w = LoadedWave(3);
+    w.timeStep = c.step;
+    ASSERT_EQ(ondrel::WriteWaveRecordFile(dir.file("w.kx5"), w), 1) << c.step;
+    EXPECT_EQ(I32At(testsupport::ReadBytes(dir.file("w.kx5")), 1304), c.stored) << c.step;
   }
 }
 

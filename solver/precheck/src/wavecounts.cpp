@@ -91,6 +91,9 @@ void Component(PreCheckState& state, int wave, int b, Table& W) {
     case 3: scale(6, 0, 1.0); break;
     default: break;
   }
+  // The response program scales the record by the input peak acceleration over the recorded one:
+  // with either 0 the direction would be shaken by nothing, or by no number at all.
+  if (W[b][3] == 0 || W[b][13] == 0) WriteWaveError(state.report, core::Message::kWaveNotScalable, wave, b);
   if (W[b][7] == 0) W[b][7] = W[b][11];
 }
 

@@ -68,6 +68,40 @@ TEST(CountWaveRecords, LevelsByScalingMode) {
   }
   // Wave 1 runs for its longest component.
   EXPECT_EQ(W(run, 1, 4, 2), 40000000);
+  // The record without a peak acceleration and the unknown mode would shake their directions by
+  // no number and by nothing: both are reported.
+  std::vector<std::string> lines = run.ReportLines();
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_EQ(lines[0], "Wave not scalable (wave 2, component 1)");
+  EXPECT_EQ(lines[1], "Wave not scalable (wave 3, component 1)");
+  EXPECT_EQ(run.state.report.errorCount, 2);
+}
+
+// A direction scaled to a peak its record does not have, or to a level of 0, would be shaken by
+// nothing while its results read as those of an analysis: the pre-check reports it; every level
+// that can be reached is not reported.
+TEST(CountWaveRecords, DirectionsThatCannotBeScaledAreReported) {
+  RunFixture run;
+  precheck_test::WriteWaveRecord(run.dir.file("EL.kx5"), {40.0, 0.02, 150.0, 20.0, 5.0});
+  precheck_test::WriteWaveRecord(run.dir.file("NOVEL.kx5"), {10.0, 0.01, 120.0, 0.0, 0.0});
+  Read(run, {"*Flor", "1", "*Wave", "4", "*Levl", "0,35,0"},
+       {"*WaveData",
+        "1,1,NOVEL,1,0,30,0,0,0",    // to a peak velocity of 30, the record has none
+        "1,2,NOVEL,2,0,0,4,0,0",     // to a peak displacement of 4, the record has none
+        "1,3,NOVEL,1,0,0,0,0,0",     // to "*Levl"'s velocity 35, the record has none
+        "2,1,EL,0,0,0,0,0,0",        // to "*Levl"'s acceleration, which is 0
+        "2,2,EL,2,0,0,0,0,0",        // to "*Levl"'s displacement, which is 0
+        "3,1,EL,1,0,0,0,0,0",        // to "*Levl"'s velocity 35: reachable
+        "3,2,NOVEL,0,80,0,0,0,0.5",  // its acceleration given: reachable
+        "4,1,NOVEL,3,0,0,0,0,0",     // by the factor 1
+        "4,2,EL,3,0,0,0,0.25,0"});   // by a factor
+  ASSERT_EQ(run.state.report.errorCount, 0);
+  precheck::CountWaveRecords(run.state);
+  EXPECT_EQ(run.ReportLines(),
+            (std::vector<std::string>{"Wave not scalable (wave 1, component 1)", "Wave not scalable (wave 1, component 2)",
+                                      "Wave not scalable (wave 1, component 3)", "Wave not scalable (wave 2, component 1)",
+                                      "Wave not scalable (wave 2, component 2)", "model.mav -     5 error(s)."}));
+  EXPECT_EQ(run.state.report.errorCount, 5);
 }
 
 TEST(CountWaveRecords, TimeWindows) {

@@ -1,5 +1,6 @@
 #include "integration/GroundMotion.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -61,6 +62,12 @@ void LoadWaveComponents(core::CoreState& state, int c, GroundMotionCase& wave) {
     core::WaveHeaderIntegers integers{};
     core::WaveHeaderReals reals{};
     ReadWaveRecord(state, core::UNIT_WAVE_RECORD, state.slots(5), name, texts, integers, reals, wave.samples[k].data());
+    // The record fills only its own samples: past them lies nothing, not the tail of a longer
+    // record that an earlier case read into the same buffer.
+    const int32_t held = std::max(0, int32_t{integers[5]} + 32768 * int32_t{integers[6]});
+    if (held < wave.samplesHeld[k])
+      std::fill(wave.samples[k].begin() + held, wave.samples[k].begin() + wave.samplesHeld[k], 0.0);
+    wave.samplesHeld[k] = held;
     wave.displayName[k] = texts[0].substr(0, 30);
     wave.displayName[k].resize(30, ' ');
     wave.scale[k] = numerator * 1.0 / denominator;
@@ -165,7 +172,10 @@ double GroundAccelerationAt(int points, int32_t t, int32_t tEnd, int32_t sampleS
     const int64_t j = i - points / 2 + k;
     if (j <= 0) continue;
     if (j > last) break;
-    work.x[size_t(m)] = static_cast<double>(j - 1) * 1.0 * sampleStep / 1e6;
+    // In sample steps from the sample at or before t: in seconds from the record's start, the
+    // powers of a time late in a long record lie too close together for the fit to tell apart,
+    // and the curve it gives strays from the samples.
+    work.x[size_t(m)] = static_cast<double>(j - i);
     work.y[size_t(m)] = sample(j);
     work.w[size_t(m)] = 1.0;
     ++m;
@@ -175,7 +185,7 @@ double GroundAccelerationAt(int points, int32_t t, int32_t tEnd, int32_t sampleS
   double condition = 0.0;
   FitInterpolationPolynomial(m, m, work.x.data(), work.y.data(), work.w.data(), rank, condition,
                              work.c.data(), work);
-  const double tau = t / 1e6;
+  const double tau = phi;
   double value = 0.0;
   for (int k = m; k >= 1; --k) value += work.c[size_t(k - 1)] * std::pow(tau, k - 1);
   return value;

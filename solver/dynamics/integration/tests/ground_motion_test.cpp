@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -44,6 +45,43 @@ TEST(GroundAccelerationAt, InterpolatesBetweenSamples) {
   const double e2 = std::fabs(dynamics::GroundAccelerationAt(2, tm, end, dw, wiggle.data(), work) - Wiggle(0.333));
   const double e6 = std::fabs(dynamics::GroundAccelerationAt(6, tm, end, dw, wiggle.data(), work) - Wiggle(0.333));
   EXPECT_LT(e6, e2 / 10.0);
+}
+
+// The curve through P samples around t, in the Lagrange form, from the samples' own times: what
+// the fit must give however late in the record t lies.
+double CurveThrough(int points, int32_t t, int32_t dw, const std::vector<double>& y) {
+  const double s = t * 1.0 / dw + 1.0;
+  const long i = static_cast<long>(s);
+  std::vector<long> js;
+  for (int k = 1; k <= points; ++k)
+    if (i - points / 2 + k >= 1) js.push_back(i - points / 2 + k);
+  double value = 0.0;
+  for (long a : js) {
+    double l = 1.0;
+    for (long b : js)
+      if (b != a) l *= (t * 1.0 - (b - 1) * 1.0 * dw) / ((a - b) * 1.0 * dw);
+    value += l * y[size_t(a - 1)];
+  }
+  return value;
+}
+
+TEST(GroundAccelerationAt, CurvesLateInALongRecord) {
+  dynamics::FitWork work;
+  struct Case {
+    int points;
+    int32_t dw;  // microseconds
+  } cases[] = {{4, 10000}, {4, 5000}, {4, 20000}, {3, 10000}, {6, 10000}, {6, 5000}};
+  for (const Case& c : cases) {
+    std::vector<double> y(size_t(core::WAVE_SAMPLE_CAPACITY), 0.0);
+    const int count = std::min(core::WAVE_SAMPLE_CAPACITY, int(300000000 / c.dw));
+    for (int k = 0; k < count; ++k) y[size_t(k)] = 150.0 * std::sin(0.37 * k) + 40.0 * std::cos(1.9 * k);
+    for (int32_t t : {1237500, 20001000, 59994000, 120003300, 250007500}) {
+      if (t / c.dw + 4 >= count || t % c.dw == 0) continue;
+      const double want = CurveThrough(c.points, t, c.dw, y);
+      EXPECT_NEAR(dynamics::GroundAccelerationAt(c.points, t, 2000000000, c.dw, y.data(), work), want, 1e-9 * 190.0)
+          << c.points << " points, step " << c.dw << " us, at " << t << " us";
+    }
+  }
 }
 
 TEST(GroundAccelerationAt, PastTheSampleArrayReadsZero) {

@@ -28,6 +28,7 @@ namespace core {
   /* A line of the solver input. */ \
   M(SyntaxError, "Syntax error", "", "書式が正しくないか、値が大きすぎます") \
   M(MissingWaveFile, "Wave file not exist", "", "地震波ファイルがありません") \
+  M(WaveNotScalable, "Wave not scalable", "", "地震波を入力の大きさに合わせられません（合わせる最大値か、地震波のその最大値が0です）") \
   M(ValueOutOfRange, "Value out of range", "", "値が範囲外です") \
   M(MissingSection, "Section missing", "", "必要なデータがありません") \
   M(TooManyFreedoms, "Too many degrees of freedom", "", "自由度の数が上限を超えています") \

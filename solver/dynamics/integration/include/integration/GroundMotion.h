@@ -27,6 +27,7 @@ struct GroundMotionCase {
   std::array<int32_t, 3> sampleStep{};
   std::array<double, 3> scale{};
   std::array<core::ZeroedVector<double>, 3> samples;  // WAVE_SAMPLE_CAPACITY each, memory where a record lies
+  std::array<int32_t, 3> samplesHeld{};               // samples of the record last read into each
 };
 
 // Fixed work arrays of the polynomial fit.
