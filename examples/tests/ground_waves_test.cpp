@@ -410,30 +410,6 @@ TEST(GroundWaves, DirectionsThatCannotBeScaledStopAtThePreCheck) {
                                                       "waves.mav -     2 error(s)."}));
 }
 
-// Output times between the analysis steps have no step to show: an interval that is no whole
-// number of steps, or a start between two steps, is refused where the histories are written;
-// without histories the window does not matter.
-TEST(GroundWaves, OutputWindowsBetweenStepsStopAtThePreCheck) {
-  WaveRun run{"Windows", {{"NOVEL", 0.01, 150, 1.0, 2}}, {}};
-  const Case windows[] = {Case{1, Direction{0, 3, 1.0, 0.0}, Direction{}, Direction{}, 0.0, 1.0, 0.004, 0.0, 1.0, 0.01},
-                          Case{1, Direction{0, 3, 1.0, 0.0}, Direction{}, Direction{}, 0.2, 1.0, 0.01, 0.215, 1.0, 0.02},
-                          Case{1, Direction{0, 3, 1.0, 0.0}, Direction{}, Direction{}, 0.2, 1.0, 0.005, 0.215, 1.0, 0.01}};
-  for (const Case& c : windows) run.cases.push_back(c);
-  std::string input = RunInput(run);
-  // The last case keeps no histories.
-  input = testsupport::ReplaceAll(input, "\r\n3,0.2,1,0.005,1,", "\r\n3,0.2,1,0.005,0,");
-  Chain chain(Chain::FromText{}, "waves", input);
-  const std::string text = chain.dir.file("NOVEL.txt");
-  testsupport::WriteBytes(text, RecordText(run.records[0]));
-  std::string out;
-  ASSERT_EQ(chain.Run(CHAIN_WAVE_RECORD, "'" + text + "' '" + chain.waves + "' NOVEL 1.0", &out), 0) << out;
-  chain.Run(CHAIN_CAVELL, "", &out);
-  const std::vector<std::string> report = chain.Report();
-  ASSERT_EQ(report.size(), 3u);
-  for (size_t i = 0; i < 2; ++i) EXPECT_NE(report[i].find("Value out of range (*WaveTime )"), std::string::npos) << i;
-  EXPECT_EQ(report[2], "waves.mav -     2 error(s).");
-}
-
 // Records: an accelerogram in g at 0.02 s, one in m/s2 at 0.005 s, one in cm/s2 at 0.01 s and a
 // short one at 0.015 s (analysis steps fall between their samples).
 const std::vector<Record> kRecords = {{"NSG", 0.02, 120, 980.665 / 100.0, 1},

@@ -152,13 +152,6 @@ void WaveTime(PreCheckState& state, const PassPosition& pos, const std::string& 
   const int64_t steps = values[2] >= 1 ? (int64_t{values[1]} - values[0]) / values[2] + 1 : 0;
   if (values[2] < MIN_ANALYSIS_STEP_US || steps > MAX_ANALYSIS_STEPS)
     return WriteErrorLine(state.report, pos.lineCounter, core::Message::kValueOutOfRange, pos.keywordField);
-  // The histories are written at the analysis steps that fall on the output window's times: an
-  // interval or a start between two steps leaves output times without a step, whose rows the
-  // tables would show as zeros.
-  const int64_t start = std::max<int32_t>(values[0], 0), outputStart = values[4], interval = values[6];
-  if (values[3] == 1 && ((interval > values[2] && interval % values[2] != 0) ||
-                         (outputStart > start && (outputStart - start) % values[2] != 0)))
-    return WriteErrorLine(state.report, pos.lineCounter, core::Message::kValueOutOfRange, pos.keywordField);
   RangeKeys keys;
   keys.k[0] = static_cast<int16_t>(wave < 0 ? -wave : wave);
   keys.k[1] = 4;

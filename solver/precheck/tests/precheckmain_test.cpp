@@ -215,10 +215,6 @@ TEST(PreCheckMain, MalformedInputIsReported) {
        {"   12 -line : Value out of range (*WaveTime )"}},
       {"a step that makes more steps than the response program takes",
        with({"*WaveTime", "1,0.0,20.0,0.000001,1,0.0,20.0,0.02"}), {"   12 -line : Value out of range (*WaveTime )"}},
-      {"an output interval between analysis steps", with({"*WaveTime", "1,0.0,20.0,0.004,1,0.0,20.0,0.01"}),
-       {"   12 -line : Value out of range (*WaveTime )"}},
-      {"an output start between analysis steps", with({"*WaveTime", "1,0.5,20.0,0.01,1,0.505,20.0,0.02"}),
-       {"   12 -line : Value out of range (*WaveTime )"}},
       {"a case naming an undefined wave", with({"*WaveData", "1,1,W,3,0,0,0,1,0", "*CaseWave", "1,1,2"}),
        {"   14 -line : Value out of range (*CaseWave )"}},
   };
