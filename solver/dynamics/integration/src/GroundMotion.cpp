@@ -194,7 +194,9 @@ double GroundAccelerationAt(int points, int32_t t, int32_t tEnd, int32_t sampleS
 void CombineGroundDirections(double uX, double uY, double uR, double angleDegrees, double fX,
                              double fY, double fR, double& aX, double& aY, double& aR) {
   const double th = angleDegrees * 3.141592653589793 / 180.0;
-  aX = fX * (std::cos(th) * uX + std::sin(th) * uY);
+  // The two horizontal records turn together, at right angles to each other: the X record along
+  // (cos, sin), the Y record along (-sin, cos).
+  aX = fX * (std::cos(th) * uX - std::sin(th) * uY);
   aY = fY * (std::cos(th) * uY + std::sin(th) * uX);
   aR = fR * uR;
 }
