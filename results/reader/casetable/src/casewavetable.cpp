@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <new>
+#include <numeric>
 
 #include "Sorvane.h"
 #include "platform/path.h"
@@ -191,6 +192,25 @@ int32_t CaseWaveTable::WaveOutputEnd(int wave) const {
 int32_t CaseWaveTable::WaveAnalysisStep(int wave) const {
   const WaveStepEntry* e = Entry(wave);
   return e != nullptr ? e->analysisStep : 0;
+}
+
+WrittenSlots WrittenHistorySlots(int32_t start, int32_t end, int32_t interval, int32_t analysisStep) {
+  WrittenSlots slots;
+  if (interval <= 0) return slots;
+  const int64_t step = analysisStep;
+  if (step <= 0 || (start % step == 0 && interval % step == 0)) return {true, start, interval};
+  // The slots written repeat every lcm(interval, step): the first is within one period.
+  const int64_t period = std::lcm(static_cast<int64_t>(interval), step);
+  for (int64_t t = (start + step - 1) / step * step; t < start + period && t <= end; t += step) {
+    if ((t - start) % interval == 0) return {true, t, period};
+  }
+  return slots;
+}
+
+WrittenSlots CaseWaveTable::WaveWrittenSlots(int wave) const {
+  const WaveStepEntry* e = Entry(wave);
+  if (e == nullptr) return WrittenSlots();
+  return WrittenHistorySlots(e->start, e->end, e->interval, e->analysisStep);
 }
 
 std::string ComponentTitle(int direction, int wave) {
