@@ -4,9 +4,12 @@
 // getters, for buildings of every kind the chain takes: shear and frame buildings, frames in X and
 // Y under both directions of the wave, members of five rules and flexural-shear members with their
 // state rows, isolators and devices, a sway base, chattering steps, the three analysis kinds and
-// three integrators, kN and tf, output at every step and further apart.
+// three integrators, kN and tf, output at every step, further apart and off the analysis steps.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <string>
@@ -34,11 +37,16 @@ struct Storeys {
   bool yielding = true;  // trilinear storeys (rule 2)
   int damping = 11;      // *Damp: 11 modal, 2 stiffness, 3 Rayleigh
   int outputEvery = 1;   // output steps a step apart, or further
+  double end = 8.0;      // of the analysis
+  // The output window where it is not every outputEvery steps from 0 to the end: its start, end
+  // and interval (s), which need not lie on the analysis steps.
+  bool window = false;
+  double outputStart = 0.0, outputEnd = 0.0, outputInterval = 0.0;
 };
 
 std::string StoreysInput(const Storeys& s) {
   constexpr int kStoreys = 4;
-  const double unit = s.tf ? 1.0 / 9.80665 : 1.0, step = 0.01, end = 8.0;
+  const double unit = s.tf ? 1.0 / 9.80665 : 1.0, step = 0.01, end = s.end;
   std::string t;
   auto line = [&](const std::string& text) { t += text + "\r\n"; };
   line("C History paths: storeys");
@@ -69,7 +77,12 @@ std::string StoreysInput(const Storeys& s) {
   line("*WaveData");
   line("1,1,ELCENTRO,3,0.0,0.0,0.0,1.0,0.0");
   line("*WaveTime");
-  line("1,0.0," + Number(end) + "," + Number(step) + ",1,0.0," + Number(end) + "," + Number(step * s.outputEvery));
+  if (s.window) {
+    line("1,0.0," + Number(end) + "," + Number(step) + ",1," + Number(s.outputStart) + "," + Number(s.outputEnd) + "," +
+         Number(s.outputInterval));
+  } else {
+    line("1,0.0," + Number(end) + "," + Number(step) + ",1,0.0," + Number(end) + "," + Number(step * s.outputEvery));
+  }
   line("*CaseWave");
   line("1,1,1");
   return t;
@@ -109,6 +122,50 @@ void ExpectSameFiles(const std::map<std::string, std::string>& got, const std::m
     ASSERT_NE(it, got.end()) << name;
     EXPECT_TRUE(it->second == bytes) << name;
   }
+}
+
+// The history tables the export tool writes into the analysis folder, as the analysis run calls it.
+std::map<std::string, std::string> ToolHistories(Chain& c) {
+  std::map<std::string, std::string> tool;
+  std::string out;
+  EXPECT_EQ(c.Run(CHAIN_CSV_EXPORT, "'" + c.data + "'", &out), 0) << out;
+  for (const std::string& folder : plat::ListDirectory(c.data)) {
+    if (folder.rfind("History(", 0) != 0) continue;
+    for (const std::string& file : plat::ListDirectory(c.data + "/" + folder))
+      tool[folder + "/" + file] = testsupport::ReadBytes(c.data + "/" + folder + "/" + file);
+  }
+  return tool;
+}
+
+// A table's lines ahead of its rows, and its rows by their time in microseconds, each row with
+// the "P" row written ahead of it.
+struct TableRows {
+  std::string head;
+  std::vector<std::pair<int64_t, std::string>> rows;
+};
+
+TableRows SplitTable(const std::string& name, const std::string& bytes) {
+  const bool ground = name.ends_with("/Wave.csv") || name.ends_with("/Energy.csv");
+  const size_t head_lines = ground ? 3 : 2, time_field = ground ? 0 : 1;
+  TableRows table;
+  std::string pending;
+  size_t n = 0;
+  for (size_t from = 0, at; (at = bytes.find("\r\n", from)) != std::string::npos; from = at + 2, ++n) {
+    const std::string line = bytes.substr(from, at + 2 - from);
+    if (n < head_lines) {
+      table.head += line;
+      continue;
+    }
+    pending += line;
+    size_t begin = 0;
+    for (size_t f = 0; f < time_field; ++f) begin = line.find(',', begin) + 1;
+    const std::string cell = line.substr(begin, line.find(',', begin) - begin);
+    if (cell == "P") continue;
+    table.rows.emplace_back(std::llround(std::strtod(cell.c_str(), nullptr) * 1e6), pending);
+    pending.clear();
+  }
+  EXPECT_TRUE(pending.empty()) << name << ": a P row without its row";
+  return table;
 }
 
 struct Case {
@@ -186,15 +243,81 @@ TEST(HistoryPaths, EveryWayOfReadingWritesWhatTheGettersGive) {
     const std::map<std::string, std::string> getters = ExportHistories(c, "getters", false);
     ASSERT_FALSE(getters.empty());
     // The export tool as the analysis run calls it.
-    std::string out;
-    ASSERT_EQ(c.Run(CHAIN_CSV_EXPORT, "'" + c.data + "'", &out), 0) << out;
-    std::map<std::string, std::string> tool;
-    for (const std::string& folder : plat::ListDirectory(c.data)) {
-      if (folder.rfind("History(", 0) != 0) continue;
-      for (const std::string& file : plat::ListDirectory(c.data + "/" + folder))
-        tool[folder + "/" + file] = testsupport::ReadBytes(c.data + "/" + folder + "/" + file);
+    ExpectSameFiles(ToolHistories(c), getters, "the export tool");
+    ExpectSameFiles(ExportHistories(c, "bulk", true), getters, "bulk reads as the export picks them");
+    ExpectSameFiles(ExportHistories(c, "narrow", true, 4096, 2048, 3), getters, "narrow batches and pieces, 3 threads");
+    ExpectSameFiles(ExportHistories(c, "single", true, 1, 1, 1), getters, "a file a batch, a step a piece, one thread");
+  }
+}
+
+// Output windows off the analysis steps' grid (steps of 0.01 s): the response program writes only
+// the slots an analysis step falls on. The tables hold rows at those steps only, each as the run
+// that writes every step shows it at that time, whichever way the export reads the files; a
+// window that meets no step gets no tables.
+TEST(HistoryPaths, OffTheAnalysisStepsRowsOnlyWhereAStepWasWritten) {
+  Storeys every;
+  every.end = 3.0;
+  Chain all(Chain::FromText{}, "storeys", StoreysInput(every));
+  ASSERT_NO_FATAL_FAILURE(all.RunThroughResponse());
+  const std::map<std::string, std::string> reference = ExportHistories(all, "getters", false);
+  ASSERT_FALSE(reference.empty());
+  struct Window {
+    const char* what;
+    int64_t start, end, interval;  // microseconds
+  };
+  const Window windows[] = {
+      {"0.015 s from 0.05 s to 2 s", 50000, 2000000, 15000},
+      {"0.005 s from 0 to 2.5 s, raised to 0.01 s", 0, 2500000, 5000},
+      {"0.015 s from 0.055 s to 2.2 s", 55000, 2200000, 15000},
+      {"0.005 s from 0.055 s, raised to 0.01 s: no analysis step on a slot", 55000, 2200000, 5000},
+      {"0.025 s from 0.005 s to 2.9 s", 5000, 2900000, 25000},
+      {"0.007 s from 0.003 s to past the end", 3000, 3500000, 7000},
+      {"0.01 s from 0.055 s: no analysis step on a slot", 55000, 2200000, 10000},
+  };
+  for (const Window& w : windows) {
+    SCOPED_TRACE(w.what);
+    Storeys s = every;
+    s.window = true;
+    s.outputStart = static_cast<double>(w.start) * 1e-6;
+    s.outputEnd = static_cast<double>(w.end) * 1e-6;
+    s.outputInterval = static_cast<double>(w.interval) * 1e-6;
+    Chain c(Chain::FromText{}, "storeys", StoreysInput(s));
+    ASSERT_NO_FATAL_FAILURE(c.RunThroughResponse());
+    const std::map<std::string, std::string> getters = ExportHistories(c, "getters", false);
+    // The analysis steps that are output slots, counted out: the pre-check raises an interval
+    // finer than the analysis step to the step.
+    const int64_t interval = std::max<int64_t>(w.interval, 10000);
+    std::vector<int64_t> times;
+    for (int64_t t = 0; t <= std::min<int64_t>(w.end, 3000000); t += 10000) {
+      if (t >= w.start && (t - w.start) % interval == 0) times.push_back(t);
     }
-    ExpectSameFiles(tool, getters, "the export tool");
+    if (times.empty()) {
+      EXPECT_TRUE(getters.empty());
+    } else {
+      ASSERT_EQ(getters.size(), reference.size());
+      for (const auto& [name, bytes] : reference) {
+        SCOPED_TRACE(name);
+        const auto it = getters.find(name);
+        ASSERT_NE(it, getters.end());
+        const TableRows every_step = SplitTable(name, bytes), got = SplitTable(name, it->second);
+        EXPECT_TRUE(got.head == every_step.head);
+        const std::map<int64_t, std::string> at(every_step.rows.begin(), every_step.rows.end());
+        std::vector<std::pair<int64_t, std::string>> want;
+        for (int64_t t : times) {
+          if (const auto row = at.find(t); row != at.end()) want.push_back(*row);
+        }
+        // Every time has its row but where an element's state leaves it out in both runs.
+        if (name.ends_with("/Wave.csv") || name.find("/Fl-") != std::string::npos) {
+          EXPECT_EQ(want.size(), times.size());
+        }
+        ASSERT_EQ(got.rows.size(), want.size());
+        for (size_t i = 0; i < want.size(); ++i) {
+          EXPECT_EQ(got.rows[i].first, want[i].first) << i;
+          EXPECT_TRUE(got.rows[i].second == want[i].second) << got.rows[i].second << " against " << want[i].second;
+        }
+      }
+    }
+    ExpectSameFiles(ToolHistories(c), getters, "the export tool");
     ExpectSameFiles(ExportHistories(c, "bulk", true), getters, "bulk reads as the export picks them");
     ExpectSameFiles(ExportHistories(c, "narrow", true, 4096, 2048, 3), getters, "narrow batches and pieces, 3 threads");
     ExpectSameFiles(ExportHistories(c, "single", true, 1, 1, 1), getters, "a file a batch, a step a piece, one thread");
