@@ -38,19 +38,29 @@ struct Storeys {
   int damping = 11;      // *Damp: 11 modal, 2 stiffness, 3 Rayleigh
   int outputEvery = 1;   // output steps a step apart, or further
   double end = 8.0;      // of the analysis
-  // The output window where it is not every outputEvery steps from 0 to the end: its start, end
-  // and interval (s), which need not lie on the analysis steps.
-  bool window = false;
-  double outputStart = 0.0, outputEnd = 0.0, outputInterval = 0.0;
 };
 
-std::string StoreysInput(const Storeys& s) {
+// A wave's output window: start, end and interval in microseconds, which need not lie on the
+// analysis steps.
+struct Window {
+  int64_t start = 0, end = 0, interval = 0;
+};
+
+// Where `waves` is not empty, its windows in place of the one wave written every outputEvery
+// steps from 0 to the end: wave n a case of its own with the record scaled by 1.1 - 0.3 n.
+std::string StoreysInput(const Storeys& s, const std::vector<Window>& waves = {}) {
   constexpr int kStoreys = 4;
   const double unit = s.tf ? 1.0 / 9.80665 : 1.0, step = 0.01, end = s.end;
   std::string t;
   auto line = [&](const std::string& text) { t += text + "\r\n"; };
   line("C History paths: storeys");
-  t += StoreyControlText("History paths", kStoreys, s.tf);
+  std::string control = StoreyControlText("History paths", kStoreys, s.tf);
+  if (!waves.empty()) {
+    const std::string n = std::to_string(waves.size());
+    control.replace(control.find("*Wave\r\n1\r\n"), 10, "*Wave\r\n" + n + "\r\n");
+    control.replace(control.find("*Case\r\n1,1,1\r\n"), 14, "*Case\r\n1,1," + n + "\r\n");
+  }
+  t += control;
   line("*Damp");
   line(std::to_string(s.damping) + ",0");
   line("*Resp");
@@ -74,17 +84,25 @@ std::string StoreysInput(const Storeys& s) {
   line("1,1,1,1," + std::to_string(kStoreys) + ",1");
   line("*ModeDamp1");
   line("1,4,0.03");
-  line("*WaveData");
-  line("1,1,ELCENTRO,3,0.0,0.0,0.0,1.0,0.0");
-  line("*WaveTime");
-  if (s.window) {
-    line("1,0.0," + Number(end) + "," + Number(step) + ",1," + Number(s.outputStart) + "," + Number(s.outputEnd) + "," +
-         Number(s.outputInterval));
-  } else {
+  if (waves.empty()) {
+    line("*WaveData");
+    line("1,1,ELCENTRO,3,0.0,0.0,0.0,1.0,0.0");
+    line("*WaveTime");
     line("1,0.0," + Number(end) + "," + Number(step) + ",1,0.0," + Number(end) + "," + Number(step * s.outputEvery));
+    line("*CaseWave");
+    line("1,1,1");
+    return t;
   }
-  line("*CaseWave");
-  line("1,1,1");
+  std::string data, time, cases;
+  for (size_t w = 1; w <= waves.size(); ++w) {
+    const Window& o = waves[w - 1];
+    const std::string n = std::to_string(w);
+    data += n + ",1,ELCENTRO,3,0.0,0.0,0.0," + Number(1.1 - 0.3 * static_cast<double>(w)) + ",0.0\r\n";
+    time += n + ",0.0," + Number(end) + "," + Number(step) + ",1," + Number(static_cast<double>(o.start) * 1e-6) + "," +
+            Number(static_cast<double>(o.end) * 1e-6) + "," + Number(static_cast<double>(o.interval) * 1e-6) + "\r\n";
+    cases += "1," + n + "," + n + "\r\n";
+  }
+  t += "*WaveData\r\n" + data + "*WaveTime\r\n" + time + "*CaseWave\r\n" + cases;
   return t;
 }
 
@@ -253,55 +271,61 @@ TEST(HistoryPaths, EveryWayOfReadingWritesWhatTheGettersGive) {
 // Output windows off the analysis steps' grid (steps of 0.01 s): the response program writes only
 // the slots an analysis step falls on. The tables hold rows at those steps only, each as the run
 // that writes every step shows it at that time, whichever way the export reads the files; a
-// window that meets no step gets no tables.
+// window that meets no step gets no tables. Waves of one run take windows of their own, on the
+// steps and off them, and records scaled apart.
 TEST(HistoryPaths, OffTheAnalysisStepsRowsOnlyWhereAStepWasWritten) {
-  Storeys every;
-  every.end = 3.0;
-  Chain all(Chain::FromText{}, "storeys", StoreysInput(every));
+  constexpr int64_t kEnd = 3000000, kStep = 10000;
+  const Window every_step{0, kEnd, kStep};
+  Storeys all_steps;
+  all_steps.end = 3.0;
+  Chain all(Chain::FromText{}, "storeys", StoreysInput(all_steps, {every_step, every_step, every_step}));
   ASSERT_NO_FATAL_FAILURE(all.RunThroughResponse());
   const std::map<std::string, std::string> reference = ExportHistories(all, "getters", false);
   ASSERT_FALSE(reference.empty());
-  struct Window {
+  struct Run {
     const char* what;
-    int64_t start, end, interval;  // microseconds
+    std::vector<Window> waves;
   };
-  const Window windows[] = {
-      {"0.015 s from 0.05 s to 2 s", 50000, 2000000, 15000},
-      {"0.005 s from 0 to 2.5 s, raised to 0.01 s", 0, 2500000, 5000},
-      {"0.015 s from 0.055 s to 2.2 s", 55000, 2200000, 15000},
-      {"0.005 s from 0.055 s, raised to 0.01 s: no analysis step on a slot", 55000, 2200000, 5000},
-      {"0.025 s from 0.005 s to 2.9 s", 5000, 2900000, 25000},
-      {"0.007 s from 0.003 s to past the end", 3000, 3500000, 7000},
-      {"0.01 s from 0.055 s: no analysis step on a slot", 55000, 2200000, 10000},
+  const Run runs[] = {
+      {"0.015 s from 0.05 s to 2 s", {{50000, 2000000, 15000}}},
+      {"0.005 s from 0 to 2.5 s, raised to 0.01 s", {{0, 2500000, 5000}}},
+      {"0.015 s from 0.055 s to 2.2 s; every step; 0.025 s from 0.005 s to 2.9 s",
+       {{55000, 2200000, 15000}, every_step, {5000, 2900000, 25000}}},
+      {"0.005 s from 0.055 s, raised to 0.01 s: no step on a slot; 0.035 s from 0.015 s to past the end",
+       {{55000, 2200000, 5000}, {15000, 3500000, 35000}}},
+      {"0.01 s from 0.055 s: no step on a slot; every other step from 0.04 s; 0.012 s from 0.006 s to 1 s",
+       {{55000, 2200000, 10000}, {40000, 3000000, 20000}, {6000, 1000000, 12000}}},
   };
-  for (const Window& w : windows) {
-    SCOPED_TRACE(w.what);
-    Storeys s = every;
-    s.window = true;
-    s.outputStart = static_cast<double>(w.start) * 1e-6;
-    s.outputEnd = static_cast<double>(w.end) * 1e-6;
-    s.outputInterval = static_cast<double>(w.interval) * 1e-6;
-    Chain c(Chain::FromText{}, "storeys", StoreysInput(s));
+  for (const Run& r : runs) {
+    SCOPED_TRACE(r.what);
+    Chain c(Chain::FromText{}, "storeys", StoreysInput(all_steps, r.waves));
     ASSERT_NO_FATAL_FAILURE(c.RunThroughResponse());
     const std::map<std::string, std::string> getters = ExportHistories(c, "getters", false);
-    // The analysis steps that are output slots, counted out: the pre-check raises an interval
-    // finer than the analysis step to the step.
-    const int64_t interval = std::max<int64_t>(w.interval, 10000);
-    std::vector<int64_t> times;
-    for (int64_t t = 0; t <= std::min<int64_t>(w.end, 3000000); t += 10000) {
-      if (t >= w.start && (t - w.start) % interval == 0) times.push_back(t);
-    }
-    if (times.empty()) {
-      EXPECT_TRUE(getters.empty());
-    } else {
-      ASSERT_EQ(getters.size(), reference.size());
+    size_t tables = 0;
+    for (size_t w = 1; w <= r.waves.size(); ++w) {
+      SCOPED_TRACE("wave " + std::to_string(w));
+      const Window& o = r.waves[w - 1];
+      // The analysis steps that are output slots, counted out: the pre-check raises an interval
+      // finer than the analysis step to the step.
+      const int64_t interval = std::max(o.interval, kStep);
+      std::vector<int64_t> times;
+      for (int64_t t = 0; t <= std::min(o.end, kEnd); t += kStep) {
+        if (t >= o.start && (t - o.start) % interval == 0) times.push_back(t);
+      }
+      const std::string folder = "History(" + std::to_string(w) + ")/";
       for (const auto& [name, bytes] : reference) {
+        if (name.rfind(folder, 0) != 0) continue;
         SCOPED_TRACE(name);
         const auto it = getters.find(name);
+        if (times.empty()) {
+          EXPECT_EQ(it, getters.end());
+          continue;
+        }
         ASSERT_NE(it, getters.end());
-        const TableRows every_step = SplitTable(name, bytes), got = SplitTable(name, it->second);
-        EXPECT_TRUE(got.head == every_step.head);
-        const std::map<int64_t, std::string> at(every_step.rows.begin(), every_step.rows.end());
+        ++tables;
+        const TableRows every = SplitTable(name, bytes), got = SplitTable(name, it->second);
+        EXPECT_TRUE(got.head == every.head);
+        const std::map<int64_t, std::string> at(every.rows.begin(), every.rows.end());
         std::vector<std::pair<int64_t, std::string>> want;
         for (int64_t t : times) {
           if (const auto row = at.find(t); row != at.end()) want.push_back(*row);
@@ -317,6 +341,7 @@ TEST(HistoryPaths, OffTheAnalysisStepsRowsOnlyWhereAStepWasWritten) {
         }
       }
     }
+    EXPECT_EQ(getters.size(), tables);
     ExpectSameFiles(ToolHistories(c), getters, "the export tool");
     ExpectSameFiles(ExportHistories(c, "bulk", true), getters, "bulk reads as the export picks them");
     ExpectSameFiles(ExportHistories(c, "narrow", true, 4096, 2048, 3), getters, "narrow batches and pieces, 3 threads");
