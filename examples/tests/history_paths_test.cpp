@@ -194,6 +194,11 @@ struct Case {
   int members = 0;                                              // the X frame members put in the histories, 1 to this (example, fixture)
   std::vector<std::pair<std::string, std::string>> edits = {};  // of the example's input text
   std::string text = {};                                        // or a building's whole input, every history on
+  // Where `period` is above 0: the rows' times, worked out by hand from the window and the
+  // analysis step (microseconds): from `first` every `period` up to `end`.
+  struct Rows {
+    int64_t first = 0, period = 0, end = 0;
+  } rows = {};
 };
 
 TEST(HistoryPaths, EveryWayOfReadingWritesWhatTheGettersGive) {
@@ -236,6 +241,41 @@ TEST(HistoryPaths, EveryWayOfReadingWritesWhatTheGettersGive) {
       {"yielding storeys, beta 0, Rayleigh damping, tf, every third step", "", "", beta0_rayleigh_tf},
       {"yielding shear building of six storeys", "", "", {}, 0, {}, examples::ShearBuildingInput(6, true, 0.01, 6.0)},
       {"yielding frames in X and Y, both directions of the wave", "", "", {}, 0, {}, examples::FrameBuildingInput(3, 2, true, 0.01, 6.0)},
+      // Windows off the analysis steps: the written slots of 0.005 + 0.025 k fall on steps of
+      // 0.01 s at odd k; of 0.055 + 0.015 k at odd k; of 0.05 + 0.015 k at even k; of
+      // 0.0025 + 0.0075 k on steps of 0.005 s at odd k.
+      {"frame building, every 0.025 s from 0.005 s",
+       "frame2",
+       "",
+       {},
+       2,
+       {{"1,0.0,20.0,0.01,1,0.0,20.0,0.02", "1,0.0,20.0,0.01,1,0.005,20.0,0.025"}},
+       {},
+       {30000, 50000, 20000000}},
+      {"isolator, its members in the histories, every 0.015 s from 0.055 s",
+       "isolated3",
+       "",
+       {},
+       3,
+       {{"1,0.0,20.0,0.01,1,0.0,20.0,0.02", "1,0.0,20.0,0.01,1,0.055,20.0,0.015"}},
+       {},
+       {70000, 30000, 20000000}},
+      {"frame rule and spring model members, every 0.015 s from 0.05 s to 7 s",
+       "mixed2",
+       "",
+       {},
+       2,
+       {{"1,0.0,20.0,0.01,1,0.0,20.0,0.02", "1,0.0,20.0,0.01,1,0.05,7.0,0.015"}},
+       {},
+       {50000, 30000, 7000000}},
+      {"flexural-shear members, every 0.0075 s from 0.0025 s",
+       "",
+       "flexshear3",
+       {},
+       6,
+       {{"1,0.0,10.0,0.005,1,0.0,10.0,0.005", "1,0.0,10.0,0.005,1,0.0025,10.0,0.0075"}},
+       {},
+       {10000, 15000, 10000000}},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
@@ -260,6 +300,14 @@ TEST(HistoryPaths, EveryWayOfReadingWritesWhatTheGettersGive) {
     ASSERT_NO_FATAL_FAILURE(c.RunThroughResponse());
     const std::map<std::string, std::string> getters = ExportHistories(c, "getters", false);
     ASSERT_FALSE(getters.empty());
+    if (k.rows.period > 0) {
+      const auto wave = getters.find("History(1)/Wave.csv");
+      ASSERT_NE(wave, getters.end());
+      std::vector<int64_t> got, want;
+      for (const auto& row : SplitTable(wave->first, wave->second).rows) got.push_back(row.first);
+      for (int64_t t = k.rows.first; t <= k.rows.end; t += k.rows.period) want.push_back(t);
+      EXPECT_EQ(got, want);
+    }
     // The export tool as the analysis run calls it.
     ExpectSameFiles(ToolHistories(c), getters, "the export tool");
     ExpectSameFiles(ExportHistories(c, "bulk", true), getters, "bulk reads as the export picks them");
