@@ -243,7 +243,25 @@ TEST(HistoryPaths, EveryWayOfReadingWritesWhatTheGettersGive) {
       {"yielding frames in X and Y, both directions of the wave", "", "", {}, 0, {}, examples::FrameBuildingInput(3, 2, true, 0.01, 6.0)},
       // Windows off the analysis steps: the written slots of 0.005 + 0.025 k fall on steps of
       // 0.01 s at odd k; of 0.055 + 0.015 k at odd k; of 0.05 + 0.015 k at even k; of
-      // 0.0025 + 0.0075 k on steps of 0.005 s at odd k.
+      // 0.0025 + 0.0075 k on steps of 0.005 s at odd k. From an analysis start of 0.005 s the
+      // steps lie at 0.005 + 0.01 n: every slot of 0.005 + 0.02 k is written, of 0.01 + 0.015 k
+      // those of odd k.
+      {"shear building, analysis and output from 0.005 s",
+       "shear3",
+       "",
+       {},
+       0,
+       {{"1,0.0,20.0,0.01,1,0.0,20.0,0.02", "1,0.005,20.0,0.01,1,0.005,20.0,0.02"}},
+       {},
+       {5000, 20000, 20000000}},
+      {"shear building, analysis from 0.005 s, output every 0.015 s from 0.01 s",
+       "shear3",
+       "",
+       {},
+       0,
+       {{"1,0.0,20.0,0.01,1,0.0,20.0,0.02", "1,0.005,20.0,0.01,1,0.01,20.0,0.015"}},
+       {},
+       {25000, 30000, 20000000}},
       {"frame building, every 0.025 s from 0.005 s",
        "frame2",
        "",

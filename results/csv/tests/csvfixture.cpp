@@ -163,6 +163,7 @@ void BuildSmallFolder(sorvanetest::AnalysisFolder& folder, const Options& o) {
   w2.historyFlag = o.histories ? 1 : 0;
   w2.writeHistories = false;
   folder.AddWave(2, w2);
+  folder.PutWaveTable(1, 2, 4, o.analysisStart);
   for (int field = 3; field <= 15; ++field) folder.PutWaveTable(field, 2, 1, field * 10000 + 1234);
   sorvanetest::WaveSpec w3;
   w3.y = {"TFY", "TAFT EW"};

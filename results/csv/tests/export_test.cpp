@@ -1467,7 +1467,7 @@ void CheckCellsAtTheirSlots(const Options& o, const std::vector<int>& slots) {
       EXPECT_GE(rows, o.historySteps / 2);
     } else {
       // Each row at a slot an analysis step falls on; every such slot where no state leaves a row out.
-      for (int step : steps) EXPECT_EQ((o.start + int64_t{step} * o.interval) % o.step, 0) << step;
+      for (int step : steps) EXPECT_EQ((o.start + int64_t{step} * o.interval - o.analysisStart) % o.step, 0) << step;
       if (set->stateKind == 0) {
         EXPECT_EQ(steps, slots);
       }
@@ -1488,16 +1488,24 @@ void CheckCellsAtTheirSlots(const Options& o, const std::vector<int>& slots) {
 TEST(HistoryColumns, EachCellShowsItsFieldAtItsStep) {
   struct Window {
     const char* what;
-    int32_t start, interval, step;
+    int32_t start, interval, analysisStart, step;
     std::vector<int> slots;  // of the rows, worked out by hand; empty: every slot
   };
   // The window ends at 0.13 s.
   const Window windows[] = {
-      {"every slot", 0, 10000, 5000, {}},
-      {"0.015 s on steps of 0.01 s", 0, 15000, 10000, {0, 2, 4, 6, 8}},
-      {"0.015 s from 0.005 s on steps of 0.01 s", 5000, 15000, 10000, {1, 3, 5, 7}},
-      {"0.025 s on steps of 0.01 s", 0, 25000, 10000, {0, 2, 4}},
-      {"0.01 s on steps of 0.004 s", 0, 10000, 4000, {0, 2, 4, 6, 8, 10, 12}},
+      {"every slot", 0, 10000, 0, 5000, {}},
+      {"0.015 s on steps of 0.01 s", 0, 15000, 0, 10000, {0, 2, 4, 6, 8}},
+      {"0.015 s from 0.005 s on steps of 0.01 s", 5000, 15000, 0, 10000, {1, 3, 5, 7}},
+      {"0.015 s from 0.005 s on steps of 0.01 s from 0.005 s", 5000, 15000, 5000, 10000, {0, 2, 4, 6, 8}},
+      {"0.01 s from 0.005 s on steps of 0.01 s from 0.005 s",
+       5000,
+       10000,
+       5000,
+       10000,
+       {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}},
+      {"0.025 s on steps of 0.01 s", 0, 25000, 0, 10000, {0, 2, 4}},
+      {"0.01 s on steps of 0.004 s", 0, 10000, 0, 4000, {0, 2, 4, 6, 8, 10, 12}},
+      {"0.01 s from 0.01 s on steps of 0.004 s from 0.002 s", 10000, 10000, 2000, 4000, {0, 2, 4, 6, 8, 10, 12}},
   };
   for (const Window& w : windows) {
     SCOPED_TRACE(w.what);
@@ -1505,6 +1513,7 @@ TEST(HistoryColumns, EachCellShowsItsFieldAtItsStep) {
     o.historySteps = 14;
     o.start = w.start;
     o.interval = w.interval;
+    o.analysisStart = w.analysisStart;
     o.step = w.step;
     CheckCellsAtTheirSlots(o, w.slots);
   }
