@@ -38,8 +38,9 @@ struct Wave {
   double y;
   double outStart, outEnd;
   double every;
-  double turn = 0.0;      // a factor on the El Centro record as a turning ground motion (rad/s2)
-  bool histories = true;  // its time histories are written
+  double turn = 0.0;           // a factor on the El Centro record as a turning ground motion (rad/s2)
+  bool histories = true;       // its time histories are written
+  double analysisStart = 0.0;  // the time of the first analysis step
 };
 
 // The records: the El Centro record in cm/s2, and the same at half its size.
@@ -305,7 +306,7 @@ std::string BuildingText(const Building& b) {
     if (v.xRecord != nullptr) line(n + ",1," + v.xRecord + ",3,0.0,0.0,0.0," + Number(v.x) + ",0.0");
     if (v.yRecord != nullptr) line(n + ",2," + v.yRecord + ",3,0.0,0.0,0.0," + Number(v.y) + ",0.0");
     if (v.turn != 0.0) line(n + ",3,ELCENTRO,3,0.0,0.0,0.0," + Number(v.turn) + ",0.0");
-    time += n + ",0.0," + Number(kAnalysisEnd) + "," + Number(kAnalysisStep) + (v.histories ? ",1," : ",0,") + Number(v.outStart) + "," +
+    time += n + "," + Number(v.analysisStart) + "," + Number(kAnalysisEnd) + "," + Number(kAnalysisStep) + (v.histories ? ",1," : ",0,") + Number(v.outStart) + "," +
             Number(v.outEnd) + "," + Number(kAnalysisStep * v.every) + "\r\n";
   }
   t += "*WaveTime\r\n" + time;
@@ -363,13 +364,13 @@ Motion FloorTable(const std::string& path) {
   return m;
 }
 
-// The output steps of a wave: the analysis steps in its window (which ends with the analysis
-// when it is given to run on) a whole number of intervals after its start.
+// The output steps of a wave: the analysis steps (from the analysis start) in its window (which
+// ends with the analysis when it is given to run on) a whole number of intervals after its start.
 std::vector<double> OutputTimes(const Wave& w) {
   const double interval = kAnalysisStep * w.every, end = std::min(w.outEnd, kAnalysisEnd);
   std::vector<double> times;
-  for (int k = 0; k <= std::lround(kAnalysisEnd / kAnalysisStep); ++k) {
-    const double t = k * kAnalysisStep, slots = (t - w.outStart) / interval;
+  for (int k = 0; w.analysisStart + k * kAnalysisStep <= kAnalysisEnd + 1e-9; ++k) {
+    const double t = w.analysisStart + k * kAnalysisStep, slots = (t - w.outStart) / interval;
     if (t >= w.outStart - 1e-9 && t <= end + 1e-9 && std::fabs(slots - std::round(slots)) < 1e-6) times.push_back(t);
   }
   return times;
@@ -769,6 +770,12 @@ const std::vector<Wave> kOffGridWaves = {{"ELCENTRO", 1.0, nullptr, 0.0, 0.0, 3.
                                          {"HALFCEN", 1.2, nullptr, 0.0, 0.055, 2.2, 1.5},
                                          {"ELCENTRO", 0.5, nullptr, 0.0, 0.055, 2.2, 1}};
 
+// Analysis steps from 0.005 s: every step from 0.005 s (every slot written), every 0.015 s from
+// 0.01 s (written every 0.03 s from 0.025 s), every 0.01 s from 0.01 s (never written).
+const std::vector<Wave> kLateStartWaves = {{"ELCENTRO", 1.0, nullptr, 0.0, 0.005, 3.0, 1, 0.0, true, 0.005},
+                                           {"ELCENTRO", 0.8, "HALFCEN", 0.6, 0.01, 2.5, 1.5, 0.0, true, 0.005},
+                                           {"HALFCEN", 1.1, nullptr, 0.0, 0.01, 2.2, 1, 0.0, true, 0.005}};
+
 INSTANTIATE_TEST_SUITE_P(
     Buildings, AnimationExport,
     testing::Values(Building{"TurningKn", false, {kX, kY, kTurn}, kWaves, {{2, 1, 3}, {0, 1}}},
@@ -782,6 +789,7 @@ INSTANTIATE_TEST_SUITE_P(
                     Building{"FullBase", false, {kX, kY, kTurn, kBaseX, kBaseY, kBaseTurn, kRockX, kRockY}, kWaves, {{1, 3}, {2}}, 3},
                     Building{"ManyWavesAndGroups", true, {kX, kY, kTurn}, ManyWaves(), ManyGroups()},
                     Building{"OutputOffTheAnalysisSteps", false, {kX, kY, kTurn}, kOffGridWaves, {{1, 2, 3}, {4, 5}}},
+                    Building{"AnalysisFromALaterStart", false, {kX, kY, kTurn}, kLateStartWaves, {{1, 2}, {3}}},
                     Building{"PlacesFromGridLines", true, {kX, kY, kTurn}, kWaves, {{2, 1}}, 2, true},
                     Building{"BaseTurnsTheFloors", false, {kX, kY, kBaseX, kBaseY, kBaseTurn}, kTurningWaves, {{1, 2}}}),
     [](const testing::TestParamInfo<Building>& info) { return std::string(info.param.name); });

@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
-#include <numeric>
 
 #include "Kinovar.h"
 #include "Sorvane.h"
@@ -222,22 +221,12 @@ int32_t AnimationExporter::WriteHistoryFile(const resultcases::CaseWaveTable& ta
   // number of intervals after the window's start: with an interval or start off the analysis
   // steps' grid, the window's other slots hold nothing. The records step from the first written
   // slot to the next, so that no slot that was never written is shown as a building at rest.
-  int64_t first = start_, period = interval_;
-  const int64_t step = table.WaveAnalysisStep(wave);
-  if (step > 0 && (start_ % step != 0 || interval_ % step != 0)) {
-    period = std::lcm(static_cast<int64_t>(interval_), step);
-    first = -1;
-    for (int64_t t = (start_ + step - 1) / step * step; t < start_ + period && t <= end_; t += step) {
-      if ((t - start_) % interval_ == 0) {
-        first = t;
-        break;
-      }
-    }
-    if (first < 0) {
-      wave_skipped_ = true;
-      return KINOVAR_OK;
-    }
+  const resultcases::WrittenSlots slots = table.WaveWrittenSlots(wave);
+  if (!slots.any) {
+    wave_skipped_ = true;
+    return KINOVAR_OK;
   }
+  const int64_t first = slots.first, period = slots.period;
   first_ = static_cast<int32_t>(first);
   // A period beyond the window leaves one record, whatever the period says.
   period_ = static_cast<int32_t>(std::min<int64_t>(period, std::numeric_limits<int32_t>::max()));

@@ -263,7 +263,7 @@ class CsvExporter {
   std::string_view FormatFile(const HistoryBatch& batch, const HistoryEntry& entry, char* begin) const;
   // Each file's rows from values read one by one through the exported getters.
   int WriteReferenceHistories(const std::vector<HistoryFile>& files);
-  // The time cell of the wave's output step `step` (from 0).
+  // The time cell of the wave's row `step` (from 0).
   std::string_view TimeText(size_t step) const {
     const size_t begin = step == 0 ? 0 : timeEnds_[step - 1];
     return std::string_view(timeTexts_).substr(begin, timeEnds_[step] - begin);
@@ -309,8 +309,12 @@ class CsvExporter {
   // The wave in hand of the history writers.
   int wave_ = 0;
   int32_t start_ = 0, end_ = 0, interval_ = 0;
+  // The rows: the output slots the response program writes, from first_ every period_ (the
+  // window's start and interval where the analysis steps meet every slot); a row's slot from the
+  // window's start is firstSlot_ + row * slotsPerRow_.
+  int64_t first_ = 0, period_ = 0, firstSlot_ = 0, slotsPerRow_ = 1;
   std::string waveLabel_;
-  std::string timeTexts_;         // the time cells of the wave's output steps, one after another
+  std::string timeTexts_;         // the time cells of the wave's rows, one after another
   std::vector<size_t> timeEnds_;  // where each ends in timeTexts_
   bool component_[4] = {};
   // The wave's history files, opened for the bulk reads; null for the reference reads.

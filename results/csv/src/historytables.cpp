@@ -268,8 +268,10 @@ int CsvExporter::WriteHistoryWave(int wave) {
     any = any || GetLongData(core::UNIT_WAVE_TABLE, 0, 1, wave, c, 0) != 0;
   }
   if (!any || table_.WaveHistoryFlag(wave) == 0) return 0;
-  // The rows advance by the interval: without one there are no steps to write.
-  if (table_.WaveOutputInterval(wave) <= 0) return 0;
+  // The rows advance by the interval: without one there are no steps to write. Nor are there
+  // where the window meets no analysis step: the response program wrote none of its slots.
+  const resultcases::WrittenSlots slots = table_.WaveWrittenSlots(wave);
+  if (table_.WaveOutputInterval(wave) <= 0 || !slots.any) return 0;
   // No table is written from history files that are missing or cut short.
   {
     const bool complete = OpenTimeFile(wave) == 0;
@@ -285,10 +287,16 @@ int CsvExporter::WriteHistoryWave(int wave) {
   start_ = table_.WaveOutputStart(wave);
   end_ = table_.WaveOutputEnd(wave);
   interval_ = table_.WaveOutputInterval(wave);
+  // Rows only at the slots written: with an interval or start off the analysis steps' grid the
+  // others hold zeros for times never computed.
+  first_ = slots.first;
+  period_ = slots.period;
+  firstSlot_ = (first_ - start_) / interval_;
+  slotsPerRow_ = period_ / interval_;
   // Every element's file has a row at each of these times: their cells are written once.
   timeTexts_.clear();
   timeEnds_.clear();
-  for (int64_t t64 = start_; t64 <= end_; t64 += interval_) {
+  for (int64_t t64 = first_; t64 <= end_; t64 += period_) {
     char cell[kCellBytes];
     timeTexts_.append(cell, TimeCell(cell, static_cast<int32_t>(t64)));
     timeEnds_.push_back(timeTexts_.size());
@@ -625,7 +633,7 @@ size_t CsvExporter::HistoryBatchBytes(size_t values, size_t steps) const {
   // budget that costs least of the two by a rough model of the machine (a few nanoseconds a byte
   // of fresh memory, a fifth of one a byte copied from the files, microseconds a read), for the
   // file in hand, whose records per step the batch's share of them spans.
-  const int64_t step_bytes = 4 * history_->HistoryStepRecords(core::UNIT_HISTORY_REAL);
+  const int64_t step_bytes = 4 * history_->HistoryStepRecords(core::UNIT_HISTORY_REAL) * slotsPerRow_;
   const double file_bytes = static_cast<double>(step_bytes) * static_cast<double>(steps);
   constexpr double kFresh = 2.0, kCopy = 0.2, kRead = 4000.0;  // nanoseconds
   size_t best = values;
@@ -668,7 +676,9 @@ int CsvExporter::ReadBatch(HistoryBatch& batch, FailureNote& note) {
   // One unit at a time: the records of a step that the entries read lie in [low, high) of it. The
   // steps go in pieces of readBytes_: whole stretches of the file when little lies between one
   // step's records and the next's, else each step's [low, high) on its own. Each entry's records
-  // of a step are copied at once. The steps [from, to) of a unit are read through `memory`.
+  // of a step are copied at once. The steps [from, to) of a unit are read through `memory`. A
+  // step here is a row, whose slot in the files is firstSlot_ + step * slotsPerRow_: its records
+  // lie `size` records (the slots' between rows) after the step before's.
   struct Read {
     int64_t record;       // in a step, from 0
     size_t bytes;         // of a step
@@ -677,6 +687,7 @@ int CsvExporter::ReadBatch(HistoryBatch& batch, FailureNote& note) {
   };
   struct Pieces {
     int64_t low = 0, span = 0, size = 0;  // in records
+    int64_t origin = 0;                   // records before step 0's slot
     bool together = false;
     size_t step_bytes = 0, span_bytes = 0, per_read = 0, piece_bytes = 0;
   };
@@ -689,7 +700,8 @@ int CsvExporter::ReadBatch(HistoryBatch& batch, FailureNote& note) {
       p.low = std::min(p.low, r.record);
       high = std::max(high, r.record + static_cast<int64_t>(r.bytes) / width);
     }
-    p.size = history_->HistoryStepRecords(unit);
+    p.origin = firstSlot_ * history_->HistoryStepRecords(unit);
+    p.size = history_->HistoryStepRecords(unit) * slotsPerRow_;
     p.span = high - p.low;
     p.together = (p.size - p.span) * width <= int64_t(16) << 10;
     p.step_bytes = static_cast<size_t>(p.size * width);
@@ -706,7 +718,7 @@ int CsvExporter::ReadBatch(HistoryBatch& batch, FailureNote& note) {
     const size_t stride = p.together ? p.step_bytes : p.span_bytes;
     for (size_t s = from; s < to; s += p.per_read) {
       const size_t n = std::min(p.per_read, to - s);
-      const int64_t first = 1 + static_cast<int64_t>(s) * p.size + p.low;
+      const int64_t first = 1 + p.origin + static_cast<int64_t>(s) * p.size + p.low;
       if (p.together) {
         history_->ReadHistoryRecords(unit, first, static_cast<int64_t>(n - 1) * p.size + p.span, buffer);
       } else {
@@ -849,7 +861,7 @@ int CsvExporter::WriteReferenceHistories(const std::vector<HistoryFile>& files) 
     batch.values.Reserve(std::max<size_t>(1, batch.steps * row_bytes));
     batch.states = std::make_unique<int16_t[]>(std::max<size_t>(1, batch.steps));
     size_t s = 0;
-    for (int64_t t64 = start_; t64 <= end_; t64 += interval_, ++s) {
+    for (int64_t t64 = first_; t64 <= end_; t64 += period_, ++s) {
       const int32_t t = static_cast<int32_t>(t64);
       size_t c = 0;
       for (const auto& [first, count] : e.runs) {

@@ -156,14 +156,15 @@ void BuildSmallFolder(sorvanetest::AnalysisFolder& folder, const Options& o) {
   }
   sorvanetest::WaveSpec w2;
   w2.x = {"ELX", o.waveTitle};
-  w2.start = 0;
+  w2.start = o.start;
   w2.end = std::max(30000, 10000 * (o.historySteps - 1));
   w2.windowEnd = std::max(20000, 10000 * (o.historySteps - 1));
-  w2.step = 5000;
+  w2.step = o.step;
   w2.interval = o.interval;
   w2.historyFlag = o.histories ? 1 : 0;
   w2.writeHistories = false;
   folder.AddWave(2, w2);
+  folder.PutWaveTable(1, 2, 4, o.analysisStart);
   for (int field = 3; field <= 15; ++field) folder.PutWaveTable(field, 2, 1, field * 10000 + 1234);
   sorvanetest::WaveSpec w3;
   w3.y = {"TFY", "TAFT EW"};
@@ -187,7 +188,8 @@ void BuildSmallFolder(sorvanetest::AnalysisFolder& folder, const Options& o) {
   core::RecordStorePutReal(state, 33, core::TABLE_MUSS, 25, 1, 0, 0, -42.0);  // Y shear
   core::RecordStorePutResultLong(state, 32, core::TABLE_MUSS, 15, 1, 0, 0, 750000);
   if (o.histories) {
-    const int32_t t0 = 0, dt = o.interval > 0 ? o.interval : 10000;
+    // Every slot of the window is written, whether or not an analysis step falls on it.
+    const int32_t t0 = o.start, dt = o.interval > 0 ? o.interval : 10000;
     const auto value = o.historyValue != nullptr ? o.historyValue : HistoryValue;
     auto put = [&](int kind, int field, int p, int s) {
       core::TimeHistoryPutReal(state, 38, kind, field, p, t0 + s * dt, t0, dt, value(kind, field, s));

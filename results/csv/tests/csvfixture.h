@@ -19,8 +19,11 @@ struct Options {
   int baseDampingType = 11;
   int analysisKind = 3;
   int frameSetting = 1;
-  bool histories = true;     // wave 2 keeps its time histories
-  int32_t interval = 10000;  // wave 2's output interval
+  bool histories = true;      // wave 2 keeps its time histories
+  int32_t interval = 10000;   // wave 2's output interval
+  int32_t start = 0;          // wave 2's output start
+  int32_t step = 5000;        // wave 2's analysis step
+  int32_t analysisStart = 0;  // wave 2's first analysis step
   // Wave 2's history steps: after the first three (frame element states 0, 1, -1) the frame
   // element and the sway spring go through states 0 to 2 and back, so that state rows come in runs.
   int historySteps = 3;

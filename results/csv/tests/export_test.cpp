@@ -1096,13 +1096,19 @@ TEST(CsvExport, TheBulkReadsWriteWhatTheExportedGettersGive) {
   kilonewtons.unitSystem = 0;
   Options long_run;
   long_run.historySteps = 14;
+  Options off_the_steps = long_run;
+  off_the_steps.start = 5000;
+  off_the_steps.interval = 15000;
+  off_the_steps.step = 10000;
   const Case cases[] = {{"one wave", Options(), {}},
                         {"two waves", two_waves, {}},
                         {"every second step", coarse, {}},
                         {"kN headings", kilonewtons, {}},
                         {"state rows in runs", long_run, {}},
                         {"narrow batches and pieces", Options(), kNarrow},
-                        {"narrow batches and pieces, state rows in runs", long_run, kNarrow}};
+                        {"narrow batches and pieces, state rows in runs", long_run, kNarrow},
+                        {"an output window off the analysis steps", off_the_steps, {}},
+                        {"an output window off the analysis steps, narrow batches and pieces", off_the_steps, kNarrow}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     testsupport::MessageRecorder recorder;
@@ -1182,10 +1188,16 @@ TEST(CsvExport, HistoriesComeOutTheSameWhateverTheBatchesPiecesAndThreads) {
   line_feed.floorLabel = "1\nF";
   Options kilonewtons = long_run;
   kilonewtons.unitSystem = 0;
+  // Rows at every other slot, from the second: a row's slot is not its number.
+  Options off_the_steps = long_run;
+  off_the_steps.start = 5000;
+  off_the_steps.interval = 15000;
+  off_the_steps.step = 10000;
   const Case cases[] = {{"long run", long_run, {}},
                         {"two waves", two_waves, {}},
                         {"a line feed in a label", line_feed, {}},
-                        {"kN headings", kilonewtons, {}}};
+                        {"kN headings", kilonewtons, {}},
+                        {"an output window off the analysis steps", off_the_steps, {}}};
   // Batches of every file, of a few files, of one; pieces of many steps, of a few, of one.
   const size_t batches[] = {size_t(1) << 30, 4096, 1};
   const size_t pieces[] = {size_t(1) << 30, 2048, 1};
@@ -1387,15 +1399,24 @@ TEST(HistoryColumns, EachShowsAFieldTheResponseProgramWrites) {
   }
 }
 
-// Each cell of every history table shows the value its column's field holds at its row's step, times
-// the column's scale: the fixture writes every field of every item, each value telling its kind,
-// field and step, so that a column reading another field, or one the fixture leaves out, shows
-// up. The "P" rows (a state of 1 or more) show their own cells at the step of the row after them.
-TEST(HistoryColumns, EachCellShowsItsFieldAtItsStep) {
-  Options o;
-  o.historySteps = 14;
+// The history tables of `o`'s wave 2 against the fixture's values: each cell its column's field
+// at its row's slot; the rows of the tables without state rows at `slots` (every slot where empty).
+// The tables read value by value through the getters come out the same.
+void CheckCellsAtTheirSlots(const Options& o, const std::vector<int>& slots) {
   Analysis a(o);
   ASSERT_EQ(a.Export(), 0);
+  {
+    const std::string out = a.scratch.file("getters");
+    plat::CreateDirectories(out);
+    CurrentFolder here(a.folder.root());
+    tabbrel::CsvExporter exporter(nullptr, nullptr, nullptr, out.c_str());
+    exporter.set_bulkHistoryReads(false);
+    ASSERT_EQ(exporter.Run(), 0);
+    for (const std::string& name : a.Files("History(2)")) {
+      EXPECT_TRUE(testsupport::ReadBytes(out + "/History(2)/" + name) == a.Read("History(2)/" + name)) << name;
+    }
+    EXPECT_EQ(plat::ListDirectory(out + "/History(2)").size(), a.Files("History(2)").size());
+  }
   size_t checked_files = 0;
   for (const std::string& name : a.Files("History(2)")) {
     const tabbrel::HistoryColumnSet* set = nullptr;
@@ -1411,6 +1432,7 @@ TEST(HistoryColumns, EachCellShowsItsFieldAtItsStep) {
     const size_t head = labelled ? 2 : 3;
     ASSERT_GT(lines.size(), head);
     int rows = 0;
+    std::vector<int> steps;
     for (size_t l = head; l < lines.size(); ++l) {
       std::vector<std::string> cells;
       for (size_t at = 0;;) {
@@ -1426,7 +1448,8 @@ TEST(HistoryColumns, EachCellShowsItsFieldAtItsStep) {
       std::string time = p_row ? lines.at(l + 1) : lines[l];
       time = time.substr(labelled ? time.find(',') + 1 : 0);
       time = time.substr(0, time.find(','));
-      const int step = static_cast<int>(std::lround(std::stod(time) / 0.01));
+      const int step = static_cast<int>(std::lround((std::stod(time) * 1e6 - o.start) / o.interval));
+      steps.push_back(step);
       const std::span<const tabbrel::HistoryColumn> columns = p_row ? set->pColumns : set->columns;
       ASSERT_EQ(cells.size(), first + columns.size() + (p_row ? 1 : 0)) << lines[l];
       for (size_t c = 0; c < columns.size(); ++c) {
@@ -1441,10 +1464,60 @@ TEST(HistoryColumns, EachCellShowsItsFieldAtItsStep) {
       }
       ++rows;
     }
-    EXPECT_GE(rows, o.historySteps / 2);
+    if (slots.empty()) {
+      EXPECT_GE(rows, o.historySteps / 2);
+    } else {
+      // Each row at a slot an analysis step falls on; every such slot where no state leaves a row out.
+      for (int step : steps) EXPECT_EQ((o.start + int64_t{step} * o.interval - o.analysisStart) % o.step, 0) << step;
+      if (set->stateKind == 0) {
+        EXPECT_EQ(steps, slots);
+      }
+    }
     ++checked_files;
   }
   EXPECT_EQ(checked_files, std::size(kHistoryFiles));
+}
+
+// Each cell of every history table shows the value its column's field holds at its row's step, times
+// the column's scale: the fixture writes every field of every item, each value telling its kind,
+// field and step, so that a column reading another field, or one the fixture leaves out, shows
+// up. The "P" rows (a state of 1 or more) show their own cells at the step of the row after them.
+// With an output interval or start off the analysis steps' grid, the fixture still writes every
+// slot of the window, but the rows are those of the slots an analysis step falls on only (the
+// others the response program leaves at zero), each with its own slot's values, whichever way
+// the files are read.
+TEST(HistoryColumns, EachCellShowsItsFieldAtItsStep) {
+  struct Window {
+    const char* what;
+    int32_t start, interval, analysisStart, step;
+    std::vector<int> slots;  // of the rows, worked out by hand; empty: every slot
+  };
+  // The window ends at 0.13 s.
+  const Window windows[] = {
+      {"every slot", 0, 10000, 0, 5000, {}},
+      {"0.015 s on steps of 0.01 s", 0, 15000, 0, 10000, {0, 2, 4, 6, 8}},
+      {"0.015 s from 0.005 s on steps of 0.01 s", 5000, 15000, 0, 10000, {1, 3, 5, 7}},
+      {"0.015 s from 0.005 s on steps of 0.01 s from 0.005 s", 5000, 15000, 5000, 10000, {0, 2, 4, 6, 8}},
+      {"0.01 s from 0.005 s on steps of 0.01 s from 0.005 s",
+       5000,
+       10000,
+       5000,
+       10000,
+       {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}},
+      {"0.025 s on steps of 0.01 s", 0, 25000, 0, 10000, {0, 2, 4}},
+      {"0.01 s on steps of 0.004 s", 0, 10000, 0, 4000, {0, 2, 4, 6, 8, 10, 12}},
+      {"0.01 s from 0.01 s on steps of 0.004 s from 0.002 s", 10000, 10000, 2000, 4000, {0, 2, 4, 6, 8, 10, 12}},
+  };
+  for (const Window& w : windows) {
+    SCOPED_TRACE(w.what);
+    Options o;
+    o.historySteps = 14;
+    o.start = w.start;
+    o.interval = w.interval;
+    o.analysisStart = w.analysisStart;
+    o.step = w.step;
+    CheckCellsAtTheirSlots(o, w.slots);
+  }
 }
 
 }  // namespace

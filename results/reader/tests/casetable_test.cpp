@@ -162,3 +162,67 @@ TEST(CaseWaveTable, LabelsAndHeadings) {
 }
 
 }  // namespace
+
+namespace {
+
+// The slots the response program writes, counted out: every analysis step (`first` and a whole
+// number of steps after it) from `start` to `end` that lies a whole number of intervals after
+// `start`.
+std::vector<int64_t> SlotsWritten(int64_t start, int64_t end, int64_t interval, int64_t first, int64_t step) {
+  std::vector<int64_t> times;
+  for (int64_t t = first; t <= end; t += step) {
+    if (t >= start && (t - start) % interval == 0) times.push_back(t);
+  }
+  return times;
+}
+
+TEST(WrittenHistorySlots, RunFromTheFirstAnalysisStepOnASlotEveryPeriodTheyRepeat) {
+  struct Window {
+    const char* what;
+    int32_t start, end, interval, analysisStart, step;
+  };
+  const Window windows[] = {
+      {"every step", 0, 3000000, 10000, 0, 10000},
+      {"every second step from the second", 20000, 2000000, 20000, 0, 10000},
+      {"0.015 s from 0.05 s", 50000, 2000000, 15000, 0, 10000},
+      {"0.015 s from 0.055 s", 55000, 2200000, 15000, 0, 10000},
+      {"0.005 s from 0", 0, 2500000, 5000, 0, 10000},
+      {"0.005 s from 0.055 s", 55000, 2200000, 5000, 0, 10000},
+      {"0.007 s from 0.003 s", 3000, 1000000, 7000, 0, 10000},
+      {"0.003 s from 0.001 s, steps of 0.002 s", 1000, 500000, 3000, 0, 2000},
+      {"0.01 s from 0.055 s: no step on a slot", 55000, 2200000, 10000, 0, 10000},
+      {"0.01 s from 0.025 s, steps of 0.02 s: no step on a slot", 25000, 1000000, 10000, 0, 20000},
+      {"the second slot on a step lies past the end", 55000, 65000, 15000, 0, 10000},
+      {"one slot on a step, the next past the end", 50000, 60000, 15000, 0, 10000},
+      // The analysis steps run from the analysis start.
+      {"every step from an analysis start of 0.005 s", 5000, 3000000, 10000, 5000, 10000},
+      {"every step from 0.055 s, analysis from 0.005 s", 55000, 3000000, 10000, 5000, 10000},
+      {"0.015 s from 0.005 s, analysis from 0.005 s", 5000, 2000000, 15000, 5000, 10000},
+      {"0.015 s from 0.01 s, analysis from 0.005 s", 10000, 2000000, 15000, 5000, 10000},
+      {"0.01 s from 0.01 s, analysis from 0.005 s: no step on a slot", 10000, 2000000, 10000, 5000, 10000},
+      {"0.025 s from 0.04 s, analysis from 0.003 s, steps of 0.004 s", 40000, 2000000, 25000, 3000, 4000},
+  };
+  for (const Window& w : windows) {
+    SCOPED_TRACE(w.what);
+    const resultcases::WrittenSlots got =
+        resultcases::WrittenHistorySlots(w.start, w.end, w.interval, w.analysisStart, w.step);
+    const std::vector<int64_t> within = SlotsWritten(w.start, w.end, w.interval, w.analysisStart, w.step);
+    ASSERT_EQ(got.any, !within.empty());
+    if (within.empty()) continue;
+    EXPECT_EQ(got.first, within.front());
+    // The period: between the slots written, in the window and beyond it.
+    const std::vector<int64_t> beyond =
+        SlotsWritten(w.start, w.start + 100LL * w.interval * w.step, w.interval, w.analysisStart, w.step);
+    ASSERT_GE(beyond.size(), 2u);
+    for (size_t i = 1; i < beyond.size(); ++i) ASSERT_EQ(beyond[i] - beyond[i - 1], got.period) << beyond[i];
+    EXPECT_EQ(got.period % w.interval, 0);
+  }
+  // Without an interval nothing is written; without a known step, the window's every slot.
+  EXPECT_FALSE(resultcases::WrittenHistorySlots(0, 1000000, 0, 0, 10000).any);
+  const resultcases::WrittenSlots unknown = resultcases::WrittenHistorySlots(55000, 1000000, 15000, 0, 0);
+  EXPECT_TRUE(unknown.any);
+  EXPECT_EQ(unknown.first, 55000);
+  EXPECT_EQ(unknown.period, 15000);
+}
+
+}  // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <new>
+#include <numeric>
 
 #include "Sorvane.h"
 #include "platform/path.h"
@@ -82,6 +83,7 @@ void LoadWaveStepInfoOpen(WaveStepEntry& entry, int wave) {
   entry.start = field(5);
   entry.end = std::min(field(2), field(6));
   entry.analysisStep = field(3);
+  entry.analysisStart = field(1);
 }
 }  // namespace
 
@@ -191,6 +193,28 @@ int32_t CaseWaveTable::WaveOutputEnd(int wave) const {
 int32_t CaseWaveTable::WaveAnalysisStep(int wave) const {
   const WaveStepEntry* e = Entry(wave);
   return e != nullptr ? e->analysisStep : 0;
+}
+
+WrittenSlots WrittenHistorySlots(int32_t start, int32_t end, int32_t interval, int32_t analysisStart,
+                                 int32_t analysisStep) {
+  WrittenSlots slots;
+  if (interval <= 0) return slots;
+  const int64_t step = analysisStep, offset = int64_t{start} - analysisStart;
+  if (step <= 0 || (offset % step == 0 && interval % step == 0)) return {true, start, interval};
+  // The slots written repeat every lcm(interval, step): the first is within one period, from the
+  // first analysis step at or after the window's start.
+  const int64_t period = std::lcm(static_cast<int64_t>(interval), step);
+  const int64_t from = analysisStart + (offset > 0 ? (offset + step - 1) / step * step : 0);
+  for (int64_t t = from; t < from + period && t <= end; t += step) {
+    if ((t - start) % interval == 0) return {true, t, period};
+  }
+  return slots;
+}
+
+WrittenSlots CaseWaveTable::WaveWrittenSlots(int wave) const {
+  const WaveStepEntry* e = Entry(wave);
+  if (e == nullptr) return WrittenSlots();
+  return WrittenHistorySlots(e->start, e->end, e->interval, e->analysisStart, e->analysisStep);
 }
 
 std::string ComponentTitle(int direction, int wave) {

@@ -27,10 +27,26 @@ struct WaveStepEntry {
   int32_t start = 0;
   int32_t end = 0;  // the earlier of the analysis end and the window end
   int32_t analysisStep = 0;
+  int32_t analysisStart = 0;  // the time of the first analysis step
 };
 
 // Fills one entry from the wave table; opens the model store before and closes it after.
 void LoadWaveStepInfo(WaveStepEntry& entry, int wave);
+
+// The output slots of a wave's histories that the response program writes, times in microseconds:
+// it writes a slot only at an analysis step (analysisStart + n analysisStep) whose time lies a
+// whole number of intervals after the window's start, so with an interval or start off the
+// analysis steps' grid the written slots run from `first` every `period` (a whole number of
+// intervals) and the slots between hold nothing. Where the grids meet at every slot (or no step
+// is known) they run from the window's start every interval. `any` is false where no slot is
+// ever written (no interval, or no analysis step in the window).
+struct WrittenSlots {
+  bool any = false;
+  int64_t first = 0;
+  int64_t period = 0;
+};
+WrittenSlots WrittenHistorySlots(int32_t start, int32_t end, int32_t interval, int32_t analysisStart,
+                                 int32_t analysisStep);
 
 class CaseWaveTable {
  public:
@@ -56,6 +72,8 @@ class CaseWaveTable {
   int32_t WaveOutputStart(int wave) const;
   int32_t WaveOutputEnd(int wave) const;
   int32_t WaveAnalysisStep(int wave) const;
+  // WrittenHistorySlots of the wave's window and analysis step.
+  WrittenSlots WaveWrittenSlots(int wave) const;
 
   // The title of the wave file of component `direction` (1 X, 2 Y, 3 rotation); empty when the
   // component names no file or the wave has no entry. With `open` the model store is opened
