@@ -265,3 +265,233 @@ INSTANTIATE_TEST_SUITE_P(Typed, SpringModels, testing::ValuesIn(kCases),
                          [](const testing::TestParamInfo<SpringCase>& info) { return info.param.name; });
 
 }  // namespace
+
+namespace {
+
+// ---- Isolators of the catalogue families, their entries written into the input ------------------
+
+// A catalogue entry of a family section of the input: per table its segments, each the lower and
+// upper strain bound and the coefficients.
+struct Segment {
+  double lo, hi;
+  std::vector<double> c;
+};
+using Table = std::vector<Segment>;
+
+// The entry's name and value sections ("*HDR1" and "*HDR1Data", ...) as entry 3, its values
+// written in the unit system `flag` (0 kN, 1 tf).
+std::string CatalogueSections(const std::string& family, const std::vector<Table>& tables, int flag) {
+  auto key = [](const std::string& k) { return k + std::string(10 - k.size(), ' '); };
+  char line[400];
+  std::string t = key("*" + family) + "\r\n";
+  std::snprintf(line, sizeof line, "%10d%10zu%10zu%10zu%10d%10d%-10s", 3, tables.size() > 0 ? tables[0].size() : 0,
+                tables.size() > 1 ? tables[1].size() : 0, tables.size() > 2 ? tables[2].size() : 0, flag, 0, "TEST");
+  t += std::string(line) + "\r\n" + key("*" + family + "Data") + "\r\n";
+  for (size_t k = 0; k < tables.size(); ++k)
+    for (size_t p = 0; p < tables[k].size(); ++p) {
+      const Segment& s = tables[k][p];
+      std::snprintf(line, sizeof line, "%10d%10zu%10zu%20.10g%20.10g", 3, k + 1, p + 1, s.lo, s.hi);
+      std::string row = line;
+      // ERB1 rows hold 20 values, the others 10: two strain bounds and the coefficients.
+      const size_t coefficients = family == "ERB1" ? 18 : 8;
+      for (size_t v = 0; v < coefficients; ++v) {
+        std::snprintf(line, sizeof line, "%20.10g", v < s.c.size() ? s.c[v] : 0.0);
+        row += line;
+      }
+      t += row + "\r\n";
+    }
+  return t;
+}
+
+// The skeleton block the pre-check gives element `element` of the X frame X1.
+struct SkeletonBlock {
+  double D1, D2, K1, K2, K3, F1, F2;
+};
+
+SkeletonBlock ReadSkeleton(const chaintest::Chain& chain, int element) {
+  const std::string back = plat::CurrentDirectory();
+  plat::SetCurrentDirectory(chain.solver);
+  core::CoreState state;
+  state.SilentMode = 1;
+  core::SetDimensionLimits(state.limits, core::STANDARD_DIMENSION_LIMITS);
+  core::LoadControlFiles(state);
+  core::ModelCountTables counts(state.limits);
+  core::LoadModelHeader(state, counts);
+  int16_t errors = 0;
+  core::OpenEigenModelFiles(state, 0, errors);
+  auto real = [&](int field) {
+    return core::RecordStoreGetReal(state, core::UNIT_MODEL_REAL, core::TABLE_FREL, field, 1, 1, element);
+  };
+  SkeletonBlock s{real(11), real(12), real(21), real(22), real(23), real(26), real(27)};
+  core::OpenEigenModelFiles(state, 1, errors);
+  plat::SetCurrentDirectory(back);
+  return s;
+}
+
+// The segment of a table that holds the strain a, and a clamped into the table.
+const Segment& Locate(const Table& t, double& a) {
+  if (a <= t.front().lo) {
+    a = t.front().lo;
+    return t.front();
+  }
+  for (const Segment& s : t)
+    if (a > s.lo && a <= s.hi) return s;
+  a = t.back().hi;
+  return t.back();
+}
+
+double QuinticPlusPower(const Table& t, double strain) {
+  const Segment& s = Locate(t, strain);
+  double f = 0.0, g = 1.0;
+  for (int k = 0; k < 6; ++k, g *= strain) f += s.c[k] * g;
+  return f + s.c[6] * std::pow(strain, s.c[7]);
+}
+
+double PowerPlusLog(Table t, double strain) {
+  t.back().hi = 99.0;  // every larger strain falls into the last segment
+  const Segment& s = Locate(t, strain);
+  return s.c[0] * std::pow(strain, s.c[1]) + s.c[2] * std::log(strain);
+}
+
+struct IsolatorCase {
+  const char* name;
+  int code;
+  const char* family;
+  std::vector<double> values;  // after the code, as the family's grid orders them
+  std::vector<Table> tables;   // in kN
+  SkeletonBlock expected;      // in kN and cm
+};
+
+std::ostream& operator<<(std::ostream& out, const IsolatorCase& c) { return out << c.name; }
+
+// The entry's tables as written in data of tf: the values that carry the force unit divided by g.
+std::vector<Table> TablesInTf(const IsolatorCase& c) {
+  std::vector<Table> t = c.tables;
+  if (c.code == 100) {
+    for (Segment& s : t[0])
+      for (int k = 0; k < 7; ++k) s.c[k] /= kGravity;
+  } else if (c.code == 120) {
+    for (Segment& s : t[0])
+      for (int k = 0; k < 6; ++k) s.c[k] /= kGravity;
+    for (Segment& s : t[1]) s.c[0] /= kGravity;
+    for (Segment& s : t[2]) s.c[0] /= kGravity;
+  } else if (c.code == 150) {
+    for (Table& table : t)
+      for (Segment& s : table)
+        for (int k = 0; k < 10; k += 2) s.c[k] /= kGravity;
+  } else {
+    // Power-plus-log tables: both terms give the property in the data's force unit.
+    for (Table& table : t)
+      for (Segment& s : table) s.c[0] /= kGravity, s.c[2] /= kGravity;
+  }
+  return t;
+}
+
+// One storey on a member of 150 kN/cm with the isolator of definition 1 beside it.
+std::string IsolatorBuilding(const IsolatorCase& c, bool tf, int flag, const std::vector<Table>& tables) {
+  SpringCase spring{c.name, c.code, c.values, c.values};
+  std::string text = Building(spring, tf);
+  return testsupport::ReplaceAll(text, "*FrElStep", CatalogueSections(c.family, tables, flag) + "*FrElStep");
+}
+
+class CatalogueIsolators : public testing::TestWithParam<IsolatorCase> {};
+
+TEST_P(CatalogueIsolators, PreCheckSkeletonFromTheTypedEntry) {
+  const IsolatorCase& c = GetParam();
+  // kN data with an entry in kN; tf data with the entry in tf, and with the entry in kN (read
+  // through its unit flag).
+  struct Run {
+    const char* what;
+    bool tf;
+    int flag;
+  };
+  for (const Run& run : {Run{"kN data, kN entry", false, 0}, Run{"tf data, tf entry", true, 1},
+                         Run{"tf data, kN entry", true, 0}}) {
+    // The families whose entries the reader converts by their unit flag.
+    if (run.tf && run.flag == 0 && c.code != 100 && c.code != 120) continue;
+    SCOPED_TRACE(run.what);
+    const std::vector<Table> tables = run.tf && run.flag == 1 ? TablesInTf(c) : c.tables;
+    chaintest::Chain chain(chaintest::Chain::FromText{}, "isolator", IsolatorBuilding(c, run.tf, run.flag, tables));
+    ASSERT_NO_FATAL_FAILURE(chain.RunThroughEigen());
+    const SkeletonBlock s = ReadSkeleton(chain, kDevice);
+    const double f = run.tf ? 1.0 / kGravity : 1.0;
+    const SkeletonBlock& e = c.expected;
+    EXPECT_NEAR(s.D1, e.D1, 1e-9 * std::fabs(e.D1) + 1e-12);
+    EXPECT_NEAR(s.D2, e.D2, 1e-9 * std::fabs(e.D2) + 1e-12);
+    EXPECT_NEAR(s.K1, e.K1 * f, 1e-9 * std::fabs(e.K1 * f));
+    EXPECT_NEAR(s.K2, e.K2 * f, 1e-9 * std::fabs(e.K2 * f));
+    EXPECT_NEAR(s.K3, e.K3 * f, 1e-9 * std::fabs(e.K3 * f) + 1e-12);
+    EXPECT_NEAR(s.F1, e.F1 * f, 1e-9 * std::fabs(e.F1 * f));
+    EXPECT_NEAR(s.F2, e.F2 * f, 1e-9 * std::fabs(e.F2 * f));
+  }
+}
+
+// HDR1: rubber height 18.5 cm, area 1590 cm2, 3 units, stiffness factor 0.42 (an entry's shear
+// modulus per 1000 of the table); one table of two strain segments from 0.05 to 2.8.
+const Table kHdr1Modulus = {{0.05, 1.2, {0.9, -0.35, 0.12, 0.0, 0.0, 0.0, 0.05, 1.5}},
+                            {1.2, 2.8, {0.7, -0.05, 0.02, 0.0, 0.0, 0.0, 0.03, 2.0}}};
+const Table kHdr1Damping = {{0.05, 2.8, {0.2, 0.01, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0}}};
+
+IsolatorCase Hdr1Case() {
+  IsolatorCase c{"Hdr1", 100, "HDR1", {0, 18.5, 1590.0, 3, 3, 0.42, 0.9, 0.6, 1, 0.0}, {kHdr1Modulus, kHdr1Damping, kHdr1Damping}, {}};
+  const double H = 18.5, P2 = 3 * 1590.0, P3 = 0.42;
+  auto Ks = [&](double strain) { return QuinticPlusPower(kHdr1Modulus, strain) * P3 / 1000.0 * P2 / H; };
+  const double D1 = 0.05 * H, D2 = 2.8 * H, F1 = Ks(0.05) * D1, F2 = Ks(2.8) * D2;
+  c.expected = {D1, D2, Ks(0.05), (F2 - F1) / (D2 - D1), Ks(2.8), F1, F2};
+  return c;
+}
+
+// LPR1: rubber height 16 cm, rubber area 1400 cm2, plug area 85 cm2, 2 units, factors 0.95 and
+// 1.1 on the post-yield stiffness and the characteristic strength, stiffness ratio 11, design
+// strain 1.7 (in the second segment of the stiffness table).
+const Table kLpr1Stiffness = {{0.05, 1.0, {0.00042, -0.2, 0.00001}}, {1.0, 2.0, {0.00040, -0.3, 0.00002}}};
+const Table kLpr1Strength = {{0.05, 2.5, {0.85, 0.1, 0.02}}};
+
+IsolatorCase Lpr1Case() {
+  IsolatorCase c{"Lpr1", 110, "LPR1", {0, 16.0, 1400.0, 85.0, 3, 2, 0.95, 1.1, 11.0, 1.7}, {kLpr1Stiffness, kLpr1Strength}, {}};
+  const double H = 16.0, strain = 1.7, alpha = 11.0;
+  const double Kd = 0.95 * 2 * 1400.0 * PowerPlusLog(kLpr1Stiffness, strain);
+  const double Qd = 1.1 * 2 * 85.0 * PowerPlusLog(kLpr1Strength, strain);
+  const double Dy = Qd / ((alpha - 1.0) * Kd), D2 = strain * H;
+  c.expected = {Dy, D2, alpha * Kd, Kd, 0.0, alpha * Kd * Dy, Kd * D2 + Qd};
+  return c;
+}
+
+// LPR2: rubber height 21 cm, rubber area 1250 cm2, plug area 110 cm2, 3 units, factors 0.9, 1.15
+// and 1.05 on the rubber stiffness, the plug stiffness and the strength, stiffness ratio 14; the
+// tables at their lowest strain 0.08.
+const Table kLpr2Rubber = {{0.08, 1.5, {0.55, -0.12, 0.03, 0.0, 0.0, 0.0}}, {1.5, 3.0, {0.4, 0.02, 0.0, 0.0, 0.0, 0.0}}};
+const Table kLpr2Plug = {{0.08, 3.0, {0.35, 10.0, -0.4}}};
+const Table kLpr2Strength = {{0.08, 3.0, {0.09}}};
+
+IsolatorCase Lpr2Case() {
+  IsolatorCase c{"Lpr2", 120, "LPR2", {0, 21.0, 1250.0, 110.0, 3, 3, 0.9, 1.15, 1.05, 14.0}, {kLpr2Rubber, kLpr2Plug, kLpr2Strength}, {}};
+  const double H = 21.0, P2 = 3 * 1250.0, P3 = 3 * 110.0, g = 0.08;
+  const double q = 0.55 - 0.12 * g + 0.03 * g * g, b = 0.35 * std::pow(10.0, -0.4 * g);
+  const double Kd = q * 0.9 / 1000.0 * P2 / H + b * 1.15 / 1000.0 * P3 / H;
+  const double Qd = 0.09 * 1.05 / 1000.0 * P3;
+  const double Dy = Qd / ((14.0 - 1.0) * Kd);
+  c.expected = {Dy, 0.0, 14.0 * Kd, Kd, 0.0, 14.0 * Kd * Dy, 0.0};
+  return c;
+}
+
+// ERB1: rubber height 12 cm, rubber area 900 cm2, sliding area 60 cm2, 4 units, factors 1.2 and
+// 0.85, stiffness ratio 9; the tables (five powers) at their lowest strain 0.04.
+const Table kErb1Stiffness = {{0.04, 4.0, {0.0003, -0.1, 0.00002, 0.5, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0}}};
+const Table kErb1Strength = {{0.04, 4.0, {0.3, 0.05, 0.01, 1.0, 0.002, 2.0, 0.0, 0.0, 0.0, 0.0}}};
+
+IsolatorCase Erb1Case() {
+  IsolatorCase c{"Erb1", 150, "ERB1", {0, 12.0, 900.0, 60.0, 3, 4, 1.2, 0.85, 9.0}, {kErb1Stiffness, kErb1Strength}, {}};
+  const double g = 0.04, H = 12.0;
+  const double w1 = 0.0003 * std::pow(g, -0.1) + 0.00002 * std::pow(g, 0.5);
+  const double w2 = 0.3 * std::pow(g, 0.05) + 0.01 * g + 0.002 * g * g;
+  const double Kd = 1.2 * 4 * 900.0 * w1, Qd = 0.85 * 4 * 60.0 * w2;
+  const double Dy = Qd / ((9.0 - 1.0) * Kd), D2 = g * H;
+  c.expected = {Dy, D2, 9.0 * Kd, Kd, 0.0, 9.0 * Kd * Dy, Kd * D2 + Qd};
+  return c;
+}
+
+INSTANTIATE_TEST_SUITE_P(Typed, CatalogueIsolators, testing::Values(Hdr1Case(), Lpr1Case(), Lpr2Case(), Erb1Case()),
+                         [](const testing::TestParamInfo<IsolatorCase>& info) { return info.param.name; });
+
+}  // namespace
