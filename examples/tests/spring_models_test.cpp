@@ -9,6 +9,7 @@
 #include <cmath>
 #include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "chain_run.h"
@@ -16,8 +17,6 @@
 namespace {
 
 using chaintest::Number;
-using chaintest::RunStoreys;
-using chaintest::StoreyRun;
 
 constexpr double kGravity = 9.80665;
 constexpr int kDevice = 2;  // the spring is element 2 of the frame, beside the member
@@ -37,6 +36,11 @@ struct SpringCase {
   // The skeleton holds every step beyond all earlier amplitudes and bounds every step (false: a
   // model whose yield line moves with its history; only its virgin loading is held).
   bool envelope = true;
+  // Dependence tables of code 97 ("*DepdData"), read with the factor mode 1 of "*Modl".
+  std::string dependence = "";
+  // A numbered device catalogue that the solver folder holds for the run: its file name and text.
+  const char* catalogueFile = nullptr;
+  std::string catalogue = "";
 };
 
 std::ostream& operator<<(std::ostream& out, const SpringCase& c) { return out << c.name; }
@@ -60,7 +64,7 @@ std::string Building(const SpringCase& c, bool tf) {
   line("*Resp");
   line("3,4,0,0,0,0,0,0");
   line("*Modl");
-  line("0,0,1,0,0");
+  line(c.dependence.empty() ? "0,0,1,0,0" : "0,0,1,1,0");
   t += chaintest::StoreyFrameText(1, Number(980.0 * f));
   line(spring + ",1,-1,1,1");
   line("*FrElType");
@@ -87,6 +91,7 @@ std::string Building(const SpringCase& c, bool tf) {
   line("1,1,SPR");
   line("*RestData");
   line("1,1," + std::to_string(c.code) + Values(tf ? c.tf : c.kn));
+  if (!c.dependence.empty()) t += "*DepdData\r\n" + c.dependence;
   line("*FrElStep");
   line("1,1,1,1,2,1");
   line("*ModeDamp1");
@@ -100,6 +105,32 @@ std::string Building(const SpringCase& c, bool tf) {
   return t;
 }
 
+// The spring's deformation and force at every step of a run through the response program and the
+// CSV export (empty when the chain stopped).
+struct SpringHistory {
+  std::vector<double> x, F;
+};
+
+SpringHistory RunSpring(const SpringCase& c, bool tf) {
+  SpringHistory h;
+  chaintest::Chain chain(chaintest::Chain::FromText{}, "spring", Building(c, tf));
+  if (c.catalogueFile != nullptr) testsupport::WriteBytes(chain.solver + "/" + c.catalogueFile, c.catalogue);
+  chain.RunThroughResponse();
+  if (testing::Test::HasFatalFailure()) {
+    for (const std::string& l : chain.Report()) ADD_FAILURE() << l;
+    return h;
+  }
+  std::string out;
+  EXPECT_EQ(chain.Run(CHAIN_CSV_EXPORT, "'" + chain.data + "'", &out), 0) << out;
+  char file[24];
+  std::snprintf(file, sizeof file, "El-X01%02d.csv", kDevice);
+  for (const auto& row : chaintest::HistoryRows(chain.data + "/History(1)/" + file, 1)) {
+    h.x.push_back(row[3]);
+    h.F.push_back(row[4]);
+  }
+  return h;
+}
+
 class SpringModels : public testing::TestWithParam<SpringCase> {};
 
 TEST_P(SpringModels, PrintedForcesFollowTheTypedSkeleton) {
@@ -107,11 +138,9 @@ TEST_P(SpringModels, PrintedForcesFollowTheTypedSkeleton) {
   for (bool tf : {false, true}) {
     if (tf && c.tf.empty()) continue;
     SCOPED_TRACE(tf ? "tf" : "kN");
-    const StoreyRun run = RunStoreys("spring", Building(c, tf), 1, 2);
-    ASSERT_TRUE(run.ran);
-    ASSERT_EQ(run.memberDeformation.size(), 2u);
-    const std::vector<double>& x = run.memberDeformation[kDevice - 1];
-    std::vector<double> F = run.memberForce[kDevice - 1];
+    const SpringHistory run = RunSpring(c, tf);
+    const std::vector<double>& x = run.x;
+    std::vector<double> F = run.F;
     ASSERT_GT(x.size(), 300u);
     ASSERT_EQ(F.size(), x.size());
     if (tf)
@@ -213,6 +242,47 @@ std::function<double(double)> Bilinear(double k0, double Fy, double r) {
 constexpr double kSoilGA = 1.7 * 180.0 * 180.0 * 0.9;  // kN
 constexpr double kSoilH = 2.4;
 
+// Entry 2 of the dependence tables of code 97: table 1 (0, 0.8), (10, 1.1), (20, 1.6); table 2
+// flat at 1.25 from 0 to 100.
+std::string DependenceTables() {
+  char line[200];
+  std::snprintf(line, sizeof line, "%10d%10d%10d%10d%10d\r\n", 2, 2, 97, 3, 2);
+  std::string t = line;
+  for (double v : {0.0, 0.8, 10.0, 1.1, 20.0, 1.6}) {
+    std::snprintf(line, sizeof line, "%20.6f", v);
+    t += line;
+  }
+  t += "\r\n";
+  for (double v : {0.0, 1.25, 100.0, 1.25}) {
+    std::snprintf(line, sizeof line, "%20.6f", v);
+    t += line;
+  }
+  return t + "\r\n";
+}
+const std::string kModel97Tables = DependenceTables();
+
+// The frame-member catalogue: entry 4 first, then entry 7 of type 51 (T1 45), then a second entry 7
+// of type 52 that the first one hides.
+std::string MemberCatalogue() {
+  std::string t;
+  char line[200];
+  for (auto [entry, t1, type] : {std::tuple{4, 30.0, 52}, {7, 45.0, 51}, {7, 10.0, 52}}) {
+    std::snprintf(line, sizeof line, "%10d%20.4f%20.4f%20.4f%20.4f%20.4f%10d%-10s\r\n", entry, t1, 0.0, 0.0, 0.0, 0.0,
+                  type, "MEMBER");
+    t += line;
+  }
+  return t;
+}
+
+// Catalogue member 7 typed with a reference force of 120 kN, an angle of 25 degrees, a factor of
+// 0.8, a strength factor of 1.3 and 2 units: S = (120 x 7.8 / 45 + 1.2) / 1000 x 0.8 (cos 25 +
+// sin 25); a bilinear member of K1 = 2 S 5000 x 120 x 1.3 / 100 and F1 = 2 S x 120 x 1.3, flat
+// beyond.
+double MemberS() {
+  const double a = 25.0 * M_PI / 180.0;
+  return (120.0 * 7.8 / 45.0 + 1.2) / 1000.0 * 0.8 * (std::cos(a) + std::sin(a));
+}
+
 // clang-format off
 const SpringCase kCases[] = {
     // Model 80, bilinear + third slope, on the spring's factors of 1.3 and 0.8.
@@ -237,6 +307,13 @@ const SpringCase kCases[] = {
     // Model 97 without a catalogue: elastic-perfectly plastic at the strength times the base value.
     {"Model97", 97, {350.0, 1.6, 30.0, 2.5, 0}, InTf({350.0, 1.6, 30.0, 2.5, 0}, {0, 2}), 1.0, 1.0, {}, {}, {},
      Bilinear(350.0, 48.0, 0.0)},
+    // Model 97 on entry 2 of its tables: its strength times the first table at 10 a / d (6.4: 1.24)
+    // and the second at the velocity (flat at 1.25).
+    {"Model97Tables", 97, {350.0, 1.6, 30.0, 1.25, 2}, InTf({350.0, 1.6, 30.0, 1.25, 2}, {0, 2}), 1.0, 1.0, {}, {},
+     {}, Bilinear(350.0, 30.0 * 1.24 * 1.25 * 1.6, 0.0), true, kModel97Tables},
+    {"CatalogueMember", 10051, {120.0, 7, 0, 25.0, 0.8, 1.3, 2}, InTf({120.0, 7, 0, 25.0, 0.8, 1.3, 2}, {0}), 1.0,
+     1.0, {}, {}, {}, Bilinear(2 * MemberS() * 5000.0 * 120.0 * 1.3 / 100.0, 2 * MemberS() * 120.0 * 1.3, 0.0), true,
+     "", "CLB10051.KX5", MemberCatalogue()},
     // Model 96 with a spring in series: its virgin loading on the combined stiffness.
     {"Model96InSeries", 96, {420.0, 40.0, 0.08, 0.02, 1, 2100.0}, {}, 1.0, 1.0, {}, {}, {},
      Bilinear(1.0 / (1.0 / 420.0 + 1.0 / 2100.0), 40.0,
