@@ -572,3 +572,122 @@ INSTANTIATE_TEST_SUITE_P(Typed, CatalogueIsolators, testing::Values(Hdr1Case(), 
                          [](const testing::TestParamInfo<IsolatorCase>& info) { return info.param.name; });
 
 }  // namespace
+
+namespace {
+
+// ---- Spring models on a multi-shear-spring element ------------------------------------------------
+
+// One floor of 980 kN on a multi-shear-spring element of `springs` springs at angles k pi / n from
+// X, with the restoring-force definition `definition` and the element's enlargement factors, under
+// the first 4 s of El Centro NS in X, every step printed: the element's X deformation and force.
+SpringHistory RunMss(const std::string& definition, int springs, double stiffnessFactor, double strengthFactor) {
+  std::string t;
+  auto line = [&](const std::string& text) { t += text + "\r\n"; };
+  for (const std::string& l :
+       {std::string("*Titl"), std::string("1,Spring model on multi-shear springs"), std::string("*Unit"), std::string("0"),
+        std::string("*Disp"), std::string("1,0,0,0,0,0,0,0"), std::string("*Flor"), std::string("1"),
+        std::string("*MuSS"), std::string("1"), std::string("*MuSSShSp"), "1,1," + std::to_string(springs),
+        std::string("*Rest"), std::string("1"), std::string("*Wave"), std::string("1"), std::string("*Grop"),
+        std::string("1"), std::string("*Case"), std::string("1,1,1"), std::string("*Matr"), std::string("0,0,0"),
+        std::string("*Eign"), std::string("1"), std::string("*Damp"), std::string("2,0"), std::string("*Resp"),
+        std::string("3,4,0,0,0,0,0,0"), std::string("*Modl"), std::string("0,0,1,0,0"), std::string("*FlorName"),
+        std::string("1,1,RF"), std::string("*FlorHeig"), std::string("1,1,1,350.0"), std::string("*FlorWeig"),
+        std::string("1,1,980.0,980.0,0.0"), std::string("*MuSSData"), std::string("1,1,1,0,1,2"), std::string("*MuSSCord"),
+        std::string("1,1,0.0,0,0,0.0,0.0"), std::string("*MuSSType"), std::string("1,1,0,0"), std::string("*MuSSStif"),
+        std::string("1,1,0.0"), std::string("*MuSSEnlr1"), "1,1," + Number(stiffnessFactor), std::string("*MuSSEnlr2"),
+        "1,1," + Number(strengthFactor), std::string("*MuSSRest"), std::string("1,1,1"), std::string("*MuSSStep"),
+        std::string("1,1,1"), std::string("*RestName"), std::string("1,1,SPR"), std::string("*RestData"), definition,
+        std::string("*ModeDamp1"), std::string("1,1,0.02"), std::string("*WaveData"),
+        std::string("1,1,ELCENTRO,3,0.0,0.0,0.0,1.0,0.0"), std::string("*WaveTime"),
+        std::string("1,0.0,4.0,0.01,1,0.0,4.0,0.01"), std::string("*CaseWave"), std::string("1,1,1")})
+    line(l);
+  SpringHistory h;
+  chaintest::Chain chain(chaintest::Chain::FromText{}, "mss", t);
+  chain.RunThroughResponse();
+  if (testing::Test::HasFatalFailure()) {
+    for (const std::string& l : chain.Report()) ADD_FAILURE() << l;
+    return h;
+  }
+  std::string out;
+  EXPECT_EQ(chain.Run(CHAIN_CSV_EXPORT, "'" + chain.data + "'", &out), 0) << out;
+  for (const auto& row : chaintest::HistoryRows(chain.data + "/History(1)/Fm-001.csv", 1)) {
+    h.x.push_back(row[2]);
+    h.F.push_back(row[3]);
+  }
+  return h;
+}
+
+struct MssCase {
+  const char* name;
+  std::string definition;  // the "*RestData" line, in kN
+  double stiffnessFactor, strengthFactor;
+  std::function<double(double)> skeleton;  // the element's skeleton (x >= 0) by hand, in kN and cm
+  bool envelope = true;
+};
+
+std::ostream& operator<<(std::ostream& out, const MssCase& c) { return out << c.name; }
+
+class MssSpringModels : public testing::TestWithParam<MssCase> {};
+
+// Each of the element's n springs carries the element's skeleton scaled to its share: stiffnesses
+// over S1 = sum sin2, forces over S2 = sum sin, displacements times S1 / S2. A floor moving in X
+// deforms spring k by u cos(k pi / n) and takes the sum of the springs' forces times cos.
+TEST_P(MssSpringModels, ElementForceIsTheSumOfTheSpringsSkeletons) {
+  const MssCase& c = GetParam();
+  const int n = 6;
+  double S1 = 0.0, S2 = 0.0;
+  for (int k = 0; k < n; ++k) {
+    S1 += std::pow(std::sin(k * M_PI / n), 2);
+    S2 += std::sin(k * M_PI / n);
+  }
+  auto spring = [&](double x) {
+    const double v = c.skeleton(std::fabs(x) * S2 / S1) / S2;
+    return x >= 0.0 ? v : -v;
+  };
+  auto element = [&](double u) {
+    double F = 0.0;
+    for (int k = 0; k < n; ++k) F += spring(u * std::cos(k * M_PI / n)) * std::cos(k * M_PI / n);
+    return F;
+  };
+  const SpringHistory h = RunMss(c.definition, n, c.stiffnessFactor, c.strengthFactor);
+  ASSERT_GT(h.x.size(), 300u);
+  double largest = 0.0;
+  for (double v : h.F) largest = std::max(largest, std::fabs(v));
+  ASSERT_GT(largest, 1.0);
+  const double tolerance = 3e-3 * largest;
+  double peak = 0.0;
+  size_t i = 0;
+  for (; i < h.x.size(); ++i) {
+    if (i >= 2 && (h.x[i] - h.x[i - 1]) * (h.x[i - 1] - h.x[i - 2]) < 0.0) break;
+    EXPECT_NEAR(h.F[i], element(h.x[i]), tolerance) << "virgin loading, step " << i + 1 << " at " << h.x[i];
+    peak = std::max(peak, std::fabs(h.x[i]));
+  }
+  if (!c.envelope) return;
+  int beyond = 0;
+  for (; i < h.x.size(); ++i) {
+    if (std::fabs(h.x[i]) > 1.02 * peak) {
+      ++beyond;
+      EXPECT_NEAR(h.F[i], element(h.x[i]), tolerance) << "beyond the amplitudes, step " << i + 1 << " at " << h.x[i];
+    }
+    peak = std::max(peak, std::fabs(h.x[i]));
+  }
+  EXPECT_GT(beyond, 0);
+}
+
+// clang-format off
+const MssCase kMssCases[] = {
+    {"Model80", "1,1,80,3,0,0,300.0,40.0,0.35,90.0,0.12,120.0,0.03,0.0,0.3,0.7,0.9,0.6", 1.2, 0.9,
+     Model80Skeleton(1.2, 0.9, 300.0, 40.0, 0.35, 90.0, 0.12, 120.0, 0.03, 0.0, 3)},
+    {"Model81", "1,1,81,3,0,0,280.0,35.0,0.3,70.0,95.0,0.9,110.0,2.5,0.4,0.8,1.0,0.7", 1.2, 0.9,
+     Model81Skeleton(1.2, 0.9, 280.0, 35.0, 0.3, 70.0, 95.0, 0.9, 110.0, 2.5)},
+    {"Model10", "1,1,10,1,300.0,36.0,1.3,1.5", 1.0, 1.0, RambergOsgood(300.0, 36.0, 1.3, 2.5)},
+    {"Model20", "1,1,20,370.0,55.0", 1.0, 1.0, Hyperbola(370.0, 55.0)},
+    {"Model97", "1,1,97,350.0,1.6,30.0,2.5,0", 1.0, 1.0, Bilinear(350.0, 48.0, 0.0)},
+    {"Model96", "1,1,96,380.0,45.0,0.06,0.03,0,0.0", 1.0, 1.0, Bilinear(380.0, 45.0, 0.06), false},
+};
+// clang-format on
+
+INSTANTIATE_TEST_SUITE_P(Typed, MssSpringModels, testing::ValuesIn(kMssCases),
+                         [](const testing::TestParamInfo<MssCase>& info) { return info.param.name; });
+
+}  // namespace
