@@ -383,6 +383,8 @@ std::string CatalogueSections(const std::string& family, const std::vector<Table
 // The skeleton block the pre-check gives element `element` of the X frame X1.
 struct SkeletonBlock {
   double D1, D2, K1, K2, K3, F1, F2;
+  // Record fields 56 to 60, where a family stores values of its own there (empty: not checked).
+  std::vector<double> record = {};
 };
 
 SkeletonBlock ReadSkeleton(const chaintest::Chain& chain, int element) {
@@ -400,6 +402,7 @@ SkeletonBlock ReadSkeleton(const chaintest::Chain& chain, int element) {
     return core::RecordStoreGetReal(state, core::UNIT_MODEL_REAL, core::TABLE_FREL, field, 1, 1, element);
   };
   SkeletonBlock s{real(11), real(12), real(21), real(22), real(23), real(26), real(27)};
+  for (int field = 56; field <= 60; ++field) s.record.push_back(real(field));
   core::OpenEigenModelFiles(state, 1, errors);
   plat::SetCurrentDirectory(back);
   return s;
@@ -457,9 +460,12 @@ std::vector<Table> TablesInTf(const IsolatorCase& c) {
       for (Segment& s : table)
         for (int k = 0; k < 10; k += 2) s.c[k] /= kGravity;
   } else {
-    // Power-plus-log tables: both terms give the property in the data's force unit.
-    for (Table& table : t)
-      for (Segment& s : table) s.c[0] /= kGravity, s.c[2] /= kGravity;
+    // Power-plus-log tables: both terms give the property in the data's force unit; SNR1's third
+    // table holds two added stiffnesses.
+    for (size_t k = 0; k < t.size() && k < 2; ++k)
+      for (Segment& s : t[k]) s.c[0] /= kGravity, s.c[2] /= kGravity;
+    if (t.size() > 2)
+      for (Segment& s : t[2]) s.c[0] /= kGravity, s.c[1] /= kGravity;
   }
   return t;
 }
@@ -489,7 +495,11 @@ TEST_P(CatalogueIsolators, PreCheckSkeletonFromTheTypedEntry) {
     SCOPED_TRACE(run.what);
     const std::vector<Table> tables = run.tf && run.flag == 1 ? TablesInTf(c) : c.tables;
     chaintest::Chain chain(chaintest::Chain::FromText{}, "isolator", IsolatorBuilding(c, run.tf, run.flag, tables));
-    ASSERT_NO_FATAL_FAILURE(chain.RunThroughEigen());
+    chain.RunThroughEigen();
+    if (testing::Test::HasFatalFailure()) {
+      for (const std::string& l : chain.Report()) ADD_FAILURE() << l;
+      return;
+    }
     const SkeletonBlock s = ReadSkeleton(chain, kDevice);
     const double f = run.tf ? 1.0 / kGravity : 1.0;
     const SkeletonBlock& e = c.expected;
@@ -500,6 +510,9 @@ TEST_P(CatalogueIsolators, PreCheckSkeletonFromTheTypedEntry) {
     EXPECT_NEAR(s.K3, e.K3 * f, 1e-9 * std::fabs(e.K3 * f) + 1e-12);
     EXPECT_NEAR(s.F1, e.F1 * f, 1e-9 * std::fabs(e.F1 * f));
     EXPECT_NEAR(s.F2, e.F2 * f, 1e-9 * std::fabs(e.F2 * f));
+    // The record values of the family: stiffnesses, in the data's unit.
+    for (size_t k = 0; k < e.record.size(); ++k)
+      EXPECT_NEAR(s.record[k], e.record[k] * f, 1e-9 * std::fabs(e.record[k] * f)) << "record field " << 56 + k;
   }
 }
 
@@ -568,7 +581,42 @@ IsolatorCase Erb1Case() {
   return c;
 }
 
-INSTANTIATE_TEST_SUITE_P(Typed, CatalogueIsolators, testing::Values(Hdr1Case(), Lpr1Case(), Lpr2Case(), Erb1Case()),
+// SNR1: rubber height 19 cm, rubber area 1700 cm2, plug area 70 cm2, 2 units, factors 1.05 and
+// 0.9, stiffness ratio 30, design strain 1.4; with variant 2, the added stiffnesses of segment 2
+// of table 3 (0.0006 and 0.0004 per area) less the post-yield stiffness at a strain of 2.0 that
+// they replace; with variant -1 none.
+const Table kSnr1Stiffness = {{0.05, 1.0, {0.00030, -0.15, 0.00001}}, {1.0, 2.5, {0.00029, -0.25, 0.00002}}};
+const Table kSnr1Strength = {{0.05, 2.5, {0.7, 0.12, 0.015}}};
+const Table kSnr1Added = {{0.0, 0.0, {0.0007, 0.0005}}, {0.0, 0.0, {0.0006, 0.0004}}};
+
+IsolatorCase Snr1Case(int variant) {
+  IsolatorCase c{variant == 2 ? "Snr1Variant2" : "Snr1WithoutAddedStiffness",
+                 140,
+                 "SNR1",
+                 {0, 19.0, 1700.0, 70.0, 3, 2, 1.05, 0.9, 30.0, 1.4, static_cast<double>(variant)},
+                 {kSnr1Stiffness, kSnr1Strength, kSnr1Added},
+                 {}};
+  const double H = 19.0, P2 = 2 * 1700.0, P3 = 2 * 70.0, strain = 1.4, alpha = 30.0;
+  auto Kd = [&](double g) { return 1.05 * P2 * PowerPlusLog(kSnr1Stiffness, g); };
+  const double Qd = 0.9 * P3 * PowerPlusLog(kSnr1Strength, strain);
+  const bool added = variant == 2;
+  const double Ka = added ? P2 * kSnr1Added[1].c[0] : 0.0, Kb = added ? P2 * kSnr1Added[1].c[1] : 0.0;
+  const double Kr = Kd(2.0);
+  const double dK1 = added ? Ka - Kr : 0.0, dK2 = added ? Kb - Kr : 0.0;
+  const double Dy = Qd / ((alpha - 1.0) * Kd(strain)), D2 = strain * H;
+  c.expected = {Dy,
+                D2,
+                alpha * Kd(strain) + dK1,
+                Kd(strain) + dK1,
+                0.0,
+                alpha * Kd(strain) * Dy + dK1 * Dy,
+                Kd(strain) * D2 + Qd + dK1 * D2,
+                added ? std::vector<double>{Kr, Ka, Kb, dK1, dK2} : std::vector<double>{}};
+  return c;
+}
+
+INSTANTIATE_TEST_SUITE_P(Typed, CatalogueIsolators,
+                         testing::Values(Hdr1Case(), Lpr1Case(), Lpr2Case(), Erb1Case(), Snr1Case(-1), Snr1Case(2)),
                          [](const testing::TestParamInfo<IsolatorCase>& info) { return info.param.name; });
 
 }  // namespace
