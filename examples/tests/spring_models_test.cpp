@@ -109,6 +109,7 @@ std::string Building(const SpringCase& c, bool tf) {
 // CSV export (empty when the chain stopped).
 struct SpringHistory {
   std::vector<double> x, F;
+  std::vector<double> periods;  // of the eigenvalue analysis
 };
 
 SpringHistory RunSpring(const SpringCase& c, bool tf) {
@@ -120,6 +121,7 @@ SpringHistory RunSpring(const SpringCase& c, bool tf) {
     for (const std::string& l : chain.Report()) ADD_FAILURE() << l;
     return h;
   }
+  h.periods = chain.ReadStore().periods;
   std::string out;
   EXPECT_EQ(chain.Run(CHAIN_CSV_EXPORT, "'" + chain.data + "'", &out), 0) << out;
   char file[24];
@@ -143,6 +145,11 @@ TEST_P(SpringModels, PrintedForcesFollowTheTypedSkeleton) {
     std::vector<double> F = run.F;
     ASSERT_GT(x.size(), 300u);
     ASSERT_EQ(F.size(), x.size());
+    // The eigenvalue analysis takes the spring at its initial stiffness beside the member.
+    const double initial = c.skeleton(1e-7) / 1e-7;
+    const double period = 2.0 * M_PI * std::sqrt(1.0 / (150.0 + initial));  // the floor's mass: 980 kN / 980
+    ASSERT_EQ(run.periods.size(), 1u);
+    EXPECT_NEAR(run.periods[0], period, 1e-5 * period) << "the eigenvalue analysis' stiffness of the spring";
     if (tf)
       for (double& v : F) v *= kGravity;
     double peak = 0.0, largest = 0.0;
