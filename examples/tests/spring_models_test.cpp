@@ -235,6 +235,14 @@ std::function<double(double)> RambergOsgood(double K0, double Fy, double a, doub
   };
 }
 
+// The Menegotto-Pinto branch from the origin with the asymptote point at x*: E1 = b E0.
+std::function<double(double)> MenegottoPinto(double E0, double b, double xStar, double R) {
+  return [=](double x) {
+    const double E1 = b * E0;
+    return E1 * x + (E0 - E1) * x / std::pow(1.0 + std::pow(x / xStar, R), 1.0 / R);
+  };
+}
+
 std::function<double(double)> Hyperbola(double K0, double Fm) {
   return [=](double x) { return x / (1.0 / K0 + x / Fm); };
 }
@@ -327,6 +335,11 @@ const SpringCase kCases[] = {
               (1.0 / (1.0 / (420.0 * 0.08) + 1.0 / 2100.0)) / (1.0 / (1.0 / 420.0 + 1.0 / 2100.0))),
      false},
     {"Model96", 96, {380.0, 45.0, 0.06, 0.03, 0, 0.0}, {}, 1.0, 1.0, {}, {}, {}, Bilinear(380.0, 45.0, 0.06), false},
+    // Model 95 on its first excursion: the Menegotto-Pinto curve from the origin towards the
+    // post-yield line through the crossing of the elastic line with the bound q0 + q1 |x|.
+    {"Model95", 95, {420.0, 0.03, 45.0, 8.0, 0.0, 12.0, 18.5, 0.15, 0.3},
+     InTf({420.0, 0.03, 45.0, 8.0, 0.0, 12.0, 18.5, 0.15, 0.3}, {0, 2, 3}), 1.0, 1.0, {}, {}, {},
+     MenegottoPinto(420.0, 0.03, 45.0 / (420.0 - 8.0), 12.0), false},
     // Model 10 in both exponent forms.
     {"Model10", 10, {0, 330.0, 42.0, 0.7, 3.0}, InTf({0, 330.0, 42.0, 0.7, 3.0}, {1, 2}), 1.0, 1.0, {}, {}, {},
      RambergOsgood(330.0, 42.0, 0.7, 3.0)},
