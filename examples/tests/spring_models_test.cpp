@@ -235,6 +235,11 @@ std::function<double(double)> RambergOsgood(double K0, double Fy, double a, doub
   };
 }
 
+// A skeleton behind a gap: no force until the deformation passes it.
+std::function<double(double)> Gap(double gap, std::function<double(double)> skeleton) {
+  return [=](double x) { return x <= gap ? 0.0 : skeleton(x - gap); };
+}
+
 // The Menegotto-Pinto branch from the origin with the asymptote point at x*: E1 = b E0.
 std::function<double(double)> MenegottoPinto(double E0, double b, double xStar, double R) {
   return [=](double x) {
@@ -340,6 +345,11 @@ const SpringCase kCases[] = {
     {"Model95", 95, {420.0, 0.03, 45.0, 8.0, 0.0, 12.0, 18.5, 0.15, 0.3},
      InTf({420.0, 0.03, 45.0, 8.0, 0.0, 12.0, 18.5, 0.15, 0.3}, {0, 2, 3}), 1.0, 1.0, {}, {}, {},
      MenegottoPinto(420.0, 0.03, 45.0 / (420.0 - 8.0), 12.0), false},
+    // Model 98: a gap of 0.3 cm before a bilinear skeleton; and a trilinear one behind a gap of 0.45 cm.
+    {"Model98Bilinear", 98, {1, 0.3, 300.0, 40.0, 0.1, 0.0, 0.0}, InTf({1, 0.3, 300.0, 40.0, 0.1, 0.0, 0.0}, {2, 3}),
+     1.0, 1.0, {}, {}, {}, Gap(0.3, Model80Skeleton(1.0, 1.0, 300.0, 40.0, 0.1, 0.0, 0.0, 0.0, 0.0, 0.0, 1))},
+    {"Model98Trilinear", 98, {2, 0.45, 260.0, 35.0, 0.3, 75.0, 0.05}, {}, 1.0, 1.0, {}, {}, {},
+     Gap(0.45, Model80Skeleton(1.0, 1.0, 260.0, 35.0, 0.3, 75.0, 0.05))},
     // Model 10 in both exponent forms.
     {"Model10", 10, {0, 330.0, 42.0, 0.7, 3.0}, InTf({0, 330.0, 42.0, 0.7, 3.0}, {1, 2}), 1.0, 1.0, {}, {}, {},
      RambergOsgood(330.0, 42.0, 0.7, 3.0)},
