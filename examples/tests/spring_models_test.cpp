@@ -112,10 +112,11 @@ struct SpringHistory {
   std::vector<double> periods;  // of the eigenvalue analysis
 };
 
-SpringHistory RunSpring(const SpringCase& c, bool tf) {
+// The run of the input `text`, with a numbered catalogue `file` (when given) in the solver folder.
+SpringHistory RunSpringText(const std::string& text, const char* file = nullptr, const std::string& catalogue = "") {
   SpringHistory h;
-  chaintest::Chain chain(chaintest::Chain::FromText{}, "spring", Building(c, tf));
-  if (c.catalogueFile != nullptr) testsupport::WriteBytes(chain.solver + "/" + c.catalogueFile, c.catalogue);
+  chaintest::Chain chain(chaintest::Chain::FromText{}, "spring", text);
+  if (file != nullptr) testsupport::WriteBytes(chain.solver + "/" + file, catalogue);
   chain.RunThroughResponse();
   if (testing::Test::HasFatalFailure()) {
     for (const std::string& l : chain.Report()) ADD_FAILURE() << l;
@@ -124,13 +125,17 @@ SpringHistory RunSpring(const SpringCase& c, bool tf) {
   h.periods = chain.ReadStore().periods;
   std::string out;
   EXPECT_EQ(chain.Run(CHAIN_CSV_EXPORT, "'" + chain.data + "'", &out), 0) << out;
-  char file[24];
-  std::snprintf(file, sizeof file, "El-X01%02d.csv", kDevice);
-  for (const auto& row : chaintest::HistoryRows(chain.data + "/History(1)/" + file, 1)) {
+  char history[24];
+  std::snprintf(history, sizeof history, "El-X01%02d.csv", kDevice);
+  for (const auto& row : chaintest::HistoryRows(chain.data + "/History(1)/" + history, 1)) {
     h.x.push_back(row[3]);
     h.F.push_back(row[4]);
   }
   return h;
+}
+
+SpringHistory RunSpring(const SpringCase& c, bool tf) {
+  return RunSpringText(Building(c, tf), c.catalogueFile, c.catalogue);
 }
 
 class SpringModels : public testing::TestWithParam<SpringCase> {};
@@ -561,15 +566,15 @@ IsolatorCase Hdr1Case() {
   return c;
 }
 
-// LPR1: rubber height 16 cm, rubber area 1400 cm2, plug area 85 cm2, 2 units, factors 0.95 and
+// LPR1: rubber height 3 cm, rubber area 1400 cm2, plug area 85 cm2, 2 units, factors 0.95 and
 // 1.1 on the post-yield stiffness and the characteristic strength, stiffness ratio 11, design
-// strain 1.7 (in the second segment of the stiffness table).
-const Table kLpr1Stiffness = {{0.05, 1.0, {0.00042, -0.2, 0.00001}}, {1.0, 2.0, {0.00040, -0.3, 0.00002}}};
-const Table kLpr1Strength = {{0.05, 2.5, {0.85, 0.1, 0.02}}};
+// strain 0.5; the stiffness table in two segments, the second taken beyond a strain of 1.
+const Table kLpr1Stiffness = {{0.05, 1.0, {0.0075, -0.2, 0.0003}}, {1.0, 2.0, {0.0074, -0.3, 0.0004}}};
+const Table kLpr1Strength = {{0.05, 2.5, {0.2, 0.1, 0.01}}};
 
 IsolatorCase Lpr1Case() {
-  IsolatorCase c{"Lpr1", 110, "LPR1", {0, 16.0, 1400.0, 85.0, 3, 2, 0.95, 1.1, 11.0, 1.7}, {kLpr1Stiffness, kLpr1Strength}, {}};
-  const double H = 16.0, strain = 1.7, alpha = 11.0;
+  IsolatorCase c{"Lpr1", 110, "LPR1", {0, 3.0, 1400.0, 85.0, 3, 2, 0.95, 1.1, 11.0, 0.5}, {kLpr1Stiffness, kLpr1Strength}, {}};
+  const double H = 3.0, strain = 0.5, alpha = 11.0;
   const double Kd = 0.95 * 2 * 1400.0 * PowerPlusLog(kLpr1Stiffness, strain);
   const double Qd = 1.1 * 2 * 85.0 * PowerPlusLog(kLpr1Strength, strain);
   const double Dy = Qd / ((alpha - 1.0) * Kd), D2 = strain * H;
@@ -595,16 +600,16 @@ IsolatorCase Lpr2Case() {
   return c;
 }
 
-// ERB1: rubber height 12 cm, rubber area 900 cm2, sliding area 60 cm2, 4 units, factors 1.2 and
+// ERB1: rubber height 20 cm, rubber area 900 cm2, sliding area 60 cm2, 4 units, factors 1.2 and
 // 0.85, stiffness ratio 9; the tables (five powers) at their lowest strain 0.04.
-const Table kErb1Stiffness = {{0.04, 4.0, {0.0003, -0.1, 0.00002, 0.5, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0}}};
-const Table kErb1Strength = {{0.04, 4.0, {0.3, 0.05, 0.01, 1.0, 0.002, 2.0, 0.0, 0.0, 0.0, 0.0}}};
+const Table kErb1Stiffness = {{0.04, 4.0, {0.004, -0.1, 0.0002, 0.5, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0}}};
+const Table kErb1Strength = {{0.04, 4.0, {0.18, 0.05, 0.01, 1.0, 0.002, 2.0, 0.0, 0.0, 0.0, 0.0}}};
 
 IsolatorCase Erb1Case() {
-  IsolatorCase c{"Erb1", 150, "ERB1", {0, 12.0, 900.0, 60.0, 3, 4, 1.2, 0.85, 9.0}, {kErb1Stiffness, kErb1Strength}, {}};
-  const double g = 0.04, H = 12.0;
-  const double w1 = 0.0003 * std::pow(g, -0.1) + 0.00002 * std::pow(g, 0.5);
-  const double w2 = 0.3 * std::pow(g, 0.05) + 0.01 * g + 0.002 * g * g;
+  IsolatorCase c{"Erb1", 150, "ERB1", {0, 20.0, 900.0, 60.0, 3, 4, 1.2, 0.85, 9.0}, {kErb1Stiffness, kErb1Strength}, {}};
+  const double g = 0.04, H = 20.0;
+  const double w1 = 0.004 * std::pow(g, -0.1) + 0.0002 * std::pow(g, 0.5);
+  const double w2 = 0.18 * std::pow(g, 0.05) + 0.01 * g + 0.002 * g * g;
   const double Kd = 1.2 * 4 * 900.0 * w1, Qd = 0.85 * 4 * 60.0 * w2;
   const double Dy = Qd / ((9.0 - 1.0) * Kd), D2 = g * H;
   c.expected = {Dy, D2, 9.0 * Kd, Kd, 0.0, 9.0 * Kd * Dy, Kd * D2 + Qd};
@@ -645,8 +650,60 @@ IsolatorCase Snr1Case(int variant) {
   return c;
 }
 
+// The printed first excursion of a bilinear isolator of LPR1's core (LPR1, ERB1): elastic at its
+// unloading stiffness to the yield point, on to the skeleton point at the design strain with the
+// post-yield stiffness there, then the skeleton at the strain reached (post-yield stiffness and
+// characteristic strength both evaluated at it).
+class BilinearIsolatorHistories : public testing::TestWithParam<IsolatorCase> {};
+
+TEST_P(BilinearIsolatorHistories, PrintedFirstExcursionAndBeyond) {
+  const IsolatorCase& c = GetParam();
+  const double H = c.values[1];
+  const double n = c.values[5], rubber = c.values[2] * n, slider = c.values[3] * n;
+  const double kdFactor = c.values[6], qdFactor = c.values[7];
+  auto table = [&](size_t k, double strain) {
+    if (c.code == 110) return PowerPlusLog(c.tables[k], strain);
+    double a = strain;
+    const Segment& s = Locate(c.tables[k], a);
+    double w = 0.0;
+    for (int j = 0; j < 10; j += 2) w += s.c[j] * std::pow(a, s.c[j + 1]);
+    return w;
+  };
+  auto skeleton = [&](double x) {
+    const SkeletonBlock& e = c.expected;
+    if (x <= e.D1) return e.K1 * x;
+    if (x <= e.D2) return e.F1 + e.K2 * (x - e.D1);
+    return kdFactor * rubber * table(0, x / H) * x + qdFactor * slider * table(1, x / H);
+  };
+  const SpringHistory h = RunSpringText(IsolatorBuilding(c, false, 0, c.tables));
+  ASSERT_GT(h.x.size(), 300u);
+  double largest = 0.0, peak = 0.0;
+  for (double v : h.F) largest = std::max(largest, std::fabs(v));
+  size_t i = 0;
+  for (; i < h.x.size(); ++i) {
+    if (i >= 2 && (h.x[i] - h.x[i - 1]) * (h.x[i - 1] - h.x[i - 2]) < 0.0) break;
+    const double expected = h.x[i] >= 0.0 ? skeleton(h.x[i]) : -skeleton(-h.x[i]);
+    EXPECT_NEAR(h.F[i], expected, 2e-3 * largest) << "first excursion, step " << i + 1 << " at " << h.x[i];
+    peak = std::max(peak, std::fabs(h.x[i]));
+  }
+  // Beyond every earlier amplitude the isolator is back on the same lines.
+  int beyond = 0;
+  for (; i < h.x.size(); ++i) {
+    if (std::fabs(h.x[i]) > 1.02 * peak) {
+      ++beyond;
+      const double expected = h.x[i] >= 0.0 ? skeleton(h.x[i]) : -skeleton(-h.x[i]);
+      EXPECT_NEAR(h.F[i], expected, 2e-3 * largest) << "beyond the amplitudes, step " << i + 1 << " at " << h.x[i];
+    }
+    peak = std::max(peak, std::fabs(h.x[i]));
+  }
+  EXPECT_GT(peak, 1.2 * c.expected.D2) << "the isolator must pass its design strain";
+  EXPECT_GT(beyond, 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Typed, CatalogueIsolators,
                          testing::Values(Hdr1Case(), Lpr1Case(), Lpr2Case(), Erb1Case(), Snr1Case(-1), Snr1Case(2)),
+                         [](const testing::TestParamInfo<IsolatorCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Typed, BilinearIsolatorHistories, testing::Values(Lpr1Case(), Erb1Case()),
                          [](const testing::TestParamInfo<IsolatorCase>& info) { return info.param.name; });
 
 }  // namespace
