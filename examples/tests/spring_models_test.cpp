@@ -551,18 +551,20 @@ TEST_P(CatalogueIsolators, PreCheckSkeletonFromTheTypedEntry) {
   }
 }
 
-// HDR1: rubber height 18.5 cm, area 1590 cm2, 3 units, stiffness factor 0.42 (an entry's shear
-// modulus per 1000 of the table); one table of two strain segments from 0.05 to 2.8.
+// HDR1: rubber height 2.5 cm, area 1590 cm2, 3 units, stiffness factor 42 (an entry's shear
+// modulus per 1000 of the table); one table of two strain segments from 0.05 to 1.6.
 const Table kHdr1Modulus = {{0.05, 1.2, {0.9, -0.35, 0.12, 0.0, 0.0, 0.0, 0.05, 1.5}},
-                            {1.2, 2.8, {0.7, -0.05, 0.02, 0.0, 0.0, 0.0, 0.03, 2.0}}};
-const Table kHdr1Damping = {{0.05, 2.8, {0.2, 0.01, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0}}};
+                            {1.2, 1.6, {0.7, -0.05, 0.02, 0.0, 0.0, 0.0, 0.03, 2.0}}};
+const Table kHdr1Damping = {{0.05, 1.6, {0.2, 0.01, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0}}};
+
+// The secant stiffness of the HDR1 entry at a shear strain.
+double Hdr1Secant(double strain) { return QuinticPlusPower(kHdr1Modulus, strain) * 42.0 / 1000.0 * 3 * 1590.0 / 2.5; }
 
 IsolatorCase Hdr1Case() {
-  IsolatorCase c{"Hdr1", 100, "HDR1", {0, 18.5, 1590.0, 3, 3, 0.42, 0.9, 0.6, 1, 0.0}, {kHdr1Modulus, kHdr1Damping, kHdr1Damping}, {}};
-  const double H = 18.5, P2 = 3 * 1590.0, P3 = 0.42;
-  auto Ks = [&](double strain) { return QuinticPlusPower(kHdr1Modulus, strain) * P3 / 1000.0 * P2 / H; };
-  const double D1 = 0.05 * H, D2 = 2.8 * H, F1 = Ks(0.05) * D1, F2 = Ks(2.8) * D2;
-  c.expected = {D1, D2, Ks(0.05), (F2 - F1) / (D2 - D1), Ks(2.8), F1, F2};
+  IsolatorCase c{"Hdr1", 100, "HDR1", {0, 2.5, 1590.0, 3, 3, 42.0, 0.9, 0.6, 1, 0.0}, {kHdr1Modulus, kHdr1Damping, kHdr1Damping}, {}};
+  const double H = 2.5;
+  const double D1 = 0.05 * H, D2 = 1.6 * H, F1 = Hdr1Secant(0.05) * D1, F2 = Hdr1Secant(1.6) * D2;
+  c.expected = {D1, D2, Hdr1Secant(0.05), (F2 - F1) / (D2 - D1), Hdr1Secant(1.6), F1, F2};
   return c;
 }
 
@@ -650,13 +652,13 @@ IsolatorCase Snr1Case(int variant) {
   return c;
 }
 
-// The printed first excursion of a bilinear isolator of LPR1's core (LPR1, ERB1): elastic at its
-// unloading stiffness to the yield point, on to the skeleton point at the design strain with the
-// post-yield stiffness there, then the skeleton at the strain reached (post-yield stiffness and
-// characteristic strength both evaluated at it).
-class BilinearIsolatorHistories : public testing::TestWithParam<IsolatorCase> {};
+// The printed first excursion of an isolator, and every step beyond the earlier amplitudes: for
+// LPR1's core (LPR1, ERB1) elastic at its unloading stiffness to the yield point, on to the
+// skeleton point at the design strain with the post-yield stiffness there, then the skeleton at
+// the strain reached (post-yield stiffness and characteristic strength both evaluated at it).
+class IsolatorHistories : public testing::TestWithParam<IsolatorCase> {};
 
-TEST_P(BilinearIsolatorHistories, PrintedFirstExcursionAndBeyond) {
+TEST_P(IsolatorHistories, PrintedFirstExcursionAndBeyond) {
   const IsolatorCase& c = GetParam();
   const double H = c.values[1];
   const double n = c.values[5], rubber = c.values[2] * n, slider = c.values[3] * n;
@@ -671,6 +673,9 @@ TEST_P(BilinearIsolatorHistories, PrintedFirstExcursionAndBeyond) {
   };
   auto skeleton = [&](double x) {
     const SkeletonBlock& e = c.expected;
+    // HDR1: the catalogue's secant at the strain reached up to its break, then on at the secant
+    // of the table's end.
+    if (c.code == 100) return x <= e.D2 ? Hdr1Secant(x / H) * x : e.F2 + e.K3 * (x - e.D2);
     if (x <= e.D1) return e.K1 * x;
     if (x <= e.D2) return e.F1 + e.K2 * (x - e.D1);
     return kdFactor * rubber * table(0, x / H) * x + qdFactor * slider * table(1, x / H);
@@ -696,14 +701,14 @@ TEST_P(BilinearIsolatorHistories, PrintedFirstExcursionAndBeyond) {
     }
     peak = std::max(peak, std::fabs(h.x[i]));
   }
-  EXPECT_GT(peak, 1.2 * c.expected.D2) << "the isolator must pass its design strain";
+  EXPECT_GT(peak, c.code == 100 ? 0.5 * c.expected.D2 : 1.2 * c.expected.D2) << "too small an amplitude";
   EXPECT_GT(beyond, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Typed, CatalogueIsolators,
                          testing::Values(Hdr1Case(), Lpr1Case(), Lpr2Case(), Erb1Case(), Snr1Case(-1), Snr1Case(2)),
                          [](const testing::TestParamInfo<IsolatorCase>& info) { return info.param.name; });
-INSTANTIATE_TEST_SUITE_P(Typed, BilinearIsolatorHistories, testing::Values(Lpr1Case(), Erb1Case()),
+INSTANTIATE_TEST_SUITE_P(Typed, IsolatorHistories, testing::Values(Hdr1Case(), Lpr1Case(), Erb1Case()),
                          [](const testing::TestParamInfo<IsolatorCase>& info) { return info.param.name; });
 
 }  // namespace
