@@ -658,28 +658,33 @@ IsolatorCase Snr1Case(int variant) {
 // the strain reached (post-yield stiffness and characteristic strength both evaluated at it).
 class IsolatorHistories : public testing::TestWithParam<IsolatorCase> {};
 
-TEST_P(IsolatorHistories, PrintedFirstExcursionAndBeyond) {
-  const IsolatorCase& c = GetParam();
-  const double H = c.values[1];
-  const double n = c.values[5], rubber = c.values[2] * n, slider = c.values[3] * n;
-  const double kdFactor = c.values[6], qdFactor = c.values[7];
-  auto table = [&](size_t k, double strain) {
-    if (c.code == 110) return PowerPlusLog(c.tables[k], strain);
-    double a = strain;
-    const Segment& s = Locate(c.tables[k], a);
-    double w = 0.0;
-    for (int j = 0; j < 10; j += 2) w += s.c[j] * std::pow(a, s.c[j + 1]);
-    return w;
-  };
-  auto skeleton = [&](double x) {
+// The isolator's skeleton by hand (x >= 0, in kN and cm).
+std::function<double(double)> IsolatorSkeleton(const IsolatorCase& c) {
+  return [c](double x) {
+    const double H = c.values[1];
     const SkeletonBlock& e = c.expected;
     // HDR1: the catalogue's secant at the strain reached up to its break, then on at the secant
     // of the table's end.
     if (c.code == 100) return x <= e.D2 ? Hdr1Secant(x / H) * x : e.F2 + e.K3 * (x - e.D2);
+    const double n = c.values[5], rubber = c.values[2] * n, slider = c.values[3] * n;
+    const double kdFactor = c.values[6], qdFactor = c.values[7];
+    auto table = [&](size_t k, double strain) {
+      if (c.code == 110) return PowerPlusLog(c.tables[k], strain);
+      double a = strain;
+      const Segment& s = Locate(c.tables[k], a);
+      double w = 0.0;
+      for (int j = 0; j < 10; j += 2) w += s.c[j] * std::pow(a, s.c[j + 1]);
+      return w;
+    };
     if (x <= e.D1) return e.K1 * x;
     if (x <= e.D2) return e.F1 + e.K2 * (x - e.D1);
     return kdFactor * rubber * table(0, x / H) * x + qdFactor * slider * table(1, x / H);
   };
+}
+
+TEST_P(IsolatorHistories, PrintedFirstExcursionAndBeyond) {
+  const IsolatorCase& c = GetParam();
+  const std::function<double(double)> skeleton = IsolatorSkeleton(c);
   const SpringHistory h = RunSpringText(IsolatorBuilding(c, false, 0, c.tables));
   ASSERT_GT(h.x.size(), 300u);
   double largest = 0.0, peak = 0.0;
@@ -720,7 +725,8 @@ namespace {
 // One floor of 980 kN on a multi-shear-spring element of `springs` springs at angles k pi / n from
 // X, with the restoring-force definition `definition` and the element's enlargement factors, under
 // the first 4 s of El Centro NS in X, every step printed: the element's X deformation and force.
-SpringHistory RunMss(const std::string& definition, int springs, double stiffnessFactor, double strengthFactor) {
+SpringHistory RunMss(const std::string& definition, int springs, double stiffnessFactor, double strengthFactor,
+                     const std::string& sections = "") {
   std::string t;
   auto line = [&](const std::string& text) { t += text + "\r\n"; };
   for (const std::string& l :
@@ -741,6 +747,7 @@ SpringHistory RunMss(const std::string& definition, int springs, double stiffnes
         std::string("1,1,ELCENTRO,3,0.0,0.0,0.0,1.0,0.0"), std::string("*WaveTime"),
         std::string("1,0.0,4.0,0.01,1,0.0,4.0,0.01"), std::string("*CaseWave"), std::string("1,1,1")})
     line(l);
+  t = testsupport::ReplaceAll(t, "*ModeDamp1", sections + "*ModeDamp1");
   SpringHistory h;
   chaintest::Chain chain(chaintest::Chain::FromText{}, "mss", t);
   chain.RunThroughResponse();
@@ -763,6 +770,7 @@ struct MssCase {
   double stiffnessFactor, strengthFactor;
   std::function<double(double)> skeleton;  // the element's skeleton (x >= 0) by hand, in kN and cm
   bool envelope = true;
+  std::string sections = "";  // catalogue sections of the input
 };
 
 std::ostream& operator<<(std::ostream& out, const MssCase& c) { return out << c.name; }
@@ -789,7 +797,7 @@ TEST_P(MssSpringModels, ElementForceIsTheSumOfTheSpringsSkeletons) {
     for (int k = 0; k < n; ++k) F += spring(u * std::cos(k * M_PI / n)) * std::cos(k * M_PI / n);
     return F;
   };
-  const SpringHistory h = RunMss(c.definition, n, c.stiffnessFactor, c.strengthFactor);
+  const SpringHistory h = RunMss(c.definition, n, c.stiffnessFactor, c.strengthFactor, c.sections);
   ASSERT_GT(h.x.size(), 300u);
   double largest = 0.0;
   for (double v : h.F) largest = std::max(largest, std::fabs(v));
@@ -826,6 +834,17 @@ const MssCase kMssCases[] = {
     {"Model96", "1,1,96,380.0,45.0,0.06,0.03,0,0.0", 1.0, 1.0, Bilinear(380.0, 45.0, 0.06), false},
 };
 // clang-format on
+
+// The catalogue isolators as multi-shear-spring elements: the definition line and the entry's
+// sections of the isolator cases.
+MssCase IsolatorOnSprings(const IsolatorCase& c) {
+  std::string line = "1,1," + std::to_string(c.code);
+  for (double v : c.values) line += "," + Number(v);
+  return {c.name, line, 1.0, 1.0, IsolatorSkeleton(c), true, CatalogueSections(c.family, c.tables, 0)};
+}
+
+INSTANTIATE_TEST_SUITE_P(Isolators, MssSpringModels, testing::Values(IsolatorOnSprings(Hdr1Case()), IsolatorOnSprings(Lpr1Case()), IsolatorOnSprings(Erb1Case())),
+                         [](const testing::TestParamInfo<MssCase>& info) { return info.param.name; });
 
 INSTANTIATE_TEST_SUITE_P(Typed, MssSpringModels, testing::ValuesIn(kMssCases),
                          [](const testing::TestParamInfo<MssCase>& info) { return info.param.name; });
