@@ -850,3 +850,72 @@ INSTANTIATE_TEST_SUITE_P(Typed, MssSpringModels, testing::ValuesIn(kMssCases),
                          [](const testing::TestParamInfo<MssCase>& info) { return info.param.name; });
 
 }  // namespace
+
+namespace {
+
+// ---- Spring models on the shear spring of a beam-column element ----------------------------------
+
+// One storey on a beam-column element (the frame of model type 1) whose bending is rigid and whose
+// shear spring (G 70, A 2000 cm2 over its 350 cm, the area's factor 1.3) runs the restoring-force
+// definition, the yield forces 120 and 250 kN under a strength factor of 0.9, the shear slopes 0.3
+// and 0.05.
+struct BeamCase {
+  const char* name;
+  std::string definition;
+  double K1;  // the shear spring's initial stiffness by hand
+};
+
+std::ostream& operator<<(std::ostream& out, const BeamCase& c) { return out << c.name; }
+
+class BeamShearSpring : public testing::TestWithParam<BeamCase> {};
+
+TEST_P(BeamShearSpring, EnlargementFactorAppliedOnce) {
+  const BeamCase& c = GetParam();
+  std::string t;
+  for (const std::string& l :
+       {std::string("*Titl"), std::string("1,Beam shear spring"), std::string("*Unit"), std::string("0"),
+        std::string("*Disp"), std::string("1,0,0,0,0,0,0,0"), std::string("*Flor"), std::string("1"),
+        std::string("*Fram"), std::string("1,0"), std::string("*FramMaEl"), std::string("1,1,1,1,1"),
+        std::string("*Rest"), std::string("1"), std::string("*Wave"), std::string("1"), std::string("*Grop"),
+        std::string("1"), std::string("*Case"), std::string("1,1,1"), std::string("*Matr"), std::string("0,0,0"),
+        std::string("*Eign"), std::string("1"), std::string("*Damp"), std::string("2,0"), std::string("*Resp"),
+        std::string("3,4,0,0,0,0,0,0"), std::string("*Modl"), std::string("0,0,1,0,0"), std::string("*FlorName"),
+        std::string("1,1,1F"), std::string("*FlorHeig"), std::string("1,1,1,350.0"), std::string("*FlorWeig"),
+        std::string("1,1,980.0,980.0,0.0"), std::string("*FramName"), std::string("1,1,1,X1"),
+        std::string("*FramModl"), std::string("1,1,1,1,0"), std::string("*FrMaData"), std::string("1,1,1,1,1,1"),
+        std::string("*FrElData"), std::string("1,1,1,1,1,1,-1,1,1"), std::string("*FrElType"),
+        std::string("1,1,1,1,1,1,2"), std::string("*FrEBStif"), std::string("1,1,1,1,1,1.0E9,1.0E9"),
+        std::string("*FrEBEnlr1"), std::string("1,1,1,1,1,1.0"), std::string("*FrESStif"),
+        std::string("1,1,1,1,1,70.0,2000.0,0.0,0.0"), std::string("*FrESEnlr1"), std::string("1,1,1,1,1,1.3"),
+        std::string("*FrElYild"), std::string("1,1,1,1,1,120.0,250.0"), std::string("*FrElEnlr2"),
+        std::string("1,1,1,1,1,0.9"), std::string("*FrESPlas"), std::string("1,1,1,1,1,0.3,0.05,0.0"),
+        std::string("*FrElRest"), std::string("1,1,1,1,1,1,0.0"), std::string("*RestName"), std::string("1,1,SPR"),
+        std::string("*RestData"), c.definition, std::string("*ModeDamp1"), std::string("1,1,0.02"),
+        std::string("*WaveData"), std::string("1,1,ELCENTRO,3,0.0,0.0,0.0,1.0,0.0"), std::string("*WaveTime"),
+        std::string("1,0.0,4.0,0.01,1,0.0,4.0,0.01"), std::string("*CaseWave"), std::string("1,1,1")})
+    t += l + "\r\n";
+  chaintest::Chain chain(chaintest::Chain::FromText{}, "beam", t);
+  ASSERT_NO_FATAL_FAILURE(chain.RunThroughEigen());
+  const SkeletonBlock s = ReadSkeleton(chain, 1);
+  EXPECT_NEAR(s.K1, c.K1, 1e-9 * c.K1);
+  EXPECT_NEAR(s.K2, 0.3 * c.K1, 1e-9 * c.K1);
+  EXPECT_NEAR(s.F1, 0.9 * 120.0, 1e-9);
+  EXPECT_NEAR(s.F2, 0.9 * 250.0, 1e-9);
+  EXPECT_NEAR(s.D1, 0.9 * 120.0 / c.K1, 1e-12);
+  // The storey stands on the shear spring alone (the bending is rigid).
+  const chaintest::Chain::Store store = chain.ReadStore();
+  ASSERT_EQ(store.periods.size(), 1u);
+  const double period = 2.0 * M_PI / std::sqrt(c.K1);  // the floor's mass: 980 kN / 980
+  EXPECT_NEAR(store.periods[0], period, 1e-6 * period);
+}
+
+// Code 82 takes the shear spring's G A / L; code 80 a typed stiffness of 450 kN/cm. Either way the
+// area's factor 1.3 scales it once.
+INSTANTIATE_TEST_SUITE_P(
+    Typed, BeamShearSpring,
+    testing::Values(BeamCase{"Code82", "1,1,82,2,0,0,0.0,0.0,0.0,0.0,0.0,0.0,0.0,0.0,0.4,0.8,1.0,0.7",
+                             1.3 * 70.0 * 2000.0 / 350.0},
+                    BeamCase{"Code80", "1,1,80,2,0,0,450.0,120.0,0.3,250.0,0.05,0.0,0.0,0.0,0.4,0.8,1.0,0.7", 1.3 * 450.0}),
+    [](const testing::TestParamInfo<BeamCase>& info) { return info.param.name; });
+
+}  // namespace

@@ -198,7 +198,9 @@ void ConvertCode82(core::CoreState& core, int kind, int item, int sub1, int sub2
   if (d.R(4) == 0.0) d.R(4) = field(7);
   if (!known) return;
   const bool second = frameSwitch == 1;
-  if (d.R(1) == 0.0) d.R(1) = second ? field(101) * field(102) * field(105) / field(61) : field(1);
+  // The shear stiffness G A / L as typed: the skeleton multiplies it by the element's enlargement
+  // factor (field 105 here, as field 4 for the first model), so it must not carry it already.
+  if (d.R(1) == 0.0) d.R(1) = second ? field(101) * field(102) / field(61) : field(1);
   // -1.0 states an explicit zero; 0.0 leaves the value to the element.
   const struct {
     int n, first, second;

@@ -359,7 +359,7 @@ TEST_F(Definitions, Code82FillsOpenParametersFromTheElement) {
            {61, 4.0}, {101, 2.0}, {102, 5.0}, {105, 3.0}, {6, 6.0}, {126, 0.4}, {127, 0.5}, {128, 0.6}})
     SetR(kFrame, f, v);
   Apply(kFrame, 1);
-  EXPECT_EQ(R(kFrame, 41), 2.0 * 5.0 * 3.0 / 4.0);
+  EXPECT_EQ(R(kFrame, 41), 2.0 * 5.0 / 4.0);  // G A / L: the skeleton applies the factor of field 105
   EXPECT_EQ(R(kFrame, 43), 0.0);
   EXPECT_EQ(R(kFrame, 45), 0.5);
   EXPECT_EQ(R(kFrame, 49), 0.6);
