@@ -41,6 +41,8 @@ struct SpringCase {
   // A numbered device catalogue that the solver folder holds for the run: its file name and text.
   const char* catalogueFile = nullptr;
   std::string catalogue = "";
+  // The spring's own factor on its definition ("*FrElRest"'s last value; 0: none written).
+  double restFactor = 0.0;
 };
 
 std::ostream& operator<<(std::ostream& out, const SpringCase& c) { return out << c.name; }
@@ -86,7 +88,7 @@ std::string Building(const SpringCase& c, bool tf) {
     line(spring + Values(c.plas));
   }
   line("*FrElRest");
-  line(spring + ",1");
+  line(spring + ",1" + (c.restFactor != 0.0 ? "," + Number(c.restFactor) : ""));
   line("*RestName");
   line("1,1,SPR");
   line("*RestData");
@@ -308,6 +310,27 @@ double MemberS() {
   return (120.0 * 7.8 / 45.0 + 1.2) / 1000.0 * 0.8 * (std::cos(a) + std::sin(a));
 }
 
+// Code 90 typed with every switch away from its plain form, on the spring's factor 0.8: the
+// initial stiffness 200 x 1.1 x 0.8; the second and third stiffnesses 25 and 4 x 1.2 x 0.8; the
+// intercepts 30 and 55 x 1.1 x 0.8 of the second and third lines at zero deformation; a series
+// spring of 3000; 2 x 1.5 units at 20 degrees.
+std::function<double(double)> Code90Skeleton() {
+  const double rho = 0.8, N = 2 * 1.5, C = std::cos(20.0 * M_PI / 180.0);
+  const double K0 = 200.0 * 1.1 * rho, K1 = 25.0 * 1.2 * rho, K2 = 4.0 * 1.2 * rho;
+  const double q1 = 30.0 * 1.1 * rho, q2 = 55.0 * 1.1 * rho;  // the intercepts
+  const double x1 = q1 / (K0 - K1), x2 = (q2 - q1) / (K1 - K2);
+  const double Q1 = K0 * x1, Q2 = q1 + K1 * x2;  // the break forces
+  auto series = [](double k) { return 1.0 / (1.0 / k + 1.0 / 3000.0); };
+  const double KE = series(K0) * N * C * C, K1E = series(K1) * N * C * C, K2E = series(K2) * N * C * C;
+  const double F1 = Q1 * N * C, F2 = Q2 * N * C;
+  const double D1 = F1 / KE, D2 = (F2 - F1) / K1E + D1;
+  return [=](double x) {
+    if (x <= D1) return KE * x;
+    if (x <= D2) return F1 + K1E * (x - D1);
+    return F2 + K2E * (x - D2);
+  };
+}
+
 // clang-format off
 const SpringCase kCases[] = {
     // Model 80, bilinear + third slope, on the spring's factors of 1.3 and 0.8.
@@ -339,6 +362,9 @@ const SpringCase kCases[] = {
     {"CatalogueMember", 10051, {120.0, 7, 0, 25.0, 0.8, 1.3, 2}, InTf({120.0, 7, 0, 25.0, 0.8, 1.3, 2}, {0}), 1.0,
      1.0, {}, {}, {}, Bilinear(2 * MemberS() * 5000.0 * 120.0 * 1.3 / 100.0, 2 * MemberS() * 120.0 * 1.3, 0.0), true,
      "", "CLB10051.KX5", MemberCatalogue()},
+    {"Code90", 90, {1, 200.0, 2, -2, 2, 30.0, 25.0, 55.0, 4.0, 1.2, 1.1, 1, 3000.0, 20.0, 1.5, 2},
+     InTf({1, 200.0, 2, -2, 2, 30.0, 25.0, 55.0, 4.0, 1.2, 1.1, 1, 3000.0, 20.0, 1.5, 2}, {1, 5, 6, 7, 8, 12}), 1.0,
+     1.0, {}, {}, {}, Code90Skeleton(), true, "", nullptr, "", 0.8},
     // Model 96 with a spring in series: its virgin loading on the combined stiffness.
     {"Model96InSeries", 96, {420.0, 40.0, 0.08, 0.02, 1, 2100.0}, {}, 1.0, 1.0, {}, {}, {},
      Bilinear(1.0 / (1.0 / 420.0 + 1.0 / 2100.0), 40.0,
