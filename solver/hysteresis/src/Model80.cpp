@@ -682,8 +682,10 @@ void Model80Step::Advance(std::int16_t& L) {
     AfterEvent(false, true);
   }
 
-  // 3.7: a softening last segment ends flat at the residual force.
-  if (((BR() == 2 && n == 2) || (BR() == 3 && n == 3)) && F() < p_.Fres) {
+  // 3.7: a softening last segment ends flat at the residual force. A rising last segment has no
+  // floor to meet: code 81's fourth point lies on it, and the force must not jump up to it.
+  const double lastRatio = n == 2 ? p_.a2 : p_.a3;
+  if (((BR() == 2 && n == 2) || (BR() == 3 && n == 3)) && lastRatio < 0.0 && F() < p_.Fres) {
     ++L;
     if (BR() == 2) {
       SetOrigin(p_.x2 - (p_.F2 - p_.Fres) / p_.a2 / k0, p_.Fres);
@@ -693,7 +695,7 @@ void Model80Step::Advance(std::int16_t& L) {
     Line(0.0);
     AfterEvent(true, true);
   }
-  if (((BR() == -2 && n == 2) || (BR() == -3 && n == 3)) && F() > -p_.Fres) {
+  if (((BR() == -2 && n == 2) || (BR() == -3 && n == 3)) && lastRatio < 0.0 && F() > -p_.Fres) {
     ++L;
     if (BR() == -2) {
       SetOrigin(-p_.x2 + (p_.F2 - p_.Fres) / p_.a2 / k0, -p_.Fres);

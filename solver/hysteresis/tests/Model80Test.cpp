@@ -109,6 +109,32 @@ TEST(Model80, SofteningSegmentEndsAtTheResidualForce) {
   EXPECT_NEAR(m.Stored().R(27), 16.0, 1e-12);  // the largest force: the break point passed
 }
 
+// Code 81's fourth point above a rising last segment (the skeleton 0.1 / 10, 0.3 / 16, 0.6 / 19,
+// then slope 10 up to the fourth point 1.0 / 23): the force follows the segment and never jumps up
+// to that point's force, on either side.
+TEST(Model80, RisingLastSegmentHasNoFloor) {
+  for (std::int16_t code : {std::int16_t{80}, std::int16_t{81}}) {
+    SCOPED_TRACE(code);
+    SpringRun run;
+    Skeleton80 k;
+    k.n = 3;
+    k.a2 = 0.1;
+    k.a3 = 0.1;
+    k.x3 = 0.6;
+    k.F3 = 19.0;
+    k.Fres = 23.0;
+    SpringElement m = Make80(run, k, code);
+    RunScript(m, {
+                     {0.2, 1, 1, 13.0},
+                     {0.5, 1, 2, 18.0},
+                     {0.7, 1, 3, 20.0},
+                     {0.9, 0, 3, 22.0},
+                     {1.2, 0, 3, 25.0},  // beyond the fourth point the segment goes on
+                 });
+    EXPECT_NEAR(m.last.R(21), 10.0, 1e-12);
+  }
+}
+
 TEST(Model80, CatchUpsInTheReversalStepRaiseTheLevel) {
   SpringRun run;
   SpringElement m = Make80(run, Skeleton80());

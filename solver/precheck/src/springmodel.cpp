@@ -187,7 +187,7 @@ void Code10(SpringBatch& b) {
   }
 }
 
-void Code80(SpringBatch& b) {
+void Code80(SpringBatch& b, int16_t code) {
   const ItemRef& e = b.element();
   const int16_t t = e.S(core::ELEMENT_SKELETON_TYPE);
   Start(b);
@@ -211,6 +211,10 @@ void Code80(SpringBatch& b) {
     b.CopyShorts(j, ELEMENT_DEFINITION, ELEMENT_SKELETON_TYPE);
     b.CopyShorts(j, RestIntegerField(1), RestIntegerField(devices::REST_INTEGER_COUNT));
     for (int f : {43, 45, 47, 49, 50, 51, 52}) b.Real(j, f, e.R(f));
+    // Code 81 runs its second and third segments on the ratios its skeleton derived into 56 and
+    // 57; without them every spring would go flat beyond its second break.
+    if (code == hyst::kModel81Code)
+      for (int f : {56, 57}) b.Real(j, f, e.R(f));
   }
 }
 
@@ -486,7 +490,7 @@ void SetSpringModelParameters(PreCheckState& s, int32_t kind, int16_t item, int1
     } else if (c == 10 || c == 20 || c == 30) {
       Code10(b);
     } else if (c == hyst::kModel80Code || c == hyst::kModel81Code) {
-      Code80(b);
+      Code80(b, c);
     } else if (c == 95) {
       Code95(b);
     } else if (c == hyst::kModel96Code) {

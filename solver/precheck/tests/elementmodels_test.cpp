@@ -297,6 +297,15 @@ TEST_F(Elements, SpringSharesOfTheCodeFamilies) {
     EXPECT_EQ(R(TABLE_MUSS_SPRING, 47, 1, j), 3.5);
     EXPECT_EQ(S(TABLE_MUSS_SPRING, 25, 1, j), 9);
   }
+  // Code 81: its derived ratios of segments 2 and 3 (record fields 56, 57) reach every spring.
+  SetR(TABLE_MUSS, 56, 1, 1, 1, 0.17);
+  SetR(TABLE_MUSS, 57, 1, 1, 1, 0.04);
+  precheck::SetSpringModelParameters(run.state, TABLE_MUSS, 1, 81, 0, work);
+  for (int j = 1; j <= 2; ++j) {
+    EXPECT_EQ(R(TABLE_MUSS_SPRING, 56, 1, j), 0.17);
+    EXPECT_EQ(R(TABLE_MUSS_SPRING, 57, 1, j), 0.04);
+    EXPECT_DOUBLE_EQ(R(TABLE_MUSS_SPRING, 23, 1, j), -5.0);
+  }
   // Code 98, bilinear: the gap is spread as a displacement and D1, D2 stand behind it.
   SetS(TABLE_MUSS, 3, 1, 1, 1, 1);
   SetR(TABLE_MUSS, 18, 1, 1, 1, 0.2);
