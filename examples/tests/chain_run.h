@@ -193,18 +193,36 @@ class Chain {
     // The stiffness matrix of the superstructure (column-major, of its order).
     std::vector<double> stiffness;
   };
-  Store ReadStore() {
-    Store result;
-    const std::string back = plat::CurrentDirectory();
+  // Opens the model store the programs left in the solver folder, hands it and its counts to
+  // `read` and closes it again; `read`'s result is returned.
+  template <class Read>
+  auto WithModelStore(Read&& read) const {
+    struct Opened {
+      core::CoreState state;
+      std::string back = plat::CurrentDirectory();
+      int16_t errors = 0;
+      ~Opened() {
+        core::OpenEigenModelFiles(state, 1, errors);
+        plat::SetCurrentDirectory(back);
+      }
+    } opened;
     plat::SetCurrentDirectory(solver);
-    core::CoreState state;
+    core::CoreState& state = opened.state;
     state.SilentMode = 1;
     core::SetDimensionLimits(state.limits, core::STANDARD_DIMENSION_LIMITS);
     core::LoadControlFiles(state);
     core::ModelCountTables counts(state.limits);
     core::LoadModelHeader(state, counts);
-    int16_t errors = 0;
-    core::OpenEigenModelFiles(state, 0, errors);
+    core::OpenEigenModelFiles(state, 0, opened.errors);
+    return read(state, counts);
+  }
+  Store ReadStore() const {
+    return WithModelStore([](core::CoreState& state, const core::ModelCountTables& counts) {
+      return StoreOf(state, counts);
+    });
+  }
+  static Store StoreOf(core::CoreState& state, const core::ModelCountTables& counts) {
+    Store result;
     result.stage =
         core::RecordStoreGetShort(state, core::UNIT_MODEL_SHORT, core::TABLE_BUILDING, core::RUN_STAGE_FIELD, 1, 0, 0);
     result.omega1 = core::RecordStoreGetReal(state, core::UNIT_MODEL_REAL, core::TABLE_BUILDING, 50, 1, 0, 0);
@@ -263,8 +281,6 @@ class Chain {
               core::RecordStoreReadReal(state, core::UNIT_RESULT_REAL, core::TABLE_MUSS, field, e, 0, 0));
       state.files.Close(core::UNIT_RESULT_REAL);
     }
-    core::OpenEigenModelFiles(state, 1, errors);
-    plat::SetCurrentDirectory(back);
     return result;
   }
 

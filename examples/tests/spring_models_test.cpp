@@ -449,24 +449,14 @@ struct SkeletonBlock {
 };
 
 SkeletonBlock ReadSkeleton(const chaintest::Chain& chain, int element) {
-  const std::string back = plat::CurrentDirectory();
-  plat::SetCurrentDirectory(chain.solver);
-  core::CoreState state;
-  state.SilentMode = 1;
-  core::SetDimensionLimits(state.limits, core::STANDARD_DIMENSION_LIMITS);
-  core::LoadControlFiles(state);
-  core::ModelCountTables counts(state.limits);
-  core::LoadModelHeader(state, counts);
-  int16_t errors = 0;
-  core::OpenEigenModelFiles(state, 0, errors);
-  auto real = [&](int field) {
-    return core::RecordStoreGetReal(state, core::UNIT_MODEL_REAL, core::TABLE_FREL, field, 1, 1, element);
-  };
-  SkeletonBlock s{real(11), real(12), real(21), real(22), real(23), real(26), real(27)};
-  for (int field = 56; field <= 60; ++field) s.record.push_back(real(field));
-  core::OpenEigenModelFiles(state, 1, errors);
-  plat::SetCurrentDirectory(back);
-  return s;
+  return chain.WithModelStore([&](core::CoreState& state, const core::ModelCountTables&) {
+    auto real = [&](int field) {
+      return core::RecordStoreGetReal(state, core::UNIT_MODEL_REAL, core::TABLE_FREL, field, 1, 1, element);
+    };
+    SkeletonBlock s{real(11), real(12), real(21), real(22), real(23), real(26), real(27)};
+    for (int field = 56; field <= 60; ++field) s.record.push_back(real(field));
+    return s;
+  });
 }
 
 // The segment of a table that holds the strain a, and a clamped into the table.
@@ -533,7 +523,10 @@ std::vector<Table> TablesInTf(const IsolatorCase& c) {
 
 // One storey on a member of 150 kN/cm with the isolator of definition 1 beside it.
 std::string IsolatorBuilding(const IsolatorCase& c, bool tf, int flag, const std::vector<Table>& tables) {
-  SpringCase spring{c.name, c.code, c.values, c.values};
+  SpringCase spring;
+  spring.name = c.name;
+  spring.code = c.code;
+  spring.kn = spring.tf = c.values;
   std::string text = Building(spring, tf);
   return testsupport::ReplaceAll(text, "*FrElStep", CatalogueSections(c.family, tables, flag) + "*FrElStep");
 }
