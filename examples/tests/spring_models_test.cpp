@@ -888,13 +888,15 @@ const MssCase kMssCases[] = {
 
 // The catalogue isolators as multi-shear-spring elements: the definition line and the entry's
 // sections of the isolator cases.
-MssCase IsolatorOnSprings(const IsolatorCase& c) {
+// `flag` 1 writes the entry in tf (the data are in kN), `name` then naming the case.
+MssCase IsolatorOnSprings(const IsolatorCase& c, const char* name = nullptr, int flag = 0) {
   std::string line = "1,1," + std::to_string(c.code);
   for (double v : c.values) line += "," + Number(v);
-  return {c.name, line, 1.0, 1.0, IsolatorSkeleton(c), true, CatalogueSections(c.family, c.tables, 0)};
+  const std::vector<Table> tables = flag == 1 ? TablesInTf(c) : c.tables;
+  return {name != nullptr ? name : c.name, line, 1.0, 1.0, IsolatorSkeleton(c), true, CatalogueSections(c.family, tables, flag)};
 }
 
-INSTANTIATE_TEST_SUITE_P(Isolators, MssSpringModels, testing::Values(IsolatorOnSprings(Hdr1Case()), IsolatorOnSprings(Lpr1Case()), IsolatorOnSprings(Erb1Case())),
+INSTANTIATE_TEST_SUITE_P(Isolators, MssSpringModels, testing::Values(IsolatorOnSprings(Hdr1Case()), IsolatorOnSprings(Lpr1Case()), IsolatorOnSprings(Erb1Case()), IsolatorOnSprings(Lpr1Case(), "Lpr1EntryInTf", 1)),
                          [](const testing::TestParamInfo<MssCase>& info) { return info.param.name; });
 
 INSTANTIATE_TEST_SUITE_P(Typed, MssSpringModels, testing::ValuesIn(kMssCases),
