@@ -535,19 +535,18 @@ class CatalogueIsolators : public testing::TestWithParam<IsolatorCase> {};
 
 TEST_P(CatalogueIsolators, PreCheckSkeletonFromTheTypedEntry) {
   const IsolatorCase& c = GetParam();
-  // kN data with an entry in kN; tf data with the entry in tf, and with the entry in kN (read
-  // through its unit flag).
+  // Each data unit with the entry in its own unit and in the other (read through its unit flag).
   struct Run {
     const char* what;
     bool tf;
     int flag;
   };
   for (const Run& run : {Run{"kN data, kN entry", false, 0}, Run{"tf data, tf entry", true, 1},
-                         Run{"tf data, kN entry", true, 0}}) {
-    // The families whose entries the reader converts by their unit flag.
-    if (run.tf && run.flag == 0 && c.code != 100 && c.code != 120) continue;
+                         Run{"tf data, kN entry", true, 0}, Run{"kN data, tf entry", false, 1}}) {
+    // ERB1 entries carry no unit flag: always in the data's unit.
+    if (run.tf != (run.flag == 1) && c.code == 150) continue;
     SCOPED_TRACE(run.what);
-    const std::vector<Table> tables = run.tf && run.flag == 1 ? TablesInTf(c) : c.tables;
+    const std::vector<Table> tables = run.flag == 1 ? TablesInTf(c) : c.tables;
     chaintest::Chain chain(chaintest::Chain::FromText{}, "isolator", IsolatorBuilding(c, run.tf, run.flag, tables));
     chain.RunThroughEigen();
     if (testing::Test::HasFatalFailure()) {
@@ -701,10 +700,9 @@ std::function<double(double)> IsolatorSkeleton(const IsolatorCase& c) {
   };
 }
 
-TEST_P(IsolatorHistories, PrintedFirstExcursionAndBeyond) {
-  const IsolatorCase& c = GetParam();
-  const std::function<double(double)> skeleton = IsolatorSkeleton(c);
-  const SpringHistory h = RunSpringText(IsolatorBuilding(c, false, 0, c.tables));
+// The printed forces of a run held against the isolator's skeleton (kN and cm).
+void PrintedFirstExcursionAndBeyond(const IsolatorCase& c, const std::function<double(double)>& skeleton,
+                                    const SpringHistory& h) {
   ASSERT_GT(h.x.size(), 300u);
   double largest = 0.0, peak = 0.0;
   for (double v : h.F) largest = std::max(largest, std::fabs(v));
@@ -727,6 +725,28 @@ TEST_P(IsolatorHistories, PrintedFirstExcursionAndBeyond) {
   }
   EXPECT_GT(peak, c.code == 100 ? 0.5 * c.expected.D2 : 1.2 * c.expected.D2) << "too small an amplitude";
   EXPECT_GT(beyond, 0);
+}
+
+TEST_P(IsolatorHistories, PrintedFirstExcursionAndBeyond) {
+  const IsolatorCase& c = GetParam();
+  const std::function<double(double)> skeleton = IsolatorSkeleton(c);
+  // kN data with the entry in kN and with the entry in tf, tf data with the entry in kN (read
+  // through its unit flag; ERB1 entries carry none).
+  struct Run {
+    const char* what;
+    bool tf;
+    int flag;
+  };
+  for (const Run& run : {Run{"kN data, kN entry", false, 0}, Run{"kN data, tf entry", false, 1},
+                         Run{"tf data, kN entry", true, 0}}) {
+    if (run.tf != (run.flag == 1) && c.code == 150) continue;
+    SCOPED_TRACE(run.what);
+    const double f = run.tf ? 1.0 / kGravity : 1.0;
+    const std::vector<Table> tables = run.flag == 1 ? TablesInTf(c) : c.tables;
+    PrintedFirstExcursionAndBeyond(
+        c, [&](double x) { return skeleton(x) * f; },
+        RunSpringText(IsolatorBuilding(c, run.tf, run.flag, tables)));
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Typed, CatalogueIsolators,
@@ -861,13 +881,15 @@ const MssCase kMssCases[] = {
 
 // The catalogue isolators as multi-shear-spring elements: the definition line and the entry's
 // sections of the isolator cases.
-MssCase IsolatorOnSprings(const IsolatorCase& c) {
+// `flag` 1 writes the entry in tf (the data are in kN), `name` then naming the case.
+MssCase IsolatorOnSprings(const IsolatorCase& c, const char* name = nullptr, int flag = 0) {
   std::string line = "1,1," + std::to_string(c.code);
   for (double v : c.values) line += "," + Number(v);
-  return {c.name, line, 1.0, 1.0, IsolatorSkeleton(c), true, CatalogueSections(c.family, c.tables, 0)};
+  const std::vector<Table> tables = flag == 1 ? TablesInTf(c) : c.tables;
+  return {name != nullptr ? name : c.name, line, 1.0, 1.0, IsolatorSkeleton(c), true, CatalogueSections(c.family, tables, flag)};
 }
 
-INSTANTIATE_TEST_SUITE_P(Isolators, MssSpringModels, testing::Values(IsolatorOnSprings(Hdr1Case()), IsolatorOnSprings(Lpr1Case()), IsolatorOnSprings(Erb1Case())),
+INSTANTIATE_TEST_SUITE_P(Isolators, MssSpringModels, testing::Values(IsolatorOnSprings(Hdr1Case()), IsolatorOnSprings(Lpr1Case()), IsolatorOnSprings(Erb1Case()), IsolatorOnSprings(Lpr1Case(), "Lpr1EntryInTf", 1)),
                          [](const testing::TestParamInfo<MssCase>& info) { return info.param.name; });
 
 INSTANTIATE_TEST_SUITE_P(Typed, MssSpringModels, testing::ValuesIn(kMssCases),

@@ -263,6 +263,24 @@ void ReadCatalogue(CoreState& state, int32_t code, CatalogueTableSet& set, bool 
       for (int table = 2; table <= 3; ++table) {
         for (int row = 1; row <= set.Integer(e, table); ++row) set.Value(e, table, row, 3) *= factor;
       }
+    } else if ((code >= 110 && code <= 119 && code != 117) || (code >= 130 && code <= 149)) {
+      // LPR1, LPR3 and SNR1: the power-plus-log tables carry the force unit in their
+      // coefficient and log term (values 3 and 5), not in the exponent. Code 117's entries are
+      // plain ratios: its definition puts the unit in its own constants. LPR3's stiffness table
+      // is a ratio too: its rubber term defaults to G A / H, G in the data's unit.
+      for (int table = code >= 130 && code <= 139 ? 2 : 1; table <= 2; ++table) {
+        for (int row = 1; row <= set.Integer(e, table); ++row) {
+          set.Value(e, table, row, 3) *= factor;
+          set.Value(e, table, row, 5) *= factor;
+        }
+      }
+      // SNR1's added stiffnesses: the variant picks its row whatever the row count.
+      if (code >= 140) {
+        for (int row = 1; row <= 5; ++row) {
+          set.Value(e, 3, row, 3) *= factor;
+          set.Value(e, 3, row, 4) *= factor;
+        }
+      }
     }
   }
 }

@@ -115,11 +115,15 @@ TEST_F(CatalogueFixture, UnitConversionOfTheUnitDependentFamilies) {
         ValueLine(1, 2, 1, 10, 0.0),
         ValueLine(2, 1, 1, 10, 0.0),
         ValueLine(2, 3, 1, 10, 0.0),
+        ValueLine(1, 3, 2, 10, 0.0),
     };
   };
   Write("BSHDRB01.KX5", catalogue("HDR1"));
   Write("BSLPRB01.KX5", catalogue("LPR2"));
   Write("OLLPRB01.KX5", catalogue("LPR1"));
+  Write("BSLPRB02.KX5", catalogue("LPR1"));
+  Write("ADLPRB01.KX5", catalogue("LPR3"));
+  Write("SWSNRB01.KX5", catalogue("SNR1"));
   struct Case {
     int code;
     int unit_switch;
@@ -133,7 +137,21 @@ TEST_F(CatalogueFixture, UnitConversionOfTheUnitDependentFamilies) {
       {101, 1, 1, 1, 2, 3, 1},  // row beyond the count
       {101, 1, 1, 2, 1, 3, 1}, {101, 1, 2, 1, 1, 3, 1}, {101, 0, 1, 1, 1, 3, 1}, {101, 0, 2, 1, 1, 5, g},
       {121, 1, 1, 1, 1, 10, u}, {121, 1, 1, 2, 1, 3, u}, {121, 1, 1, 2, 1, 4, 1}, {121, 0, 2, 3, 1, 3, g},
-      {111, 1, 1, 1, 1, 3, 1},  // LPR1 is never converted
+      // LPR1 and SNR1: coefficient and log term (values 3 and 5) of tables 1 and 2, not the
+      // exponent or the strain bounds; LPR3 those of its strength table only.
+      {111, 1, 1, 1, 1, 3, u}, {111, 1, 1, 1, 1, 5, u}, {111, 1, 1, 1, 1, 4, 1}, {111, 1, 1, 1, 1, 2, 1},
+      {111, 1, 1, 1, 1, 6, 1}, {111, 1, 1, 2, 1, 3, u}, {111, 1, 1, 2, 1, 5, u},
+      {111, 1, 1, 1, 2, 3, 1},  // row beyond the count
+      {111, 0, 2, 1, 1, 5, g}, {111, 0, 1, 1, 1, 3, 1}, {111, 1, 2, 1, 1, 3, 1},
+      {111, 0, 2, 3, 1, 3, 1},  // LPR1 has no third table
+      {131, 1, 1, 2, 1, 3, u}, {131, 1, 1, 2, 1, 5, u}, {131, 1, 1, 2, 1, 4, 1}, {131, 0, 2, 1, 1, 3, 1},
+      {131, 1, 1, 1, 1, 5, 1}, {131, 0, 1, 2, 1, 5, 1},
+      {141, 1, 1, 1, 1, 3, u}, {141, 1, 1, 2, 1, 5, u}, {141, 0, 2, 1, 1, 5, g}, {141, 0, 2, 1, 1, 4, 1},
+      // SNR1's added stiffnesses of table 3, in any of its rows.
+      {141, 0, 2, 3, 1, 3, g}, {141, 0, 2, 3, 1, 4, g}, {141, 0, 2, 3, 1, 5, 1}, {141, 1, 1, 3, 2, 4, u},
+      {141, 1, 2, 3, 1, 3, 1},
+      // Code 117's entries are ratios; its definition converts its own constants.
+      {117, 1, 1, 1, 1, 3, 1}, {117, 0, 2, 1, 1, 5, 1},
   };
   // clang-format on
   for (const Case& c : cases) {
