@@ -42,8 +42,10 @@ struct Layout {
   const char* name;
   std::vector<std::vector<int>> groups;
   int off;
+  bool Ran(int wave) const { return wave != off; }
 };
 
+// The input; without `offNamed` no case names the waves that do not run.
 std::string Input(const Layout& l, bool offNamed) {
   int waves = 0;
   for (const auto& g : l.groups) waves += static_cast<int>(g.size());
@@ -81,7 +83,7 @@ std::string Input(const Layout& l, bool offNamed) {
   for (size_t g = 1; g <= l.groups.size(); ++g)
     for (size_t j = 1; j <= l.groups[g - 1].size(); ++j) {
       const int w = l.groups[g - 1][j - 1];
-      if (w != l.off || offNamed) line(std::to_string(g) + "," + std::to_string(j) + "," + std::to_string(w));
+      if (l.Ran(w) || offNamed) line(std::to_string(g) + "," + std::to_string(j) + "," + std::to_string(w));
     }
   return t;
 }
@@ -125,10 +127,13 @@ TEST_P(OffCases, TheCasesThatRanKeepEveryTableAndTheOffCaseHasNone) {
   Chain off(Chain::FromText{}, "Cases", Input(l, true));
   const std::map<std::string, std::string> files = RunAndExport(off);
   ASSERT_FALSE(files.empty());
-  // The response program did not run the case.
-  char rsp[32];
-  std::snprintf(rsp, sizeof rsp, "/W%02dRsp03.KX5", l.off);
-  EXPECT_FALSE(plat::FileExists(off.work + rsp));
+  // The response program ran the cases it should, and no other.
+  for (const auto& group : l.groups)
+    for (int w : group) {
+      char rsp[32];
+      std::snprintf(rsp, sizeof rsp, "/W%02dRsp03.KX5", w);
+      EXPECT_EQ(plat::FileExists(off.work + rsp), l.Ran(w)) << w;
+    }
   Chain absent(Chain::FromText{}, "Cases", Input(l, false));
   const std::map<std::string, std::string> expected = RunAndExport(absent);
   ASSERT_FALSE(expected.empty());
@@ -152,13 +157,28 @@ TEST_P(OffCases, TheCasesThatRanKeepEveryTableAndTheOffCaseHasNone) {
     bool anyRan = false;
     for (size_t j = 1; j <= l.groups[g - 1].size(); ++j) {
       const int w = l.groups[g - 1][j - 1];
-      const bool ran = w != l.off;
+      const bool ran = l.Ran(w);
       anyRan = anyRan || ran;
       SCOPED_TRACE("group " + std::to_string(g) + " case " + std::to_string(j));
       EXPECT_EQ(files.count("History(" + std::to_string(w) + ")/Wave.csv"), ran ? 1u : 0u);
       EXPECT_EQ(files.count("Histry(" + std::to_string(g) + "-" + std::to_string(j) + ").DA3"), ran ? 1u : 0u);
     }
-    EXPECT_EQ(files.count("応答 " + std::to_string(g) + ".csv"), anyRan ? 1u : 0u) << g;
+    const std::string table = "応答 " + std::to_string(g) + ".csv";
+    EXPECT_EQ(files.count(table), anyRan ? 1u : 0u) << g;
+    if (!anyRan || files.count(table) == 0) continue;
+    // Its conditions: the numbers of the cases that ran, and the end of each one's own window.
+    std::string numbers = "ケース番号", ends = "解析終了時刻(sec)";
+    for (size_t j = 1; j <= l.groups[g - 1].size(); ++j) {
+      const int w = l.groups[g - 1][j - 1];
+      if (!l.Ran(w)) continue;
+      numbers += "," + std::to_string(j);
+      char end[32];
+      std::snprintf(end, sizeof end, ",%.4f", std::min(kWaves[w - 1].end, kWaves[w - 1].outEnd));
+      ends += end;
+    }
+    const std::vector<std::string> lines = testsupport::CrLfLines(files.at(table));
+    EXPECT_NE(std::find(lines.begin(), lines.end(), numbers), lines.end()) << table << ": " << numbers;
+    EXPECT_NE(std::find(lines.begin(), lines.end(), ends), lines.end()) << table << ": " << ends;
   }
 }
 
