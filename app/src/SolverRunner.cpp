@@ -112,13 +112,22 @@ ProgramRunResult CSolverProcessRunner::Run(const std::string& program, const std
   // It is looked for at every pass, whatever the program writes: a case that starts after the
   // program's last line of output is shown too.
   int next = 1;
+  auto started = [&](int c) {
+    return plat::FileExists(plat::JoinPath(
+        watchFolder, plat::Format("%s%02d%s", core::RESULT_FILE_PREFIX, c, core::RESULT_SHORT_FILE_PART)));
+  };
   auto watch = [&] {
-    std::string file = plat::JoinPath(
-        watchFolder, plat::Format("%s%02d%s", core::RESULT_FILE_PREFIX, next, core::RESULT_SHORT_FILE_PART));
-    if (!plat::FileExists(file)) return;
     char name[512];
-    GetVK08WaveName(model, next - 1, name, sizeof name);
-    ++next;
+    int at = started(next) ? next : 0;
+    // A case switched off never gets its files: a later case's file tells that it was passed over.
+    for (int c = next + 1; at == 0 && c <= 99; ++c) {
+      GetVK08WaveName(model, c - 1, name, sizeof name);
+      if (name[0] == '\0') break;
+      if (started(c)) at = c;
+    }
+    if (at == 0) return;
+    GetVK08WaveName(model, at - 1, name, sizeof name);
+    next = at + 1;
     plat::Ui().ShowWait(name, true);
   };
   return RunProgramAndWait(spec, "解析中…", watchFolder.empty() ? std::function<void()>() : watch);

@@ -987,6 +987,42 @@ TEST_F(SolverRunnerTest, TheWaitBoxShowsEachCaseAsItsFirstResultFileAppears) {
   EXPECT_EQ(plat::CurrentDirectory(), dir.file("Solv"));
 }
 
+// A case switched off is not run and never gets its files: the box goes on to the cases that run,
+// each under its own name, whichever cases are off.
+TEST_F(SolverRunnerTest, TheWaitBoxPassesOverTheCasesThatAreSwitchedOff) {
+  struct Case {
+    const char* what;
+    const char* run;  // the cases the program runs, in turn
+    std::vector<int> shown;
+  };
+  const Case cases[] = {
+      {"the first off", "02 03", {2, 3}},
+      {"the second off", "01 03", {1, 3}},
+      {"the last off", "01 02", {1, 2}},
+      {"two in a row off", "01 04", {1, 4}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testsupport::ScratchDir folder;
+    const size_t before = ui.Texts(UiEvent::kShowWait).size();
+    CVK08Data* model = CreateVK08Data(0);
+    for (int i = 1; i <= 4; ++i) AddVK08WaveName(model, ("wave " + std::to_string(i)).c_str());
+    // clang-format off
+    WriteProgram(folder.file("Solv/Tarrow"), std::string("for n in ") + c.run + "; do\n"
+                 "  : > \"" + folder.path() + "/W${n}Rsp01.KX5\"\n  sleep 0.05\ndone\nsleep 0.3\n");
+    // clang-format on
+    std::vector<std::string> expected{"解析中…"};
+    for (int i : c.shown) expected.push_back("wave " + std::to_string(i));
+    CSolverProcessRunner runner(folder.file("Solv"));
+    ProgramRunResult result = runner.Run("Tarrow", folder.path(), model);
+    DeleteVK08Data(model);
+    EXPECT_TRUE(result.Succeeded());
+    const std::vector<std::string> shown = ui.Texts(UiEvent::kShowWait);
+    EXPECT_EQ(std::vector<std::string>(shown.begin() + static_cast<std::ptrdiff_t>(before), shown.end()), expected);
+    plat::SetCurrentDirectory(cwd);
+  }
+}
+
 // The programs of a read-only install run in the user's solver folder: they find the user's
 // control files there and the installed data through it, and write nothing into the install.
 TEST_F(SolverRunnerTest, TheInstalledProgramsRunInTheUsersSolverFolder) {

@@ -185,7 +185,8 @@ int32_t AnimationExporter::WriteDisplacementHistoryFiles() {
   for (int g = 1; g <= table.GroupCount(); ++g) {
     for (int j = 1; j <= table.GroupCaseCount(g); ++j) {
       int wave = table.GroupCaseWave(g, j);
-      if (wave <= 0) continue;
+      // A case switched off has no results and no file.
+      if (wave <= 0 || !table.WaveRan(wave)) continue;
       int32_t status = WriteHistoryFile(table, g, j, wave);
       if (status != KINOVAR_OK) return status;
     }

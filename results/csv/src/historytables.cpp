@@ -254,7 +254,7 @@ int CsvExporter::WriteHistoryCsvs() {
   int result = 0;
   for (int index = 0; index < table_.WaveCount() && result == 0; ++index) {
     int wave = table_.WaveNumberAt(index);
-    if (wave > 0) result = WriteHistoryWave(wave);
+    if (wave > 0 && table_.WaveRan(wave)) result = WriteHistoryWave(wave);
   }
   return result;
 }

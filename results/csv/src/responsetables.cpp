@@ -149,7 +149,8 @@ int CsvExporter::WriteResponseCsvs() {
     caseWaves_.clear();
     const resultcases::AnalysisGroupEntry* entry = table_.Group(g);
     for (size_t k = 0; k < entry->waves.size(); ++k) {
-      if (entry->waves[k] <= 0) continue;
+      // A case switched off has no results: it has no column, and the other cases keep their numbers.
+      if (entry->waves[k] <= 0 || !table_.WaveRan(entry->waves[k])) continue;
       casePositions_.push_back(static_cast<int>(k) + 1);
       caseWaves_.push_back(entry->waves[k]);
     }

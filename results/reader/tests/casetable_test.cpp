@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <string>
+
 #include "Sorvane.h"
 #include "fixture.h"
 #include "resultcases/casewavetable.h"
@@ -159,6 +162,57 @@ TEST(CaseWaveTable, LabelsAndHeadings) {
             "[X]JMA KOBE NS [Y] [θ]JMA KOBE UD,時刻(Sec),[X] [Y]" + long_title + " [θ],時刻(Sec)");
   EXPECT_EQ(table.GroupCaseHeader(2, true), "[X] [Y] [θ],時刻(Sec)");
   EXPECT_EQ(table.GroupCaseHeader(3, true), "");
+}
+
+// A case runs only when it is switched on (1 in field 20 of the window block: a positive wave
+// number in the input; -1 for a negative one, nothing for none) and has a wave in some direction,
+// as the response program decides: one that did not run has no results, no column and no heading.
+TEST(CaseWaveTable, OnlyTheCasesTheResponseProgramRanCount) {
+  struct Case {
+    const char* what;
+    int32_t switched;  // field 20 of the window block
+    bool x, r;         // a wave in X, in rotation
+    bool ran;
+  };
+  const Case cases[] = {
+      {"on, X", 1, true, false, true},
+      {"on, rotation only", 1, false, true, true},
+      {"switched off", -1, true, false, false},
+      {"switched off, two directions", -1, true, true, false},
+      {"never switched", 0, true, false, false},
+      {"on, no direction", 1, false, false, false},
+  };
+  testsupport::ScratchDir dir;
+  AnalysisFolder folder(dir.path());
+  sorvanetest::ModelSpec model;
+  const int n = static_cast<int>(std::size(cases));
+  model.waveNumbers = n;
+  model.groups = {{}};
+  for (int w = 1; w <= n; ++w) model.groups[0].push_back(static_cast<int16_t>(w));
+  folder.CreateModel(model);
+  for (int w = 1; w <= n; ++w) {
+    const Case& c = cases[w - 1];
+    sorvanetest::WaveSpec wave;
+    if (c.x) wave.x = {"EX" + std::to_string(w), "X" + std::to_string(w)};
+    if (c.r) wave.r = {"ER" + std::to_string(w), "R" + std::to_string(w)};
+    wave.writeHistories = false;
+    folder.AddWave(w, wave);
+    folder.PutWaveTable(20, w, 4, c.switched);
+  }
+  folder.Finish();
+  Init(dir.path());
+  CaseWaveTable table;
+  ASSERT_TRUE(table.Build());
+  std::string header;
+  for (int w = 1; w <= n; ++w) {
+    const Case& c = cases[w - 1];
+    EXPECT_EQ(table.WaveRan(w), c.ran) << c.what;
+    if (c.ran)
+      header += std::string(header.empty() ? "" : ",") + "[X]" + (c.x ? "X" + std::to_string(w) : "") + " [Y] [θ]" +
+                (c.r ? "R" + std::to_string(w) : "") + ",時刻(Sec)";
+  }
+  EXPECT_FALSE(table.WaveRan(n + 1));  // no entry
+  EXPECT_EQ(table.GroupCaseHeader(1, true), header);
 }
 
 }  // namespace

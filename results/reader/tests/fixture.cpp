@@ -121,6 +121,7 @@ void AnalysisFolder::AddWave(int wave, const WaveSpec& w) {
   PutWaveTable(5, wave, 4, w.start);
   PutWaveTable(6, wave, 4, w.windowEnd != 0 ? w.windowEnd : w.end);
   PutWaveTable(7, wave, 4, w.interval);
+  PutWaveTable(20, wave, 4, 1);  // the case is switched on, as a positive wave number stores
   if (w.writeHistories) WriteHistories(wave, w);
 }
 

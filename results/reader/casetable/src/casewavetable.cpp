@@ -84,6 +84,11 @@ void LoadWaveStepInfoOpen(WaveStepEntry& entry, int wave) {
   entry.end = std::min(field(2), field(6));
   entry.analysisStep = field(3);
   entry.analysisStart = field(1);
+  // The response program's own test of whether a case runs.
+  bool anyDirection = false;
+  for (int block = 1; block <= 3; ++block)
+    anyDirection = anyDirection || GetLongData(core::UNIT_WAVE_TABLE, 0, 1, wave, block, 0) == 1;
+  entry.ran = field(20) == 1 && anyDirection;
 }
 }  // namespace
 
@@ -194,6 +199,10 @@ int32_t CaseWaveTable::WaveAnalysisStep(int wave) const {
   const WaveStepEntry* e = Entry(wave);
   return e != nullptr ? e->analysisStep : 0;
 }
+bool CaseWaveTable::WaveRan(int wave) const {
+  const WaveStepEntry* e = Entry(wave);
+  return e != nullptr && e->ran;
+}
 
 WrittenSlots WrittenHistorySlots(int32_t start, int32_t end, int32_t interval, int32_t analysisStart,
                                  int32_t analysisStep) {
@@ -249,7 +258,7 @@ std::string CaseWaveTable::GroupCaseHeader(int group, bool open) const {
   StoreOpen store(open);
   bool first = true;
   for (int16_t wave : entry->waves) {
-    if (wave <= 0) continue;
+    if (wave <= 0 || !WaveRan(wave)) continue;
     if (!first) header += ',';
     header += FormatWaveLabel(wave) + ",時刻(Sec)";
     first = false;

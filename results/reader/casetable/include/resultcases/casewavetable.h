@@ -28,6 +28,9 @@ struct WaveStepEntry {
   int32_t end = 0;  // the earlier of the analysis end and the window end
   int32_t analysisStep = 0;
   int32_t analysisStart = 0;  // the time of the first analysis step
+  // The response program ran the case: it was not switched off (a negative wave number in the
+  // input) and it has a wave in some direction. A case that did not run has no result files.
+  bool ran = false;
 };
 
 // Fills one entry from the wave table; opens the model store before and closes it after.
@@ -72,6 +75,8 @@ class CaseWaveTable {
   int32_t WaveOutputStart(int wave) const;
   int32_t WaveOutputEnd(int wave) const;
   int32_t WaveAnalysisStep(int wave) const;
+  // Whether the response program ran the wave's case (false for a wave without an entry).
+  bool WaveRan(int wave) const;
   // WrittenHistorySlots of the wave's window and analysis step.
   WrittenSlots WaveWrittenSlots(int wave) const;
 
