@@ -885,8 +885,19 @@ TEST_F(ImportTest, AMemberOfTheTakedaModelKeepsItInTheDataSet) {
     const std::string written = ReadBytes(D("bldg.mav"));
     EXPECT_EQ(BlockLines(written, "*Rest"), std::vector<std::string>{"2"});
     EXPECT_EQ(BlockLines(written, "*RestName"), (std::vector<std::string>{"1,1,OWN", "2,2,TAKEDAモデル"}));
-    // Isolation-design data names only the members of the Takeda model.
-    EXPECT_EQ(BlockLines(written, "*FrElRest"), std::vector<std::string>{"1,1,1,2,2,2,0.750000"});
+    // The member of the numbered definition keeps it beside the Takeda model's member.
+    EXPECT_EQ(BlockLines(written, "*FrElRest"),
+              (std::vector<std::string>{"1,1,1,1,1,1,0.250000", "1,1,1,2,2,2,0.750000"}));
     EXPECT_EQ(BlockLines(written, "*SwayRest"), (std::vector<std::string>{"1,1,1,2,0.500000", "1,2,2,1,0.125000"}));
   }
+  // Reopened and saved again, the data set still names both definitions, without a word.
+  host.doc.reset();
+  ui.events.clear();
+  CVelkora08Doc reopened(&app, &frame);
+  ASSERT_EQ(reopened.LoadDataFile(D("bldg.vkpd")), DocResult::kDone);
+  EXPECT_EQ(Str(GetCData2ExtData(GetVK08FramElement(reopened.GetModel(), 1, 0), 0), 3), "1");
+  ASSERT_EQ(reopened.SaveDataFile(), DocResult::kDone);
+  EXPECT_EQ(BlockLines(ReadBytes(D("bldg.mav")), "*FrElRest"),
+            (std::vector<std::string>{"1,1,1,1,1,1,0.250000", "1,1,1,2,2,2,0.750000"}));
+  EXPECT_EQ(Boxes(), std::vector<std::string>{});
 }
