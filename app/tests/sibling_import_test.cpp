@@ -860,7 +860,8 @@ TEST_F(ReloadTest, TheFilesWaveGroupsTakeThePlaceOfTheDataSets) {
 
 // A frame member of the Takeda model in the sibling product's solver input: the definition after
 // the table's own, named "TAKEDAモデル", which the member names by its number. The data set takes
-// it as the Takeda model, whose definition its save appends once, through the import and a re-read.
+// it as the Takeda model, whose definition its save appends once, through the import and a re-read;
+// a member of a numbered definition keeps its own.
 TEST_F(ImportTest, AMemberOfTheTakedaModelKeepsItInTheDataSet) {
   const std::string mav = MavText(3) +
                           "*Fram\r\n1,0\r\n*FramName\r\n1,1,1,X1\r\n*FramMaEl\r\n1,1,1,2,2\r\n"
@@ -898,6 +899,13 @@ TEST_F(ImportTest, AMemberOfTheTakedaModelKeepsItInTheDataSet) {
   EXPECT_EQ(Str(GetCData2ExtData(GetVK08FramElement(reopened.GetModel(), 1, 0), 0), 3), "1");
   ASSERT_EQ(reopened.SaveDataFile(), DocResult::kDone);
   EXPECT_EQ(BlockLines(ReadBytes(D("bldg.mav")), "*FrElRest"),
+            (std::vector<std::string>{"1,1,1,1,1,1,0.250000", "1,1,1,2,2,2,0.750000"}));
+  // The standard case's input as the analysis run composes it: the solvers read both members'
+  // definitions.
+  const std::string rest82 = D("N/N-RestData82.mav");
+  ASSERT_EQ(reopened.WriteRestData82File(rest82, D("N/N-RestData.mav")), DocResult::kDone);
+  ASSERT_EQ(reopened.WriteSolverInput(D("N"), rest82), DocResult::kDone);
+  EXPECT_EQ(BlockLines(ReadBytes(D("N/bldg.mav13")), "*FrElRest"),
             (std::vector<std::string>{"1,1,1,1,1,1,0.250000", "1,1,1,2,2,2,0.750000"}));
   EXPECT_EQ(Boxes(), std::vector<std::string>{});
 }
