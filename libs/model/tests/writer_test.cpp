@@ -500,6 +500,42 @@ TEST(MavFamilies, EveryFrameElementKeepsItsDefinitionWithAndWithoutTheTakedaSwit
   }
 }
 
+// The springs name their definitions by the same rule as the frame elements.
+TEST(MavFamilies, EverySpringKeepsItsDefinitionWithAndWithoutTheTakedaSwitch) {
+  const struct {
+    int switchLong;
+    Lines sway, rock, mss;
+  } cases[] = {
+      {0, {"1,1,1,0", "2,1,1,1"}, {"1,2,2,2"}, {}},
+      {1, {"1,1,1,3", "2,1,1,1"}, {"1,1,1,3", "1,2,2,2"}, {"1,1,3"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.switchLong);
+    ScratchDir dir;
+    Model m = ReferenceModel();
+    SetL(AsCData2(GetVK08BaseData(m.get())), 3, c.switchLong);
+    const struct {
+      CData2* row;
+      const char* reference;
+    } springs[] = {{Row(GetVK08SwayData(m.get(), 1), 0), "TAKEDAモデル"},
+                   {Row(GetVK08SwayData(m.get(), 0), 0), "1"},
+                   {Row(GetVK08RockData(m.get(), 1), 0), "TAKEDAモデル"},
+                   {Row(GetVK08RockData(m.get(), 1), 1), "2"},
+                   {Row(GetVK08MssData(m.get()), 0), "TAKEDAモデル"}};
+    for (const auto& s : springs) {
+      ASSERT_NE(s.row, nullptr) << s.reference;
+      SetS(s.row, 3, s.reference);
+      SetD(s.row, 20, 0.0);
+    }
+    const std::string path = dir.file("s.mav");
+    ASSERT_EQ(WriteVK08MavFile(m.get(), path.c_str(), 1), 1);
+    const MavText text = ReadMav(path);
+    EXPECT_EQ(text.Of("*SwayRest"), c.sway);
+    EXPECT_EQ(text.Of("*RockRest"), c.rock);
+    EXPECT_EQ(text.Of("*MuSSRest"), c.mss);
+  }
+}
+
 TEST(MavFamilies, AnElementOfAMissingGroupIsLoggedAndStillWritten) {
   ScratchDir dir;
   Model m = ReferenceModel();
