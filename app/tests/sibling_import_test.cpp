@@ -860,7 +860,8 @@ TEST_F(ReloadTest, TheFilesWaveGroupsTakeThePlaceOfTheDataSets) {
 
 // A frame member of the Takeda model in the sibling product's solver input: the definition after
 // the table's own, named "TAKEDAモデル", which the member names by its number. The data set takes
-// it as the Takeda model, whose definition its save appends once, through the import and a re-read.
+// it as the Takeda model, whose definition its save appends once, through the import and a re-read;
+// a member of a numbered definition keeps its own.
 TEST_F(ImportTest, AMemberOfTheTakedaModelKeepsItInTheDataSet) {
   const std::string mav = MavText(3) +
                           "*Fram\r\n1,0\r\n*FramName\r\n1,1,1,X1\r\n*FramMaEl\r\n1,1,1,2,2\r\n"
@@ -885,8 +886,26 @@ TEST_F(ImportTest, AMemberOfTheTakedaModelKeepsItInTheDataSet) {
     const std::string written = ReadBytes(D("bldg.mav"));
     EXPECT_EQ(BlockLines(written, "*Rest"), std::vector<std::string>{"2"});
     EXPECT_EQ(BlockLines(written, "*RestName"), (std::vector<std::string>{"1,1,OWN", "2,2,TAKEDAモデル"}));
-    // Isolation-design data names only the members of the Takeda model.
-    EXPECT_EQ(BlockLines(written, "*FrElRest"), std::vector<std::string>{"1,1,1,2,2,2,0.750000"});
+    // The member of the numbered definition keeps it beside the Takeda model's member.
+    EXPECT_EQ(BlockLines(written, "*FrElRest"),
+              (std::vector<std::string>{"1,1,1,1,1,1,0.250000", "1,1,1,2,2,2,0.750000"}));
     EXPECT_EQ(BlockLines(written, "*SwayRest"), (std::vector<std::string>{"1,1,1,2,0.500000", "1,2,2,1,0.125000"}));
   }
+  // Reopened and saved again, the data set still names both definitions, without a word.
+  host.doc.reset();
+  ui.events.clear();
+  CVelkora08Doc reopened(&app, &frame);
+  ASSERT_EQ(reopened.LoadDataFile(D("bldg.vkpd")), DocResult::kDone);
+  EXPECT_EQ(Str(GetCData2ExtData(GetVK08FramElement(reopened.GetModel(), 1, 0), 0), 3), "1");
+  ASSERT_EQ(reopened.SaveDataFile(), DocResult::kDone);
+  EXPECT_EQ(BlockLines(ReadBytes(D("bldg.mav")), "*FrElRest"),
+            (std::vector<std::string>{"1,1,1,1,1,1,0.250000", "1,1,1,2,2,2,0.750000"}));
+  // The standard case's input as the analysis run composes it: the solvers read both members'
+  // definitions.
+  const std::string rest82 = D("N/N-RestData82.mav");
+  ASSERT_EQ(reopened.WriteRestData82File(rest82, D("N/N-RestData.mav")), DocResult::kDone);
+  ASSERT_EQ(reopened.WriteSolverInput(D("N"), rest82), DocResult::kDone);
+  EXPECT_EQ(BlockLines(ReadBytes(D("N/bldg.mav13")), "*FrElRest"),
+            (std::vector<std::string>{"1,1,1,1,1,1,0.250000", "1,1,1,2,2,2,0.750000"}));
+  EXPECT_EQ(Boxes(), std::vector<std::string>{});
 }

@@ -596,8 +596,7 @@ TEST_P(GeneratedRoundTrip, SiblingDataComesBackWithEachCasesDefinitions) {
   isolation["*Rest"] = {std::to_string(definitions + 1)};
   isolation["*RestName"] = input.Lines().at("*RestName");
   isolation["*RestName"].push_back(plat::Format("%zu,%zu,TAKEDAモデル", definitions + 1, definitions + 1));
-  // In isolation-design data only the frame elements of the Takeda model name their definition.
-  isolation["*FrElRest"] = {};
+  // Its frame elements keep the numbered definitions they name, as its springs do.
   std::map<std::string, std::string> expected;  // the data set's solver input with each case's definitions
   int shift = 1000;
   for (const char* c : {"N", "H", "S"}) {
@@ -638,8 +637,9 @@ TEST_P(GeneratedRoundTrip, SiblingDataComesBackWithEachCasesDefinitions) {
                            "*CaseName ", "*WaveStep "})
     EXPECT_EQ(log.find(wave), std::string::npos) << wave << " listed as not kept";
   // What it does list is what isolation-design data writes otherwise: the definitions' count with
-  // the Takeda model's, and the elements of other definitions.
+  // the Takeda model's; never the elements' definitions.
   EXPECT_EQ(Shown().rfind("次の ", 0), 0u) << Shown();
+  EXPECT_EQ(log.find("*FrElRest"), std::string::npos) << "*FrElRest listed as not kept";
   boxes.boxes.clear();
   ui.events.clear();
   // Read again without the upper structure's stiffness: the data set keeps its own.

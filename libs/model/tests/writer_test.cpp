@@ -451,14 +451,89 @@ TEST(MavFamilies, TheTakedaSwitchAddsADefinitionAndLimitsTheElementLines) {
   MavText text = ReadMav(path);
   EXPECT_EQ(text.Of("*Rest"), Lines{"3"});
   EXPECT_EQ(text.Of("*RestName"), (Lines{"1,1,bilinear", "2,2,trilinear", "3,3,TAKEDAモデル"}));
-  // Only the element that names the extra definition gets a line, with number R + 1.
-  EXPECT_EQ(text.Of("*FrElRest"), Lines{"1,1,1,2,2,3,0.400000"});
+  // The element that names the extra definition gets number R + 1; the others keep theirs.
+  EXPECT_EQ(text.Of("*FrElRest"),
+            (Lines{"1,1,1,1,1,2,0.800000", "1,1,1,2,2,3,0.400000", "2,1,1,1,1,2,0.000000"}));
   // No definitions at all: no count and no name, not even the extra one.
   SetVK08RestDataItemNum(m.get(), 0);
   ASSERT_EQ(WriteVK08MavFile(m.get(), path.c_str(), 1), 1);
   text = ReadMav(path);
   EXPECT_TRUE(text.Of("*Rest").empty());
   EXPECT_TRUE(text.Of("*RestName").empty());
+}
+
+// Every frame element names the definition it refers to, whether the Takeda switch is on or
+// off: an element left out would run on its own values instead of its definition. Only the
+// name of the extra definition depends on the switch (a number of its own, or none at all).
+TEST(MavFamilies, EveryFrameElementKeepsItsDefinitionWithAndWithoutTheTakedaSwitch) {
+  struct Element {
+    int isX, element;
+    const char* reference;
+    double value;
+  };
+  const Element elements[] = {{1, 0, "TAKEDAモデル", 0.125},
+                              {1, 1, "1", 0.375},
+                              {1, 2, "標準", 0.625},
+                              {0, 0, "2", 0.875}};
+  const struct {
+    int switchLong;
+    Lines expected;
+  } cases[] = {
+      {0, {"1,1,1,2,2,1,0.375000", "2,1,1,1,1,2,0.875000"}},
+      {1, {"1,1,1,1,1,3,0.125000", "1,1,1,2,2,1,0.375000", "2,1,1,1,1,2,0.875000"}},
+      // Other bits of the same long leave the switch as it is.
+      {6, {"1,1,1,2,2,1,0.375000", "2,1,1,1,1,2,0.875000"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.switchLong);
+    ScratchDir dir;
+    Model m = ReferenceModel();
+    SetL(AsCData2(GetVK08BaseData(m.get())), 3, c.switchLong);
+    for (const Element& e : elements) {
+      CData2* row = Row(GetVK08FramElement(m.get(), e.isX, 0), e.element);
+      SetS(row, 3, e.reference);
+      SetD(row, 8, e.value);
+    }
+    const std::string path = dir.file("r.mav");
+    ASSERT_EQ(WriteVK08MavFile(m.get(), path.c_str(), 1), 1);
+    EXPECT_EQ(ReadMav(path).Of("*FrElRest"), c.expected);
+  }
+}
+
+// The springs name their definitions by the same rule as the frame elements.
+TEST(MavFamilies, EverySpringKeepsItsDefinitionWithAndWithoutTheTakedaSwitch) {
+  const struct {
+    int switchLong;
+    Lines sway, rock, mss;
+  } cases[] = {
+      {0, {"1,1,1,0", "2,1,1,1"}, {"1,2,2,2"}, {}},
+      {1, {"1,1,1,3", "2,1,1,1"}, {"1,1,1,3", "1,2,2,2"}, {"1,1,3"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.switchLong);
+    ScratchDir dir;
+    Model m = ReferenceModel();
+    SetL(AsCData2(GetVK08BaseData(m.get())), 3, c.switchLong);
+    const struct {
+      CData2* row;
+      const char* reference;
+    } springs[] = {{Row(GetVK08SwayData(m.get(), 1), 0), "TAKEDAモデル"},
+                   {Row(GetVK08SwayData(m.get(), 0), 0), "1"},
+                   {Row(GetVK08RockData(m.get(), 1), 0), "TAKEDAモデル"},
+                   {Row(GetVK08RockData(m.get(), 1), 1), "2"},
+                   {Row(GetVK08MssData(m.get()), 0), "TAKEDAモデル"}};
+    for (const auto& s : springs) {
+      ASSERT_NE(s.row, nullptr) << s.reference;
+      SetS(s.row, 3, s.reference);
+      SetD(s.row, 20, 0.0);
+    }
+    const std::string path = dir.file("s.mav");
+    ASSERT_EQ(WriteVK08MavFile(m.get(), path.c_str(), 1), 1);
+    const MavText text = ReadMav(path);
+    EXPECT_EQ(text.Of("*SwayRest"), c.sway);
+    EXPECT_EQ(text.Of("*RockRest"), c.rock);
+    EXPECT_EQ(text.Of("*MuSSRest"), c.mss);
+  }
 }
 
 TEST(MavFamilies, AnElementOfAMissingGroupIsLoggedAndStillWritten) {
