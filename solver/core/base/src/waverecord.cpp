@@ -37,7 +37,7 @@ void ReadWave(CoreState& state, int unit, std::string_view folder, std::string_v
   for (int16_t& v : *integers) v = files.ReadBinaryShort(unit);
   for (double& v : *reals) v = files.ReadBinaryLong(unit) / 10000.0;
   if (depth == Depth::kInfo) return;
-  int32_t n = static_cast<int32_t>((*integers)[5]) + 32768 * static_cast<int32_t>((*integers)[6]);
+  const int32_t n = WaveSampleCount(*integers);
   if (n <= 0) return;
   if (n > capacity) {
     files.Fail(unit, "wave record holds " + std::to_string(n) + " samples, at most " + std::to_string(capacity) +

@@ -64,7 +64,7 @@ void LoadWaveComponents(core::CoreState& state, int c, GroundMotionCase& wave) {
     ReadWaveRecord(state, core::UNIT_WAVE_RECORD, state.slots(5), name, texts, integers, reals, wave.samples[k].data());
     // The record fills only its own samples: past them lies nothing, not the tail of a longer
     // record that an earlier case read into the same buffer.
-    const int32_t held = std::max(0, int32_t{integers[5]} + 32768 * int32_t{integers[6]});
+    const int32_t held = std::max(0, core::WaveSampleCount(integers));
     if (held < wave.samplesHeld[k])
       std::fill(wave.samples[k].begin() + held, wave.samples[k].begin() + wave.samplesHeld[k], 0.0);
     wave.samplesHeld[k] = held;

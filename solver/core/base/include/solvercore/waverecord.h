@@ -19,6 +19,11 @@ using WaveHeaderReals = std::array<double, 10>;
 inline constexpr int WAVE_TEXT_BYTES = 256;
 inline constexpr int WAVE_HEADER_BYTES = 5 * WAVE_TEXT_BYTES + 10 * 2 + 10 * 4;  // 1340
 
+// The record's sample count, from header integers 6 and 7.
+inline int32_t WaveSampleCount(const WaveHeaderIntegers& integers) {
+  return static_cast<int32_t>(integers[5]) + 32768 * static_cast<int32_t>(integers[6]);
+}
+
 // The folder and the name up to their last non-blank characters, joined, and ".kx5".
 std::string WaveRecordPath(std::string_view folder, std::string_view name);
 
