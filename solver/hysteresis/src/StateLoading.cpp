@@ -323,14 +323,13 @@ void LoadMultiShearWork(LoadContext& lc, const detail::Fields& el, const MultiSh
   const int order = el.S(23, core::ELEMENT_END_ORDER);
   const bool lowerIsEnd1 = order == 1 || order == 2, upperIsEnd1 = order == 3 || order == 4;
   for (int k = 1; k <= 2; ++k) {
-    auto planLever = [&](bool end1) {
+    auto planLever = [&](int end) {
       if (how.leverOnlyWithRotation && !rotation) return 0.0;
-      const int x = end1 ? core::MssEnd1LeverField(1) : core::MssLeverField(1);
-      const int y = end1 ? core::MssEnd1LeverField(2) : core::MssLeverField(2);
-      return core::MssPlanLever(el.Rv(25, x), el.Rv(25, y), el.Rv(25, core::MSS_ELEMENT_DIRECTION), k);
+      return core::MssPlanLever(el.Rv(25, core::MssEndLeverField(end, 1)), el.Rv(25, core::MssEndLeverField(end, 2)),
+                                el.Rv(25, core::MSS_ELEMENT_DIRECTION), k);
     };
-    const double lever = planLever(!baseElement && upperIsEnd1);
-    const double lowerLever = planLever(!baseElement && lowerIsEnd1);
+    const double lever = planLever(!baseElement && upperIsEnd1 ? 1 : 2);
+    const double lowerLever = planLever(!baseElement && lowerIsEnd1 ? 1 : 2);
     const int last = full ? 10 : 7;
     for (int vk = 1; vk <= last; ++vk) {
       const std::vector<double>& x = v.v[static_cast<std::size_t>(vk - 1)];

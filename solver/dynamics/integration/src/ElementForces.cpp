@@ -175,10 +175,9 @@ void AssembleElementForces(core::CoreState& state, int mode, const core::ModelCo
       const double F = ElementForce(state, mode, core::TABLE_MUSS, e, 0, 0, u);
       // Each end takes the force at the lever from its own floor's centre (the base's under an
       // element from the ground): end 1's at the floor given first, end 2's at the other.
-      auto lever = [&](int floor) {
-        const int end = floor == end1 ? 1 : 2;
-        return theta ? core::structure::ModelMssLever(state, core::TABLE_MUSS, end, u, e) : 0.0;
-      };
+      const double lever1 = theta ? core::structure::ModelMssLever(state, core::TABLE_MUSS, 1, u, e) : 0.0;
+      const double lever2 = theta ? core::structure::ModelMssLever(state, core::TABLE_MUSS, 2, u, e) : 0.0;
+      auto lever = [&](int floor) { return floor == end1 ? lever1 : lever2; };
       for (int m : {2, 3}) {
         if (m == 3 && !theta) break;
         auto toFloor = [&](int floor, double value) {

@@ -181,6 +181,10 @@ inline constexpr int MSS_ELEMENT_END_1_LEVER_X = 79;
 inline constexpr int MSS_SPRING_ANGLE = 61;
 constexpr int MssLeverField(int direction) { return MSS_ELEMENT_LEVER_X - 1 + direction; }
 constexpr int MssEnd1LeverField(int direction) { return MSS_ELEMENT_END_1_LEVER_X - 1 + direction; }
+// The lever field of a direction at end 1 or end 2 (a base element's one pair is end 2's).
+constexpr int MssEndLeverField(int end, int direction) {
+  return end == 1 ? MssEnd1LeverField(direction) : MssLeverField(direction);
+}
 // The lever arms are kept in the element's turned axes, but a floor turns the element through
 // its place in plan, whatever its angle (MSS_ELEMENT_DIRECTION, radians): the lever of a direction
 // from the stored pair, turned back. An element at angle 0 keeps its stored values as they are.

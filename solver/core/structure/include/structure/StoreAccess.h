@@ -20,8 +20,7 @@ inline double ModelReal(CoreState& s, int kind, int field, int item, int sub1 = 
 // A multi-shear-spring element's lever of a direction at end 1 or end 2 (a base element's one pair
 // is end 2's), in plan.
 inline double ModelMssLever(CoreState& s, int kind, int end, int direction, int item) {
-  auto field = [&](int d) { return end == 1 ? MssEnd1LeverField(d) : MssLeverField(d); };
-  return MssPlanLever(ModelReal(s, kind, field(1), item), ModelReal(s, kind, field(2), item),
+  return MssPlanLever(ModelReal(s, kind, MssEndLeverField(end, 1), item), ModelReal(s, kind, MssEndLeverField(end, 2), item),
                       ModelReal(s, kind, MSS_ELEMENT_DIRECTION, item), direction);
 }
 inline bool IsDevice(CoreState& s, int kind, int item, int sub1 = 0, int sub2 = 0) {
