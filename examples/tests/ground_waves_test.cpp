@@ -487,3 +487,29 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<WaveRun>& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+// The example tool's record text: a time and an acceleration on every line. A record of more
+// columns, or a line short of its value, is refused rather than read as pairs out of step.
+TEST(GroundWaves, TheRecordToolTakesTimeAndValuePairsOnly) {
+  struct Case {
+    const char* what;
+    const char* text;
+    int status;
+    const char* printed;  // the start of what the tool prints on success
+  };
+  const Case cases[] = {
+      {"two columns", "0.00 1.5\n0.02 -3.25\n0.04 2.0\n", 0, "3 samples, step 0.0200 s, peak 6.50"},
+      {"comma separated", "0.00,1.5\n0.02,-3.25\n0.04,2.0\n", 0, "3 samples, step 0.0200 s, peak 6.50"},
+      {"three columns", "0.00 1.5 9.0\n0.02 -3.25 9.0\n0.04 2.0 9.0\n", 1, nullptr},
+      {"a line without its value", "0.00 1.5\n0.02\n0.04 2.0\n", 1, nullptr},
+  };
+  Chain chain(Chain::FromText{}, "waves", "");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string text = chain.dir.file("REC.txt");
+    testsupport::WriteBytes(text, c.text);
+    std::string out;
+    EXPECT_EQ(chain.Run(CHAIN_WAVE_RECORD, "'" + text + "' '" + chain.waves + "' REC 2.0", &out), c.status) << out;
+    if (c.printed != nullptr) EXPECT_NE(out.find(std::string("REC.kx5: ") + c.printed), std::string::npos) << out;
+  }
+}

@@ -18,10 +18,12 @@ bool ReadRecordText(const std::string& source, const std::string& name, double s
   const int samples = static_cast<int>(lines.size());
   CSeismicWaveInfo pairs;
   pairs.SetSourceName(source);
-  pairs.sampleCount = 2 * samples;
-  std::vector<double> values(static_cast<size_t>(2 * samples), 0.0);
+  // Room for one value more than the pairs: a record of more columns than two shows as a value
+  // too many instead of being read as pairs out of step.
+  pairs.sampleCount = 2 * samples + 1;
+  std::vector<double> values(static_cast<size_t>(2 * samples + 1), 0.0);
   if (ondrel::ImportWaveText(pairs, values.data(), std::string()) != 2 * samples) {
-    error = "the record " + source + " does not hold a time and a value on every line";
+    error = "the record " + source + " does not hold a time and a value, and nothing more, on every line";
     return false;
   }
   wave.SetWaveName(name);
