@@ -109,18 +109,20 @@ void ProjectBaseSpring(const core::CoreState& core, int mode, int direction, dou
   double c = 0.0, s = 0.0;
   detail::CosSin(angle, c, s, false);
   const int ga = detail::GroupDof(g, 7, 0), gb = detail::GroupDof(g, 8, 0);
+  // A spring of direction 2 turned by the angle stands along (-sin, cos), as a sway spring of
+  // direction 2 and as the stiffness assembly takes it.
   if (mode == 1) {
     const double A = ga > 0 ? detail::ValueAt(vector, ga) : 0.0;
     const double B = gb > 0 ? detail::ValueAt(vector, gb) : 0.0;
     if (direction == 1) value = A * c + B * s;
-    if (direction == 2) value = A * s + B * c;
+    if (direction == 2) value = B * c - A * s;
   } else if (mode == 2) {
     const double F = value;
     if (direction == 1) {
       if (ga > 0) AddAt(vector, ga, c * F);
       if (gb > 0) AddAt(vector, gb, s * F);
     } else if (direction == 2) {
-      if (ga > 0) AddAt(vector, ga, s * F);
+      if (ga > 0) AddAt(vector, ga, -s * F);
       if (gb > 0) AddAt(vector, gb, c * F);
     }
   }

@@ -1,5 +1,6 @@
 // The projections of the response vectors onto the springs and the frame incidence.
 #include "ElementUpdateFixture.h"
+#include "structure/ElementMatrices.h"
 
 namespace elementupdatetest {
 namespace {
@@ -27,6 +28,39 @@ TEST_F(ModelFixture, AngledSpringForceIsTheTransposeOfItsProjection) {
         const double work = u[20] * added[20] + u[21] * added[21] + u[22] * added[22];
         EXPECT_NEAR(work, value * F, 1e-12) << direction << " " << angle << " " << lever;
       }
+    }
+  }
+}
+
+// A rocking spring at an angle reads the two rocking freedoms with the coefficients the stiffness
+// assembly gives it (blocks 7, 8 and 9: k a b), and puts its force back with the same ones: a
+// spring of direction 2 turned by theta stands along (-sin, cos), as a sway spring of direction 2
+// does. A spring read one way and assembled another moves the base differently from its matrix.
+TEST_F(ModelFixture, RockingSpringReadsAndLoadsAsItsStiffnessIsAssembled) {
+  core::CoreState rocking;
+  rocking.dofs = state.dofs;
+  rocking.dofs.count[7] = rocking.dofs.count[8] = 1;
+  rocking.dofs.first[7] = 24;
+  rocking.dofs.first[8] = 25;
+  for (int direction = 1; direction <= 2; ++direction) {
+    for (double angle : {0.0, 0.35, -0.9, 1.2, 2.6}) {
+      SCOPED_TRACE(std::to_string(direction) + " at " + std::to_string(angle));
+      std::vector<double> a(25, 0.0), b(25, 0.0);
+      a[23] = 1.0;
+      b[24] = 1.0;
+      const double ra = hyst::BaseSpringValue(rocking, direction, angle, a);
+      const double rb = hyst::BaseSpringValue(rocking, direction, angle, b);
+      const double reads[3] = {ra * ra, rb * rb, ra * rb};
+      for (int block = 7; block <= 9; ++block) {
+        double fa = 0.0, fb = 0.0;
+        core::ProjectionFactors(block, direction, angle, 0.0, fa, fb);
+        EXPECT_NEAR(fa * fb, reads[block - 7], 1e-15) << "block " << block;
+      }
+      std::vector<double> added(25, 0.0);
+      double F = 3.0;
+      hyst::ProjectBaseSpring(rocking, 2, direction, angle, added, F);
+      EXPECT_NEAR(added[23], ra * F, 1e-15);
+      EXPECT_NEAR(added[24], rb * F, 1e-15);
     }
   }
 }
