@@ -1158,4 +1158,65 @@ INSTANTIATE_TEST_SUITE_P(FrameModuli, SwayRockingTable,
                                          OnVerticalSprings(Building())),
                          [](const testing::TestParamInfo<SwayRocking>& info) { return std::string(info.param.name); });
 
+// A rocking spring placed at an angle stands along its turned axis: a spring of direction 2
+// turned by t (axis (-sin t, cos t)) and one of direction 1 turned by t - 90 degrees lie on one
+// line, and the building on either moves alike, in its periods and under ground motion in X and
+// Y. One storey on an X and a Y frame of their own stiffness, the base free to sway and to rock
+// both ways, an X rocking spring at angle 0 beside the turned one, which yields.
+struct RockingSpring {
+  int direction;
+  double degrees, stiffness;
+  double yield = 0.0;  // above 0: bilinear on the standard rule, its second slope a tenth
+};
+
+std::string TurnedRockingText(const std::vector<RockingSpring>& springs) {
+  int counts[3] = {0, 0, 0};
+  std::string cord, type, stif, yild, plas;
+  for (const RockingSpring& r : springs) {
+    const int i = ++counts[r.direction];
+    const std::string at = std::to_string(r.direction) + "," + std::to_string(i) + "," + std::to_string(i) + ",";
+    cord += at + "2," + Number(r.degrees) + ",0,0,0.0,0.0,0,0,0.0,0.0\r\n";
+    type += at + (r.yield > 0.0 ? "1,1\r\n" : "0,0\r\n");
+    stif += at + Number(r.stiffness) + "\r\n";
+    if (r.yield > 0.0) {
+      yild += at + Number(r.yield) + "\r\n";
+      plas += at + "0.1\r\n";
+    }
+  }
+  std::string t;
+  Lines(t, {"*Titl", "1,Turned rocking", "*Unit", "0", "*Disp", "1,1,0,1,1,0,1,1", "*Flor", "1", "*Fram", "1,1",
+            "*FramMaEl", "1,1,1,1,1", "2,1,1,1,1", "*Sway", "1,1", "*Rock",
+            std::to_string(counts[1]) + "," + std::to_string(counts[2]), "*Wave", "1", "*Grop", "1", "*Case", "1,1,1",
+            "*Matr", "0,0,0", "*Eign", "1", "*Damp", "2,0", "*Resp", "3,4,0,0,0,0,0,0", "*FlorName", "1,1,1F",
+            "*FlorHeig", "1,1,1,360.0", "*FlorWeig", "1,1,1450.0,1450.0,0.0", "*BaseWeig",
+            "2100.0,2100.0,0.0,3.7e7,2.9e7", "*FramName", "1,1,1,X1", "2,1,1,Y1", "*FramModl", "1,1,1,0,0", "2,1,1,0,0",
+            "*FrMaData", "1,1,1,1,1,1", "2,1,1,1,1,1", "*FrElData", "1,1,1,1,1,1,-1,1,1", "2,1,1,1,1,1,-1,1,1",
+            "*FrElType", "1,1,1,1,1,0,0", "2,1,1,1,1,0,0", "*FrElStif", "1,1,1,1,1,2600.0", "2,1,1,1,1,1900.0",
+            "*SwayType", "1,1,1,0,0", "2,1,1,0,0", "*SwayStif", "1,1,1,6100.0", "2,1,1,4700.0"});
+  t += "*RockCord\r\n" + cord + "*RockType\r\n" + type + "*RockStif\r\n" + stif;
+  if (!yild.empty()) t += "*RockYild\r\n" + yild + "*RockPlas\r\n" + plas;
+  Lines(t, {"*ModeDamp1", "1,5,0.02", "*WaveData", "1,1,ELCENTRO,3,0.0,0.0,0.0,1.0,0.0",
+            "1,2,ELCENTRO,3,0.0,0.0,0.0,0.6,0.0", "*WaveTime", "1,0.0,3.0,0.01,1,0.0,3.0,0.01", "*CaseWave", "1,1,1"});
+  return t;
+}
+
+TEST(FrameModuli, RockingSpringAtAnAngleStandsAlongItsAxis) {
+  for (double turn : {30.0, -55.0, 72.0}) {
+    SCOPED_TRACE(turn);
+    Chain second(Chain::FromText{}, "rocky", TurnedRockingText({{1, 0.0, 1.1e9}, {2, turn, 2.4e9, 9000.0}}));
+    ASSERT_NO_FATAL_FAILURE(second.RunThroughResponse());
+    Chain first(Chain::FromText{}, "rockx", TurnedRockingText({{1, 0.0, 1.1e9}, {1, turn - 90.0, 2.4e9, 9000.0}}));
+    ASSERT_NO_FATAL_FAILURE(first.RunThroughResponse());
+    const Chain::Store a = second.ReadStore(), b = first.ReadStore();
+    ASSERT_EQ(a.allPeriods.size(), b.allPeriods.size());
+    for (size_t i = 0; i < a.allPeriods.size(); ++i) EXPECT_NEAR(a.allPeriods[i], b.allPeriods[i], 1e-9) << i;
+    ASSERT_EQ(a.maxDisplacement.size(), b.maxDisplacement.size());
+    ASSERT_FALSE(a.maxDisplacement.empty());
+    for (size_t i = 0; i < a.maxDisplacement.size(); ++i) {
+      EXPECT_GT(a.maxDisplacement[i], 0.0) << "freedom " << i + 1;
+      EXPECT_NEAR(a.maxDisplacement[i], b.maxDisplacement[i], 1e-7 * std::fabs(b.maxDisplacement[i])) << "freedom " << i + 1;
+    }
+  }
+}
+
 }  // namespace
