@@ -23,17 +23,17 @@ namespace {
 
 // An element value along the element's own direction, in the X and Y axes of the floors: the
 // transpose of the projection that reads the element from the floor freedoms, so that the forces
-// summed here are those the element exerts on the floors. Rocking springs read the two rocking
-// freedoms as (cos, sin) and (sin, cos); the other springs and frame elements as (cos, sin) and
-// (-sin, cos). c and s are the cosine and sine of the element's angle.
-void Decompose(int kind, int direction, double c, double s, double value, double& x, double& y) {
+// summed here are those the element exerts on the floors (or, for a rocking spring, on the two
+// rocking freedoms): along (cos, sin) in direction 1 and (-sin, cos) in direction 2. c and s are
+// the cosine and sine of the element's angle.
+void Decompose(int direction, double c, double s, double value, double& x, double& y) {
   x = 0.0;
   y = 0.0;
   if (direction == 1) {
     x = c * value;
     y = s * value;
   } else if (direction == 2) {
-    x = (kind == core::TABLE_ROCK ? s : -s) * value;
+    x = -s * value;
     y = c * value;
   }
 }
@@ -205,7 +205,7 @@ void UpdateResultantsOf(core::CoreState& core, const detail::Fields& el, int fir
         x[i] = WorkQuantity(deformations, w, 1, j);
         y[i] = WorkQuantity(deformations, w, 2, j);
       } else {
-        Decompose(kind, at.item, c, sn, detail::SlotQuantity(deformations, s, j), x[i], y[i]);
+        Decompose(at.item, c, sn, detail::SlotQuantity(deformations, s, j), x[i], y[i]);
       }
     }
     WithResultFields(target, fx, fr + 3, [&](const auto& r) { KeepLargerComponents(r, fx, fy, fr, x, y); });
@@ -224,7 +224,7 @@ void UpdateResultantsOf(core::CoreState& core, const detail::Fields& el, int fir
     x = w.W(MSS_W_X_FORCE);
     y = w.W(MSS_W_Y_FORCE);
   } else {
-    Decompose(kind, at.item, c, sn, s.R(kForce), x, y);
+    Decompose(at.item, c, sn, s.R(kForce), x, y);
   }
   WithResultFields(target, fx, fy, [&](const auto& r) { AddToSums(r, fx, fy, x, y); });
 }
@@ -271,13 +271,13 @@ void UpdateResultants(core::CoreState& core, const detail::Fields& el, int first
   std::array<double, 4> x{}, y{};
   for (int j = 1; j <= 4; ++j) {
     const std::size_t i = static_cast<std::size_t>(j - 1);
-    Decompose(core::TABLE_FREL, t.direction, t.c, t.sn, detail::SlotQuantity(deformations, s, j), x[i], y[i]);
+    Decompose(t.direction, t.c, t.sn, detail::SlotQuantity(deformations, s, j), x[i], y[i]);
   }
   KeepLargerComponents(r, core::FLOOR_ELEMENT_RESULT_X_LARGEST, core::FLOOR_ELEMENT_RESULT_Y_LARGEST,
                        core::FLOOR_ELEMENT_RESULT_R_LARGEST, x, y);
 #endif
   double sx = 0.0, sy = 0.0;
-  Decompose(core::TABLE_FREL, t.direction, t.c, t.sn, s.R(kForce), sx, sy);
+  Decompose(t.direction, t.c, t.sn, s.R(kForce), sx, sy);
   AddToSums(r, core::FLOOR_ELEMENT_RESULT_X_FORCE_SUM, core::FLOOR_ELEMENT_RESULT_Y_FORCE_SUM, sx, sy);
 }
 

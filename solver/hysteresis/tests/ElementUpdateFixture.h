@@ -42,7 +42,7 @@ inline void ExpectWaysWroteTheSame(const testsupport::ScratchDir& dir, int first
 }
 
 // Ten floors with X and Y freedoms, base X, Y and rotation (dofs 21, 22, 23), two X sway springs
-// and one Y sway spring,
+// and one Y sway spring, one rocking spring of each direction (no rocking freedoms),
 // one base torsion spring, three floor elements, two multi-shear-spring elements and a frame.
 struct ModelFixture : ::testing::Test {
   testsupport::ScratchDir dir;
@@ -58,6 +58,8 @@ struct ModelFixture : ::testing::Test {
     image.SetWord(core::HEADER_SWAY_X, 2);
     image.SetWord(core::HEADER_SWAY_Y, 1);
     image.SetWord(core::HEADER_BASE_TORSION_SPRINGS, 1);
+    image.SetWord(core::HEADER_ROCKING_X, 1);
+    image.SetWord(core::HEADER_ROCKING_Y, 1);
     image.SetCounts(counts);
     image.DeriveItemCounts(counts);
     return image;

@@ -152,6 +152,33 @@ TEST_F(ModelFixture, ResultantForceSumIsTheTransposeOfTheProjection) {
   }
 }
 
+// The same for a rocking spring: its moment sums are the moments it puts on the rocking freedoms.
+TEST_F(ModelFixture, RockingMomentSumIsWhatTheSpringPutsOnTheRockingFreedoms) {
+  core::CoreState rocking;
+  rocking.dofs = state.dofs;
+  rocking.dofs.count[7] = rocking.dofs.count[8] = 1;
+  rocking.dofs.first[7] = 24;
+  rocking.dofs.first[8] = 25;
+  for (int direction = 1; direction <= 2; ++direction) {
+    for (double angle : {0.0, 0.5, 2.2, -1.1}) {
+      Put25(core::TABLE_ROCK, 71, direction, 1, angle);
+      const ElementAddress at{core::TABLE_ROCK, static_cast<std::int16_t>(direction), 1, 0};
+      HysteresisState s;
+      hyst::MultiShearWork w;
+      s.R(45) = 3.0;
+      hyst::UpdateResultantResponse(state, ElementAddress{core::TABLE_BUILDING, 1, 0, 0}, 0, s, w);
+      hyst::UpdateResultantResponse(state, at, 3, s, w);
+      std::vector<double> added(25, 0.0);
+      double F = 3.0;
+      hyst::ProjectBaseSpring(rocking, 2, direction, angle, added, F);
+      EXPECT_NEAR(R33(core::TABLE_BUILDING, core::BUILDING_RESULT_X_ROCKING_FORCE_SUM, 1), added[23], 1e-12)
+          << direction << " " << angle;
+      EXPECT_NEAR(R33(core::TABLE_BUILDING, core::BUILDING_RESULT_Y_ROCKING_FORCE_SUM, 1), added[24], 1e-12)
+          << direction << " " << angle;
+    }
+  }
+}
+
 TEST_F(ModelFixture, ExtremeKeepsTheSignedValueOfLargestMagnitude) {
   const ElementAddress at{core::TABLE_SWAY, 1, 1, 0};
   hyst::MultiShearWork w;
