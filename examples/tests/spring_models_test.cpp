@@ -491,6 +491,10 @@ struct IsolatorCase {
   std::vector<double> values;  // after the code, as the family's grid orders them
   std::vector<Table> tables;   // in kN
   SkeletonBlock expected;      // in kN and cm
+  // The values as typed in data of tf, where some carry the force unit (empty: as `values`).
+  std::vector<double> tfValues = {};
+  // Record fields of `expected.record` that hold lengths, not forces or stiffnesses.
+  std::vector<bool> recordLength = {};
 };
 
 std::ostream& operator<<(std::ostream& out, const IsolatorCase& c) { return out << c.name; }
@@ -506,6 +510,9 @@ std::vector<Table> TablesInTf(const IsolatorCase& c) {
       for (int k = 0; k < 6; ++k) s.c[k] /= kGravity;
     for (Segment& s : t[1]) s.c[0] /= kGravity;
     for (Segment& s : t[2]) s.c[0] /= kGravity;
+  } else if (c.code == 130) {
+    // LPR3's stiffness table is a ratio: only its strength table carries the force unit.
+    for (Segment& s : t[1]) s.c[0] /= kGravity, s.c[2] /= kGravity;
   } else if (c.code == 150) {
     for (Table& table : t)
       for (Segment& s : table)
@@ -526,7 +533,8 @@ std::string IsolatorBuilding(const IsolatorCase& c, bool tf, int flag, const std
   SpringCase spring;
   spring.name = c.name;
   spring.code = c.code;
-  spring.kn = spring.tf = c.values;
+  spring.kn = c.values;
+  spring.tf = c.tfValues.empty() ? c.values : c.tfValues;
   std::string text = Building(spring, tf);
   return testsupport::ReplaceAll(text, "*FrElStep", CatalogueSections(c.family, tables, flag) + "*FrElStep");
 }
@@ -564,8 +572,10 @@ TEST_P(CatalogueIsolators, PreCheckSkeletonFromTheTypedEntry) {
     EXPECT_NEAR(s.F1, e.F1 * f, 1e-9 * std::fabs(e.F1 * f));
     EXPECT_NEAR(s.F2, e.F2 * f, 1e-9 * std::fabs(e.F2 * f));
     // The record values of the family: stiffnesses, in the data's unit.
-    for (size_t k = 0; k < e.record.size(); ++k)
-      EXPECT_NEAR(s.record[k], e.record[k] * f, 1e-9 * std::fabs(e.record[k] * f)) << "record field " << 56 + k;
+    for (size_t k = 0; k < e.record.size(); ++k) {
+      const double scale = k < c.recordLength.size() && c.recordLength[k] ? 1.0 : f;
+      EXPECT_NEAR(s.record[k], e.record[k] * scale, 1e-9 * std::fabs(e.record[k] * scale)) << "record field " << 56 + k;
+    }
   }
 }
 
@@ -670,6 +680,34 @@ IsolatorCase Snr1Case(int variant) {
   return c;
 }
 
+// LPR3: rubber height 18 cm, shear modulus G 0.045 kN/cm2 and area 2000 cm2 giving the rubber's
+// coefficient G A / H / 1000 (left 0), plug area 90 cm2, 2 units, factors 0.92 and 1.07,
+// unloading and reloading ratios 18 and 2.6, design strain 0.1; the spare values typed non-zero.
+// A lower bound of the ratio r below the one the design point asks for: the trilinear skeleton
+// then meets the post-yield line exactly at the design displacement.
+const Table kLpr3Stiffness = {{0.02, 0.5, {900.0, -0.3, 20.0}}, {0.5, 2.0, {850.0, -0.25, 15.0}}};
+const Table kLpr3Strength = {{0.02, 3.0, {0.8, 0.1, 0.02}}};
+
+IsolatorCase Lpr3Case() {
+  const std::vector<double> typed = {0, 18.0, 0.045, 7.0, 2000.0, 5.0, 0.0, 90.0,
+                                     3, 2, 0.92, 1.07, 18.0, 2.6, 0.0001, 0.1};
+  IsolatorCase c{"Lpr3", 130, "LPR3", typed, {kLpr3Stiffness, kLpr3Strength}, {}};
+  c.tfValues = typed;
+  c.tfValues[2] /= kGravity;  // G is a stress
+  const double H = 18.0, strain = 0.1, x = strain * H, alpha = 18.0, beta = 2.6;
+  const double P2 = 2 * 0.045 * 2000.0 / H / 1000.0, P3 = 2 * 90.0;
+  const double Kd = 0.92 * P2 * PowerPlusLog(kLpr3Stiffness, strain) / 0.9;
+  const double Qd = 1.07 * P3 * PowerPlusLog(kLpr3Strength, strain) / 1.08;
+  const double Ku = alpha * Kd, K3 = beta * Kd, D = K3 - Kd;
+  // Unclamped, the first break is where the unloading line meets the reloading line through the
+  // design point, and the second break is the design point itself.
+  const double e = (Qd - x * D) / (Ku - K3), v = x;
+  const double Fy = alpha * Qd / (alpha - 1.0);
+  c.expected = {e, v, Ku, K3, Kd, Ku * e, Qd + Kd * x, {x, Qd + Kd * x, Qd / ((alpha - 1.0) * Kd), Fy}};
+  c.recordLength = {true, false, true, false};
+  return c;
+}
+
 // The printed first excursion of an isolator, and every step beyond the earlier amplitudes: for
 // LPR1's core (LPR1, ERB1) elastic at its unloading stiffness to the yield point, on to the
 // skeleton point at the design strain with the post-yield stiffness there, then the skeleton at
@@ -749,8 +787,126 @@ TEST_P(IsolatorHistories, PrintedFirstExcursionAndBeyond) {
   }
 }
 
+// The force and secant stiffness of an isolator at a design amplitude x > 0, by hand from the
+// typed values and the entry's tables (kN and cm): the elastic (LPR3: bilinear) start below the
+// yield point, else the family's catalogue law at the strain x / H.
+std::pair<double, double> EquivalentByHand(const IsolatorCase& c, double x) {
+  const SkeletonBlock& e = c.expected;
+  const double H = c.values[1];
+  const double strain = x / H;
+  auto atSecant = [&](double F) { return std::make_pair(F, F / x); };
+  if (c.code == 100) return atSecant(Hdr1Secant(strain) * x);
+  if (c.code == 130) {
+    if (x <= e.D1) return atSecant(e.K1 * x);
+    if (x <= e.D2) return atSecant(e.F1 + e.K2 * (x - e.D1));
+    const std::vector<double>& v = c.values;
+    const double P2 = v[9] * v[4] * v[2] / H / 1000.0, P3 = v[9] * v[7];
+    const double Kd = v[10] * P2 * PowerPlusLog(c.tables[0], strain) / 0.9;
+    const double Qd = v[11] * P3 * PowerPlusLog(c.tables[1], strain) / 1.08;
+    return atSecant(Kd * x + Qd);
+  }
+  if (x < e.D1) return atSecant(e.K1 * x);
+  const double n = c.values[5], rubber = c.values[2] * n, plug = c.values[3] * n;
+  if (c.code == 120) {
+    double a1 = strain, a2 = strain, a3 = strain;
+    const Segment& s1 = Locate(c.tables[0], a1);
+    const Segment& s2 = Locate(c.tables[1], a2);
+    const Segment& s3 = Locate(c.tables[2], a3);
+    double q = 0.0, g = 1.0;
+    for (int k = 0; k < 6; ++k, g *= a1) q += s1.c[k] * g;
+    const double b = s2.c[0] * std::pow(s2.c[1], s2.c[2] * a2);
+    const double Kd = q * c.values[6] / 1000.0 * rubber / H + b * c.values[7] / 1000.0 * plug / H;
+    const double Qd = s3.c[0] * c.values[8] / 1000.0 * plug;
+    return atSecant(Kd * x + Qd);
+  }
+  auto table = [&](size_t k) {
+    if (c.code != 150) return PowerPlusLog(c.tables[k], strain);
+    double a = strain;
+    const Segment& s = Locate(c.tables[k], a);
+    double w = 0.0;
+    for (int j = 0; j < 10; j += 2) w += s.c[j] * std::pow(a, s.c[j + 1]);
+    return w;
+  };
+  const double Kd = c.values[6] * rubber * table(0), Qd = c.values[7] * plug * table(1);
+  // SNR1 adds its parallel stiffness (the first added-stiffness difference) on the catalogue law.
+  const double Kp = c.code == 140 && !e.record.empty() ? e.record[3] : 0.0;
+  return atSecant(Kd * x + Qd + Kp * x);
+}
+
+// The equivalent force and stiffness that the pre-check gives the isolator at the design
+// amplitude typed for it ("*FrElInDi"), which the eigenvalue analysis takes: below the yield
+// point, inside the entry's tables and beyond their ends, in data of kN and of tf with the entry
+// in kN.
+class IsolatorDesignAmplitudes : public testing::TestWithParam<IsolatorCase> {};
+
+TEST_P(IsolatorDesignAmplitudes, EquivalentForceAndStiffness) {
+  const IsolatorCase& c = GetParam();
+  const double H = c.values[1];
+  // Strains within the tables' later segments and beyond their last bound, by family.
+  std::pair<double, double> strains = {1.4, 1.9};
+  switch (c.code) {
+    case 110: strains = {1.5, 3.0}; break;
+    case 120: strains = {2.0, 3.5}; break;
+    case 130: strains = {1.0, 2.5}; break;
+    case 140: strains = {1.8, 3.0}; break;
+    case 150: strains = {2.0, 5.0}; break;
+  }
+  const double small = c.code == 100 ? 0.02 * H : 0.5 * c.expected.D1;
+  for (const double x : {small, strains.first * H, strains.second * H}) {
+    for (const bool tf : {false, true}) {
+      if (tf && x != strains.first * H) continue;
+      SCOPED_TRACE(std::string(tf ? "tf" : "kN") + " data, amplitude " + Number(x));
+      // ERB1 entries carry no unit flag: in data of tf they are written in tf.
+      const bool entryInTf = tf && c.code == 150;
+      std::string text = IsolatorBuilding(c, tf, entryInTf ? 1 : 0, entryInTf ? TablesInTf(c) : c.tables) +
+                         "*FrElInDi\r\n1,1,1,2,2," + Number(x) + "\r\n";
+      chaintest::Chain chain(chaintest::Chain::FromText{}, "amplitude", text);
+      chain.RunThroughEigen();
+      if (testing::Test::HasFatalFailure()) {
+        for (const std::string& l : chain.Report()) ADD_FAILURE() << l;
+        return;
+      }
+      const auto [F, K] = chain.WithModelStore([&](core::CoreState& state, const core::ModelCountTables&) {
+        auto real = [&](int field) {
+          return core::RecordStoreGetReal(state, core::UNIT_MODEL_REAL, core::TABLE_FREL, field, 1, 1, kDevice);
+        };
+        return std::make_pair(real(37), real(38));
+      });
+      const auto [Fe, Ke] = EquivalentByHand(c, x);
+      const double f = tf ? 1.0 / kGravity : 1.0;
+      EXPECT_NEAR(F, Fe * f, 1e-9 * std::fabs(Fe * f));
+      EXPECT_NEAR(K, Ke * f, 1e-9 * std::fabs(Ke * f));
+    }
+  }
+}
+
+// SNR1's added stiffness of kind 1 would deduct the rubber area times the unit count from the
+// added stiffness: the first stiffness far below zero, and another building in tf than in kN. The
+// pre-check refuses the definition rather than printing such a skeleton.
+TEST(CatalogueIsolatorDefinitions, Snr1AddedStiffnessOfKindOneIsRefused) {
+  const IsolatorCase c = Snr1Case(1);
+  for (const bool tf : {false, true}) {
+    SCOPED_TRACE(tf ? "tf data" : "kN data");
+    chaintest::Chain chain(chaintest::Chain::FromText{}, "isolator", IsolatorBuilding(c, tf, 0, c.tables));
+    ASSERT_EQ(chain.MakeWave(), 0);
+    std::string out;
+    EXPECT_EQ(chain.Run(CHAIN_CAVELL, "", &out), 1) << out;
+    const std::vector<std::string> report = chain.Report();
+    ASSERT_GE(report.size(), 2u);
+    EXPECT_NE(report[0].find("SNR1"), std::string::npos) << report[0];
+    EXPECT_EQ(report.back().find("isolator.mav - "), 0u) << report.back();
+    EXPECT_EQ(report.back().find(" 0 error(s)."), std::string::npos) << report.back();
+    EXPECT_EQ(chain.Run(CHAIN_MODRIN, "", &out), 1) << out;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Typed, IsolatorDesignAmplitudes,
+                         testing::Values(Hdr1Case(), Lpr1Case(), Lpr2Case(), Lpr3Case(), Erb1Case(), Snr1Case(2)),
+                         [](const testing::TestParamInfo<IsolatorCase>& info) { return info.param.name; });
+
 INSTANTIATE_TEST_SUITE_P(Typed, CatalogueIsolators,
-                         testing::Values(Hdr1Case(), Lpr1Case(), Lpr2Case(), Erb1Case(), Snr1Case(-1), Snr1Case(2)),
+                         testing::Values(Hdr1Case(), Lpr1Case(), Lpr2Case(), Lpr3Case(), Erb1Case(), Snr1Case(-1),
+                                         Snr1Case(2)),
                          [](const testing::TestParamInfo<IsolatorCase>& info) { return info.param.name; });
 INSTANTIATE_TEST_SUITE_P(Typed, IsolatorHistories, testing::Values(Hdr1Case(), Lpr1Case(), Erb1Case()),
                          [](const testing::TestParamInfo<IsolatorCase>& info) { return info.param.name; });

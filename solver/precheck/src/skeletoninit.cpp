@@ -285,15 +285,19 @@ void Skeleton::Snr1(int16_t code, const core::CatalogueTableSet& set) {
   hyst::CatalogueEntry e;
   if (!Loaded(hyst::LoadSnr1Entry(s_.core, At(), set, e), code)) return;
   const int16_t variant = i(5);
+  // Kind 1 would deduct the rubber area times the unit count from a stiffness: a first stiffness
+  // far below zero, and not the same building in kN and in tf.
+  if (variant == 1) {
+    Error(core::Message::kDefinitionRefused, {std::string("SNR1 の付加剛性の種別 1 は使えません")});
+    return;
+  }
   const double Ka = e.Q1, Kb = e.Q2;
   double Kr = 0.0;
-  if (variant == 1) {
-    Kr = e.P(2);
-  } else if (variant == 2) {
+  if (variant == 2) {
     double g = 2.0, x = 0.0;
     Kr = hyst::Lpr1PropertiesAtStrain(e, 0, g, x).Kd;
   }
-  const bool added = variant == 1 || variant == 2;
+  const bool added = variant == 2;
   const double dK1 = added ? Ka - Kr : 0.0;
   const double dK2 = added ? Kb - Kr : 0.0;
   double g = f(7), x = 0.0;
