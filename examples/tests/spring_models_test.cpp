@@ -499,21 +499,25 @@ struct IsolatorCase {
 
 std::ostream& operator<<(std::ostream& out, const IsolatorCase& c) { return out << c.name; }
 
+// The family's code of the plain isolator: the history codes 200 to 217 read the entries, and
+// give the skeleton, of the codes 100 below them.
+int Base(const IsolatorCase& c) { return c.code >= 200 ? c.code - 100 : c.code; }
+
 // The entry's tables as written in data of tf: the values that carry the force unit divided by g.
 std::vector<Table> TablesInTf(const IsolatorCase& c) {
   std::vector<Table> t = c.tables;
-  if (c.code == 100) {
+  if (Base(c) == 100) {
     for (Segment& s : t[0])
       for (int k = 0; k < 7; ++k) s.c[k] /= kGravity;
-  } else if (c.code == 120) {
+  } else if (Base(c) == 120) {
     for (Segment& s : t[0])
       for (int k = 0; k < 6; ++k) s.c[k] /= kGravity;
     for (Segment& s : t[1]) s.c[0] /= kGravity;
     for (Segment& s : t[2]) s.c[0] /= kGravity;
-  } else if (c.code == 130) {
+  } else if (Base(c) == 130) {
     // LPR3's stiffness table is a ratio: only its strength table carries the force unit.
     for (Segment& s : t[1]) s.c[0] /= kGravity, s.c[2] /= kGravity;
-  } else if (c.code == 150) {
+  } else if (Base(c) == 150) {
     for (Table& table : t)
       for (Segment& s : table)
         for (int k = 0; k < 10; k += 2) s.c[k] /= kGravity;
@@ -680,6 +684,24 @@ IsolatorCase Snr1Case(int variant) {
   return c;
 }
 
+// The history codes on the same entries: HDR1's with the initial loop stiffness as a multiple 8
+// of the secant (switch 1) and LPR1's with its multiple 1.7; their skeletons are the plain ones'.
+IsolatorCase Hdr1HistoryCase() {
+  IsolatorCase c = Hdr1Case();
+  c.name = "Hdr1History";
+  c.code = 200;
+  c.values = {0, 2.5, 1590.0, 3, 3, 42.0, 0.9, 0.6, 1, 8.0, 0.0};
+  return c;
+}
+
+IsolatorCase Lpr1HistoryCase() {
+  IsolatorCase c = Lpr1Case();
+  c.name = "Lpr1History";
+  c.code = 210;
+  c.values = {0, 3.0, 1400.0, 85.0, 3, 2, 0.95, 1.1, 11.0, 0.5, 1, 1.7, 0.0};
+  return c;
+}
+
 // LPR3: rubber height 18 cm, shear modulus G 0.045 kN/cm2 and area 2000 cm2 giving the rubber's
 // coefficient G A / H / 1000 (left 0), plug area 90 cm2, 2 units, factors 0.92 and 1.07,
 // unloading and reloading ratios 18 and 2.6, design strain 0.1; the spare values typed non-zero.
@@ -795,8 +817,8 @@ std::pair<double, double> EquivalentByHand(const IsolatorCase& c, double x) {
   const double H = c.values[1];
   const double strain = x / H;
   auto atSecant = [&](double F) { return std::make_pair(F, F / x); };
-  if (c.code == 100) return atSecant(Hdr1Secant(strain) * x);
-  if (c.code == 130) {
+  if (Base(c) == 100) return atSecant(Hdr1Secant(strain) * x);
+  if (Base(c) == 130) {
     if (x <= e.D1) return atSecant(e.K1 * x);
     if (x <= e.D2) return atSecant(e.F1 + e.K2 * (x - e.D1));
     const std::vector<double>& v = c.values;
@@ -807,7 +829,7 @@ std::pair<double, double> EquivalentByHand(const IsolatorCase& c, double x) {
   }
   if (x < e.D1) return atSecant(e.K1 * x);
   const double n = c.values[5], rubber = c.values[2] * n, plug = c.values[3] * n;
-  if (c.code == 120) {
+  if (Base(c) == 120) {
     double a1 = strain, a2 = strain, a3 = strain;
     const Segment& s1 = Locate(c.tables[0], a1);
     const Segment& s2 = Locate(c.tables[1], a2);
@@ -820,7 +842,7 @@ std::pair<double, double> EquivalentByHand(const IsolatorCase& c, double x) {
     return atSecant(Kd * x + Qd);
   }
   auto table = [&](size_t k) {
-    if (c.code != 150) return PowerPlusLog(c.tables[k], strain);
+    if (Base(c) != 150) return PowerPlusLog(c.tables[k], strain);
     double a = strain;
     const Segment& s = Locate(c.tables[k], a);
     double w = 0.0;
@@ -829,7 +851,7 @@ std::pair<double, double> EquivalentByHand(const IsolatorCase& c, double x) {
   };
   const double Kd = c.values[6] * rubber * table(0), Qd = c.values[7] * plug * table(1);
   // SNR1 adds its parallel stiffness (the first added-stiffness difference) on the catalogue law.
-  const double Kp = c.code == 140 && !e.record.empty() ? e.record[3] : 0.0;
+  const double Kp = Base(c) == 140 && !e.record.empty() ? e.record[3] : 0.0;
   return atSecant(Kd * x + Qd + Kp * x);
 }
 
@@ -844,20 +866,20 @@ TEST_P(IsolatorDesignAmplitudes, EquivalentForceAndStiffness) {
   const double H = c.values[1];
   // Strains within the tables' later segments and beyond their last bound, by family.
   std::pair<double, double> strains = {1.4, 1.9};
-  switch (c.code) {
+  switch (Base(c)) {
     case 110: strains = {1.5, 3.0}; break;
     case 120: strains = {2.0, 3.5}; break;
     case 130: strains = {1.0, 2.5}; break;
     case 140: strains = {1.8, 3.0}; break;
     case 150: strains = {2.0, 5.0}; break;
   }
-  const double small = c.code == 100 ? 0.02 * H : 0.5 * c.expected.D1;
+  const double small = Base(c) == 100 ? 0.02 * H : 0.5 * c.expected.D1;
   for (const double x : {small, strains.first * H, strains.second * H}) {
     for (const bool tf : {false, true}) {
       if (tf && x != strains.first * H) continue;
       SCOPED_TRACE(std::string(tf ? "tf" : "kN") + " data, amplitude " + Number(x));
       // ERB1 entries carry no unit flag: in data of tf they are written in tf.
-      const bool entryInTf = tf && c.code == 150;
+      const bool entryInTf = tf && Base(c) == 150;
       std::string text = IsolatorBuilding(c, tf, entryInTf ? 1 : 0, entryInTf ? TablesInTf(c) : c.tables) +
                          "*FrElInDi\r\n1,1,1,2,2," + Number(x) + "\r\n";
       chaintest::Chain chain(chaintest::Chain::FromText{}, "amplitude", text);
@@ -901,12 +923,13 @@ TEST(CatalogueIsolatorDefinitions, Snr1AddedStiffnessOfKindOneIsRefused) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Typed, IsolatorDesignAmplitudes,
-                         testing::Values(Hdr1Case(), Lpr1Case(), Lpr2Case(), Lpr3Case(), Erb1Case(), Snr1Case(2)),
+                         testing::Values(Hdr1Case(), Lpr1Case(), Lpr2Case(), Lpr3Case(), Erb1Case(), Snr1Case(2),
+                                         Hdr1HistoryCase(), Lpr1HistoryCase()),
                          [](const testing::TestParamInfo<IsolatorCase>& info) { return info.param.name; });
 
 INSTANTIATE_TEST_SUITE_P(Typed, CatalogueIsolators,
                          testing::Values(Hdr1Case(), Lpr1Case(), Lpr2Case(), Lpr3Case(), Erb1Case(), Snr1Case(-1),
-                                         Snr1Case(2)),
+                                         Snr1Case(2), Hdr1HistoryCase(), Lpr1HistoryCase()),
                          [](const testing::TestParamInfo<IsolatorCase>& info) { return info.param.name; });
 INSTANTIATE_TEST_SUITE_P(Typed, IsolatorHistories, testing::Values(Hdr1Case(), Lpr1Case(), Erb1Case()),
                          [](const testing::TestParamInfo<IsolatorCase>& info) { return info.param.name; });
