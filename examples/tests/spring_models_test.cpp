@@ -651,21 +651,21 @@ IsolatorCase Erb1Case() {
 }
 
 // SNR1: rubber height 19 cm, rubber area 1700 cm2, plug area 70 cm2, 2 units, factors 1.05 and
-// 0.9, stiffness ratio 30, design strain 1.4; with variant 2, the added stiffnesses of segment 2
+// 0.9, stiffness ratio 30, design strain 1.4 (0.12 in the histories, so that the runs pass the design point); with variant 2, the added stiffnesses of segment 2
 // of table 3 (0.0006 and 0.0004 per area) less the post-yield stiffness at a strain of 2.0 that
 // they replace; with variant -1 none.
 const Table kSnr1Stiffness = {{0.05, 1.0, {0.00030, -0.15, 0.00001}}, {1.0, 2.5, {0.00029, -0.25, 0.00002}}};
 const Table kSnr1Strength = {{0.05, 2.5, {0.7, 0.12, 0.015}}};
 const Table kSnr1Added = {{0.0, 0.0, {0.0007, 0.0005}}, {0.0, 0.0, {0.0006, 0.0004}}};
 
-IsolatorCase Snr1Case(int variant) {
+IsolatorCase Snr1Case(int variant, double strain = 1.4) {
   IsolatorCase c{variant == 2 ? "Snr1Variant2" : "Snr1WithoutAddedStiffness",
                  140,
                  "SNR1",
-                 {0, 19.0, 1700.0, 70.0, 3, 2, 1.05, 0.9, 30.0, 1.4, static_cast<double>(variant)},
+                 {0, 19.0, 1700.0, 70.0, 3, 2, 1.05, 0.9, 30.0, strain, static_cast<double>(variant)},
                  {kSnr1Stiffness, kSnr1Strength, kSnr1Added},
                  {}};
-  const double H = 19.0, P2 = 2 * 1700.0, P3 = 2 * 70.0, strain = 1.4, alpha = 30.0;
+  const double H = 19.0, P2 = 2 * 1700.0, P3 = 2 * 70.0, alpha = 30.0;
   auto Kd = [&](double g) { return 1.05 * P2 * PowerPlusLog(kSnr1Stiffness, g); };
   const double Qd = 0.9 * P3 * PowerPlusLog(kSnr1Strength, strain);
   const bool added = variant == 2;
@@ -744,6 +744,16 @@ std::function<double(double)> IsolatorSkeleton(const IsolatorCase& c) {
     // HDR1: the catalogue's secant at the strain reached up to its break, then on at the secant
     // of the table's end.
     if (c.code == 100) return x <= e.D2 ? Hdr1Secant(x / H) * x : e.F2 + e.K3 * (x - e.D2);
+    // SNR1: elastic to the yield point, on at the post-yield stiffness to the design point, then
+    // the catalogue's skeleton at the strain reached with the added stiffness of the side moving
+    // away from zero beside it.
+    if (c.code == 140) {
+      if (x <= e.D1) return e.K1 * x;
+      if (x <= e.D2) return e.F1 + e.K2 * (x - e.D1);
+      const double n = c.values[5], Ks1 = e.record.empty() ? 0.0 : e.record[3];
+      return c.values[6] * c.values[2] * n * PowerPlusLog(c.tables[0], x / H) * x +
+             c.values[7] * c.values[3] * n * PowerPlusLog(c.tables[1], x / H) + Ks1 * x;
+    }
     const double n = c.values[5], rubber = c.values[2] * n, slider = c.values[3] * n;
     const double kdFactor = c.values[6], qdFactor = c.values[7];
     auto table = [&](size_t k, double strain) {
@@ -931,7 +941,8 @@ INSTANTIATE_TEST_SUITE_P(Typed, CatalogueIsolators,
                          testing::Values(Hdr1Case(), Lpr1Case(), Lpr2Case(), Lpr3Case(), Erb1Case(), Snr1Case(-1),
                                          Snr1Case(2), Hdr1HistoryCase(), Lpr1HistoryCase()),
                          [](const testing::TestParamInfo<IsolatorCase>& info) { return info.param.name; });
-INSTANTIATE_TEST_SUITE_P(Typed, IsolatorHistories, testing::Values(Hdr1Case(), Lpr1Case(), Erb1Case()),
+INSTANTIATE_TEST_SUITE_P(Typed, IsolatorHistories,
+                         testing::Values(Hdr1Case(), Lpr1Case(), Erb1Case(), Snr1Case(-1, 0.12), Snr1Case(2, 0.12)),
                          [](const testing::TestParamInfo<IsolatorCase>& info) { return info.param.name; });
 
 }  // namespace
