@@ -651,9 +651,9 @@ IsolatorCase Erb1Case() {
 }
 
 // SNR1: rubber height 19 cm, rubber area 1700 cm2, plug area 70 cm2, 2 units, factors 1.05 and
-// 0.9, stiffness ratio 30, design strain 1.4 (0.12 in the histories, so that the runs pass the design point); with variant 2, the added stiffnesses of segment 2
-// of table 3 (0.0006 and 0.0004 per area) less the post-yield stiffness at a strain of 2.0 that
-// they replace; with variant -1 none.
+// 0.9, stiffness ratio 30, design strain 1.4 (0.12 in the histories, whose runs pass the design
+// point); with variant 2, the added stiffnesses of segment 2 of table 3 (0.0006 and 0.0004 per
+// area) less the post-yield stiffness at a strain of 2.0 that they replace; with variant -1 none.
 const Table kSnr1Stiffness = {{0.05, 1.0, {0.00030, -0.15, 0.00001}}, {1.0, 2.5, {0.00029, -0.25, 0.00002}}};
 const Table kSnr1Strength = {{0.05, 2.5, {0.7, 0.12, 0.015}}};
 const Table kSnr1Added = {{0.0, 0.0, {0.0007, 0.0005}}, {0.0, 0.0, {0.0006, 0.0004}}};
