@@ -736,9 +736,13 @@ IsolatorCase Lpr3Case() {
 // the strain reached (post-yield stiffness and characteristic strength both evaluated at it).
 class IsolatorHistories : public testing::TestWithParam<IsolatorCase> {};
 
+std::pair<double, double> EquivalentByHand(const IsolatorCase& c, double x);
+
 // The isolator's skeleton by hand (x >= 0, in kN and cm).
 std::function<double(double)> IsolatorSkeleton(const IsolatorCase& c) {
   return [c](double x) {
+    // LPR2: elastic to the yield point, then the catalogue's law at the strain reached.
+    if (c.code == 120) return EquivalentByHand(c, x).first;
     const double H = c.values[1];
     const SkeletonBlock& e = c.expected;
     // HDR1: the catalogue's secant at the strain reached up to its break, then on at the secant
@@ -942,7 +946,8 @@ INSTANTIATE_TEST_SUITE_P(Typed, CatalogueIsolators,
                                          Snr1Case(2), Hdr1HistoryCase(), Lpr1HistoryCase()),
                          [](const testing::TestParamInfo<IsolatorCase>& info) { return info.param.name; });
 INSTANTIATE_TEST_SUITE_P(Typed, IsolatorHistories,
-                         testing::Values(Hdr1Case(), Lpr1Case(), Erb1Case(), Snr1Case(-1, 0.12), Snr1Case(2, 0.12)),
+                         testing::Values(Hdr1Case(), Lpr1Case(), Lpr2Case(), Erb1Case(), Snr1Case(-1, 0.12),
+                                         Snr1Case(2, 0.12)),
                          [](const testing::TestParamInfo<IsolatorCase>& info) { return info.param.name; });
 
 }  // namespace
