@@ -624,6 +624,8 @@ TEST_F(Skeletons, Lpr1AndSnr1AtTheDesignStrain) {
     Segment(set, 1, 2, 0.0, 3.0, {1.0});
     set.Value(1, 3, 1, 3) = 5.0;
     set.Value(1, 3, 1, 4) = 6.0;
+    set.Value(1, 3, 2, 3) = 50.0;
+    set.Value(1, 3, 2, 4) = 60.0;
   }
   Mark(kSway);
   Record(kSway, 111, {{3, 1}, {4, 2}}, {0.2, 2.0, 3.0, 10.0, 4.0, 13.0, 2.5});
@@ -633,13 +635,14 @@ TEST_F(Skeletons, Lpr1AndSnr1AtTheDesignStrain) {
                  {23, -99}, {17, -99}},
          "LPR1");
   // clang-format on
-  // SNR1 variant 1: the entry's stiffnesses 2 x 2 x (5, 6) less field 42 x n = 4.
+  // SNR1 variant 2: the entry's stiffnesses 2 x 2 x (50, 60) of its second row less the
+  // post-yield stiffness at a strain of 2, 40.
   Mark(kSway2);
-  Record(kSway2, 140, {{3, 1}, {4, 2}, {5, 1}}, {0.2, 2.0, 3.0, 10.0, 4.0, 13.0, 2.5});
+  Record(kSway2, 140, {{3, 1}, {4, 2}, {5, 2}}, {0.2, 2.0, 3.0, 10.0, 4.0, 13.0, 2.5});
   Skeleton(kSway2, 140);
   // clang-format off
-  Expect(kSway2, {{11, 0.05}, {12, 0.5}, {21, 536.0}, {22, 56.0}, {16, 56.0 / 536.0}, {26, 26.8}, {27, 52.0},
-                  {56, 4.0}, {57, 20.0}, {58, 24.0}, {59, 16.0}, {60, 20.0}},
+  Expect(kSway2, {{11, 0.05}, {12, 0.5}, {21, 680.0}, {22, 200.0}, {16, 200.0 / 680.0}, {26, 34.0}, {27, 124.0},
+                  {56, 40.0}, {57, 200.0}, {58, 240.0}, {59, 160.0}, {60, 200.0}},
          "SNR1");
   // clang-format on
   // Without a variant nothing is added.
@@ -647,6 +650,12 @@ TEST_F(Skeletons, Lpr1AndSnr1AtTheDesignStrain) {
   Skeleton(kSway2, 140);
   Expect(kSway2, {{21, 520.0}, {27, 44.0}, {56, 0.0}, {57, 0.0}, {59, 0.0}, {60, 0.0}}, "SNR1 no variant");
   EXPECT_EQ(run.state.report.errorCount, 0);
+  // Variant 1 would deduct field 42 times n, an area, from the stiffnesses: refused, nothing written.
+  Mark(kSway2);
+  Record(kSway2, 140, {{3, 1}, {4, 2}, {5, 1}}, {0.2, 2.0, 3.0, 10.0, 4.0, 13.0, 2.5});
+  Skeleton(kSway2, 140);
+  Expect(kSway2, {{11, -99}, {21, -99}, {26, -99}}, "SNR1 variant 1");
+  EXPECT_EQ(run.state.report.errorCount, 1);
   // An entry whose tables the catalogue left empty is reported.
   SetS(kSway, 1, 2);
   Mark(kSway);
@@ -654,6 +663,7 @@ TEST_F(Skeletons, Lpr1AndSnr1AtTheDesignStrain) {
   Skeleton(kSway, 111);
   Expect(kSway, {{11, -99}, {21, -99}}, "empty entry");
   const std::vector<std::string> expected = {
+      "restoring-force definition refused (kind 10, item 1-2-1, definition 0, SNR1 の付加剛性の種別 1 は使えません)",
       "catalogue entry has an unusable table (kind 10, item 1-1-1, definition 2, code 111, entry 5)"};
   EXPECT_EQ(Errors(), expected);
 }
