@@ -1084,7 +1084,7 @@ MssCase IsolatorOnSprings(const IsolatorCase& c, const char* name = nullptr, int
   return {name != nullptr ? name : c.name, line, 1.0, 1.0, IsolatorSkeleton(c), true, CatalogueSections(c.family, tables, flag)};
 }
 
-INSTANTIATE_TEST_SUITE_P(Isolators, MssSpringModels, testing::Values(IsolatorOnSprings(Hdr1Case()), IsolatorOnSprings(Lpr1Case()), IsolatorOnSprings(Erb1Case()), IsolatorOnSprings(Lpr1Case(), "Lpr1EntryInTf", 1)),
+INSTANTIATE_TEST_SUITE_P(Isolators, MssSpringModels, testing::Values(IsolatorOnSprings(Hdr1Case()), IsolatorOnSprings(Lpr1Case()), IsolatorOnSprings(Erb1Case()), IsolatorOnSprings(Lpr1Case(), "Lpr1EntryInTf", 1), IsolatorOnSprings(Lpr2Case()), IsolatorOnSprings(Snr1Case(2, 0.12), "Snr1", 1)),
                          [](const testing::TestParamInfo<MssCase>& info) { return info.param.name; });
 
 INSTANTIATE_TEST_SUITE_P(Typed, MssSpringModels, testing::ValuesIn(kMssCases),
