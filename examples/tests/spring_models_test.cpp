@@ -916,23 +916,29 @@ TEST_P(IsolatorDesignAmplitudes, EquivalentForceAndStiffness) {
   }
 }
 
-// SNR1's added stiffness of kind 1 would deduct the rubber area times the unit count from the
-// added stiffness: the first stiffness far below zero, and another building in tf than in kN. The
-// pre-check refuses the definition rather than printing such a skeleton.
-TEST(CatalogueIsolatorDefinitions, Snr1AddedStiffnessOfKindOneIsRefused) {
-  const IsolatorCase c = Snr1Case(1);
-  for (const bool tf : {false, true}) {
-    SCOPED_TRACE(tf ? "tf data" : "kN data");
-    chaintest::Chain chain(chaintest::Chain::FromText{}, "isolator", IsolatorBuilding(c, tf, 0, c.tables));
-    ASSERT_EQ(chain.MakeWave(), 0);
-    std::string out;
-    EXPECT_EQ(chain.Run(CHAIN_CAVELL, "", &out), 1) << out;
-    const std::vector<std::string> report = chain.Report();
-    ASSERT_GE(report.size(), 2u);
-    EXPECT_NE(report[0].find("SNR1"), std::string::npos) << report[0];
-    EXPECT_EQ(report.back().find("isolator.mav - "), 0u) << report.back();
-    EXPECT_EQ(report.back().find(" 0 error(s)."), std::string::npos) << report.back();
-    EXPECT_EQ(chain.Run(CHAIN_MODRIN, "", &out), 1) << out;
+// Definitions whose skeleton would be no isolator's: the pre-check refuses them rather than
+// printing such numbers. SNR1's added stiffness of kind 1 would deduct the rubber area times the
+// unit count from the added stiffness (the first stiffness far below zero, and another building in
+// tf than in kN). LPR3 with its ratio r held at the default lower bound 0.7 (typed 0) would put
+// the second break below zero.
+TEST(CatalogueIsolatorDefinitions, SkeletonsOfNoIsolatorAreRefused) {
+  IsolatorCase lpr3 = Lpr3Case();
+  lpr3.values[14] = lpr3.tfValues[14] = 0.0;
+  const std::pair<IsolatorCase, const char*> cases[] = {{Snr1Case(1), "SNR1"}, {lpr3, "LPR3"}};
+  for (const auto& [c, word] : cases) {
+    for (const bool tf : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (tf ? " in tf data" : " in kN data"));
+      chaintest::Chain chain(chaintest::Chain::FromText{}, "isolator", IsolatorBuilding(c, tf, 0, c.tables));
+      ASSERT_EQ(chain.MakeWave(), 0);
+      std::string out;
+      EXPECT_EQ(chain.Run(CHAIN_CAVELL, "", &out), 1) << out;
+      const std::vector<std::string> report = chain.Report();
+      ASSERT_GE(report.size(), 2u);
+      EXPECT_NE(report[0].find(word), std::string::npos) << report[0];
+      EXPECT_EQ(report.back().find("isolator.mav - "), 0u) << report.back();
+      EXPECT_EQ(report.back().find(" 0 error(s)."), std::string::npos) << report.back();
+      EXPECT_EQ(chain.Run(CHAIN_MODRIN, "", &out), 1) << out;
+    }
   }
 }
 

@@ -265,6 +265,12 @@ void Skeleton::Lpr3(int16_t code, const core::CatalogueTableSet& set) {
   if (!Loaded(hyst::LoadLpr3Entry(s_.core, At(), set, e), code)) return;
   double g = f(13), x = 0.0;
   const hyst::Lpr3Properties p = hyst::Lpr3PropertiesAtStrain(e, 0, g, x);
+  // A ratio r held at its bounds can put the second break before the first (below zero even):
+  // such a skeleton would give the analyses stiffnesses of no isolator, so it is refused.
+  if (!(p.e > 0.0 && p.v > p.e)) {
+    Error(core::Message::kDefinitionRefused, {std::string("LPR3 の第2折点が第1折点を超えません")});
+    return;
+  }
   // The trilinear skeleton: initial Ku, then beta Kd up to the second break, then Kd.
   Put(D1, p.e);
   Put(D2, p.v);

@@ -669,3 +669,39 @@ TEST_F(Skeletons, Lpr1AndSnr1AtTheDesignStrain) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Skeletons, Lpr3TrilinearThroughTheDesignPoint) {
+  // Kd = 0.9 x (2 x 5) x 1 / 0.9 = 10, Qd = 1.08 x (2 x 6) x 1 / 1.08 = 12, Ku = 13 Kd, K3 = 3 Kd;
+  // the design strain 1 on a height of 0.2 puts the design point at 0.2, beyond the yield at 0.1.
+  CatalogueTableSet& set = *families.Find(130);
+  Segment(set, 1, 1, 0.01, 3.0, {1.0});
+  Segment(set, 1, 2, 0.01, 3.0, {1.0});
+  auto record = [&](double rmin) {
+    Record(kSway, 130, {{3, 1}, {4, 2}},
+           {0.2, 0.045, 7.0, 400.0, 8.0, 5.0, 6.0, 0.9, 1.08, 13.0, 3.0, rmin, 1.0});
+  };
+  // With the ratio r free (B^2 D / Y = 0.0064 x 20 / 280 above its lower bound) the first break
+  // is where the unloading line meets the reloading line through the design point, B = 0.08.
+  Mark(kSway);
+  record(0.0001);
+  Skeleton(kSway, 130);
+  // clang-format off
+  Expect(kSway, {{11, 0.08}, {12, 0.2}, {21, 130.0}, {22, 30.0}, {23, 10.0}, {26, 10.4}, {27, 14.0},
+                 {16, 30.0 / 130.0}, {17, 10.0 / 130.0}, {56, 0.2}, {57, 14.0}, {58, 0.1}, {59, 13.0}},
+         "LPR3");
+  // clang-format on
+  EXPECT_EQ(run.state.report.errorCount, 0);
+  // The ratio held at a lower bound of 0.7 puts the second break below zero: refused, nothing
+  // written.
+  Mark(kSway);
+  record(0.7);
+  Skeleton(kSway, 130);
+  Expect(kSway, {{11, -99}, {12, -99}, {21, -99}, {27, -99}}, "LPR3 at its bound");
+  const std::vector<std::string> expected = {
+      "restoring-force definition refused (kind 10, item 1-1-1, definition 0, LPR3 の第2折点が第1折点を超えません)"};
+  EXPECT_EQ(Errors(), expected);
+}
+
+}  // namespace
