@@ -888,7 +888,8 @@ TEST_P(IsolatorDesignAmplitudes, EquivalentForceAndStiffness) {
     case 150: strains = {2.0, 5.0}; break;
   }
   const double small = Base(c) == 100 ? 0.02 * H : 0.5 * c.expected.D1;
-  for (const double x : {small, strains.first * H, strains.second * H}) {
+  // The force takes the sign of the amplitude, the stiffness stays.
+  for (const double x : {small, strains.first * H, strains.second * H, -strains.first * H}) {
     for (const bool tf : {false, true}) {
       if (tf && x != strains.first * H) continue;
       SCOPED_TRACE(std::string(tf ? "tf" : "kN") + " data, amplitude " + Number(x));
@@ -908,9 +909,9 @@ TEST_P(IsolatorDesignAmplitudes, EquivalentForceAndStiffness) {
         };
         return std::make_pair(real(37), real(38));
       });
-      const auto [Fe, Ke] = EquivalentByHand(c, x);
-      const double f = tf ? 1.0 / kGravity : 1.0;
-      EXPECT_NEAR(F, Fe * f, 1e-9 * std::fabs(Fe * f));
+      const auto [Fe, Ke] = EquivalentByHand(c, std::fabs(x));
+      const double f = tf ? 1.0 / kGravity : 1.0, sign = x < 0.0 ? -1.0 : 1.0;
+      EXPECT_NEAR(F, sign * Fe * f, 1e-9 * std::fabs(Fe * f));
       EXPECT_NEAR(K, Ke * f, 1e-9 * std::fabs(Ke * f));
     }
   }
