@@ -943,6 +943,36 @@ TEST(CatalogueIsolatorDefinitions, SkeletonsOfNoIsolatorAreRefused) {
   }
 }
 
+// The same building typed in kN and in tf (the entry in kN read through its unit flag; ERB1's,
+// which has none, written in tf): the printed deformations are the same and the forces 9.80665
+// apart at every step, whatever the family's rule does between its skeleton points.
+class IsolatorUnitSystems : public testing::TestWithParam<IsolatorCase> {};
+
+TEST_P(IsolatorUnitSystems, SameHistoryInKnAndInTf) {
+  const IsolatorCase& c = GetParam();
+  const bool erb1 = Base(c) == 150;
+  const SpringHistory kn = RunSpringText(IsolatorBuilding(c, false, 0, c.tables));
+  const SpringHistory tf = RunSpringText(IsolatorBuilding(c, true, erb1 ? 1 : 0, erb1 ? TablesInTf(c) : c.tables));
+  ASSERT_GT(kn.x.size(), 300u);
+  ASSERT_EQ(tf.x.size(), kn.x.size());
+  double peak = 0.0, largest = 0.0;
+  for (size_t i = 0; i < kn.x.size(); ++i) {
+    peak = std::max(peak, std::fabs(kn.x[i]));
+    largest = std::max(largest, std::fabs(kn.F[i]));
+  }
+  ASSERT_GT(largest, 0.0);
+  for (size_t i = 0; i < kn.x.size(); ++i) {
+    EXPECT_NEAR(tf.x[i], kn.x[i], 1e-3 * peak) << "step " << i + 1;
+    EXPECT_NEAR(tf.F[i] * kGravity, kn.F[i], 1e-3 * largest) << "step " << i + 1;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Typed, IsolatorUnitSystems,
+                         testing::Values(Hdr1Case(), Lpr1Case(), Lpr2Case(), Lpr3Case(), Erb1Case(),
+                                         Snr1Case(-1, 0.12), Snr1Case(2, 0.12), Hdr1HistoryCase(),
+                                         Lpr1HistoryCase()),
+                         [](const testing::TestParamInfo<IsolatorCase>& info) { return info.param.name; });
+
 INSTANTIATE_TEST_SUITE_P(Typed, IsolatorDesignAmplitudes,
                          testing::Values(Hdr1Case(), Lpr1Case(), Lpr2Case(), Lpr3Case(), Erb1Case(), Snr1Case(2),
                                          Hdr1HistoryCase(), Lpr1HistoryCase()),
