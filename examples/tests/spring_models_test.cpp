@@ -491,22 +491,33 @@ struct IsolatorCase {
   std::vector<double> values;  // after the code, as the family's grid orders them
   std::vector<Table> tables;   // in kN
   SkeletonBlock expected;      // in kN and cm
+  // The values as typed in data of tf, where some carry the force unit (empty: as `values`).
+  std::vector<double> tfValues = {};
+  // Record fields of `expected.record` that hold lengths, not forces or stiffnesses.
+  std::vector<bool> recordLength = {};
 };
 
 std::ostream& operator<<(std::ostream& out, const IsolatorCase& c) { return out << c.name; }
 
+// The family's code of the plain isolator: the history codes 200 to 217 read the entries, and
+// give the skeleton, of the codes 100 below them.
+int Base(const IsolatorCase& c) { return c.code >= 200 ? c.code - 100 : c.code; }
+
 // The entry's tables as written in data of tf: the values that carry the force unit divided by g.
 std::vector<Table> TablesInTf(const IsolatorCase& c) {
   std::vector<Table> t = c.tables;
-  if (c.code == 100) {
+  if (Base(c) == 100) {
     for (Segment& s : t[0])
       for (int k = 0; k < 7; ++k) s.c[k] /= kGravity;
-  } else if (c.code == 120) {
+  } else if (Base(c) == 120) {
     for (Segment& s : t[0])
       for (int k = 0; k < 6; ++k) s.c[k] /= kGravity;
     for (Segment& s : t[1]) s.c[0] /= kGravity;
     for (Segment& s : t[2]) s.c[0] /= kGravity;
-  } else if (c.code == 150) {
+  } else if (Base(c) == 130) {
+    // LPR3's stiffness table is a ratio: only its strength table carries the force unit.
+    for (Segment& s : t[1]) s.c[0] /= kGravity, s.c[2] /= kGravity;
+  } else if (Base(c) == 150) {
     for (Table& table : t)
       for (Segment& s : table)
         for (int k = 0; k < 10; k += 2) s.c[k] /= kGravity;
@@ -526,7 +537,8 @@ std::string IsolatorBuilding(const IsolatorCase& c, bool tf, int flag, const std
   SpringCase spring;
   spring.name = c.name;
   spring.code = c.code;
-  spring.kn = spring.tf = c.values;
+  spring.kn = c.values;
+  spring.tf = c.tfValues.empty() ? c.values : c.tfValues;
   std::string text = Building(spring, tf);
   return testsupport::ReplaceAll(text, "*FrElStep", CatalogueSections(c.family, tables, flag) + "*FrElStep");
 }
@@ -564,8 +576,10 @@ TEST_P(CatalogueIsolators, PreCheckSkeletonFromTheTypedEntry) {
     EXPECT_NEAR(s.F1, e.F1 * f, 1e-9 * std::fabs(e.F1 * f));
     EXPECT_NEAR(s.F2, e.F2 * f, 1e-9 * std::fabs(e.F2 * f));
     // The record values of the family: stiffnesses, in the data's unit.
-    for (size_t k = 0; k < e.record.size(); ++k)
-      EXPECT_NEAR(s.record[k], e.record[k] * f, 1e-9 * std::fabs(e.record[k] * f)) << "record field " << 56 + k;
+    for (size_t k = 0; k < e.record.size(); ++k) {
+      const double scale = k < c.recordLength.size() && c.recordLength[k] ? 1.0 : f;
+      EXPECT_NEAR(s.record[k], e.record[k] * scale, 1e-9 * std::fabs(e.record[k] * scale)) << "record field " << 56 + k;
+    }
   }
 }
 
@@ -637,21 +651,21 @@ IsolatorCase Erb1Case() {
 }
 
 // SNR1: rubber height 19 cm, rubber area 1700 cm2, plug area 70 cm2, 2 units, factors 1.05 and
-// 0.9, stiffness ratio 30, design strain 1.4; with variant 2, the added stiffnesses of segment 2
-// of table 3 (0.0006 and 0.0004 per area) less the post-yield stiffness at a strain of 2.0 that
-// they replace; with variant -1 none.
+// 0.9, stiffness ratio 30, design strain 1.4 (0.12 in the histories, whose runs pass the design
+// point); with variant 2, the added stiffnesses of segment 2 of table 3 (0.0006 and 0.0004 per
+// area) less the post-yield stiffness at a strain of 2.0 that they replace; with variant -1 none.
 const Table kSnr1Stiffness = {{0.05, 1.0, {0.00030, -0.15, 0.00001}}, {1.0, 2.5, {0.00029, -0.25, 0.00002}}};
 const Table kSnr1Strength = {{0.05, 2.5, {0.7, 0.12, 0.015}}};
 const Table kSnr1Added = {{0.0, 0.0, {0.0007, 0.0005}}, {0.0, 0.0, {0.0006, 0.0004}}};
 
-IsolatorCase Snr1Case(int variant) {
+IsolatorCase Snr1Case(int variant, double strain = 1.4) {
   IsolatorCase c{variant == 2 ? "Snr1Variant2" : "Snr1WithoutAddedStiffness",
                  140,
                  "SNR1",
-                 {0, 19.0, 1700.0, 70.0, 3, 2, 1.05, 0.9, 30.0, 1.4, static_cast<double>(variant)},
+                 {0, 19.0, 1700.0, 70.0, 3, 2, 1.05, 0.9, 30.0, strain, static_cast<double>(variant)},
                  {kSnr1Stiffness, kSnr1Strength, kSnr1Added},
                  {}};
-  const double H = 19.0, P2 = 2 * 1700.0, P3 = 2 * 70.0, strain = 1.4, alpha = 30.0;
+  const double H = 19.0, P2 = 2 * 1700.0, P3 = 2 * 70.0, alpha = 30.0;
   auto Kd = [&](double g) { return 1.05 * P2 * PowerPlusLog(kSnr1Stiffness, g); };
   const double Qd = 0.9 * P3 * PowerPlusLog(kSnr1Strength, strain);
   const bool added = variant == 2;
@@ -670,20 +684,80 @@ IsolatorCase Snr1Case(int variant) {
   return c;
 }
 
+// The history codes on the same entries: HDR1's with the initial loop stiffness as a multiple 8
+// of the secant (switch 1) and LPR1's with its multiple 1.7; their skeletons are the plain ones'.
+IsolatorCase Hdr1HistoryCase() {
+  IsolatorCase c = Hdr1Case();
+  c.name = "Hdr1History";
+  c.code = 200;
+  c.values = {0, 2.5, 1590.0, 3, 3, 42.0, 0.9, 0.6, 1, 8.0, 0.0};
+  return c;
+}
+
+IsolatorCase Lpr1HistoryCase() {
+  IsolatorCase c = Lpr1Case();
+  c.name = "Lpr1History";
+  c.code = 210;
+  c.values = {0, 3.0, 1400.0, 85.0, 3, 2, 0.95, 1.1, 11.0, 0.5, 1, 1.7, 0.0};
+  return c;
+}
+
+// LPR3: rubber height 18 cm, shear modulus G 0.045 kN/cm2 and area 2000 cm2 giving the rubber's
+// coefficient G A / H / 1000 (left 0), plug area 90 cm2, 2 units, factors 0.92 and 1.07,
+// unloading and reloading ratios 18 and 2.6, design strain 0.1; the spare values typed non-zero.
+// A lower bound of the ratio r below the one the design point asks for: the trilinear skeleton
+// then meets the post-yield line exactly at the design displacement.
+const Table kLpr3Stiffness = {{0.02, 0.5, {900.0, -0.3, 20.0}}, {0.5, 2.0, {850.0, -0.25, 15.0}}};
+const Table kLpr3Strength = {{0.02, 3.0, {0.8, 0.1, 0.02}}};
+
+IsolatorCase Lpr3Case() {
+  const std::vector<double> typed = {0, 18.0, 0.045, 7.0, 2000.0, 5.0, 0.0, 90.0,
+                                     3, 2, 0.92, 1.07, 18.0, 2.6, 0.0001, 0.1};
+  IsolatorCase c{"Lpr3", 130, "LPR3", typed, {kLpr3Stiffness, kLpr3Strength}, {}};
+  c.tfValues = typed;
+  c.tfValues[2] /= kGravity;  // G is a stress
+  const double H = 18.0, strain = 0.1, x = strain * H, alpha = 18.0, beta = 2.6;
+  const double P2 = 2 * 0.045 * 2000.0 / H / 1000.0, P3 = 2 * 90.0;
+  const double Kd = 0.92 * P2 * PowerPlusLog(kLpr3Stiffness, strain) / 0.9;
+  const double Qd = 1.07 * P3 * PowerPlusLog(kLpr3Strength, strain) / 1.08;
+  const double Ku = alpha * Kd, K3 = beta * Kd, D = K3 - Kd;
+  // Unclamped, the first break is where the unloading line meets the reloading line through the
+  // design point, and the second break is the design point itself.
+  const double e = (Qd - x * D) / (Ku - K3), v = x;
+  const double Fy = alpha * Qd / (alpha - 1.0);
+  c.expected = {e, v, Ku, K3, Kd, Ku * e, Qd + Kd * x, {x, Qd + Kd * x, Qd / ((alpha - 1.0) * Kd), Fy}};
+  c.recordLength = {true, false, true, false};
+  return c;
+}
+
 // The printed first excursion of an isolator, and every step beyond the earlier amplitudes: for
 // LPR1's core (LPR1, ERB1) elastic at its unloading stiffness to the yield point, on to the
 // skeleton point at the design strain with the post-yield stiffness there, then the skeleton at
 // the strain reached (post-yield stiffness and characteristic strength both evaluated at it).
 class IsolatorHistories : public testing::TestWithParam<IsolatorCase> {};
 
+std::pair<double, double> EquivalentByHand(const IsolatorCase& c, double x);
+
 // The isolator's skeleton by hand (x >= 0, in kN and cm).
 std::function<double(double)> IsolatorSkeleton(const IsolatorCase& c) {
   return [c](double x) {
+    // LPR2: elastic to the yield point, then the catalogue's law at the strain reached.
+    if (c.code == 120) return EquivalentByHand(c, x).first;
     const double H = c.values[1];
     const SkeletonBlock& e = c.expected;
     // HDR1: the catalogue's secant at the strain reached up to its break, then on at the secant
     // of the table's end.
     if (c.code == 100) return x <= e.D2 ? Hdr1Secant(x / H) * x : e.F2 + e.K3 * (x - e.D2);
+    // SNR1: elastic to the yield point, on at the post-yield stiffness to the design point, then
+    // the catalogue's skeleton at the strain reached with the added stiffness of the side moving
+    // away from zero beside it.
+    if (c.code == 140) {
+      if (x <= e.D1) return e.K1 * x;
+      if (x <= e.D2) return e.F1 + e.K2 * (x - e.D1);
+      const double n = c.values[5], Ks1 = e.record.empty() ? 0.0 : e.record[3];
+      return c.values[6] * c.values[2] * n * PowerPlusLog(c.tables[0], x / H) * x +
+             c.values[7] * c.values[3] * n * PowerPlusLog(c.tables[1], x / H) + Ks1 * x;
+    }
     const double n = c.values[5], rubber = c.values[2] * n, slider = c.values[3] * n;
     const double kdFactor = c.values[6], qdFactor = c.values[7];
     auto table = [&](size_t k, double strain) {
@@ -749,10 +823,168 @@ TEST_P(IsolatorHistories, PrintedFirstExcursionAndBeyond) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Typed, CatalogueIsolators,
-                         testing::Values(Hdr1Case(), Lpr1Case(), Lpr2Case(), Erb1Case(), Snr1Case(-1), Snr1Case(2)),
+// The force and secant stiffness of an isolator at a design amplitude x > 0, by hand from the
+// typed values and the entry's tables (kN and cm): the elastic (LPR3: bilinear) start below the
+// yield point, else the family's catalogue law at the strain x / H.
+std::pair<double, double> EquivalentByHand(const IsolatorCase& c, double x) {
+  const SkeletonBlock& e = c.expected;
+  const double H = c.values[1];
+  const double strain = x / H;
+  auto atSecant = [&](double F) { return std::make_pair(F, F / x); };
+  if (Base(c) == 100) return atSecant(Hdr1Secant(strain) * x);
+  if (Base(c) == 130) {
+    if (x <= e.D1) return atSecant(e.K1 * x);
+    if (x <= e.D2) return atSecant(e.F1 + e.K2 * (x - e.D1));
+    const std::vector<double>& v = c.values;
+    const double P2 = v[9] * v[4] * v[2] / H / 1000.0, P3 = v[9] * v[7];
+    const double Kd = v[10] * P2 * PowerPlusLog(c.tables[0], strain) / 0.9;
+    const double Qd = v[11] * P3 * PowerPlusLog(c.tables[1], strain) / 1.08;
+    return atSecant(Kd * x + Qd);
+  }
+  if (x < e.D1) return atSecant(e.K1 * x);
+  const double n = c.values[5], rubber = c.values[2] * n, plug = c.values[3] * n;
+  if (Base(c) == 120) {
+    double a1 = strain, a2 = strain, a3 = strain;
+    const Segment& s1 = Locate(c.tables[0], a1);
+    const Segment& s2 = Locate(c.tables[1], a2);
+    const Segment& s3 = Locate(c.tables[2], a3);
+    double q = 0.0, g = 1.0;
+    for (int k = 0; k < 6; ++k, g *= a1) q += s1.c[k] * g;
+    const double b = s2.c[0] * std::pow(s2.c[1], s2.c[2] * a2);
+    const double Kd = q * c.values[6] / 1000.0 * rubber / H + b * c.values[7] / 1000.0 * plug / H;
+    const double Qd = s3.c[0] * c.values[8] / 1000.0 * plug;
+    return atSecant(Kd * x + Qd);
+  }
+  auto table = [&](size_t k) {
+    if (Base(c) != 150) return PowerPlusLog(c.tables[k], strain);
+    double a = strain;
+    const Segment& s = Locate(c.tables[k], a);
+    double w = 0.0;
+    for (int j = 0; j < 10; j += 2) w += s.c[j] * std::pow(a, s.c[j + 1]);
+    return w;
+  };
+  const double Kd = c.values[6] * rubber * table(0), Qd = c.values[7] * plug * table(1);
+  // SNR1 adds its parallel stiffness (the first added-stiffness difference) on the catalogue law.
+  const double Kp = Base(c) == 140 && !e.record.empty() ? e.record[3] : 0.0;
+  return atSecant(Kd * x + Qd + Kp * x);
+}
+
+// The equivalent force and stiffness that the pre-check gives the isolator at the design
+// amplitude typed for it ("*FrElInDi"), which the eigenvalue analysis takes: below the yield
+// point, inside the entry's tables and beyond their ends, in data of kN and of tf with the entry
+// in kN.
+class IsolatorDesignAmplitudes : public testing::TestWithParam<IsolatorCase> {};
+
+TEST_P(IsolatorDesignAmplitudes, EquivalentForceAndStiffness) {
+  const IsolatorCase& c = GetParam();
+  const double H = c.values[1];
+  // Strains within the tables' later segments and beyond their last bound, by family.
+  std::pair<double, double> strains = {1.4, 1.9};
+  switch (Base(c)) {
+    case 110: strains = {1.5, 3.0}; break;
+    case 120: strains = {2.0, 3.5}; break;
+    case 130: strains = {1.0, 2.5}; break;
+    case 140: strains = {1.8, 3.0}; break;
+    case 150: strains = {2.0, 5.0}; break;
+  }
+  const double small = Base(c) == 100 ? 0.02 * H : 0.5 * c.expected.D1;
+  // The force takes the sign of the amplitude, the stiffness stays.
+  for (const double x : {small, strains.first * H, strains.second * H, -strains.first * H}) {
+    for (const bool tf : {false, true}) {
+      if (tf && x != strains.first * H) continue;
+      SCOPED_TRACE(std::string(tf ? "tf" : "kN") + " data, amplitude " + Number(x));
+      // ERB1 entries carry no unit flag: in data of tf they are written in tf.
+      const bool entryInTf = tf && Base(c) == 150;
+      std::string text = IsolatorBuilding(c, tf, entryInTf ? 1 : 0, entryInTf ? TablesInTf(c) : c.tables) +
+                         "*FrElInDi\r\n1,1,1,2,2," + Number(x) + "\r\n";
+      chaintest::Chain chain(chaintest::Chain::FromText{}, "amplitude", text);
+      chain.RunThroughEigen();
+      if (testing::Test::HasFatalFailure()) {
+        for (const std::string& l : chain.Report()) ADD_FAILURE() << l;
+        return;
+      }
+      const auto [F, K] = chain.WithModelStore([&](core::CoreState& state, const core::ModelCountTables&) {
+        auto real = [&](int field) {
+          return core::RecordStoreGetReal(state, core::UNIT_MODEL_REAL, core::TABLE_FREL, field, 1, 1, kDevice);
+        };
+        return std::make_pair(real(37), real(38));
+      });
+      const auto [Fe, Ke] = EquivalentByHand(c, std::fabs(x));
+      const double f = tf ? 1.0 / kGravity : 1.0, sign = x < 0.0 ? -1.0 : 1.0;
+      EXPECT_NEAR(F, sign * Fe * f, 1e-9 * std::fabs(Fe * f));
+      EXPECT_NEAR(K, Ke * f, 1e-9 * std::fabs(Ke * f));
+    }
+  }
+}
+
+// Definitions whose skeleton would be no isolator's: the pre-check refuses them rather than
+// printing such numbers. SNR1's added stiffness of kind 1 would deduct the rubber area times the
+// unit count from the added stiffness (the first stiffness far below zero, and another building in
+// tf than in kN). LPR3 with its ratio r held at the default lower bound 0.7 (typed 0) would put
+// the second break below zero.
+TEST(CatalogueIsolatorDefinitions, SkeletonsOfNoIsolatorAreRefused) {
+  IsolatorCase lpr3 = Lpr3Case();
+  lpr3.values[14] = lpr3.tfValues[14] = 0.0;
+  const std::pair<IsolatorCase, const char*> cases[] = {{Snr1Case(1), "SNR1"}, {lpr3, "LPR3"}};
+  for (const auto& [c, word] : cases) {
+    for (const bool tf : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (tf ? " in tf data" : " in kN data"));
+      chaintest::Chain chain(chaintest::Chain::FromText{}, "isolator", IsolatorBuilding(c, tf, 0, c.tables));
+      ASSERT_EQ(chain.MakeWave(), 0);
+      std::string out;
+      EXPECT_EQ(chain.Run(CHAIN_CAVELL, "", &out), 1) << out;
+      const std::vector<std::string> report = chain.Report();
+      ASSERT_GE(report.size(), 2u);
+      EXPECT_NE(report[0].find(word), std::string::npos) << report[0];
+      EXPECT_EQ(report.back().find("isolator.mav - "), 0u) << report.back();
+      EXPECT_EQ(report.back().find(" 0 error(s)."), std::string::npos) << report.back();
+      EXPECT_EQ(chain.Run(CHAIN_MODRIN, "", &out), 1) << out;
+    }
+  }
+}
+
+// The same building typed in kN and in tf (the entry in kN read through its unit flag; ERB1's,
+// which has none, written in tf): the printed deformations are the same and the forces 9.80665
+// apart at every step, whatever the family's rule does between its skeleton points.
+class IsolatorUnitSystems : public testing::TestWithParam<IsolatorCase> {};
+
+TEST_P(IsolatorUnitSystems, SameHistoryInKnAndInTf) {
+  const IsolatorCase& c = GetParam();
+  const bool erb1 = Base(c) == 150;
+  const SpringHistory kn = RunSpringText(IsolatorBuilding(c, false, 0, c.tables));
+  const SpringHistory tf = RunSpringText(IsolatorBuilding(c, true, erb1 ? 1 : 0, erb1 ? TablesInTf(c) : c.tables));
+  ASSERT_GT(kn.x.size(), 300u);
+  ASSERT_EQ(tf.x.size(), kn.x.size());
+  double peak = 0.0, largest = 0.0;
+  for (size_t i = 0; i < kn.x.size(); ++i) {
+    peak = std::max(peak, std::fabs(kn.x[i]));
+    largest = std::max(largest, std::fabs(kn.F[i]));
+  }
+  ASSERT_GT(largest, 0.0);
+  for (size_t i = 0; i < kn.x.size(); ++i) {
+    EXPECT_NEAR(tf.x[i], kn.x[i], 1e-3 * peak) << "step " << i + 1;
+    EXPECT_NEAR(tf.F[i] * kGravity, kn.F[i], 1e-3 * largest) << "step " << i + 1;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Typed, IsolatorUnitSystems,
+                         testing::Values(Hdr1Case(), Lpr1Case(), Lpr2Case(), Lpr3Case(), Erb1Case(),
+                                         Snr1Case(-1, 0.12), Snr1Case(2, 0.12), Hdr1HistoryCase(),
+                                         Lpr1HistoryCase()),
                          [](const testing::TestParamInfo<IsolatorCase>& info) { return info.param.name; });
-INSTANTIATE_TEST_SUITE_P(Typed, IsolatorHistories, testing::Values(Hdr1Case(), Lpr1Case(), Erb1Case()),
+
+INSTANTIATE_TEST_SUITE_P(Typed, IsolatorDesignAmplitudes,
+                         testing::Values(Hdr1Case(), Lpr1Case(), Lpr2Case(), Lpr3Case(), Erb1Case(), Snr1Case(2),
+                                         Hdr1HistoryCase(), Lpr1HistoryCase()),
+                         [](const testing::TestParamInfo<IsolatorCase>& info) { return info.param.name; });
+
+INSTANTIATE_TEST_SUITE_P(Typed, CatalogueIsolators,
+                         testing::Values(Hdr1Case(), Lpr1Case(), Lpr2Case(), Lpr3Case(), Erb1Case(), Snr1Case(-1),
+                                         Snr1Case(2), Hdr1HistoryCase(), Lpr1HistoryCase()),
+                         [](const testing::TestParamInfo<IsolatorCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Typed, IsolatorHistories,
+                         testing::Values(Hdr1Case(), Lpr1Case(), Lpr2Case(), Erb1Case(), Snr1Case(-1, 0.12),
+                                         Snr1Case(2, 0.12)),
                          [](const testing::TestParamInfo<IsolatorCase>& info) { return info.param.name; });
 
 }  // namespace
@@ -889,7 +1121,7 @@ MssCase IsolatorOnSprings(const IsolatorCase& c, const char* name = nullptr, int
   return {name != nullptr ? name : c.name, line, 1.0, 1.0, IsolatorSkeleton(c), true, CatalogueSections(c.family, tables, flag)};
 }
 
-INSTANTIATE_TEST_SUITE_P(Isolators, MssSpringModels, testing::Values(IsolatorOnSprings(Hdr1Case()), IsolatorOnSprings(Lpr1Case()), IsolatorOnSprings(Erb1Case()), IsolatorOnSprings(Lpr1Case(), "Lpr1EntryInTf", 1)),
+INSTANTIATE_TEST_SUITE_P(Isolators, MssSpringModels, testing::Values(IsolatorOnSprings(Hdr1Case()), IsolatorOnSprings(Lpr1Case()), IsolatorOnSprings(Erb1Case()), IsolatorOnSprings(Lpr1Case(), "Lpr1EntryInTf", 1), IsolatorOnSprings(Lpr2Case()), IsolatorOnSprings(Snr1Case(2, 0.12), "Snr1", 1)),
                          [](const testing::TestParamInfo<MssCase>& info) { return info.param.name; });
 
 INSTANTIATE_TEST_SUITE_P(Typed, MssSpringModels, testing::ValuesIn(kMssCases),

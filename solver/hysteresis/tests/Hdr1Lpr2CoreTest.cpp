@@ -123,6 +123,43 @@ TEST_F(Hdr1Fixture, FirstRuleAndTheDefaultOfAnUnknownRule) {
   EXPECT_DOUBLE_EQ(w.R(25), -F0);
 }
 
+// The damping and unloading tables each scaled by their own factor, and the stiffness ratio of the
+// second rule, with distinct values so that a swapped or dropped factor shows in the unloading
+// branch of either rule.
+TEST_F(Hdr1Fixture, UnloadingRulesTakeTheTablesWithTheirOwnFactors) {
+  struct Case {
+    double rule, dampingFactor, unloadingFactor, alpha;
+  } cases[] = {{1.0, 0.8, 1.3, 4.0}, {1.0, 0.6, 0.7, 4.0}, {2.0, 0.8, 1.3, 4.0}, {2.0, 1.25, 0.7, 6.5}};
+  const double pi = 3.141592653589793;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "rule " << c.rule << ", factors " << c.dampingFactor << " and "
+                                    << c.unloadingFactor << ", alpha " << c.alpha);
+    e.P(4) = c.dampingFactor;
+    e.P(5) = c.unloadingFactor;
+    e.P(6) = c.rule;
+    e.P(7) = c.alpha;
+    OnPositiveSkeleton(0.24, 0.1);
+    const double F0 = w.R(45);
+    EXPECT_EQ(StepTo(core, w, 0.235), 1);
+    // The governing amplitude 0.24 is a strain of 1.2 in both tables.
+    const double heq = c.dampingFactor * (0.15 + 0.02 * 1.2), u = c.unloadingFactor * (0.3 + 0.01 * 1.2);
+    const double Keq = F0 / 0.24;
+    double ku = 0.0, delta = 0.0;
+    if (c.rule == 1.0) {
+      const double a = u - pi / 2.0 * heq;
+      ku = Keq * (u * pi / 2.0 * heq + a) / a;
+      delta = a / u * 0.24;
+    } else {
+      ku = (1.0 - u) * c.alpha * Keq;
+      delta = u * 0.24 / ((c.alpha - 1.0) * (1.0 - u));
+    }
+    EXPECT_NEAR(w.R(21), ku, 1e-9 * std::fabs(ku));
+    EXPECT_NEAR(w.R(45), F0 - 0.005 * ku, 1e-9 * std::fabs(F0));
+    EXPECT_NEAR(w.R(26), 0.24 - 2.0 * delta, 1e-12);
+    EXPECT_NEAR(w.R(25), F0 - 2.0 * ku * delta, 1e-9 * std::fabs(F0));
+  }
+}
+
 TEST_F(Hdr1Fixture, ReversalBeyondTheHardeningBreakPoint) {
   struct Case {
     double target;  // the negative target on entry

@@ -265,6 +265,12 @@ void Skeleton::Lpr3(int16_t code, const core::CatalogueTableSet& set) {
   if (!Loaded(hyst::LoadLpr3Entry(s_.core, At(), set, e), code)) return;
   double g = f(13), x = 0.0;
   const hyst::Lpr3Properties p = hyst::Lpr3PropertiesAtStrain(e, 0, g, x);
+  // A ratio r held at its bounds can put the second break before the first (below zero even):
+  // such a skeleton would give the analyses stiffnesses of no isolator, so it is refused.
+  if (!(p.e > 0.0 && p.v > p.e)) {
+    Error(core::Message::kDefinitionRefused, {std::string("LPR3 の第2折点が第1折点を超えません")});
+    return;
+  }
   // The trilinear skeleton: initial Ku, then beta Kd up to the second break, then Kd.
   Put(D1, p.e);
   Put(D2, p.v);
@@ -285,15 +291,19 @@ void Skeleton::Snr1(int16_t code, const core::CatalogueTableSet& set) {
   hyst::CatalogueEntry e;
   if (!Loaded(hyst::LoadSnr1Entry(s_.core, At(), set, e), code)) return;
   const int16_t variant = i(5);
+  // Kind 1 would deduct the rubber area times the unit count from a stiffness: a first stiffness
+  // far below zero, and not the same building in kN and in tf.
+  if (variant == 1) {
+    Error(core::Message::kDefinitionRefused, {std::string("SNR1 の付加剛性の種別 1 は使えません")});
+    return;
+  }
   const double Ka = e.Q1, Kb = e.Q2;
   double Kr = 0.0;
-  if (variant == 1) {
-    Kr = e.P(2);
-  } else if (variant == 2) {
+  if (variant == 2) {
     double g = 2.0, x = 0.0;
     Kr = hyst::Lpr1PropertiesAtStrain(e, 0, g, x).Kd;
   }
-  const bool added = variant == 1 || variant == 2;
+  const bool added = variant == 2;
   const double dK1 = added ? Ka - Kr : 0.0;
   const double dK2 = added ? Kb - Kr : 0.0;
   double g = f(7), x = 0.0;

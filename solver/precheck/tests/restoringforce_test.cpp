@@ -624,6 +624,8 @@ TEST_F(Skeletons, Lpr1AndSnr1AtTheDesignStrain) {
     Segment(set, 1, 2, 0.0, 3.0, {1.0});
     set.Value(1, 3, 1, 3) = 5.0;
     set.Value(1, 3, 1, 4) = 6.0;
+    set.Value(1, 3, 2, 3) = 50.0;
+    set.Value(1, 3, 2, 4) = 60.0;
   }
   Mark(kSway);
   Record(kSway, 111, {{3, 1}, {4, 2}}, {0.2, 2.0, 3.0, 10.0, 4.0, 13.0, 2.5});
@@ -633,13 +635,14 @@ TEST_F(Skeletons, Lpr1AndSnr1AtTheDesignStrain) {
                  {23, -99}, {17, -99}},
          "LPR1");
   // clang-format on
-  // SNR1 variant 1: the entry's stiffnesses 2 x 2 x (5, 6) less field 42 x n = 4.
+  // SNR1 variant 2: the entry's stiffnesses 2 x 2 x (50, 60) of its second row less the
+  // post-yield stiffness at a strain of 2, 40.
   Mark(kSway2);
-  Record(kSway2, 140, {{3, 1}, {4, 2}, {5, 1}}, {0.2, 2.0, 3.0, 10.0, 4.0, 13.0, 2.5});
+  Record(kSway2, 140, {{3, 1}, {4, 2}, {5, 2}}, {0.2, 2.0, 3.0, 10.0, 4.0, 13.0, 2.5});
   Skeleton(kSway2, 140);
   // clang-format off
-  Expect(kSway2, {{11, 0.05}, {12, 0.5}, {21, 536.0}, {22, 56.0}, {16, 56.0 / 536.0}, {26, 26.8}, {27, 52.0},
-                  {56, 4.0}, {57, 20.0}, {58, 24.0}, {59, 16.0}, {60, 20.0}},
+  Expect(kSway2, {{11, 0.05}, {12, 0.5}, {21, 680.0}, {22, 200.0}, {16, 200.0 / 680.0}, {26, 34.0}, {27, 124.0},
+                  {56, 40.0}, {57, 200.0}, {58, 240.0}, {59, 160.0}, {60, 200.0}},
          "SNR1");
   // clang-format on
   // Without a variant nothing is added.
@@ -647,6 +650,12 @@ TEST_F(Skeletons, Lpr1AndSnr1AtTheDesignStrain) {
   Skeleton(kSway2, 140);
   Expect(kSway2, {{21, 520.0}, {27, 44.0}, {56, 0.0}, {57, 0.0}, {59, 0.0}, {60, 0.0}}, "SNR1 no variant");
   EXPECT_EQ(run.state.report.errorCount, 0);
+  // Variant 1 would deduct field 42 times n, an area, from the stiffnesses: refused, nothing written.
+  Mark(kSway2);
+  Record(kSway2, 140, {{3, 1}, {4, 2}, {5, 1}}, {0.2, 2.0, 3.0, 10.0, 4.0, 13.0, 2.5});
+  Skeleton(kSway2, 140);
+  Expect(kSway2, {{11, -99}, {21, -99}, {26, -99}}, "SNR1 variant 1");
+  EXPECT_EQ(run.state.report.errorCount, 1);
   // An entry whose tables the catalogue left empty is reported.
   SetS(kSway, 1, 2);
   Mark(kSway);
@@ -654,7 +663,44 @@ TEST_F(Skeletons, Lpr1AndSnr1AtTheDesignStrain) {
   Skeleton(kSway, 111);
   Expect(kSway, {{11, -99}, {21, -99}}, "empty entry");
   const std::vector<std::string> expected = {
+      "restoring-force definition refused (kind 10, item 1-2-1, definition 0, SNR1 の付加剛性の種別 1 は使えません)",
       "catalogue entry has an unusable table (kind 10, item 1-1-1, definition 2, code 111, entry 5)"};
+  EXPECT_EQ(Errors(), expected);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Skeletons, Lpr3TrilinearThroughTheDesignPoint) {
+  // Kd = 0.9 x (2 x 5) x 1 / 0.9 = 10, Qd = 1.08 x (2 x 6) x 1 / 1.08 = 12, Ku = 13 Kd, K3 = 3 Kd;
+  // the design strain 1 on a height of 0.2 puts the design point at 0.2, beyond the yield at 0.1.
+  CatalogueTableSet& set = *families.Find(130);
+  Segment(set, 1, 1, 0.01, 3.0, {1.0});
+  Segment(set, 1, 2, 0.01, 3.0, {1.0});
+  auto record = [&](double rmin) {
+    Record(kSway, 130, {{3, 1}, {4, 2}},
+           {0.2, 0.045, 7.0, 400.0, 8.0, 5.0, 6.0, 0.9, 1.08, 13.0, 3.0, rmin, 1.0});
+  };
+  // With the ratio r free (B^2 D / Y = 0.0064 x 20 / 280 above its lower bound) the first break
+  // is where the unloading line meets the reloading line through the design point, B = 0.08.
+  Mark(kSway);
+  record(0.0001);
+  Skeleton(kSway, 130);
+  // clang-format off
+  Expect(kSway, {{11, 0.08}, {12, 0.2}, {21, 130.0}, {22, 30.0}, {23, 10.0}, {26, 10.4}, {27, 14.0},
+                 {16, 30.0 / 130.0}, {17, 10.0 / 130.0}, {56, 0.2}, {57, 14.0}, {58, 0.1}, {59, 13.0}},
+         "LPR3");
+  // clang-format on
+  EXPECT_EQ(run.state.report.errorCount, 0);
+  // The ratio held at a lower bound of 0.7 puts the second break below zero: refused, nothing
+  // written.
+  Mark(kSway);
+  record(0.7);
+  Skeleton(kSway, 130);
+  Expect(kSway, {{11, -99}, {12, -99}, {21, -99}, {27, -99}}, "LPR3 at its bound");
+  const std::vector<std::string> expected = {
+      "restoring-force definition refused (kind 10, item 1-1-1, definition 0, LPR3 の第2折点が第1折点を超えません)"};
   EXPECT_EQ(Errors(), expected);
 }
 
