@@ -510,8 +510,18 @@ DocResult CVelkora08Doc::SaveDataAs() {
         return DocResult::kFailed;
       }
     }
+    // The case folders are the data set's own: those of another data set in the chosen folder
+    // (the engineer agreed to discard what it held) go first. Merged, they would pass for this
+    // data set's: its results beside those carried along, a case it has not run offered with the
+    // other's results. Never the folder the data set comes from, nor one that holds it.
     for (const char* sub : {"H", "S", "N", "DMR"}) {
-      const std::string from = plat::JoinPath(oldFolder, sub);
+      const std::string from = plat::JoinPath(oldFolder, sub), there = plat::JoinPath(folder, sub);
+      const bool holdsOld = oldFolder == there || oldFolder.rfind(there + "/", 0) == 0;
+      if (plat::PathExists(there) && !holdsOld && !plat::RemoveTree(there)) {
+        ReportFile(plat::FileError::kAccessDenied, there);
+        keepOldLock();
+        return DocResult::kFailed;
+      }
       if (plat::DirectoryExists(from) && !Done(CopyFolder(from, folder))) {
         keepOldLock();
         return DocResult::kFailed;
