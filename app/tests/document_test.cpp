@@ -478,8 +478,9 @@ std::map<std::string, std::string> FilesUnder(const std::string& folder, const s
 }
 
 // Saved under a folder that holds another data set, the data set's case folders are its own,
-// whole: none of the other's files stays beside them to pass for its results or its input.
-TEST_F(DocTest, SaveAsIntoAnotherDataSetsFolderKeepsNoneOfItsCaseFiles) {
+// whole, and no result of the other's runs stays: none of them would pass for its results or
+// its input.
+TEST_F(DocTest, SaveAsIntoAnotherDataSetsFolderKeepsNoneOfItsCaseFilesOrResults) {
   auto write = [&](const std::string& folder, const std::map<std::string, std::string>& files) {
     for (const auto& [name, bytes] : files) {
       plat::CreateDirectories(docpath::Folder(dir.file(folder + "/" + name)));
@@ -509,7 +510,11 @@ TEST_F(DocTest, SaveAsIntoAnotherDataSetsFolderKeepsNoneOfItsCaseFiles) {
                   {"S/S-RestData.mav", "other rest S"},
                   {"S/bldg.mav13", "other input"},
                   {"S/固有.csv", "other results"},
-                  {"DMR/z.mav", "other copy"}});
+                  {"DMR/z.mav", "other copy"},
+                  {"固有.csv", "other results"},
+                  {"VlkCal00.KX5", "other model store"},
+                  {".previous-results/入力.csv", "other results set aside"},
+                  {"notes.txt", "the engineer's"}});
   auto doc = saved("data", own);
   app.chosenFolder = dir.file("other");
   ASSERT_EQ(doc->SaveDataAs(), DocResult::kDone);
@@ -519,6 +524,10 @@ TEST_F(DocTest, SaveAsIntoAnotherDataSetsFolderKeepsNoneOfItsCaseFiles) {
   for (const auto& [name, bytes] : FilesUnder(dir.file("other")))
     if (name.find('/') != std::string::npos) caseFiles[name] = bytes;
   EXPECT_EQ(caseFiles, expected);
+  // Nor any result of the other's runs in the folder itself, which a run would take for the
+  // results before it; what no run writes stays.
+  for (const char* file : {"固有.csv", "VlkCal00.KX5"}) EXPECT_FALSE(plat::PathExists(dir.file("other/") + file)) << file;
+  EXPECT_EQ(ReadBytes(dir.file("other/notes.txt")), "the engineer's");
 
   // A data set whose own folder is named as a case folder, saved into the folder above: its
   // folder stays whole.
