@@ -126,9 +126,9 @@ void Remember(CAppServices* app, const char* key, const std::string& folder) {
 
 // The project file of the empty data set the import saved first goes before the import puts
 // anything of its own into the data folder; the last save writes it again. Cut off in between
-// (the program killed), the folder then holds no data set to open, never the empty data beside
-// the imported files, which it would open as without a word. A file that will not go stays;
-// the import goes on as before.
+// (the program killed) or failed there, the folder then holds no data set to open rather than
+// the empty data beside the imported files, which it would open as without a word. A file that
+// will not go stays; the import goes on as before.
 void TakeAwayEmptyProjectFile(CVelkora08Doc* doc) { (void)plat::RemoveFile(doc->GetPathName()); }
 
 // A copy whole or not at all; a failure is told naming the file.
