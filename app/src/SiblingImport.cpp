@@ -124,16 +124,24 @@ void Remember(CAppServices* app, const char* key, const std::string& folder) {
   if (app) app->WriteProfileString(kProfileSectionEnv, key, folder);
 }
 
+// The project file of the empty data set the import saved first goes before the import puts
+// anything of its own into the data folder; the last save writes it again. Cut off in between
+// (the program killed) or failed there, the folder then holds no data set to open rather than
+// the empty data beside the imported files, which it would open as without a word. A file that
+// will not go stays; the import goes on as before.
+void TakeAwayEmptyProjectFile(CVelkora08Doc* doc) { (void)plat::RemoveFile(doc->GetPathName()); }
+
 // A copy whole or not at all; a failure is told naming the file.
 // The chosen solver input copied into the data set: a source that cannot be read is the read's
-// failure, told as such.
-bool CopySolverInput(const std::string& from, const std::string& to) {
+// failure, told as such, and leaves the empty data set saved.
+bool CopySolverInput(CVelkora08Doc* doc, const std::string& from, const std::string& to) {
   plat::TextReader probe;
   if (!probe.Open(from)) {
     Message(std::string(kMavReadFailed) + "\n" + probe.Problem());
     return false;
   }
   probe.Close();
+  TakeAwayEmptyProjectFile(doc);
   return CopyWhole(from, to);
 }
 
@@ -242,7 +250,7 @@ DocResult NewFromDamperonData(CImportHost& host) {
   if (stiffness < 0) return DocResult::kCancelled;
 
   std::string folder = doc->GetDataFolder();
-  if (!CopySolverInput(source.Mav(), plat::JoinPath(folder, doc->GetDataName() + ".mav")))
+  if (!CopySolverInput(doc, source.Mav(), plat::JoinPath(folder, doc->GetDataName() + ".mav")))
     return Abandon(host, doc, "");
   if (!Done(doc->ReadMavFile(source.Mav(), MAV_READ_ALL, stiffness == 0 ? MAV_READ_KEEP_ELEMENT_VALUES : 0)))
     return Abandon(host, doc, coretext::WithReadProblem(kMavReadFailed));
@@ -278,7 +286,7 @@ DocResult NewFromMavFile(CImportHost& host) {
   Remember(app, kProfileKeyMavFolder, source.folder);
 
   std::string folder = doc->GetDataFolder();
-  if (!CopySolverInput(path, plat::JoinPath(folder, doc->GetDataName() + ".mav"))) return Abandon(host, doc, "");
+  if (!CopySolverInput(doc, path, plat::JoinPath(folder, doc->GetDataName() + ".mav"))) return Abandon(host, doc, "");
   // The wave files beside the solver input go with it.
   for (const plat::FoundFile& wave : plat::FindFiles(plat::JoinPath(source.folder, "*.vkwv")))
     if (!wave.is_folder && !CopyWhole(wave.path, plat::JoinPath(folder, wave.name))) return Abandon(host, doc, "");

@@ -510,8 +510,28 @@ DocResult CVelkora08Doc::SaveDataAs() {
         return DocResult::kFailed;
       }
     }
+    // What another data set's runs left in the chosen folder (the engineer agreed to discard what
+    // it held) goes first, or it would pass for this data set's. The results in the folder itself:
+    // a run takes them for the results before it (set aside, brought back after a failure); this
+    // data set's own are not carried along.
+    auto discard = [&](const std::string& path, bool tree) {
+      if (!plat::PathExists(path) || (tree ? plat::RemoveTree(path) : plat::RemoveFile(path))) return true;
+      ReportFile(plat::FileError::kAccessDenied, path);
+      keepOldLock();
+      return false;
+    };
+    RemoveSolverWorkFiles(folder);
+    CRunResults results(folder, name);
+    if (!discard(results.HeldFolder(), true)) return DocResult::kFailed;
+    for (const std::string& file : results.List())
+      if (!discard(plat::JoinPath(folder, file), false)) return DocResult::kFailed;
+    // The case folders, merged, would hold its results beside those carried along, and offer a
+    // case this data set has not run with the other's results. Never the folder the data set
+    // comes from, nor one that holds it.
     for (const char* sub : {"H", "S", "N", "DMR"}) {
-      const std::string from = plat::JoinPath(oldFolder, sub);
+      const std::string from = plat::JoinPath(oldFolder, sub), there = plat::JoinPath(folder, sub);
+      const bool holdsOld = oldFolder == there || oldFolder.rfind(there + "/", 0) == 0;
+      if (!holdsOld && !discard(there, true)) return DocResult::kFailed;
       if (plat::DirectoryExists(from) && !Done(CopyFolder(from, folder))) {
         keepOldLock();
         return DocResult::kFailed;

@@ -464,6 +464,82 @@ TEST_F(DocTest, SaveAsCarriesTheWavesAndCaseFoldersToTheNewFolder) {
   EXPECT_FALSE(plat::FileExists(dir.file("new/w.vkwv")));
 }
 
+// The files under a folder with their bytes, by their paths relative to it.
+std::map<std::string, std::string> FilesUnder(const std::string& folder, const std::string& prefix = "") {
+  std::map<std::string, std::string> files;
+  for (const std::string& entry : plat::ListDirectory(folder)) {
+    const std::string path = plat::JoinPath(folder, entry);
+    if (plat::DirectoryExists(path))
+      files.merge(FilesUnder(path, prefix + entry + "/"));
+    else
+      files[prefix + entry] = ReadBytes(path);
+  }
+  return files;
+}
+
+// Saved under a folder that holds another data set, the data set's case folders are its own,
+// whole, and no result of the other's runs stays: none of them would pass for its results or
+// its input.
+TEST_F(DocTest, SaveAsIntoAnotherDataSetsFolderKeepsNoneOfItsCaseFilesOrResults) {
+  auto write = [&](const std::string& folder, const std::map<std::string, std::string>& files) {
+    for (const auto& [name, bytes] : files) {
+      plat::CreateDirectories(docpath::Folder(dir.file(folder + "/" + name)));
+      WriteBytes(dir.file(folder + "/" + name), bytes);
+    }
+  };
+  // Isolation-design data saved in `folder`, with `files` beside it.
+  auto saved = [&](const std::string& folder, const std::map<std::string, std::string>& files) {
+    auto doc = NewDoc();
+    SetCData2LongData(AsCData2(GetVK08BaseData(doc->GetModel())), 3, 1);
+    doc->SetPathName(dir.file(folder + "/bldg.vkpd"));
+    write(folder, files);
+    EXPECT_EQ(doc->SaveDataFile(), DocResult::kDone);
+    return doc;
+  };
+  app.chooserResult = 1;
+  app.chosenName = "bldg";
+
+  // The data set has run its standard case only. Another data set in the chosen folder left its
+  // results of all three cases, of a run under the same name too, and its solver input copy.
+  const std::map<std::string, std::string> own = {{"N/N-RestData.mav", "own rest N"},
+                                                  {"N/bldg.mav13", "own input"},
+                                                  {"N/固有.csv", "own results"},
+                                                  {"H/H-RestData.mav", "own rest H"}};
+  write("other", {{"N/N-RestData.mav", "other rest N"},
+                  {"N/入力.csv", "other results"},
+                  {"S/S-RestData.mav", "other rest S"},
+                  {"S/bldg.mav13", "other input"},
+                  {"S/固有.csv", "other results"},
+                  {"DMR/z.mav", "other copy"},
+                  {"固有.csv", "other results"},
+                  {"VlkCal00.KX5", "other model store"},
+                  {".previous-results/入力.csv", "other results set aside"},
+                  {"notes.txt", "the engineer's"}});
+  auto doc = saved("data", own);
+  app.chosenFolder = dir.file("other");
+  ASSERT_EQ(doc->SaveDataAs(), DocResult::kDone);
+  std::map<std::string, std::string> expected = own;
+  expected["DMR/bldg.mav"] = ReadBytes(dir.file("other/bldg.mav"));
+  std::map<std::string, std::string> caseFiles;
+  for (const auto& [name, bytes] : FilesUnder(dir.file("other")))
+    if (name.find('/') != std::string::npos) caseFiles[name] = bytes;
+  EXPECT_EQ(caseFiles, expected);
+  // Nor any result of the other's runs in the folder itself, which a run would take for the
+  // results before it; what no run writes stays.
+  for (const char* file : {"固有.csv", "VlkCal00.KX5"}) EXPECT_FALSE(plat::PathExists(dir.file("other/") + file)) << file;
+  EXPECT_EQ(ReadBytes(dir.file("other/notes.txt")), "the engineer's");
+
+  // A data set whose own folder is named as a case folder, saved into the folder above: its
+  // folder stays whole.
+  plat::RemoveTree(dir.file("other"));
+  doc = saved("other/N", {{"N/N-RestData.mav", "own rest N"}});
+  std::map<std::string, std::string> before;
+  for (const char* name : {"bldg.vkpd", "bldg.mav", "bldg.mav13", "bldg.log", "DMR/bldg.mav", "N/N-RestData.mav"})
+    before[name] = ReadBytes(dir.file(std::string("other/N/") + name));
+  ASSERT_EQ(doc->SaveDataAs(), DocResult::kDone);
+  for (const auto& [name, bytes] : before) EXPECT_EQ(ReadBytes(dir.file("other/N/" + name)), bytes) << name;
+}
+
 // Fills a folder's disk but for about `leave` bytes (a mounted small disk only).
 void FillDisk(const testsupport::SmallDisk& disk, const std::string& folder, uint64_t leave) {
   if (!disk.Mounted()) return;

@@ -171,17 +171,9 @@ TEST_F(ImportTest, NewDataFromSiblingDataIsAnIsolationDesignDataSet) {
 
 // An import killed at any of its calls that change the data folder: what the folder then holds
 // opens as the imported data set whole, or as the empty data set the import saves first with
-// nothing of the imported files beside it, or the engineer is told.
-//
-// Skipped: it fails today. Killed after the empty data set was saved and before the last save
-// (the imported solver input copied over the data set's, then the DMR copy, the original and the
-// case folders, or the wave files), the folder opens without a word as empty standard data beside
-// the imported files. The two saves of the import and the copies between them leave no trace the
-// open could check (the copies land in the second of the first save), so telling it needs the
-// import to mark the folder while it works, or to save the project file only once, at the end: a
-// change of design left to the lead.
+// nothing of the imported files beside it, or the engineer is told. (Killed between its two
+// saves, the folder holds no project file: the import takes the empty one away before it copies.)
 TEST_F(ImportTest, AnImportKilledAtAnyCallLeavesNoSilentMix) {
-  GTEST_SKIP() << "an import cut off after its first save opens as empty data beside the imported files";
   plat::CreateDirectories(dir.file("mavsrc"));
   WriteBytes(dir.file("mavsrc/m.mav"), MavText(2));
   WriteBytes(dir.file("mavsrc/w.vkwv"), doctest::WaveFileBytes());
@@ -298,6 +290,8 @@ TEST_F(ImportTest, AFailedNewImportLeavesNoDataOpen) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     host.doc.reset();
+    plat::RemoveTree(D());
+    plat::CreateDirectories(D());
     host.failNew = false;
     host.stiffness = 1;
     app.chooserResult = 1;
@@ -309,6 +303,9 @@ TEST_F(ImportTest, AFailedNewImportLeavesNoDataOpen) {
     EXPECT_EQ(Boxes(), c.boxes);
     ASSERT_EQ(static_cast<bool>(host.doc), c.docStays);
     ui.open_choices.clear();
+    // Files the import copied before it failed stay, but never beside a project file that
+    // would open them as the empty data set.
+    EXPECT_FALSE(plat::FileExists(D("bldg.vkpd")) && ReadBytes(D("bldg.mav")) == MavText(3));
     if (host.doc) {
       // The saved, empty data set of the cancelled question: not marked.
       EXPECT_FALSE(host.doc->IsIsolationDesign());
