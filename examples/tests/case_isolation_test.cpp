@@ -1,0 +1,352 @@
+// Several analysis cases in one run: each case must start from rest, as if it ran alone. A strong
+// case that drives every element far into its hysteresis, then cases of other records, lengths,
+// steps, output windows and directions. Each case's results (every work file of the case byte
+// for byte, its time-history tables and its response table of the CSV export) must be exactly
+// those of the same input in which the other cases are switched off, so that nothing of a case
+// run before it, nor after it, shows in them.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "DeviceParameters.h"
+#include "Lodric.h"
+#include "Morrant.h"
+#include "chain_run.h"
+#include "device_definition.h"
+#include "platform/path.h"
+#include "testsupport.h"
+
+namespace {
+
+using chaintest::Chain;
+using chaintest::Number;
+
+// One direction of a case's ground motion: the record, the "*WaveData" component (1 X, 2 Y,
+// 3 the third) and the factor on the record.
+struct Direction {
+  const char* record;
+  int component;
+  double factor;
+};
+
+// A case: its directions, its analysis end and step, its output window and interval, its
+// analysis start (s), and whether it writes its time histories.
+struct Case {
+  std::vector<Direction> directions;
+  double end, step, outStart, outEnd, every;
+  double start = 0.0;
+  bool histories = true;
+};
+
+// A record of its own beside El Centro: a decaying two-tone motion in cm/s2 at 0.015 s, shorter
+// than the cases that use it (its tail is no motion).
+const char kPulse[] = "PULSE";
+std::string PulseText() {
+  std::string t;
+  for (int k = 0; k < 160; ++k) {
+    const double s = k * 0.015;
+    char line[64];
+    std::snprintf(line, sizeof line, "%.4f\t%.4f\r\n", s,
+                  std::exp(-0.6 * s) * (230.0 * std::sin(7.3 * s) + 90.0 * std::cos(17.0 * s + 0.4)));
+    t += line;
+  }
+  return t;
+}
+
+// The blocks of a solver input text, each keyword line with its data lines.
+struct Block {
+  std::string keyword;  // as written, blanks after the name kept
+  std::vector<std::string> lines;
+  std::string Name() const { return keyword.substr(0, keyword.find_last_not_of(' ') + 1); }
+};
+
+// The lines of a text whose lines end in CR LF or in LF alone (as some of the examples are kept).
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t from = 0;
+  for (size_t at; (at = text.find('\n', from)) != std::string::npos; from = at + 1)
+    lines.push_back(text.substr(from, at - from - (at > from && text[at - 1] == '\r' ? 1 : 0)));
+  if (from < text.size()) lines.push_back(text.substr(from));
+  return lines;
+}
+
+std::vector<Block> Blocks(const std::string& text) {
+  std::vector<Block> blocks;
+  for (const std::string& line : Lines(text)) {
+    if (!line.empty() && line[0] == '*')
+      blocks.push_back({line, {}});
+    else if (!blocks.empty())
+      blocks.back().lines.push_back(line);
+    else if (!line.empty())
+      blocks.push_back({"", {line}});  // the comments ahead of the first keyword
+  }
+  return blocks;
+}
+
+std::string Text(const std::vector<Block>& blocks) {
+  std::string t;
+  for (const Block& b : blocks) {
+    if (!b.keyword.empty()) t += b.keyword + "\r\n";
+    for (const std::string& l : b.lines) t += l + "\r\n";
+  }
+  return t;
+}
+
+// A building's input with the run's cases in place of its own, each case in a group of its own;
+// the cases not in `on` are switched off as the desktop writes an unticked case. `changes` sets
+// whole blocks (by keyword) of the building's: an analysis condition, an output request.
+std::string WithCases(const std::string& building, const std::vector<Case>& cases, const std::vector<bool>& on,
+                      const std::map<std::string, std::vector<std::string>>& changes = {}) {
+  std::vector<Block> blocks;
+  std::map<std::string, bool> placed;
+  const std::string n = std::to_string(cases.size());
+  for (Block b : Blocks(building)) {
+    const std::string name = b.Name();
+    if (name == "*WaveData" || name == "*WaveTime" || name == "*CaseWave" || name == "*GropName" ||
+        name == "*CaseName" || name == "*WaveStep")
+      continue;
+    if (name == "*Wave" || name == "*Grop") b.lines = {n};
+    if (name == "*Case") {
+      b.lines.clear();
+      for (size_t c = 1; c <= cases.size(); ++c) b.lines.push_back(std::to_string(c) + "," + std::to_string(c) + ",1");
+    }
+    if (auto change = changes.find(name); change != changes.end()) {
+      b.lines = change->second;
+      placed[name] = true;
+    }
+    blocks.push_back(b);
+  }
+  for (const auto& [name, lines] : changes)
+    if (!placed[name]) blocks.push_back({name, lines});
+  Block data{"*WaveData", {}}, time{"*WaveTime", {}}, caseWave{"*CaseWave", {}};
+  for (size_t c = 1; c <= cases.size(); ++c) {
+    const Case& k = cases[c - 1];
+    const std::string w = std::to_string(c);
+    for (const Direction& d : k.directions)
+      data.lines.push_back(w + "," + std::to_string(d.component) + "," + d.record + ",3,0.0,0.0,0.0," +
+                           Number(d.factor) + ",0.0");
+    time.lines.push_back((on[c - 1] ? w : "-" + w) + "," + Number(k.start) + "," + Number(k.end) + "," +
+                         Number(k.step) + "," + (k.histories ? "1," : "0,") + Number(k.outStart) + "," +
+                         Number(k.outEnd) + "," + Number(k.every));
+    caseWave.lines.push_back(w + ",1," + w);
+  }
+  blocks.push_back(data);
+  blocks.push_back(time);
+  blocks.push_back(caseWave);
+  return Text(blocks);
+}
+
+// Every file below `root` by its path there, with its bytes.
+std::map<std::string, std::string> Files(const std::string& root, const std::string& below = "") {
+  std::map<std::string, std::string> files;
+  for (const std::string& entry : plat::ListDirectory(below.empty() ? root : root + "/" + below)) {
+    const std::string name = below.empty() ? entry : below + "/" + entry;
+    if (plat::DirectoryExists(root + "/" + name))
+      files.merge(Files(root, name));
+    else
+      files[name] = testsupport::ReadBytes(root + "/" + name);
+  }
+  return files;
+}
+
+// The files of case c among a run's: the response program's work files of the case, its
+// time-history tables and the response table of its group.
+std::map<std::string, std::string> CaseFiles(const std::map<std::string, std::string>& all, int c) {
+  char work[16];
+  std::snprintf(work, sizeof work, "work/W%02d", c);
+  const std::string history = "History(" + std::to_string(c) + ")/", table = "応答 " + std::to_string(c) + ".csv";
+  std::map<std::string, std::string> files;
+  for (const auto& [name, bytes] : all)
+    if (name.rfind(work, 0) == 0 || name.rfind(history, 0) == 0 || name == table) files[name] = bytes;
+  return files;
+}
+
+// The building's input with the cases in `on` run through the chain and the CSV export: the
+// files of the data folder. With `mayStop` the response program may stop a case (and end with
+// status 1), and then there is no export.
+std::map<std::string, std::string> Run(const std::string& building, const std::vector<Case>& cases,
+                                       const std::vector<bool>& on,
+                                       const std::map<std::string, std::vector<std::string>>& changes, bool mayStop) {
+  Chain chain(Chain::FromText{}, "cases", WithCases(building, cases, on, changes));
+  const std::string pulse = chain.dir.file("pulse.txt");
+  testsupport::WriteBytes(pulse, PulseText());
+  std::string out;
+  EXPECT_EQ(chain.Run(CHAIN_WAVE_RECORD, "'" + pulse + "' '" + chain.waves + "' " + kPulse + " 1.0", &out), 0) << out;
+  chain.RunThroughEigen();
+  if (testing::Test::HasFatalFailure()) {
+    for (const std::string& line : chain.Report()) ADD_FAILURE() << line;
+    return {};
+  }
+  const int status = chain.Run(CHAIN_TARROW, "", &out);
+  if (status != 0) {
+    EXPECT_TRUE(mayStop && status == 1) << out;
+    return Files(chain.data);
+  }
+  EXPECT_EQ(chain.Run(CHAIN_CSV_EXPORT, "'" + chain.data + "'", &out), 0) << out;
+  return Files(chain.data);
+}
+
+// Which bytes of two files differ first, for the message.
+std::string FirstDifference(const std::string& a, const std::string& b) {
+  size_t at = 0;
+  while (at < a.size() && at < b.size() && a[at] == b[at]) ++at;
+  std::string where = "sizes " + std::to_string(a.size()) + " and " + std::to_string(b.size()) + ", first difference at " +
+                      std::to_string(at);
+  if (a.find('\n') != std::string::npos) {
+    const size_t from = a.rfind('\n', at) == std::string::npos ? 0 : a.rfind('\n', at) + 1;
+    where += ":\n  " + a.substr(from, a.find('\n', at) - from) + "\n  " +
+             (from < b.size() ? b.substr(from, b.find('\n', at) - from) : std::string());
+  }
+  return where;
+}
+
+// The run of all cases against runs in which only some are on: the middle case alone (the cases
+// before and after it off), and the first and last with the middle one off between them. Every
+// case's files must be those of the run of all cases. A building whose cases may stop
+// (`mayStop`) has no CSV export of a run with a stopped case: only its work files are compared.
+void ExpectCasesAlone(const std::string& building, const std::vector<Case>& cases,
+                      const std::map<std::string, std::vector<std::string>>& changes = {}, bool mayStop = false) {
+  ASSERT_EQ(cases.size(), 3u);
+  const std::map<std::string, std::string> together = Run(building, cases, {true, true, true}, changes, mayStop);
+  ASSERT_FALSE(together.empty());
+  for (const std::vector<bool>& on : {std::vector<bool>{false, true, false}, std::vector<bool>{true, false, true}}) {
+    const std::map<std::string, std::string> alone = Run(building, cases, on, changes, mayStop);
+    ASSERT_FALSE(alone.empty());
+    for (size_t c = 1; c <= cases.size(); ++c) {
+      if (!on[c - 1]) continue;
+      SCOPED_TRACE("case " + std::to_string(c) + (on[0] ? " after the first with the second off" : " alone"));
+      std::map<std::string, std::string> expected = CaseFiles(alone, int(c)), got = CaseFiles(together, int(c));
+      if (mayStop)
+        for (auto* files : {&expected, &got}) std::erase_if(*files, [](const auto& f) { return f.first.rfind("work/", 0) != 0; });
+      EXPECT_GT(expected.size(), 3u);
+      std::vector<std::string> names, expectedNames;
+      for (const auto& [name, bytes] : got) names.push_back(name);
+      for (const auto& [name, bytes] : expected) expectedNames.push_back(name);
+      EXPECT_EQ(names, expectedNames);
+      for (const auto& [name, bytes] : expected) {
+        auto found = got.find(name);
+        if (found != got.end() && found->second != bytes)
+          ADD_FAILURE() << name << " differs from the case's own run: " << FirstDifference(bytes, found->second);
+      }
+    }
+  }
+}
+
+// The cases of a building that moves in X only: a strong El Centro, then the short record at a
+// finer step, from 0.25 s into it, and a window of its own, then El Centro again, small, at a
+// coarse step.
+const std::vector<Case> kCasesX = {
+    {{{"ELCENTRO", 1, 3.0}}, 4.0, 0.01, 0.0, 4.0, 0.02},
+    {{{kPulse, 1, 0.4}}, 2.7, 0.005, 0.3, 2.4, 0.015, 0.25},
+    {{{"ELCENTRO", 1, 0.5}}, 3.0, 0.02, 0.0, 3.0, 0.04},
+};
+
+// A solver input text of the examples or of the tests' own data.
+std::string Example(const std::string& name) {
+  return testsupport::ReadBytes(std::string(CHAIN_EXAMPLES) + "/" + name + "/" + name + ".mav");
+}
+std::string Fixture(const std::string& name) {
+  return testsupport::ReadBytes(std::string(CHAIN_FIXTURES) + "/" + name + ".mav");
+}
+
+struct Building {
+  const char* name;
+  std::string text;
+  std::map<std::string, std::vector<std::string>> changes;
+  bool mayStop = false;  // its strong case runs away and stops
+};
+
+void PrintTo(const Building& b, std::ostream* os) { *os << b.name; }
+
+class FrameBuildings : public testing::TestWithParam<Building> {};
+
+TEST_P(FrameBuildings, EveryCaseAsIfItRanAlone) {
+  ExpectCasesAlone(GetParam().text, kCasesX, GetParam().changes, GetParam().mayStop);
+}
+
+// The histories of the elements 1 to n of the X frame X1.
+std::map<std::string, std::vector<std::string>> Members(int n) { return {{"*FrElStep", {"1,1,1,1," + std::to_string(n) + ",1"}}}; }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FrameBuildings,
+    testing::Values(
+        Building{"Shear3", Example("shear3"), {}}, Building{"Frame2", Example("frame2"), Members(2)},
+        Building{"Mixed2", Example("mixed2"), Members(2)},
+        Building{"Isolated3", Example("isolated3"), Members(3)},
+        Building{"Rules5", Fixture("rules5"), Members(5)},
+        Building{"Softening", Fixture("softening"), Members(2), true},
+        Building{"Chatter", Fixture("chatter"), {}},
+        Building{"FlexuralShear", Fixture("flexshear3"), Members(6)},
+        // Other integrators and damping: Runge-Kutta, Newmark beta 1/6 in the displacement form,
+        // modal superposition; Rayleigh and stiffness-proportional damping.
+        Building{"Rules5RungeKutta", Fixture("rules5"), {{"*Resp", {"3,0,0,0,0,0,0,0"}}, {"*Damp", {"3,0"}}}},
+        Building{"Rules5NewmarkSixth", Fixture("rules5"), {{"*Resp", {"3,6,1,0,0,0,0,1"}}, {"*Damp", {"2,0"}}}},
+        Building{"Shear3Modal", Example("shear3"), {{"*Resp", {"1,4,0,0,0,0,0,0"}}}},
+        Building{"Shear3ElasticRungeKutta", Example("shear3"), {{"*Resp", {"2,0,0,0,0,0,0,0"}}, {"*Damp", {"3,0"}}}}),
+    [](const testing::TestParamInfo<Building>& info) { return std::string(info.param.name); });
+
+// The cases of a building that moves in X and Y (and turns): a strong case in both directions,
+// then the short record in X alone at a finer step and a window of its own, then El Centro in Y
+// with a turning ground motion, at a coarse step, without its time histories.
+const std::vector<Case> kCasesXY = {
+    {{{"ELCENTRO", 1, 3.0}, {kPulse, 2, 2.5}}, 3.0, 0.01, 0.0, 3.0, 0.02},
+    {{{kPulse, 1, 0.5}}, 2.2, 0.005, 0.2, 1.8, 0.01},
+    {{{"ELCENTRO", 2, 0.8}, {"ELCENTRO", 3, 0.0004}}, 2.5, 0.02, 0.0, 2.5, 0.04, 0.0, false},
+};
+
+class PlanBuildings : public testing::TestWithParam<Building> {};
+
+TEST_P(PlanBuildings, EveryCaseAsIfItRanAlone) { ExpectCasesAlone(GetParam().text, kCasesXY, GetParam().changes); }
+
+// A building of frames in X and Y, flexural-shear members, multi-shear springs, sway and rocking
+// springs and a base multi-shear spring, every value its own; the ground turned and scaled.
+const std::map<std::string, std::vector<std::string>> kTurned = {{"*AcclAngl", {"30.0"}}, {"*AcclEnlr", {"1.1,0.9,1.2"}}};
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PlanBuildings,
+    testing::Values(Building{"EveryElement", Fixture("everyelement"), kTurned},
+                    // The base turns too; element damping by coefficients.
+                    Building{"EveryElementTurningBase",
+                             Fixture("everyelement"),
+                             {{"*Disp", {"1,1,1,1,1,1,1,1"}}, {"*Damp", {"31,31"}}}},
+                    Building{"EveryElementModal", Fixture("everyelement"), {{"*Damp", {"11,11"}}, {"*Resp", {"1,4,0,0,0,0,0,0"}}}},
+                    // Kinetic-energy damping, eigenvalues by Jacobi, Newmark beta 1/6, the curve
+                    // through three samples, instantaneous stiffness and increments.
+                    Building{"EveryElementKineticDamping",
+                             Fixture("everyelement"),
+                             {{"*Eign", {"2"}}, {"*Damp", {"24,21"}}, {"*Resp", {"3,6,0,3,0,0,1,1"}}}}),
+    [](const testing::TestParamInfo<Building>& info) { return std::string(info.param.name); });
+
+// One storey of 980 kN on a member of 1000 kN/cm with a device beside it (definition 1), every
+// element's histories written, elasto-plastic.
+std::string DeviceBuilding(const std::string& definition) {
+  std::string text;
+  for (const std::string& line : std::vector<std::string>{"*Titl", "1,Device beside a storey", "*Unit", "0", "*Disp", "1,0,0,0,0,0,0,0", "*Flor", "1", "*Fram", "1,0",
+                                                          "*FramMaEl", "1,1,1,1,2", "*Rest", "1", "*Wave", "1", "*Grop", "1", "*Case", "1,1,1", "*Matr", "0,0,0", "*Eign",
+                                                          "1", "*Damp", "2,0", "*Modl", "0,0,1,0,0", "*Resp", "3,4,0,0,0,0,0,0", "*FlorName", "1,1,RF", "*FlorHeig",
+                                                          "1,1,1,350.0", "*FlorWeig", "1,1,980.0,980.0,0.0", "*FramName", "1,1,1,X1", "*FramModl", "1,1,1,0,0",
+                                                          "*FrMaData", "1,1,1,1,1,1", "*FrElData", "1,1,1,1,1,1,-1,1,1", "1,1,1,2,2,1,-1,1,1", "*FrElStif",
+                                                          "1,1,1,1,1,1000.0", "*FrElRest", "1,1,1,2,2,1,1.0", "*FrElStep", "1,1,1,1,2,1", "*RestName", "1,1,DEV",
+                                                          "*RestData", definition, "*ModeDamp1", "1,1,0.02"})
+    text += std::string(line) + "\r\n";
+  return text;
+}
+
+class DeviceBuildings : public testing::TestWithParam<chaintest::DeviceCase> {};
+
+TEST_P(DeviceBuildings, EveryCaseAsIfItRanAlone) {
+  const chaintest::DeviceCase& c = GetParam();
+  ExpectCasesAlone(DeviceBuilding(chaintest::DefinitionLine(c.code, c.values)), kCasesX);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DeviceBuildings, testing::ValuesIn(chaintest::kDeviceCases),
+                         [](const testing::TestParamInfo<chaintest::DeviceCase>& info) {
+                           return "Code" + std::to_string(info.param.code);
+                         });
+
+}  // namespace
