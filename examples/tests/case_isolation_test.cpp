@@ -97,6 +97,27 @@ std::string Text(const std::vector<Block>& blocks) {
   return t;
 }
 
+// The input as the desktop writes it: read into the model of the desktop's document and written
+// out again over the same input without its waves and cases, so that those come from the model.
+std::string DesktopWritten(const std::string& text) {
+  testsupport::ScratchDir dir;
+  const std::string typed = dir.file("typed.mav"), written = dir.file("written.mav");
+  testsupport::WriteBytes(typed, text);
+  std::vector<Block> rest;
+  for (const Block& b : Blocks(text)) {
+    const std::string name = b.Name();
+    if (name != "*Wave" && name != "*Grop" && name != "*Case" && name != "*WaveData" && name != "*WaveTime" &&
+        name != "*CaseWave")
+      rest.push_back(b);
+  }
+  testsupport::WriteBytes(written, Text(rest));
+  std::unique_ptr<CVK08Data, chaintest::VK08Deleter> model(CreateVK08Data(0));
+  EXPECT_EQ(ReadCData2ExtXml(GetVK08DeviceListData(model.get()), INSTALLED_DEVICE_LIST), 0);
+  EXPECT_EQ(ReadVK08MavFile(model.get(), typed.c_str(), MAV_READ_ALL, 0), 1);
+  EXPECT_EQ(WriteVK08MavFile(model.get(), written.c_str(), 0), 1);
+  return testsupport::ReadBytes(written);
+}
+
 // A building's input with the run's cases in place of its own, each case in a group of its own;
 // the cases not in `on` are switched off as the desktop writes an unticked case. `changes` sets
 // whole blocks (by keyword) of the building's: an analysis condition, an output request.
@@ -171,8 +192,10 @@ std::map<std::string, std::string> CaseFiles(const std::map<std::string, std::st
 // status 1), and then there is no export.
 std::map<std::string, std::string> Run(const std::string& building, const std::vector<Case>& cases,
                                        const std::vector<bool>& on,
-                                       const std::map<std::string, std::vector<std::string>>& changes, bool mayStop) {
-  Chain chain(Chain::FromText{}, "cases", WithCases(building, cases, on, changes));
+                                       const std::map<std::string, std::vector<std::string>>& changes, bool mayStop,
+                                       bool desktop) {
+  const std::string input = WithCases(building, cases, on, changes);
+  Chain chain(Chain::FromText{}, "cases", desktop ? DesktopWritten(input) : input);
   const std::string pulse = chain.dir.file("pulse.txt");
   testsupport::WriteBytes(pulse, PulseText());
   std::string out;
@@ -210,12 +233,13 @@ std::string FirstDifference(const std::string& a, const std::string& b) {
 // case's files must be those of the run of all cases. A building whose cases may stop
 // (`mayStop`) has no CSV export of a run with a stopped case: only its work files are compared.
 void ExpectCasesAlone(const std::string& building, const std::vector<Case>& cases,
-                      const std::map<std::string, std::vector<std::string>>& changes = {}, bool mayStop = false) {
+                      const std::map<std::string, std::vector<std::string>>& changes = {}, bool mayStop = false,
+                      bool desktop = false) {
   ASSERT_EQ(cases.size(), 3u);
-  const std::map<std::string, std::string> together = Run(building, cases, {true, true, true}, changes, mayStop);
+  const std::map<std::string, std::string> together = Run(building, cases, {true, true, true}, changes, mayStop, desktop);
   ASSERT_FALSE(together.empty());
   for (const std::vector<bool>& on : {std::vector<bool>{false, true, false}, std::vector<bool>{true, false, true}}) {
-    const std::map<std::string, std::string> alone = Run(building, cases, on, changes, mayStop);
+    const std::map<std::string, std::string> alone = Run(building, cases, on, changes, mayStop, desktop);
     ASSERT_FALSE(alone.empty());
     for (size_t c = 1; c <= cases.size(); ++c) {
       if (!on[c - 1]) continue;
@@ -259,6 +283,7 @@ struct Building {
   std::string text;
   std::map<std::string, std::vector<std::string>> changes;
   bool mayStop = false;  // its strong case runs away and stops
+  bool desktop = false;  // its input as the desktop writes it
 };
 
 void PrintTo(const Building& b, std::ostream* os) { *os << b.name; }
@@ -266,7 +291,7 @@ void PrintTo(const Building& b, std::ostream* os) { *os << b.name; }
 class FrameBuildings : public testing::TestWithParam<Building> {};
 
 TEST_P(FrameBuildings, EveryCaseAsIfItRanAlone) {
-  ExpectCasesAlone(GetParam().text, kCasesX, GetParam().changes, GetParam().mayStop);
+  ExpectCasesAlone(GetParam().text, kCasesX, GetParam().changes, GetParam().mayStop, GetParam().desktop);
 }
 
 // The histories of the elements 1 to n of the X frame X1.
@@ -280,6 +305,9 @@ INSTANTIATE_TEST_SUITE_P(
         Building{"Isolated3", Example("isolated3"), Members(3)},
         Building{"Rules5", Fixture("rules5"), Members(5)},
         Building{"Softening", Fixture("softening"), Members(2), true},
+        // The cases as the desktop writes them from its document.
+        Building{"Rules5ThroughTheDesktop", Fixture("rules5"), Members(5), false, true},
+        Building{"Mixed2ThroughTheDesktop", Example("mixed2"), Members(2), false, true},
         Building{"Chatter", Fixture("chatter"), {}},
         Building{"FlexuralShear", Fixture("flexshear3"), Members(6)},
         // Other integrators and damping: Runge-Kutta, Newmark beta 1/6 in the displacement form,
@@ -301,7 +329,9 @@ const std::vector<Case> kCasesXY = {
 
 class PlanBuildings : public testing::TestWithParam<Building> {};
 
-TEST_P(PlanBuildings, EveryCaseAsIfItRanAlone) { ExpectCasesAlone(GetParam().text, kCasesXY, GetParam().changes); }
+TEST_P(PlanBuildings, EveryCaseAsIfItRanAlone) {
+  ExpectCasesAlone(GetParam().text, kCasesXY, GetParam().changes, false, GetParam().desktop);
+}
 
 // A building of frames in X and Y, flexural-shear members, multi-shear springs, sway and rocking
 // springs and a base multi-shear spring, every value its own; the ground turned and scaled.
@@ -314,6 +344,7 @@ INSTANTIATE_TEST_SUITE_P(
                     Building{"EveryElementTurningBase",
                              Fixture("everyelement"),
                              {{"*Disp", {"1,1,1,1,1,1,1,1"}}, {"*Damp", {"31,31"}}}},
+                    Building{"EveryElementThroughTheDesktop", Fixture("everyelement"), kTurned, false, true},
                     Building{"EveryElementModal", Fixture("everyelement"), {{"*Damp", {"11,11"}}, {"*Resp", {"1,4,0,0,0,0,0,0"}}}},
                     // Kinetic-energy damping, eigenvalues by Jacobi, Newmark beta 1/6, the curve
                     // through three samples, instantaneous stiffness and increments.
@@ -322,18 +353,39 @@ INSTANTIATE_TEST_SUITE_P(
                              {{"*Eign", {"2"}}, {"*Damp", {"24,21"}}, {"*Resp", {"3,6,0,3,0,0,1,1"}}}}),
     [](const testing::TestParamInfo<Building>& info) { return std::string(info.param.name); });
 
-// One storey of 980 kN on a member of 1000 kN/cm with a device beside it (definition 1), every
-// element's histories written, elasto-plastic.
-std::string DeviceBuilding(const std::string& definition) {
+// One storey of 980 kN on a member of 1000 kN/cm with devices beside it (definitions 1, 2, ...),
+// every element's histories written, elasto-plastic; `modl` the model conditions (the devices
+// switched on).
+std::string DeviceBuilding(const std::vector<std::string>& definitions, const std::string& modl = "0,0,1,0,0") {
+  const std::string n = std::to_string(definitions.size()), members = std::to_string(definitions.size() + 1);
+  std::vector<std::string> lines = {"*Titl", "1,Devices beside a storey", "*Unit", "0", "*Disp", "1,0,0,0,0,0,0,0",
+                                    "*Flor", "1", "*Fram", "1,0", "*FramMaEl", "1,1,1,1," + members, "*Rest", n,
+                                    "*Wave", "1", "*Grop", "1", "*Case", "1,1,1", "*Matr", "0,0,0", "*Eign", "1",
+                                    "*Damp", "2,0", "*Modl", modl, "*Resp", "3,4,0,0,0,0,0,0", "*FlorName", "1,1,RF",
+                                    "*FlorHeig", "1,1,1,350.0", "*FlorWeig", "1,1,980.0,980.0,0.0", "*FramName",
+                                    "1,1,1,X1", "*FramModl", "1,1,1,0,0", "*FrMaData", "1,1,1,1,1,1", "*FrElData",
+                                    "1,1,1,1,1,1,-1,1,1"};
+  for (size_t d = 2; d <= definitions.size() + 1; ++d) lines.push_back("1,1,1," + std::to_string(d) + "," + std::to_string(d) + ",1,-1,1,1");
+  for (const std::string& l : {std::string("*FrElStif"), std::string("1,1,1,1,1,1000.0"), std::string("*FrElRest")})
+    lines.push_back(l);
+  for (size_t d = 2; d <= definitions.size() + 1; ++d)
+    lines.push_back("1,1,1," + std::to_string(d) + "," + std::to_string(d) + "," + std::to_string(d - 1) + ",1.0");
+  lines.push_back("*FrElStep");
+  lines.push_back("1,1,1,1," + members + ",1");
+  lines.push_back("*RestName");
+  for (size_t d = 1; d <= definitions.size(); ++d)
+    lines.push_back(std::to_string(d) + "," + std::to_string(d) + ",DEV" + std::to_string(d));
+  lines.push_back("*RestData");
+  for (size_t d = 1; d <= definitions.size(); ++d) {
+    // The desktop writes every definition as its first: the number goes to the definition's own.
+    const std::string& line = definitions[d - 1];
+    const size_t second = line.find(',', line.find(',') + 1);
+    lines.push_back(std::to_string(d) + "," + std::to_string(d) + line.substr(second));
+  }
+  lines.push_back("*ModeDamp1");
+  lines.push_back("1,1,0.02");
   std::string text;
-  for (const std::string& line : std::vector<std::string>{"*Titl", "1,Device beside a storey", "*Unit", "0", "*Disp", "1,0,0,0,0,0,0,0", "*Flor", "1", "*Fram", "1,0",
-                                                          "*FramMaEl", "1,1,1,1,2", "*Rest", "1", "*Wave", "1", "*Grop", "1", "*Case", "1,1,1", "*Matr", "0,0,0", "*Eign",
-                                                          "1", "*Damp", "2,0", "*Modl", "0,0,1,0,0", "*Resp", "3,4,0,0,0,0,0,0", "*FlorName", "1,1,RF", "*FlorHeig",
-                                                          "1,1,1,350.0", "*FlorWeig", "1,1,980.0,980.0,0.0", "*FramName", "1,1,1,X1", "*FramModl", "1,1,1,0,0",
-                                                          "*FrMaData", "1,1,1,1,1,1", "*FrElData", "1,1,1,1,1,1,-1,1,1", "1,1,1,2,2,1,-1,1,1", "*FrElStif",
-                                                          "1,1,1,1,1,1000.0", "*FrElRest", "1,1,1,2,2,1,1.0", "*FrElStep", "1,1,1,1,2,1", "*RestName", "1,1,DEV",
-                                                          "*RestData", definition, "*ModeDamp1", "1,1,0.02"})
-    text += std::string(line) + "\r\n";
+  for (const std::string& line : lines) text += line + "\r\n";
   return text;
 }
 
@@ -341,7 +393,27 @@ class DeviceBuildings : public testing::TestWithParam<chaintest::DeviceCase> {};
 
 TEST_P(DeviceBuildings, EveryCaseAsIfItRanAlone) {
   const chaintest::DeviceCase& c = GetParam();
-  ExpectCasesAlone(DeviceBuilding(chaintest::DefinitionLine(c.code, c.values)), kCasesX);
+  ExpectCasesAlone(DeviceBuilding({chaintest::DefinitionLine(c.code, c.values)}), kCasesX);
+}
+
+// The definition of `code` as the device table gives it.
+std::string Definition(int32_t code) {
+  for (const chaintest::DeviceCase& c : chaintest::kDeviceCases)
+    if (c.code == code) return chaintest::DefinitionLine(c.code, c.values);
+  ADD_FAILURE() << "no device " << code;
+  return "";
+}
+
+// Both history codes in one building (their entries share one store), with viscoelastic and
+// velocity devices; the devices' stiffness iterated with the first frequency at the first rebuild
+// of each case, and at every rebuild.
+TEST(DeviceMixes, EveryCaseAsIfItRanAlone) {
+  const std::vector<std::string> mix = {Definition(3011), Definition(3013), Definition(3012), Definition(4005),
+                                        Definition(5002), Definition(91)};
+  for (const char* modl : {"0,0,1,0,0", "0,0,1,0,0,1", "0,0,1,0,0,2"}) {
+    SCOPED_TRACE(modl);
+    ExpectCasesAlone(DeviceBuilding(mix, modl), kCasesX);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DeviceBuildings, testing::ValuesIn(chaintest::kDeviceCases),
