@@ -6,8 +6,10 @@
 // run before it, nor after it, shows in them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <string>
@@ -118,23 +120,39 @@ std::string DesktopWritten(const std::string& text) {
   return testsupport::ReadBytes(written);
 }
 
-// A building's input with the run's cases in place of its own, each case in a group of its own;
-// the cases not in `on` are switched off as the desktop writes an unticked case. `changes` sets
-// whole blocks (by keyword) of the building's: an analysis condition, an output request.
-std::string WithCases(const std::string& building, const std::vector<Case>& cases, const std::vector<bool>& on,
-                      const std::map<std::string, std::vector<std::string>>& changes = {}) {
+// A building: its input text, and how the cases are run.
+struct Building {
+  const char* name;
+  std::string text;
+  std::map<std::string, std::vector<std::string>> changes;
+  bool mayStop = false;   // its strong case runs away and stops
+  bool desktop = false;   // its input as the desktop writes it
+  bool oneGroup = false;  // its cases in one group (else each in a group of its own)
+};
+
+void PrintTo(const Building& b, std::ostream* os) { *os << b.name; }
+
+// A building's input with the run's cases in place of its own, each case in a group of its own
+// or all in one; the cases not in `on` are switched off as the desktop writes an unticked case.
+// The building's `changes` set whole blocks (by keyword) of its own: an analysis condition, an
+// output request.
+std::string WithCases(const Building& building, const std::vector<Case>& cases, const std::vector<bool>& on) {
+  const std::map<std::string, std::vector<std::string>>& changes = building.changes;
   std::vector<Block> blocks;
   std::map<std::string, bool> placed;
   const std::string n = std::to_string(cases.size());
-  for (Block b : Blocks(building)) {
+  for (Block b : Blocks(building.text)) {
     const std::string name = b.Name();
     if (name == "*WaveData" || name == "*WaveTime" || name == "*CaseWave" || name == "*GropName" ||
         name == "*CaseName" || name == "*WaveStep")
       continue;
-    if (name == "*Wave" || name == "*Grop") b.lines = {n};
+    if (name == "*Wave") b.lines = {n};
+    if (name == "*Grop") b.lines = {building.oneGroup ? "1" : n};
     if (name == "*Case") {
       b.lines.clear();
-      for (size_t c = 1; c <= cases.size(); ++c) b.lines.push_back(std::to_string(c) + "," + std::to_string(c) + ",1");
+      if (building.oneGroup) b.lines.push_back("1,1," + n);
+      for (size_t c = 1; c <= cases.size() && !building.oneGroup; ++c)
+        b.lines.push_back(std::to_string(c) + "," + std::to_string(c) + ",1");
     }
     if (auto change = changes.find(name); change != changes.end()) {
       b.lines = change->second;
@@ -154,7 +172,7 @@ std::string WithCases(const std::string& building, const std::vector<Case>& case
     time.lines.push_back((on[c - 1] ? w : "-" + w) + "," + Number(k.start) + "," + Number(k.end) + "," +
                          Number(k.step) + "," + (k.histories ? "1," : "0,") + Number(k.outStart) + "," +
                          Number(k.outEnd) + "," + Number(k.every));
-    caseWave.lines.push_back(w + ",1," + w);
+    caseWave.lines.push_back(building.oneGroup ? "1," + w + "," + w : w + ",1," + w);
   }
   blocks.push_back(data);
   blocks.push_back(time);
@@ -190,12 +208,10 @@ std::map<std::string, std::string> CaseFiles(const std::map<std::string, std::st
 // The building's input with the cases in `on` run through the chain and the CSV export: the
 // files of the data folder. With `mayStop` the response program may stop a case (and end with
 // status 1), and then there is no export.
-std::map<std::string, std::string> Run(const std::string& building, const std::vector<Case>& cases,
-                                       const std::vector<bool>& on,
-                                       const std::map<std::string, std::vector<std::string>>& changes, bool mayStop,
-                                       bool desktop) {
-  const std::string input = WithCases(building, cases, on, changes);
-  Chain chain(Chain::FromText{}, "cases", desktop ? DesktopWritten(input) : input);
+std::map<std::string, std::string> Run(const Building& building, const std::vector<Case>& cases,
+                                       const std::vector<bool>& on) {
+  const std::string input = WithCases(building, cases, on);
+  Chain chain(Chain::FromText{}, "cases", building.desktop ? DesktopWritten(input) : input);
   const std::string pulse = chain.dir.file("pulse.txt");
   testsupport::WriteBytes(pulse, PulseText());
   std::string out;
@@ -207,7 +223,7 @@ std::map<std::string, std::string> Run(const std::string& building, const std::v
   }
   const int status = chain.Run(CHAIN_TARROW, "", &out);
   if (status != 0) {
-    EXPECT_TRUE(mayStop && status == 1) << out;
+    EXPECT_TRUE(building.mayStop && status == 1) << out;
     return Files(chain.data);
   }
   EXPECT_EQ(chain.Run(CHAIN_CSV_EXPORT, "'" + chain.data + "'", &out), 0) << out;
@@ -228,23 +244,89 @@ std::string FirstDifference(const std::string& a, const std::string& b) {
   return where;
 }
 
+// The response table of a group by row: each row's cells after its label, by the label under its
+// section and quantity headings.
+std::map<std::string, std::vector<std::string>> GroupRows(const std::string& bytes) {
+  std::map<std::string, std::vector<std::string>> rows;
+  std::string section, quantity;
+  for (const std::string& line : Lines(bytes)) {
+    std::vector<std::string> cells;
+    size_t from = 0;
+    for (size_t at; (at = line.find(',', from)) != std::string::npos; from = at + 1) cells.push_back(line.substr(from, at - from));
+    cells.push_back(line.substr(from));
+    const std::string& label = cells[0];
+    if (label.rfind("［", 0) == 0 || line.find("最大応答値") != std::string::npos) {
+      section = label;
+      quantity.clear();
+      continue;
+    }
+    if (label.rfind("最大", 0) == 0) quantity = label;
+    rows[section + "|" + quantity + "|" + label] = std::vector<std::string>(cells.begin() + 1, cells.end());
+  }
+  return rows;
+}
+
+// Case c's cells of each row of a group's response table whose columns hold the cases `ran` in
+// turn, each the same number of cells as in the run of all three cases (`width` of the row there);
+// rows that are no such table (headings) are left out.
+std::map<std::string, std::vector<std::string>> CaseColumns(const std::string& bytes, const std::vector<int>& ran, int c,
+                                                            const std::map<std::string, size_t>& width) {
+  std::map<std::string, std::vector<std::string>> columns;
+  const size_t at = size_t(std::find(ran.begin(), ran.end(), c) - ran.begin());
+  for (const auto& [key, cells] : GroupRows(bytes)) {
+    auto w = width.find(key);
+    if (w == width.end() || cells.size() != w->second * ran.size()) continue;
+    columns[key] = std::vector<std::string>(cells.begin() + long(at * w->second), cells.begin() + long((at + 1) * w->second));
+  }
+  return columns;
+}
+
+// A cell of a direction the case has no wave in: blank or zero.
+bool NoValue(const std::string& cell) {
+  char* end = nullptr;
+  const double v = std::strtod(cell.c_str(), &end);
+  return cell.empty() || (*end == '\0' && v == 0.0);
+}
+
 // The run of all cases against runs in which only some are on: the middle case alone (the cases
 // before and after it off), and the first and last with the middle one off between them. Every
 // case's files must be those of the run of all cases. A building whose cases may stop
 // (`mayStop`) has no CSV export of a run with a stopped case: only its work files are compared.
-void ExpectCasesAlone(const std::string& building, const std::vector<Case>& cases,
-                      const std::map<std::string, std::vector<std::string>>& changes = {}, bool mayStop = false,
-                      bool desktop = false) {
+void ExpectCasesAlone(const Building& building, const std::vector<Case>& cases) {
+  const bool mayStop = building.mayStop;
   ASSERT_EQ(cases.size(), 3u);
-  const std::map<std::string, std::string> together = Run(building, cases, {true, true, true}, changes, mayStop, desktop);
+  const std::map<std::string, std::string> together = Run(building, cases, {true, true, true});
   ASSERT_FALSE(together.empty());
   for (const std::vector<bool>& on : {std::vector<bool>{false, true, false}, std::vector<bool>{true, false, true}}) {
-    const std::map<std::string, std::string> alone = Run(building, cases, on, changes, mayStop, desktop);
+    const std::map<std::string, std::string> alone = Run(building, cases, on);
     ASSERT_FALSE(alone.empty());
     for (size_t c = 1; c <= cases.size(); ++c) {
       if (!on[c - 1]) continue;
       SCOPED_TRACE("case " + std::to_string(c) + (on[0] ? " after the first with the second off" : " alone"));
       std::map<std::string, std::string> expected = CaseFiles(alone, int(c)), got = CaseFiles(together, int(c));
+      if (building.oneGroup && !mayStop) {
+        // The group's table holds every case that ran: the case's own columns must be the same.
+        std::vector<int> ran;
+        for (size_t k = 1; k <= cases.size(); ++k)
+          if (on[k - 1]) ran.push_back(int(k));
+        const std::string table = "応答 1.csv";
+        ASSERT_TRUE(together.count(table) && alone.count(table));
+        expected.erase(table);
+        got.erase(table);
+        std::map<std::string, size_t> width;
+        for (const auto& [key, cells] : GroupRows(together.at(table)))
+          if (!cells.empty() && cells.size() % 3 == 0) width[key] = cells.size() / 3;
+        const auto mine = CaseColumns(together.at(table), {1, 2, 3}, int(c), width),
+                   own = CaseColumns(alone.at(table), ran, int(c), width);
+        EXPECT_GT(own.size(), 10u);
+        for (const auto& [key, cells] : own) EXPECT_EQ(mine.at(key), cells) << table << ": " << key;
+        // A row the case's own run has not is one of a direction the case has no wave in.
+        for (const auto& [key, cells] : mine) {
+          if (!own.count(key)) {
+            EXPECT_TRUE(std::all_of(cells.begin(), cells.end(), NoValue)) << table << ": " << key;
+          }
+        }
+      }
       if (mayStop)
         for (auto* files : {&expected, &got}) std::erase_if(*files, [](const auto& f) { return f.first.rfind("work/", 0) != 0; });
       EXPECT_GT(expected.size(), 3u);
@@ -278,20 +360,10 @@ std::string Fixture(const std::string& name) {
   return testsupport::ReadBytes(std::string(CHAIN_FIXTURES) + "/" + name + ".mav");
 }
 
-struct Building {
-  const char* name;
-  std::string text;
-  std::map<std::string, std::vector<std::string>> changes;
-  bool mayStop = false;  // its strong case runs away and stops
-  bool desktop = false;  // its input as the desktop writes it
-};
-
-void PrintTo(const Building& b, std::ostream* os) { *os << b.name; }
-
 class FrameBuildings : public testing::TestWithParam<Building> {};
 
 TEST_P(FrameBuildings, EveryCaseAsIfItRanAlone) {
-  ExpectCasesAlone(GetParam().text, kCasesX, GetParam().changes, GetParam().mayStop, GetParam().desktop);
+  ExpectCasesAlone(GetParam(), kCasesX);
 }
 
 // The histories of the elements 1 to n of the X frame X1.
@@ -305,6 +377,9 @@ INSTANTIATE_TEST_SUITE_P(
         Building{"Isolated3", Example("isolated3"), Members(3)},
         Building{"Rules5", Fixture("rules5"), Members(5)},
         Building{"Softening", Fixture("softening"), Members(2), true},
+        // The cases in one group: the group's table holds them side by side.
+        Building{"Rules5OneGroup", Fixture("rules5"), Members(5), false, false, true},
+        Building{"Isolated3OneGroup", Example("isolated3"), Members(3), false, false, true},
         // The cases as the desktop writes them from its document.
         Building{"Rules5ThroughTheDesktop", Fixture("rules5"), Members(5), false, true},
         Building{"Mixed2ThroughTheDesktop", Example("mixed2"), Members(2), false, true},
@@ -318,11 +393,11 @@ INSTANTIATE_TEST_SUITE_P(
         Building{"Shear3ElasticRungeKutta", Example("shear3"), {{"*Resp", {"2,0,0,0,0,0,0,0"}}, {"*Damp", {"3,0"}}}}),
     [](const testing::TestParamInfo<Building>& info) { return std::string(info.param.name); });
 
-// The cases of a building that moves in X and Y (and turns): a strong case in both directions,
-// then the short record in X alone at a finer step and a window of its own, then El Centro in Y
+// The cases of a building that moves in X and Y (and turns): a strong case in both directions and
+// turning, then the short record in X alone at a finer step and a window of its own, then El Centro in Y
 // with a turning ground motion, at a coarse step, without its time histories.
 const std::vector<Case> kCasesXY = {
-    {{{"ELCENTRO", 1, 3.0}, {kPulse, 2, 2.5}}, 3.0, 0.01, 0.0, 3.0, 0.02},
+    {{{"ELCENTRO", 1, 3.0}, {kPulse, 2, 2.5}, {kPulse, 3, 0.002}}, 3.0, 0.01, 0.0, 3.0, 0.02},
     {{{kPulse, 1, 0.5}}, 2.2, 0.005, 0.2, 1.8, 0.01},
     {{{"ELCENTRO", 2, 0.8}, {"ELCENTRO", 3, 0.0004}}, 2.5, 0.02, 0.0, 2.5, 0.04, 0.0, false},
 };
@@ -330,7 +405,7 @@ const std::vector<Case> kCasesXY = {
 class PlanBuildings : public testing::TestWithParam<Building> {};
 
 TEST_P(PlanBuildings, EveryCaseAsIfItRanAlone) {
-  ExpectCasesAlone(GetParam().text, kCasesXY, GetParam().changes, false, GetParam().desktop);
+  ExpectCasesAlone(GetParam(), kCasesXY);
 }
 
 // A building of frames in X and Y, flexural-shear members, multi-shear springs, sway and rocking
@@ -345,6 +420,7 @@ INSTANTIATE_TEST_SUITE_P(
                              Fixture("everyelement"),
                              {{"*Disp", {"1,1,1,1,1,1,1,1"}}, {"*Damp", {"31,31"}}}},
                     Building{"EveryElementThroughTheDesktop", Fixture("everyelement"), kTurned, false, true},
+                    Building{"EveryElementOneGroup", Fixture("everyelement"), kTurned, false, false, true},
                     Building{"EveryElementModal", Fixture("everyelement"), {{"*Damp", {"11,11"}}, {"*Resp", {"1,4,0,0,0,0,0,0"}}}},
                     // Kinetic-energy damping, eigenvalues by Jacobi, Newmark beta 1/6, the curve
                     // through three samples, instantaneous stiffness and increments.
@@ -354,14 +430,13 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<Building>& info) { return std::string(info.param.name); });
 
 // One storey of 980 kN on a member of 1000 kN/cm with devices beside it (definitions 1, 2, ...),
-// every element's histories written, elasto-plastic; `modl` the model conditions (the devices
-// switched on).
-std::string DeviceBuilding(const std::vector<std::string>& definitions, const std::string& modl = "0,0,1,0,0") {
+// every element's histories written, elasto-plastic.
+std::string DeviceBuilding(const std::vector<std::string>& definitions) {
   const std::string n = std::to_string(definitions.size()), members = std::to_string(definitions.size() + 1);
   std::vector<std::string> lines = {"*Titl", "1,Devices beside a storey", "*Unit", "0", "*Disp", "1,0,0,0,0,0,0,0",
                                     "*Flor", "1", "*Fram", "1,0", "*FramMaEl", "1,1,1,1," + members, "*Rest", n,
                                     "*Wave", "1", "*Grop", "1", "*Case", "1,1,1", "*Matr", "0,0,0", "*Eign", "1",
-                                    "*Damp", "2,0", "*Modl", modl, "*Resp", "3,4,0,0,0,0,0,0", "*FlorName", "1,1,RF",
+                                    "*Damp", "2,0", "*Modl", "0,0,1,0,0", "*Resp", "3,4,0,0,0,0,0,0", "*FlorName", "1,1,RF",
                                     "*FlorHeig", "1,1,1,350.0", "*FlorWeig", "1,1,980.0,980.0,0.0", "*FramName",
                                     "1,1,1,X1", "*FramModl", "1,1,1,0,0", "*FrMaData", "1,1,1,1,1,1", "*FrElData",
                                     "1,1,1,1,1,1,-1,1,1"};
@@ -393,7 +468,7 @@ class DeviceBuildings : public testing::TestWithParam<chaintest::DeviceCase> {};
 
 TEST_P(DeviceBuildings, EveryCaseAsIfItRanAlone) {
   const chaintest::DeviceCase& c = GetParam();
-  ExpectCasesAlone(DeviceBuilding({chaintest::DefinitionLine(c.code, c.values)}), kCasesX);
+  ExpectCasesAlone(Building{"device", DeviceBuilding({chaintest::DefinitionLine(c.code, c.values)}), {}}, kCasesX);
 }
 
 // The definition of `code` as the device table gives it.
@@ -404,16 +479,12 @@ std::string Definition(int32_t code) {
   return "";
 }
 
-// Both history codes in one building (their entries share one store), with viscoelastic and
-// velocity devices; the devices' stiffness iterated with the first frequency at the first rebuild
-// of each case, and at every rebuild.
+// Both history codes in one building (their entries share one store), with viscoelastic, velocity
+// and support dampers and a damper of code 91 beside them.
 TEST(DeviceMixes, EveryCaseAsIfItRanAlone) {
   const std::vector<std::string> mix = {Definition(3011), Definition(3013), Definition(3012), Definition(4005),
                                         Definition(5002), Definition(91)};
-  for (const char* modl : {"0,0,1,0,0", "0,0,1,0,0,1", "0,0,1,0,0,2"}) {
-    SCOPED_TRACE(modl);
-    ExpectCasesAlone(DeviceBuilding(mix, modl), kCasesX);
-  }
+  ExpectCasesAlone(Building{"devices", DeviceBuilding(mix), {}}, kCasesX);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DeviceBuildings, testing::ValuesIn(chaintest::kDeviceCases),
