@@ -128,6 +128,8 @@ struct Building {
   bool mayStop = false;   // its strong case runs away and stops
   bool desktop = false;   // its input as the desktop writes it
   bool oneGroup = false;  // its cases in one group (else each in a group of its own)
+  // Catalogue files the solver folder holds for it: the installed name, and the test's file.
+  std::map<std::string, std::string> catalogues = {};
 };
 
 void PrintTo(const Building& b, std::ostream* os) { *os << b.name; }
@@ -212,6 +214,8 @@ std::map<std::string, std::string> Run(const Building& building, const std::vect
                                        const std::vector<bool>& on) {
   const std::string input = WithCases(building, cases, on);
   Chain chain(Chain::FromText{}, "cases", building.desktop ? DesktopWritten(input) : input);
+  for (const auto& [installed, file] : building.catalogues)
+    testsupport::WriteBytes(chain.solver + "/" + installed, testsupport::ReadBytes(std::string(CHAIN_FIXTURES) + "/" + file));
   const std::string pulse = chain.dir.file("pulse.txt");
   testsupport::WriteBytes(pulse, PulseText());
   std::string out;
@@ -380,6 +384,11 @@ INSTANTIATE_TEST_SUITE_P(
         // The cases in one group: the group's table holds them side by side.
         Building{"Rules5OneGroup", Fixture("rules5"), Members(5), false, false, true},
         Building{"Isolated3OneGroup", Example("isolated3"), Members(3), false, false, true},
+        // Catalogue isolators: lead-plug rubber (its catalogue file), natural rubber with a
+        // damper (its catalogue file) and a loop-family rubber of an entry in the input.
+        Building{"LeadPlugIsolator", Fixture("isolator-lpr3"), Members(2), false, false, false, {{"ADLPRB01.KX5", "lpr3-catalogue.kx5"}}},
+        Building{"NaturalRubberIsolator", Fixture("isolator-snr1"), Members(2), false, false, false, {{"SWSNRB01.KX5", "snr1-catalogue.kx5"}}},
+        Building{"LoopRubberIsolator", Fixture("isolator-hdk1"), Members(2)},
         // The cases as the desktop writes them from its document.
         Building{"Rules5ThroughTheDesktop", Fixture("rules5"), Members(5), false, true},
         Building{"Mixed2ThroughTheDesktop", Example("mixed2"), Members(2), false, true},
