@@ -292,6 +292,17 @@ bool NoValue(const std::string& cell) {
   return cell.empty() || (*end == '\0' && v == 0.0);
 }
 
+// The response program's warnings of case c among a run's files.
+std::vector<std::string> CaseWarnings(const std::map<std::string, std::string>& files, int c) {
+  std::vector<std::string> lines;
+  auto found = files.find(core::RESPONSE_WARNING_FILE_NAME);
+  if (found == files.end()) return lines;
+  const std::string mark = "解析ケース" + std::to_string(c) + ":";
+  for (const std::string& line : Lines(found->second))
+    if (line.rfind(mark, 0) == 0) lines.push_back(line);
+  return lines;
+}
+
 // The run of all cases against runs in which only some are on: the middle case alone (the cases
 // before and after it off), and the first and last with the middle one off between them. Every
 // case's files must be those of the run of all cases. A building whose cases may stop
@@ -308,6 +319,7 @@ void ExpectCasesAlone(const Building& building, const std::vector<Case>& cases) 
       if (!on[c - 1]) continue;
       SCOPED_TRACE("case " + std::to_string(c) + (on[0] ? " after the first with the second off" : " alone"));
       std::map<std::string, std::string> expected = CaseFiles(alone, int(c)), got = CaseFiles(together, int(c));
+      EXPECT_EQ(CaseWarnings(together, int(c)), CaseWarnings(alone, int(c)));
       if (building.oneGroup && !mayStop) {
         // The group's table holds every case that ran: the case's own columns must be the same.
         std::vector<int> ran;
