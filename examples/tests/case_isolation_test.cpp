@@ -1,9 +1,11 @@
 // Several analysis cases in one run: each case must start from rest, as if it ran alone. A strong
 // case that drives every element far into its hysteresis, then cases of other records, lengths,
-// steps, output windows and directions. Each case's results (every work file of the case byte
-// for byte, its time-history tables and its response table of the CSV export) must be exactly
-// those of the same input in which the other cases are switched off, so that nothing of a case
-// run before it, nor after it, shows in them.
+// starts, steps, output windows and directions. Each case's results (every work file of the case
+// byte for byte, its time-history tables, its columns of the response table of the CSV export and
+// its warnings) must be exactly those of the same input in which the other cases are switched
+// off, so that nothing of a case run before it, nor after it, shows in them. The cases lie each
+// in a group of their own or all in one, and are written as the engineer types them or as the
+// desktop writes them from its document.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -501,11 +503,17 @@ std::string Definition(int32_t code) {
 }
 
 // Both history codes in one building (their entries share one store), with viscoelastic, velocity
-// and support dampers and a damper of code 91 beside them.
+// and support dampers and a damper of code 91 beside them, under three integrators.
 TEST(DeviceMixes, EveryCaseAsIfItRanAlone) {
   const std::vector<std::string> mix = {Definition(3011), Definition(3013), Definition(3012), Definition(4005),
                                         Definition(5002), Definition(91)};
-  ExpectCasesAlone(Building{"devices", DeviceBuilding(mix), {}}, kCasesX);
+  // Newmark beta 1/4; beta 1/6 with element damping on the tangent stiffness rebuilt with it, the
+  // direction from the velocity and the damping force summed; beta 0 with Rayleigh damping.
+  for (const auto& changes : std::vector<std::map<std::string, std::vector<std::string>>>{
+           {}, {{"*Resp", {"3,6,0,0,1,0,2,1"}}, {"*Damp", {"23,0"}}}, {{"*Resp", {"3,-1,0,0,0,0,1,0"}}, {"*Damp", {"3,0"}}}}) {
+    SCOPED_TRACE(changes.empty() ? "beta 1/4" : changes.at("*Resp")[0]);
+    ExpectCasesAlone(Building{"devices", DeviceBuilding(mix), changes}, kCasesX);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DeviceBuildings, testing::ValuesIn(chaintest::kDeviceCases),
