@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <string>
@@ -31,11 +32,12 @@ using chaintest::Chain;
 using chaintest::Number;
 
 // One direction of a case's ground motion: the record, the "*WaveData" component (1 X, 2 Y,
-// 3 the third) and the factor on the record.
+// 3 the third), the factor on the record and the end of its input (0: the record's end).
 struct Direction {
   const char* record;
   int component;
   double factor;
+  double inputEnd = 0.0;
 };
 
 // A case: its directions, its analysis end and step, its output window and interval, its
@@ -172,7 +174,7 @@ std::string WithCases(const Building& building, const std::vector<Case>& cases, 
     const std::string w = std::to_string(c);
     for (const Direction& d : k.directions)
       data.lines.push_back(w + "," + std::to_string(d.component) + "," + d.record + ",3,0.0,0.0,0.0," +
-                           Number(d.factor) + ",0.0");
+                           Number(d.factor) + "," + Number(d.inputEnd));
     time.lines.push_back((on[c - 1] ? w : "-" + w) + "," + Number(k.start) + "," + Number(k.end) + "," +
                          Number(k.step) + "," + (k.histories ? "1," : "0,") + Number(k.outStart) + "," +
                          Number(k.outEnd) + "," + Number(k.every));
@@ -197,15 +199,18 @@ std::map<std::string, std::string> Files(const std::string& root, const std::str
   return files;
 }
 
-// The files of case c among a run's: the response program's work files of the case, its
-// time-history tables and the response table of its group.
-std::map<std::string, std::string> CaseFiles(const std::map<std::string, std::string>& all, int c) {
-  char work[16];
+// The files of case c among a run's, the response program's work files of the case and its
+// time-history tables, by their names as they would be for case `as`.
+std::map<std::string, std::string> CaseFiles(const std::map<std::string, std::string>& all, int c, int as) {
+  char work[16], renamed[16];
   std::snprintf(work, sizeof work, "work/W%02d", c);
-  const std::string history = "History(" + std::to_string(c) + ")/", table = "応答 " + std::to_string(c) + ".csv";
+  std::snprintf(renamed, sizeof renamed, "work/W%02d", as);
+  const std::string history = "History(" + std::to_string(c) + ")/", historyAs = "History(" + std::to_string(as) + ")/";
   std::map<std::string, std::string> files;
-  for (const auto& [name, bytes] : all)
-    if (name.rfind(work, 0) == 0 || name.rfind(history, 0) == 0 || name == table) files[name] = bytes;
+  for (const auto& [name, bytes] : all) {
+    if (name.rfind(work, 0) == 0) files[renamed + name.substr(std::strlen(work))] = bytes;
+    if (name.rfind(history, 0) == 0) files[historyAs + name.substr(history.size())] = bytes;
+  }
   return files;
 }
 
@@ -294,79 +299,89 @@ bool NoValue(const std::string& cell) {
   return cell.empty() || (*end == '\0' && v == 0.0);
 }
 
-// The response program's warnings of case c among a run's files.
+// The response program's warnings of case c among a run's files, without the case's number.
 std::vector<std::string> CaseWarnings(const std::map<std::string, std::string>& files, int c) {
   std::vector<std::string> lines;
   auto found = files.find(core::RESPONSE_WARNING_FILE_NAME);
   if (found == files.end()) return lines;
   const std::string mark = "解析ケース" + std::to_string(c) + ":";
   for (const std::string& line : Lines(found->second))
-    if (line.rfind(mark, 0) == 0) lines.push_back(line);
+    if (line.rfind(mark, 0) == 0) lines.push_back(line.substr(mark.size()));
   return lines;
 }
 
-// The run of all cases against runs in which only some are on: the middle case alone (the cases
-// before and after it off), and the first and last with the middle one off between them. Every
-// case's files must be those of the run of all cases. A building whose cases may stop
-// (`mayStop`) has no CSV export of a run with a stopped case: only its work files are compared.
-void ExpectCasesAlone(const Building& building, const std::vector<Case>& cases) {
-  const bool mayStop = building.mayStop;
-  ASSERT_EQ(cases.size(), 3u);
-  const std::map<std::string, std::string> together = Run(building, cases, {true, true, true});
-  ASSERT_FALSE(together.empty());
-  for (const std::vector<bool>& on : {std::vector<bool>{false, true, false}, std::vector<bool>{true, false, true}}) {
-    const std::map<std::string, std::string> alone = Run(building, cases, on);
-    ASSERT_FALSE(alone.empty());
-    for (size_t c = 1; c <= cases.size(); ++c) {
-      if (!on[c - 1]) continue;
-      SCOPED_TRACE("case " + std::to_string(c) + (on[0] ? " after the first with the second off" : " alone"));
-      std::map<std::string, std::string> expected = CaseFiles(alone, int(c)), got = CaseFiles(together, int(c));
-      EXPECT_EQ(CaseWarnings(together, int(c)), CaseWarnings(alone, int(c)));
-      if (building.oneGroup && !mayStop) {
-        // The group's table holds every case that ran: the case's own columns must be the same.
-        std::vector<int> ran;
-        for (size_t k = 1; k <= cases.size(); ++k)
-          if (on[k - 1]) ran.push_back(int(k));
-        const std::string table = "応答 1.csv";
-        ASSERT_TRUE(together.count(table) && alone.count(table));
-        expected.erase(table);
-        got.erase(table);
-        std::map<std::string, size_t> width;
-        for (const auto& [key, cells] : GroupRows(together.at(table)))
-          if (!cells.empty() && cells.size() % 3 == 0) width[key] = cells.size() / 3;
-        const auto mine = CaseColumns(together.at(table), {1, 2, 3}, int(c), width),
-                   own = CaseColumns(alone.at(table), ran, int(c), width);
-        EXPECT_GT(own.size(), 10u);
-        for (const auto& [key, cells] : own) EXPECT_EQ(mine.at(key), cells) << table << ": " << key;
-        // A row the case's own run has not is one of a direction the case has no wave in.
-        for (const auto& [key, cells] : mine) {
-          if (!own.count(key)) {
-            EXPECT_TRUE(std::all_of(cells.begin(), cells.end(), NoValue)) << table << ": " << key;
-          }
-        }
-      }
-      if (mayStop)
-        for (auto* files : {&expected, &got}) std::erase_if(*files, [](const auto& f) { return f.first.rfind("work/", 0) != 0; });
-      EXPECT_GT(expected.size(), 3u);
-      std::vector<std::string> names, expectedNames;
-      for (const auto& [name, bytes] : got) names.push_back(name);
-      for (const auto& [name, bytes] : expected) expectedNames.push_back(name);
-      EXPECT_EQ(names, expectedNames);
-      for (const auto& [name, bytes] : expected) {
-        auto found = got.find(name);
-        if (found != got.end() && found->second != bytes)
-          ADD_FAILURE() << name << " differs from the case's own run: " << FirstDifference(bytes, found->second);
-      }
+// Case c of the run `together` (its group's cases `ranTogether`) against case `own` of the run
+// `alone` (its group's cases `ranAlone`): the same work files and time-history tables byte for
+// byte, the same warnings and the same columns of the group's response table.
+void ExpectSameCase(const Building& building, const std::map<std::string, std::string>& together, int c,
+                    const std::vector<int>& ranTogether, const std::map<std::string, std::string>& alone, int own,
+                    const std::vector<int>& ranAlone) {
+  std::map<std::string, std::string> expected = CaseFiles(alone, own, c), got = CaseFiles(together, c, c);
+  EXPECT_EQ(CaseWarnings(together, c), CaseWarnings(alone, own));
+  // Without a CSV export (a case stopped) only the work files.
+  if (building.mayStop)
+    for (auto* files : {&expected, &got}) std::erase_if(*files, [](const auto& f) { return f.first.rfind("work/", 0) != 0; });
+  EXPECT_GT(expected.size(), 3u);
+  std::vector<std::string> names, expectedNames;
+  for (const auto& [name, bytes] : got) names.push_back(name);
+  for (const auto& [name, bytes] : expected) expectedNames.push_back(name);
+  EXPECT_EQ(names, expectedNames);
+  for (const auto& [name, bytes] : expected) {
+    auto found = got.find(name);
+    if (found != got.end() && found->second != bytes)
+      ADD_FAILURE() << name << " differs from the case's own run: " << FirstDifference(bytes, found->second);
+  }
+  if (building.mayStop) return;
+  // The group's table holds every case of the group that ran, each in columns of its own.
+  const std::string tableTogether = "応答 " + std::to_string(building.oneGroup ? 1 : c) + ".csv",
+                    tableAlone = "応答 " + std::to_string(building.oneGroup ? 1 : own) + ".csv";
+  ASSERT_TRUE(together.count(tableTogether) && alone.count(tableAlone));
+  // The group's name and the cases' numbers are the run's own.
+  std::map<std::string, size_t> width;
+  for (const auto& [key, cells] : GroupRows(together.at(tableTogether)))
+    if (!cells.empty() && cells.size() % ranTogether.size() == 0 && key.find("ケース番号") == std::string::npos &&
+        key.find("応答解析グループ") == std::string::npos)
+      width[key] = cells.size() / ranTogether.size();
+  const auto mine = CaseColumns(together.at(tableTogether), ranTogether, c, width),
+             theirs = CaseColumns(alone.at(tableAlone), ranAlone, own, width);
+  EXPECT_GT(theirs.size(), 10u);
+  for (const auto& [key, cells] : theirs) EXPECT_EQ(mine.at(key), cells) << tableTogether << ": " << key;
+  // A row the case's own run has not is one of a direction the case has no wave in.
+  for (const auto& [key, cells] : mine) {
+    if (!theirs.count(key)) {
+      EXPECT_TRUE(std::all_of(cells.begin(), cells.end(), NoValue)) << tableTogether << ": " << key;
     }
   }
 }
 
+// The run of three cases against the middle case given alone (the only case of the input), and
+// against the run in which the middle case is switched off between the other two. Every case's
+// results must be those of the run of all three.
+void ExpectCasesAlone(const Building& building, const std::vector<Case>& cases) {
+  ASSERT_EQ(cases.size(), 3u);
+  const std::map<std::string, std::string> together = Run(building, cases, {true, true, true});
+  ASSERT_FALSE(together.empty());
+  auto ran = [&](std::vector<int> all, int c) { return building.oneGroup ? all : std::vector<int>{c}; };
+  {
+    SCOPED_TRACE("case 2 alone");
+    const std::map<std::string, std::string> alone = Run(building, {cases[1]}, {true});
+    ASSERT_FALSE(alone.empty());
+    ExpectSameCase(building, together, 2, ran({1, 2, 3}, 2), alone, 1, {1});
+  }
+  const std::map<std::string, std::string> around = Run(building, cases, {true, false, true});
+  ASSERT_FALSE(around.empty());
+  for (int c : {1, 3}) {
+    SCOPED_TRACE("case " + std::to_string(c) + " with the second switched off");
+    ExpectSameCase(building, together, c, ran({1, 2, 3}, c), around, c, ran({1, 3}, c));
+  }
+}
+
 // The cases of a building that moves in X only: a strong El Centro, then the short record at a
-// finer step, from 0.25 s into it, and a window of its own, then El Centro again, small, at a
-// coarse step.
+// finer step, from 0.25 s into it, its input kept on past the record's end (2.385 s), and a
+// window of its own, then El Centro again, small, at a coarse step.
 const std::vector<Case> kCasesX = {
     {{{"ELCENTRO", 1, 3.0}}, 4.0, 0.01, 0.0, 4.0, 0.02},
-    {{{kPulse, 1, 0.4}}, 2.7, 0.005, 0.3, 2.4, 0.015, 0.25},
+    {{{kPulse, 1, 0.4, 2.6}}, 2.7, 0.005, 0.3, 2.4, 0.015, 0.25},
     {{{"ELCENTRO", 1, 0.5}}, 3.0, 0.02, 0.0, 3.0, 0.04},
 };
 
