@@ -431,6 +431,15 @@ INSTANTIATE_TEST_SUITE_P(
         Building{"Shear3ElasticRungeKutta", Example("shear3"), {{"*Resp", {"2,0,0,0,0,0,0,0"}}, {"*Damp", {"3,0"}}}}),
     [](const testing::TestParamInfo<Building>& info) { return std::string(info.param.name); });
 
+// A strong case that writes no time histories before cases that do, on the curve through four
+// samples: a case's output bookkeeping starts with the case.
+TEST(CaseWindows, HistoriesOffThenOnWithCurveInterpolation) {
+  std::vector<Case> cases = kCasesX;
+  cases[0].histories = false;
+  ExpectCasesAlone(Building{"rules5", Fixture("rules5"), {{"*FrElStep", {"1,1,1,1,5,1"}}, {"*Resp", {"3,4,0,4,0,0,0,0"}}}},
+                   cases);
+}
+
 // The cases of a building that moves in X and Y (and turns): a strong case in both directions and
 // turning, then the short record in X alone at a finer step and a window of its own, then El Centro in Y
 // with a turning ground motion, at a coarse step, without its time histories.
