@@ -468,6 +468,14 @@ INSTANTIATE_TEST_SUITE_P(
                              {{"*Disp", {"1,1,1,1,1,1,1,1"}}, {"*Damp", {"31,31"}}}},
                     Building{"EveryElementThroughTheDesktop", Fixture("everyelement"), kTurned, false, true},
                     Building{"EveryElementOneGroup", Fixture("everyelement"), kTurned, false, false, true},
+                    // P-delta forces, the damping rebuilt at every change, the direction from the
+                    // velocity and the floors' motion without the rocking; Runge-Kutta.
+                    Building{"EveryElementPDelta",
+                             Fixture("everyelement"),
+                             {{"*Modl", {"0,0,0,0,1"}}, {"*Resp", {"3,4,0,0,1,1,2,0"}}}},
+                    Building{"EveryElementRungeKutta",
+                             Fixture("everyelement"),
+                             {{"*Resp", {"3,0,0,0,0,0,0,0"}}, {"*Damp", {"3,11"}}}},
                     Building{"EveryElementModal", Fixture("everyelement"), {{"*Damp", {"11,11"}}, {"*Resp", {"1,4,0,0,0,0,0,0"}}}},
                     // Kinetic-energy damping, eigenvalues by Jacobi, Newmark beta 1/6, the curve
                     // through three samples, instantaneous stiffness and increments.
