@@ -484,6 +484,12 @@ INSTANTIATE_TEST_SUITE_P(
                              {{"*Eign", {"2"}}, {"*Damp", {"24,21"}}, {"*Resp", {"3,6,0,3,0,0,1,1"}}}}),
     [](const testing::TestParamInfo<Building>& info) { return std::string(info.param.name); });
 
+// A "*RestData" line the desktop wrote as its first definition, as definition d.
+std::string Numbered(const std::string& line, int d) {
+  const size_t second = line.find(',', line.find(',') + 1);
+  return std::to_string(d) + "," + std::to_string(d) + line.substr(second);
+}
+
 // One storey of 980 kN on a member of 1000 kN/cm with devices beside it (definitions 1, 2, ...),
 // every element's histories written, elasto-plastic.
 std::string DeviceBuilding(const std::vector<std::string>& definitions) {
@@ -506,12 +512,7 @@ std::string DeviceBuilding(const std::vector<std::string>& definitions) {
   for (size_t d = 1; d <= definitions.size(); ++d)
     lines.push_back(std::to_string(d) + "," + std::to_string(d) + ",DEV" + std::to_string(d));
   lines.push_back("*RestData");
-  for (size_t d = 1; d <= definitions.size(); ++d) {
-    // The desktop writes every definition as its first: the number goes to the definition's own.
-    const std::string& line = definitions[d - 1];
-    const size_t second = line.find(',', line.find(',') + 1);
-    lines.push_back(std::to_string(d) + "," + std::to_string(d) + line.substr(second));
-  }
+  for (size_t d = 1; d <= definitions.size(); ++d) lines.push_back(Numbered(definitions[d - 1], int(d)));
   lines.push_back("*ModeDamp1");
   lines.push_back("1,1,0.02");
   std::string text;
@@ -546,6 +547,19 @@ TEST(DeviceMixes, EveryCaseAsIfItRanAlone) {
     SCOPED_TRACE(changes.empty() ? "beta 1/4" : changes.at("*Resp")[0]);
     ExpectCasesAlone(Building{"devices", DeviceBuilding(mix), changes}, kCasesX);
   }
+}
+
+// The building of every element kind with a history damper on a sway spring in X and a dashpot on
+// the one in Y.
+TEST(DeviceMixes, OnSwaySpringsEveryCaseAsIfItRanAlone) {
+  ExpectCasesAlone(Building{"sway devices",
+                            Fixture("everyelement"),
+                            {{"*Modl", {"0,0,1,0,0"}},
+                             {"*Rest", {"2"}},
+                             {"*RestName", {"1,1,HIS", "2,2,DSH"}},
+                             {"*RestData", {Numbered(Definition(3011), 1), Numbered(Definition(4000), 2)}},
+                             {"*SwayRest", {"1,1,1,1,1.0", "2,1,1,2,1.0"}}}},
+                   kCasesXY);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DeviceBuildings, testing::ValuesIn(chaintest::kDeviceCases),
