@@ -288,28 +288,41 @@ struct Device4005 {
   }
 };
 
-// Code 5001 with linear laws: a support spring k0 in series with a dashpot c1 beside an inertance
-// m2, each integrated by the trapezoidal rule. The branch deformation y, its rate w and the rate's
-// rate a are the state; the force is k0 (u - y) = c1 w + m2 a.
+// Code 5001: a support spring k0 (0: none, the branches follow the deformation) in series with a
+// dashpot c1 of law `law` beside an inertance m2, each integrated by the trapezoidal rule. The
+// branch deformation y, its rate w and the rate's rate a are the state; the force is
+// k0 (u - y) = D(w) + m2 a.
 struct Device5001 {
-  double k0, c1, m2, h = kDt / 2.0;
+  double k0, c1, m2;
+  int law = 0;  // 0 linear, 1 bilinear in the rate (slope ratio alpha beyond vl), 2 power alpha beyond vl
+  double vl = 0.0, alpha = 1.0;
+  double h = kDt / 2.0;
   double y = 0.0, w = 0.0, a = 0.0;
+  double Dashpot(double v) const {
+    const double s = v < 0.0 ? -1.0 : 1.0, r = std::fabs(v);
+    if (law == 1) return r <= vl ? c1 * v : s * (alpha * c1 * (r - vl) + c1 * vl);
+    if (law == 2) return r <= vl ? c1 * std::pow(vl, alpha - 1.0) * v : s * c1 * std::pow(r, alpha);
+    return c1 * v;
+  }
   double operator()(double u) {
-    // y1 = y + h (w + w1), w1 = w + h (a + a1), k0 (u - y1) = c1 w1 + m2 a1: solve for a1.
-    // w1 = w + h a + h a1; y1 = y + h w + h (w + h a) + h^2 a1.
-    const double wB = w + h * a, yB = y + h * w + h * wB;
-    double a1, w1, y1;
-    if (k0 > 0.0) {
-      a1 = (k0 * (u - yB) - c1 * wB) / (m2 + c1 * h + k0 * h * h);
-      w1 = wB + h * a1;
-      y1 = yB + h * h * a1;
-    } else {  // rigid support: the branch follows u
-      y1 = u;
-      w1 = (u - y) / h - w;
+    // y1 = y + h (w + w1), w1 = w + h (a + a1): w1 and a1 follow from y1.
+    auto rates = [&](double y1, double& w1, double& a1) {
+      w1 = (y1 - y) / h - w;
       a1 = (w1 - w) / h - a;
+    };
+    double y1 = u, w1, a1;
+    if (k0 > 0.0) {
+      // k0 (u - y1) = D(w1) + m2 a1; the right side less the left grows with y1.
+      double lo = y - 100.0, hi = y + 100.0;
+      for (int k = 0; k < 200; ++k) {
+        y1 = 0.5 * (lo + hi);
+        rates(y1, w1, a1);
+        (Dashpot(w1) + m2 * a1 - k0 * (u - y1) > 0.0 ? hi : lo) = y1;
+      }
     }
+    rates(y1, w1, a1);
     y = y1, w = w1, a = a1;
-    return c1 * w1 + m2 * a1;
+    return Dashpot(w1) + m2 * a1;
   }
 };
 
@@ -451,11 +464,17 @@ const std::vector<double> k5001Second = {3.0, 0, 20.0, 0.4, 0.05, 0, 0.0, 2, 400
 const std::vector<double> k5001Both = {3.0, 0, 20.0, 0.4, 0.05, 0, 0.0, 3, 400.0, 250.0, 1.1, 0.9, 1.0, 1.2, 20.0, 2, 1.5};
 // Without a support spring the dashpot follows the deformation itself; without an inertance there,
 // as the force would rest on the printed deformation's second differences.
+// The same with a dashpot bilinear in its rate and one of a power law.
+const std::vector<double> k5001Bilinear = {3.0, 1, 8.0, 0.3, 0.05, 0, 0.0, 3, 400.0, 250.0, 1.1, 0.9, 1.0, 1.2, 20.0, 2, 1.5};
+const std::vector<double> k5001Power = {3.0, 2, 4.0, 0.45, 0.05, 0, 0.0, 3, 400.0, 250.0, 1.1, 0.9, 1.0, 1.2, 20.0, 2, 1.5};
 const std::vector<double> k5001Rigid = {3.0, 0, 20.0, 0.4, 0.0, 0, 0.0, 0, 400.0, 250.0, 1.1, 0.9, 1.0, 1.2, 20.0, 2, 1.5};
 
-// The linear code-5001 chain of the typed values.
+// The code-5001 chain of the typed values: every law's coefficient is that of one device times its
+// factor, the devices' count and the angle's projection (the power law's coefficient by the rate's
+// projection to its power); the limit velocity is the device's, seen along the element.
 Device5001 Chain5001(const std::vector<double>& v) {
   const double c = std::cos(v[14] * M_PI / 180.0), N = v[15] * v[16], c2 = c * c;
+  const int law = static_cast<int>(v[1]);
   double k0 = 0.0;
   switch (static_cast<int>(v[7])) {
     case 1: k0 = v[13] * v[8] * N * c2; break;
@@ -463,7 +482,8 @@ Device5001 Chain5001(const std::vector<double>& v) {
     case 3: k0 = N * c2 / (1.0 / (v[13] * v[8]) + 1.0 / v[9]); break;
     default: break;
   }
-  return Device5001{k0, v[0] * v[10] * N * c2, v[4] * v[11] * N * c2};
+  const double c1 = v[0] * v[10] * N * (law == 2 ? std::pow(c, v[3] + 1.0) : c2);
+  return Device5001{k0, c1, v[4] * v[11] * N * c2, law, law == 0 ? v[2] : v[2] / c, v[3]};
 }
 
 const std::vector<double> k4005 = {2.5, 3.0, 0.047, 0, 20.0, 1.6, 1.2, 40.0, 2, 0.5, 0.1, 40.0};
@@ -497,6 +517,10 @@ const DeviceCase kCases[] = {
     {"Code5001Support", 5001, k5001Support, false, 0.0, [] { return Law(Chain5001(k5001Support)); }, 0.0},
     {"Code5001SecondSupport", 5001, k5001Second, false, 0.0, [] { return Law(Chain5001(k5001Second)); }, 0.0},
     {"Code5001BothSupports", 5001, k5001Both, false, 0.0, [] { return Law(Chain5001(k5001Both)); }, 0.0},
+    {"Code5001BilinearDashpot", 5001, k5001Bilinear, false, 0.0, [] { return Law(Chain5001(k5001Bilinear)); }, 0.0},
+    {"Code5001PowerDashpot", 5001, k5001Power, false, 0.0, [] { return Law(Chain5001(k5001Power)); }, 0.0},
+    {"Code5001PowerDashpotInTf", 5001, Tf(k5001Power, {0, 4, 6, 8, 9}), true, 0.0,
+     [] { return Law(Chain5001(Tf(k5001Power, {0, 4, 6, 8, 9}))); }, 0.0},
     {"Code5001Rigid", 5001, k5001Rigid, false, 0.0, [] { return Law(Chain5001(k5001Rigid)); }, 0.0,
      false, true},
     // Between two floors.
