@@ -291,13 +291,22 @@ struct Device4005 {
 // Code 5001: a support spring k0 (0: none, the branches follow the deformation) in series with a
 // dashpot c1 of law `law` beside an inertance m2, each integrated by the trapezoidal rule. The
 // branch deformation y, its rate w and the rate's rate a are the state; the force is
-// k0 (u - y) = D(w) + m2 a.
+// S(u - y) = D(w) + m2 a, with S the support spring: linear, or with a slip force F1 bilinear
+// with kinematic hardening of slope r2 k0.
 struct Device5001 {
   double k0, c1, m2;
   int law = 0;  // 0 linear, 1 bilinear in the rate (slope ratio alpha beyond vl), 2 power alpha beyond vl
   double vl = 0.0, alpha = 1.0;
+  double F1 = 0.0, r2 = 1.0;  // the support spring's slip force (0: none) and second slope ratio
   double h = kDt / 2.0;
   double y = 0.0, w = 0.0, a = 0.0;
+  double xs = 0.0, Fs = 0.0;  // the support spring's deformation and force
+  double Support(double x) const {
+    const double F = Fs + k0 * (x - xs);
+    if (F1 <= 0.0) return F;
+    const double k2 = r2 * k0, reach = F1 - k2 * F1 / k0;
+    return std::clamp(F, k2 * x - reach, k2 * x + reach);
+  }
   double Dashpot(double v) const {
     const double s = v < 0.0 ? -1.0 : 1.0, r = std::fabs(v);
     if (law == 1) return r <= vl ? c1 * v : s * (alpha * c1 * (r - vl) + c1 * vl);
@@ -317,8 +326,10 @@ struct Device5001 {
       for (int k = 0; k < 200; ++k) {
         y1 = 0.5 * (lo + hi);
         rates(y1, w1, a1);
-        (Dashpot(w1) + m2 * a1 - k0 * (u - y1) > 0.0 ? hi : lo) = y1;
+        (Dashpot(w1) + m2 * a1 - Support(u - y1) > 0.0 ? hi : lo) = y1;
       }
+      Fs = Support(u - y1);
+      xs = u - y1;
     }
     rates(y1, w1, a1);
     y = y1, w = w1, a = a1;
@@ -467,6 +478,8 @@ const std::vector<double> k5001Both = {3.0, 0, 20.0, 0.4, 0.05, 0, 0.0, 3, 400.0
 // The same with a dashpot bilinear in its rate and one of a power law.
 const std::vector<double> k5001Bilinear = {3.0, 1, 8.0, 0.3, 0.05, 0, 0.0, 3, 400.0, 250.0, 1.1, 0.9, 1.0, 1.2, 20.0, 2, 1.5};
 const std::vector<double> k5001Power = {3.0, 2, 4.0, 0.45, 0.05, 0, 0.0, 3, 400.0, 250.0, 1.1, 0.9, 1.0, 1.2, 20.0, 2, 1.5};
+// A support spring that slips at 25 kN a device (on a factor of 1.3).
+const std::vector<double> k5001Slip = {3.0, 0, 20.0, 0.4, 0.05, 1, 25.0, 1, 400.0, 250.0, 1.1, 0.9, 1.3, 1.2, 20.0, 2, 1.5};
 const std::vector<double> k5001Rigid = {3.0, 0, 20.0, 0.4, 0.0, 0, 0.0, 0, 400.0, 250.0, 1.1, 0.9, 1.0, 1.2, 20.0, 2, 1.5};
 
 // The code-5001 chain of the typed values: every law's coefficient is that of one device times its
@@ -483,7 +496,9 @@ Device5001 Chain5001(const std::vector<double>& v) {
     default: break;
   }
   const double c1 = v[0] * v[10] * N * (law == 2 ? std::pow(c, v[3] + 1.0) : c2);
-  return Device5001{k0, c1, v[4] * v[11] * N * c2, law, law == 0 ? v[2] : v[2] / c, v[3]};
+  Device5001 d{k0, c1, v[4] * v[11] * N * c2, law, law == 0 ? v[2] : v[2] / c, v[3]};
+  if (v[5] == 1.0) d.F1 = v[6] * v[12] * N * c, d.r2 = 0.00001;
+  return d;
 }
 
 const std::vector<double> k4005 = {2.5, 3.0, 0.047, 0, 20.0, 1.6, 1.2, 40.0, 2, 0.5, 0.1, 40.0};
@@ -521,6 +536,9 @@ const DeviceCase kCases[] = {
     {"Code5001PowerDashpot", 5001, k5001Power, false, 0.0, [] { return Law(Chain5001(k5001Power)); }, 0.0},
     {"Code5001PowerDashpotInTf", 5001, Tf(k5001Power, {0, 4, 6, 8, 9}), true, 0.0,
      [] { return Law(Chain5001(Tf(k5001Power, {0, 4, 6, 8, 9}))); }, 0.0},
+    {"Code5001SlippingSupport", 5001, k5001Slip, false, 0.0, [] { return Law(Chain5001(k5001Slip)); }, 0.0},
+    {"Code5001SlippingSupportInTf", 5001, Tf(k5001Slip, {0, 4, 6, 8, 9}), true, 0.0,
+     [] { return Law(Chain5001(Tf(k5001Slip, {0, 4, 6, 8, 9}))); }, 0.0},
     {"Code5001Rigid", 5001, k5001Rigid, false, 0.0, [] { return Law(Chain5001(k5001Rigid)); }, 0.0,
      false, true},
     // Between two floors.

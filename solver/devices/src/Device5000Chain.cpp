@@ -219,7 +219,9 @@ void NonlinearSpringIncrement(int law, double k, double F1, double r2, double F2
   }
   const double kNew = FTry == reference ? kTan : (FTry - reference) / delta;
   const double kPrime = kCur;
-  if (std::fabs(1.0 - kNew / kPrime) > kTolerance) {
+  // A reversal resets the current stiffness inside the law: the increment was then worked out with
+  // another stiffness than the spring now has, and the chain must be solved again with this one.
+  if (std::fabs(1.0 - kNew / kPrime) > kTolerance || std::fabs(1.0 - kPrime / kc) > kTolerance) {
     state = keptState;
     direction = keptDirection;
     repeat = true;
