@@ -298,6 +298,7 @@ struct Device5001 {
   int law = 0;  // 0 linear, 1 bilinear in the rate (slope ratio alpha beyond vl), 2 power alpha beyond vl
   double vl = 0.0, alpha = 1.0;
   double F1 = 0.0, r2 = 1.0;  // the support spring's slip force (0: none) and second slope ratio
+  double kb = 0.0;            // a spring beside the dashpot (code 5002)
   double h = kDt / 2.0;
   double y = 0.0, w = 0.0, a = 0.0;
   double xs = 0.0, Fs = 0.0;  // the support spring's deformation and force
@@ -326,14 +327,14 @@ struct Device5001 {
       for (int k = 0; k < 200; ++k) {
         y1 = 0.5 * (lo + hi);
         rates(y1, w1, a1);
-        (Dashpot(w1) + m2 * a1 - Support(u - y1) > 0.0 ? hi : lo) = y1;
+        (kb * y1 + Dashpot(w1) + m2 * a1 - Support(u - y1) > 0.0 ? hi : lo) = y1;
       }
       Fs = Support(u - y1);
       xs = u - y1;
     }
     rates(y1, w1, a1);
     y = y1, w = w1, a = a1;
-    return Dashpot(w1) + m2 * a1;
+    return kb * y1 + Dashpot(w1) + m2 * a1;
   }
 };
 
@@ -352,6 +353,8 @@ struct DeviceCase {
   double elastic = 0.0;
   bool between = false;  // beside the second of two storeys, not down to the base
   bool paired = false;   // held by the mean of each two steps' forces
+  // Of the largest force: a slipping spring is solved by iteration to a thousandth of its secant.
+  double tolerance = 2e-3;
 };
 
 std::ostream& operator<<(std::ostream& out, const DeviceCase& c) { return out << c.name; }
@@ -458,7 +461,7 @@ TEST_P(DeviceLaws, PrintedForcesFollowTheDeviceLaw) {
     const double printed = c.paired && i > 0 ? 0.5 * (run.F[i] + run.F[i - 1]) : run.F[i];
     const double held = c.paired && i > 0 ? 0.5 * (expected + before) : expected;
     before = expected;
-    if (std::fabs(printed - held) > 2e-3 * largest && ++wrong <= 5)
+    if (std::fabs(printed - held) > c.tolerance * largest && ++wrong <= 5)
       ADD_FAILURE() << "step " << i + 1 << " at " << run.u[i] << ": printed " << printed << ", the law gives " << held;
   }
   EXPECT_EQ(wrong, 0) << "steps whose printed force is not the law's";
@@ -501,6 +504,45 @@ Device5001 Chain5001(const std::vector<double>& v) {
   return d;
 }
 
+// Code 5002 typed as: material, area factor 1, thickness, frequency source, period, (spare),
+// temperature, slip, slip force, support source, support stiffness, area factor 2, slip factor,
+// angle, count, multiplier. Its material at the period's frequency is a spring KD beside a
+// dashpot CD, behind the support spring.
+struct Device5002Values {
+  double KD, CD, ks, K;  // K: the stiffness it lends the eigen analysis
+  Device5001 chain;
+};
+Device5002Values Chain5002(const std::vector<double>& v, bool tf) {
+  struct Material {
+    double a, b, alpha, G, C1, C2, Tr;
+  };
+  const Material materials[2] = {{0.000056, 2.1, 0.558, 3.92, 14.06, 97.32, 20.0},
+                                 {0.0000409, 2.481, 0.5779, 6.022, 13.93, 85.35, 20.0}};
+  const Material& m = materials[static_cast<int>(v[0]) - 1];
+  const double T = v[6], aT = std::exp(-m.C1 * (T - m.Tr) / (m.C2 + T - m.Tr));
+  const double a = m.a * std::pow(aT, m.alpha), b = m.b * std::pow(aT, m.alpha);
+  const double G = m.G / 1000.0 / (tf ? kGravity : 1.0);  // kN/cm2 of the material, in the data's unit
+  const double c = std::cos(v[13] * M_PI / 180.0), N = v[14] * v[15];
+  const double A = v[11] * v[1] * N * c * c, t = v[2];
+  const double w = 2.0 * M_PI / v[4];
+  const double X = std::pow(w, m.alpha), X2 = std::pow(w, 2.0 * m.alpha);
+  const double cs = std::cos(m.alpha * M_PI / 2.0), sn = std::sin(m.alpha * M_PI / 2.0);
+  const double N1 = 1.0 + a * b * X2 + (a + b) * cs * X, D = 1.0 + a * a * X2 + 2.0 * a * cs * X;
+  Device5002Values d{};
+  d.KD = G * N1 / D * A / t;
+  const double eta = (b - a) * X * sn / N1;
+  d.CD = eta * d.KD / w;
+  d.ks = v[9] == 1.0 ? v[10] * N * c * c : 0.0;
+  d.K = d.ks > 0.0 ? d.KD * d.ks / (d.KD + d.ks / (1.0 + eta * eta / (d.ks / d.KD + 1.0))) : d.KD;
+  d.chain = Device5001{d.ks, d.CD, 0.0};
+  d.chain.kb = d.KD;
+  if (v[7] == 1.0) d.chain.F1 = v[8] * v[12] * N * c, d.chain.r2 = 0.00001;
+  return d;
+}
+const std::vector<double> k5002Support = {1, 900.0, 1.4, 0, 0.8, 0, 28.0, 0, 0.0, 1, 600.0, 1.2, 1.0, 15.0, 2, 1.5};
+const std::vector<double> k5002Slip = {2, 900.0, 1.4, 0, 0.8, 0, 12.0, 1, 6.0, 1, 600.0, 1.2, 1.3, 15.0, 2, 1.5};
+const std::vector<double> k5002Rigid = {2, 900.0, 1.4, 0, 0.6, 0, 12.0, 0, 0.0, 0, 600.0, 1.2, 1.0, 15.0, 2, 1.5};
+
 const std::vector<double> k4005 = {2.5, 3.0, 0.047, 0, 20.0, 1.6, 1.2, 40.0, 2, 0.5, 0.1, 40.0};
 // The stiffness that code 4005 lends the eigen analysis: count x area x coefficient x b1 x b2 over
 // the divisor.
@@ -539,6 +581,14 @@ const DeviceCase kCases[] = {
     {"Code5001SlippingSupport", 5001, k5001Slip, false, 0.0, [] { return Law(Chain5001(k5001Slip)); }, 0.0},
     {"Code5001SlippingSupportInTf", 5001, Tf(k5001Slip, {0, 4, 6, 8, 9}), true, 0.0,
      [] { return Law(Chain5001(Tf(k5001Slip, {0, 4, 6, 8, 9}))); }, 0.0},
+    {"Code5002", 5002, k5002Support, false, 0.0, [] { return Law(Chain5002(k5002Support, false).chain); },
+     Chain5002(k5002Support, false).K},
+    {"Code5002InTf", 5002, Tf(k5002Support, {8, 10}), true, 0.0,
+     [] { return Law(Chain5002(Tf(k5002Support, {8, 10}), true).chain); }, Chain5002(k5002Support, false).K},
+    {"Code5002SlippingSupport", 5002, k5002Slip, false, 0.0, [] { return Law(Chain5002(k5002Slip, false).chain); },
+     Chain5002(k5002Slip, false).K, false, false, 5e-3},
+    {"Code5002Rigid", 5002, k5002Rigid, false, 0.0, [] { return Law(Chain5002(k5002Rigid, false).chain); },
+     Chain5002(k5002Rigid, false).K, false, true},
     {"Code5001Rigid", 5001, k5001Rigid, false, 0.0, [] { return Law(Chain5001(k5001Rigid)); }, 0.0,
      false, true},
     // Between two floors.

@@ -211,7 +211,11 @@ void NonlinearSpringIncrement(int law, double k, double F1, double r2, double F2
   const double xTry = xAcc + delta;
   double FTry = 0.0, reference = FPrev;
   if (law == SPRING_LAW_BILINEAR) {
-    BilinearSpringLaw(k, F1, r2, state, direction, xAcc, FPrev, xTry, kCur, kTan, FTry);
+    // The law sets its stiffness back to the elastic one on a reversal for its own trial force. The
+    // chain's current stiffness only moves towards the secant: the increment was worked out with it,
+    // and a reversal found again in every pass would otherwise hold it at the elastic stiffness.
+    double kLaw = kCur;
+    BilinearSpringLaw(k, F1, r2, state, direction, xAcc, FPrev, xTry, kLaw, kTan, FTry);
   } else {
     double unused = 0.0;
     TrilinearSpringLaw(k, F1, r2, F2, r3, xTry, kTan, FTry);
@@ -219,9 +223,7 @@ void NonlinearSpringIncrement(int law, double k, double F1, double r2, double F2
   }
   const double kNew = FTry == reference ? kTan : (FTry - reference) / delta;
   const double kPrime = kCur;
-  // A reversal resets the current stiffness inside the law: the increment was then worked out with
-  // another stiffness than the spring now has, and the chain must be solved again with this one.
-  if (std::fabs(1.0 - kNew / kPrime) > kTolerance || std::fabs(1.0 - kPrime / kc) > kTolerance) {
+  if (std::fabs(1.0 - kNew / kPrime) > kTolerance) {
     state = keptState;
     direction = keptDirection;
     repeat = true;
