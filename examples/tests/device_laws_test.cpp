@@ -355,6 +355,7 @@ struct DeviceCase {
   bool paired = false;   // held by the mean of each two steps' forces
   // Of the largest force: a slipping spring is solved by iteration to a thousandth of its secant.
   double tolerance = 2e-3;
+  bool y = false;  // beside the member of a Y frame, the wave in Y
 };
 
 std::ostream& operator<<(std::ostream& out, const DeviceCase& c) { return out << c.name; }
@@ -369,7 +370,30 @@ std::string Values(const std::vector<double>& values) {
 // beside the first storey (down to the base) or, with `between`, beside the second of two storeys
 // (between two floors), under the first 4 s of El Centro NS, every step printed. The device is the
 // frame's last element.
+// One storey of 980 kN with a member of 150 kN/cm on the X frame X1 and on the Y frame Y1, the device
+// of definition 1 beside the Y frame's member, under El Centro NS in Y.
+std::string BuildingInY(const DeviceCase& c) {
+  const double f = c.tf ? 1.0 / kGravity : 1.0;
+  std::string t;
+  auto line = [&](const std::string& text) { t += text + "\r\n"; };
+  for (const std::string& l : std::initializer_list<std::string>{
+           "*Titl", "1,Device in Y", "*Unit", c.tf ? "1" : "0", "*Disp", "1,1,0,0,0,0,0,0", "*Flor", "1", "*Fram", "1,1",
+           "*FramMaEl", "1,1,1,1,1", "2,1,1,1,2", "*Rest", "1", "*Wave", "1", "*Grop", "1", "*Case", "1,1,1", "*Matr",
+           "0,0,0", "*Eign", "1", "*Damp", "2,0", "*Resp", "3,4,0,0,0,0,0,0", "*Modl", "0,0,1,0,0", "*FlorName", "1,1,RF",
+           "*FlorHeig", "1,1,1,350.0", "*FlorWeig", "1,1," + Number(980.0 * f) + "," + Number(980.0 * f) + ",0.0",
+           "*FramName", "1,1,1,X1", "2,1,1,Y1", "*FrMaData", "1,1,1,1,1,1", "2,1,1,1,1,1", "*FrElData",
+           "1,1,1,1,1,1,-1,1,1", "2,1,1,1,1,1,-1,1,1", "2,1,1,2,2,1,-1,1,1", "*FrElStif",
+           "1,1,1,1,1," + Number(kMember * f), "2,1,1,1,1," + Number(kMember * f), "*FrElRest",
+           "2,1,1,2,2,1" + (c.restFactor != 0.0 ? "," + Number(c.restFactor) : std::string()), "*RestName", "1,1,DEV",
+           "*RestData", "1,1," + std::to_string(c.code) + Values(c.values), "*FrElStep", "2,1,1,2,2,1", "*ModeDamp1",
+           "1,2,0.02", "*WaveData", "1,2,ELCENTRO,3,0.0,0.0,0.0,1.0,0.0", "*WaveTime", "1,0.0,4.0,0.01,1,0.0,4.0,0.01",
+           "*CaseWave", "1,1,1"})
+    line(l);
+  return t;
+}
+
 std::string Building(const DeviceCase& c) {
+  if (c.y) return BuildingInY(c);
   const double f = c.tf ? 1.0 / kGravity : 1.0;
   const int storeys = c.between ? 2 : 1;
   const std::string n = std::to_string(storeys + 1);
@@ -412,7 +436,7 @@ struct DeviceHistory {
   std::vector<double> periods;
 };
 
-DeviceHistory RunDevice(const std::string& text, int element) {
+DeviceHistory RunDevice(const std::string& text, const std::string& history) {
   DeviceHistory h;
   chaintest::Chain chain(chaintest::Chain::FromText{}, "device", text);
   chain.RunThroughResponse();
@@ -423,9 +447,7 @@ DeviceHistory RunDevice(const std::string& text, int element) {
   h.periods = chain.ReadStore().periods;
   std::string out;
   EXPECT_EQ(chain.Run(CHAIN_CSV_EXPORT, "'" + chain.data + "'", &out), 0) << out;
-  char file[24];
-  std::snprintf(file, sizeof file, "El-X01%02d.csv", element);
-  for (const auto& row : chaintest::HistoryRows(chain.data + "/History(1)/" + file, 1)) {
+  for (const auto& row : chaintest::HistoryRows(chain.data + "/History(1)/" + history, 1)) {
     h.u.push_back(row[3]);
     h.F.push_back(row[4]);
   }
@@ -436,7 +458,8 @@ class DeviceLaws : public testing::TestWithParam<DeviceCase> {};
 
 TEST_P(DeviceLaws, PrintedForcesFollowTheDeviceLaw) {
   const DeviceCase& c = GetParam();
-  const DeviceHistory run = RunDevice(Building(c), c.between ? 3 : 2);
+  const DeviceHistory run = RunDevice(Building(c), c.y ? "El-Y0102.csv" : c.between ? "El-X0103.csv"
+                                                                                    : "El-X0102.csv");
   ASSERT_GT(run.u.size(), 300u);
   ASSERT_EQ(run.F.size(), run.u.size());
   // The eigen analysis: the members and the device's elastic stiffness (masses of 1 kN s2/cm).
@@ -444,6 +467,8 @@ TEST_P(DeviceLaws, PrintedForcesFollowTheDeviceLaw) {
   const std::vector<double> periods =
       c.between ? chaintest::Periods({1.0, 1.0}, {2 * kMember + c.elastic, -kMember - c.elastic,
                                                   -kMember - c.elastic, kMember + c.elastic})
+      : c.y     ? std::vector<double>{2.0 * M_PI * std::sqrt(1.0 / kMember),
+                                      2.0 * M_PI * std::sqrt(1.0 / (kMember + c.elastic))}
                 : std::vector<double>{2.0 * M_PI * std::sqrt(1.0 / (kMember + c.elastic))};
   ASSERT_EQ(run.periods.size(), periods.size());
   for (size_t i = 0; i < periods.size(); ++i)
@@ -589,6 +614,17 @@ const DeviceCase kCases[] = {
      Chain5002(k5002Slip, false).K, false, false, 5e-3},
     {"Code5002Rigid", 5002, k5002Rigid, false, 0.0, [] { return Law(Chain5002(k5002Rigid, false).chain); },
      Chain5002(k5002Rigid, false).K, false, true},
+    // In a Y frame.
+    {"Code91InY", 91, k91Every, false, 0.0, [] { return Law(Device91(k91Every)); }, Device91(k91Every).Elastic(), false,
+     false, 2e-3, true},
+    {"Code93InY", 93, {3.5, 120.0}, true, 1.3, [] { return Law(Device92(Code93As92(3.5, 120.0, 1.3, 1.0 / kGravity))); },
+     (190.5 + 95.3) * 120.0 * 1.3 / 350.0, false, false, 2e-3, true},
+    {"Code4005InY", 4005, k4005, false, 0.0, [] { return Law(Device4005(k4005)); }, k4005Equivalent, false, false, 2e-3,
+     true},
+    {"Code5001InY", 5001, k5001Slip, false, 0.0, [] { return Law(Chain5001(k5001Slip)); }, 0.0, false, false, 2e-3,
+     true},
+    {"Code5002InY", 5002, k5002Support, false, 0.0, [] { return Law(Chain5002(k5002Support, false).chain); },
+     Chain5002(k5002Support, false).K, false, false, 2e-3, true},
     {"Code5001Rigid", 5001, k5001Rigid, false, 0.0, [] { return Law(Chain5001(k5001Rigid)); }, 0.0,
      false, true},
     // Between two floors.
