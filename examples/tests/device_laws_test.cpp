@@ -434,6 +434,7 @@ std::string Building(const DeviceCase& c) {
 struct DeviceHistory {
   std::vector<double> u, F;
   std::vector<double> periods;
+  std::vector<double> strainEnergy;  // of the energy table, per step (data force unit x m)
 };
 
 DeviceHistory RunDevice(const std::string& text, const std::string& history) {
@@ -447,6 +448,8 @@ DeviceHistory RunDevice(const std::string& text, const std::string& history) {
   h.periods = chain.ReadStore().periods;
   std::string out;
   EXPECT_EQ(chain.Run(CHAIN_CSV_EXPORT, "'" + chain.data + "'", &out), 0) << out;
+  for (const auto& row : chaintest::HistoryRows(chain.data + "/History(1)/Energy.csv", 0))
+    h.strainEnergy.push_back(row[4]);
   for (const auto& row : chaintest::HistoryRows(chain.data + "/History(1)/" + history, 1)) {
     h.u.push_back(row[3]);
     h.F.push_back(row[4]);
@@ -490,6 +493,22 @@ TEST_P(DeviceLaws, PrintedForcesFollowTheDeviceLaw) {
       ADD_FAILURE() << "step " << i + 1 << " at " << run.u[i] << ": printed " << printed << ", the law gives " << held;
   }
   EXPECT_EQ(wrong, 0) << "steps whose printed force is not the law's";
+  // The strain energy: the member's and the device's work on the printed steps (trapezoid rule),
+  // where the device's storey is the building's only moving one.
+  if (c.between) return;
+  ASSERT_EQ(run.strainEnergy.size(), run.u.size());
+  double work = 0.0, most = 0.0;
+  for (size_t i = 1; i < run.u.size(); ++i) most = std::max(most, std::fabs(run.strainEnergy[i]));
+  ASSERT_GT(most, 0.0);
+  int off = 0;
+  for (size_t i = 1; i < run.u.size(); ++i) {
+    work += 0.5 * (run.F[i] + run.F[i - 1]) * (run.u[i] - run.u[i - 1]);
+    const double expected = (0.5 * kMember * f * run.u[i] * run.u[i] + work) * 0.01;
+    if (std::fabs(run.strainEnergy[i] - expected) > 5e-3 * most && ++off <= 5)
+      ADD_FAILURE() << "step " << i + 1 << ": printed strain energy " << run.strainEnergy[i] << ", the work done "
+                    << expected;
+  }
+  EXPECT_EQ(off, 0) << "steps whose printed strain energy is not the work done";
 }
 
 // clang-format off
