@@ -515,6 +515,7 @@ TEST_P(DeviceLaws, PrintedForcesFollowTheDeviceLaw) {
 const std::vector<double> k91Plain = {90.0, 30.0, 0.08, 55.0, 1, 40.0, 1.3, 0, 0.0, 0.0, 1.0, 1};
 const std::vector<double> k91Every = {90.0, 30.0, 0.08, 55.0, 2, 40.0, 1.3, 1, 700.0, 25.0, 1.5, 2};
 const std::vector<double> k92 = {120.0, 20.0, 0.05, 80.0, 15.0, 0.3, 35.0, -0.2};
+const std::vector<double> k92Hardening = {110.0, 18.0, 0.07, 85.0, 12.0, 0.35, 30.0, 0.04};
 // Code 5001 typed as: damping, law, limit velocity, exponent, inertance, slip, slip force, support
 // source, support stiffness, second support stiffness, the four factors, angle, count, multiplier.
 const std::vector<double> k5001Support = {3.0, 0, 20.0, 0.4, 0.05, 0, 0.0, 1, 400.0, 250.0, 1.1, 0.9, 1.0, 1.2, 20.0, 2, 1.5};
@@ -587,6 +588,33 @@ const std::vector<double> k5002Support = {1, 900.0, 1.4, 0, 0.8, 0, 28.0, 0, 0.0
 const std::vector<double> k5002Slip = {2, 900.0, 1.4, 0, 0.8, 0, 12.0, 1, 6.0, 1, 600.0, 1.2, 1.3, 15.0, 2, 1.5};
 const std::vector<double> k5002Rigid = {2, 900.0, 1.4, 0, 0.6, 0, 12.0, 0, 0.0, 0, 600.0, 1.2, 1.0, 15.0, 2, 1.5};
 
+// Code 1031 typed as: material, area, thickness, temperature mode, temperature, frequency mode,
+// period, series spring, its stiffness, modulus factor, angle, multiplier, count. At the period's
+// frequency its material is a spring K beside a dashpot C.
+struct Kelvin1031 {
+  double K, C;
+  double u0 = 0.0, v0 = 0.0;
+  double operator()(double u) {
+    const double v = 2.0 * (u - u0) / kDt - v0;
+    u0 = u, v0 = v;
+    return K * u + C * v;
+  }
+};
+Kelvin1031 Device1031(const std::vector<double>& v, bool tf) {
+  const double a = 5.6e-05, b = 2.1, alpha = 0.558, G = 3.92;
+  const double f = tf ? 1.0 / kGravity : 1.0, T = v[4], omega = 2.0 * M_PI / v[6];
+  const double aT = std::exp(-((T - 20.0) * 14.06) / ((97.32 + T) - 20.0));
+  const double A1 = a * std::pow(aT, alpha), B1 = b * std::pow(aT, alpha), w = std::pow(omega, alpha);
+  const double phi = alpha * M_PI * 0.5;
+  const double R = A1 * B1 * w * w + 1.0 + (A1 + B1) * w * std::cos(phi);
+  const double D = 1.0 + 2.0 * A1 * w * std::cos(phi) + A1 * A1 * w * w;
+  const double G1 = v[9] * (f * G * R / D) * v[1] / v[2] / 1000.0;
+  const double c = std::cos(v[10] * M_PI / 180.0), scale = c * c * v[11] * v[12];
+  const double K = G1 * scale, C = (B1 - A1) * w * std::sin(phi) / R * G1 / omega * scale;
+  return Kelvin1031{K, C};
+}
+const std::vector<double> k1031 = {111, 2400.0, 1.5, 0, 24.0, 1, 0.7, 0, 0.0, 1.15, 18.0, 1.5, 2};
+
 const std::vector<double> k4005 = {2.5, 3.0, 0.047, 0, 20.0, 1.6, 1.2, 40.0, 2, 0.5, 0.1, 40.0};
 // The stiffness that code 4005 lends the eigen analysis: count x area x coefficient x b1 x b2 over
 // the divisor.
@@ -605,6 +633,7 @@ const DeviceCase kCases[] = {
     {"Code92", 92, k92, false, 0.0, [] { return Law(Device92(k92)); }, 200.0},
     {"Code92InTf", 92, Tf(k92, {0, 1, 3, 4, 6}), true, 0.0, [] { return Law(Device92(Tf(k92, {0, 1, 3, 4, 6}))); },
      200.0},
+    {"Code92Hardening", 92, k92Hardening, false, 0.0, [] { return Law(Device92(k92Hardening)); }, 195.0},
     {"Code93", 93, {3.5, 120.0}, false, 1.3, [] { return Law(Device92(Code93As92(3.5, 120.0, 1.3, 1.0))); },
      (190.5 + 95.3) * 120.0 * 1.3 / 350.0},
     {"Code93InTf", 93, {3.5, 120.0}, true, 1.3,
@@ -644,6 +673,10 @@ const DeviceCase kCases[] = {
      true},
     {"Code5002InY", 5002, k5002Support, false, 0.0, [] { return Law(Chain5002(k5002Support, false).chain); },
      Chain5002(k5002Support, false).K, false, false, 2e-3, true},
+    {"Code1031", 1031, k1031, false, 0.0, [] { return Law(Device1031(k1031, false)); }, Device1031(k1031, false).K,
+     false, true},
+    {"Code1031InTf", 1031, k1031, true, 0.0, [] { return Law(Device1031(k1031, true)); }, Device1031(k1031, false).K,
+     false, true},
     {"Code5001Rigid", 5001, k5001Rigid, false, 0.0, [] { return Law(Chain5001(k5001Rigid)); }, 0.0,
      false, true},
     // Between two floors.
