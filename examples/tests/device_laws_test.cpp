@@ -356,6 +356,9 @@ struct DeviceCase {
   // Of the largest force: a slipping spring is solved by iteration to a thousandth of its secant.
   double tolerance = 2e-3;
   bool y = false;  // beside the member of a Y frame, the wave in Y
+  // The device's value in the devices' matrix of the eigenvalue program (at no time step), in the
+  // data's units; negative: not held.
+  double damping = -1.0;
 };
 
 std::ostream& operator<<(std::ostream& out, const DeviceCase& c) { return out << c.name; }
@@ -434,7 +437,8 @@ std::string Building(const DeviceCase& c) {
 struct DeviceHistory {
   std::vector<double> u, F;
   std::vector<double> periods;
-  std::vector<double> strainEnergy;  // of the energy table, per step (data force unit x m)
+  std::vector<double> strainEnergy;   // of the energy table, per step (data force unit x m)
+  std::vector<double> deviceDamping;  // the devices' matrix the eigenvalue program stored (superstructure)
 };
 
 DeviceHistory RunDevice(const std::string& text, const std::string& history) {
@@ -446,6 +450,14 @@ DeviceHistory RunDevice(const std::string& text, const std::string& history) {
     return h;
   }
   h.periods = chain.ReadStore().periods;
+  h.deviceDamping = chain.WithModelStore([](core::CoreState& state, const core::ModelCountTables&) {
+    const int ld = state.limits(core::LIMIT_DOFS), n = state.dofs.superstructureOrder;
+    std::vector<double> full(size_t(ld) * size_t(ld), 0.0), matrix;
+    core::RecordStoreTransferSymmetricMatrix(state, ld, 1, core::UNIT_MODEL_PAIR, 42, 4, 1, 0, 0, 1, n, full.data());
+    for (int j = 0; j < n; ++j)
+      for (int i = 0; i < n; ++i) matrix.push_back(full[size_t(j) * size_t(ld) + size_t(i)]);
+    return matrix;
+  });
   std::string out;
   EXPECT_EQ(chain.Run(CHAIN_CSV_EXPORT, "'" + chain.data + "'", &out), 0) << out;
   for (const auto& row : chaintest::HistoryRows(chain.data + "/History(1)/Energy.csv", 0))
@@ -476,6 +488,10 @@ TEST_P(DeviceLaws, PrintedForcesFollowTheDeviceLaw) {
   ASSERT_EQ(run.periods.size(), periods.size());
   for (size_t i = 0; i < periods.size(); ++i)
     EXPECT_NEAR(run.periods[i], periods[i], 1e-5 * periods[i]) << "the eigenvalue analysis' stiffness of the device";
+  if (c.damping >= 0.0) {
+    ASSERT_EQ(run.deviceDamping.size(), 1u);
+    EXPECT_NEAR(run.deviceDamping[0], c.damping, 1e-9 * c.damping) << "the devices' matrix of the eigenvalue program";
+  }
   Law law = c.law();
   double largest = 0.0;
   for (double v : run.F) largest = std::max(largest, std::fabs(v));
@@ -615,7 +631,17 @@ Kelvin1031 Device1031(const std::vector<double>& v, bool tf) {
 }
 const std::vector<double> k1031 = {111, 2400.0, 1.5, 0, 24.0, 1, 0.7, 0, 0.0, 1.15, 18.0, 1.5, 2};
 
+// The value of a code-5001 chain in the devices' matrix: the step's coefficient h Keff at the
+// pre-check's step of 0.005 s (h = 0.0025).
+double Assembly5001(const std::vector<double>& v) {
+  const Device5001 d = Chain5001(v);
+  const double h = 0.0025, branches = d.c1 / h + d.m2 / (h * h);
+  return h * (d.k0 > 0.0 ? 1.0 / (1.0 / d.k0 + 1.0 / branches) : branches);
+}
+
 const std::vector<double> k4005 = {2.5, 3.0, 0.047, 0, 20.0, 1.6, 1.2, 40.0, 2, 0.5, 0.1, 40.0};
+// Its velocity coefficient at the linear velocity 0.5: the law's value there over 0.5.
+const double k4005Velocity = (1.0 - 0.55 * std::exp(-0.019 * 10.0 * 0.5)) * 2 * 40.0 * 3.0 * 0.047 * 1.2 / 0.5;
 // The stiffness that code 4005 lends the eigen analysis: count x area x coefficient x b1 x b2 over
 // the divisor.
 constexpr double k4005Equivalent = 2 * 40.0 * 3.0 * 0.047 * 1.2 / 0.1;
@@ -639,14 +665,19 @@ const DeviceCase kCases[] = {
     {"Code93InTf", 93, {3.5, 120.0}, true, 1.3,
      [] { return Law(Device92(Code93As92(3.5, 120.0, 1.3, 1.0 / kGravity))); },
      (190.5 + 95.3) * 120.0 * 1.3 / 350.0},
-    {"Code4000", 4000, {35.0, 4.0, 60.0}, false, 0.0, [] { return Law(Device4000{35.0, 4.0}); }, 60.0},
+    {"Code4000", 4000, {35.0, 4.0, 60.0}, false, 0.0, [] { return Law(Device4000{35.0, 4.0}); }, 60.0,
+     false, false, 2e-3, false, 4.0},
     {"Code4000InTf", 4000, Tf({35.0, 4.0, 60.0}, {0, 1, 2}), true, 0.0,
-     [] { return Law(Device4000{35.0 / kGravity, 4.0 / kGravity}); }, 60.0},
-    {"Code4005", 4005, k4005, false, 0.0, [] { return Law(Device4005(k4005)); }, k4005Equivalent},
-    {"Code4005InTf", 4005, Tf(k4005, {1}), true, 0.0, [] { return Law(Device4005(Tf(k4005, {1}))); }, k4005Equivalent},
-    {"Code5001Support", 5001, k5001Support, false, 0.0, [] { return Law(Chain5001(k5001Support)); }, 0.0},
+     [] { return Law(Device4000{35.0 / kGravity, 4.0 / kGravity}); }, 60.0, false, false, 2e-3, false, 4.0 / kGravity},
+    {"Code4005", 4005, k4005, false, 0.0, [] { return Law(Device4005(k4005)); }, k4005Equivalent,
+     false, false, 2e-3, false, k4005Velocity},
+    {"Code4005InTf", 4005, Tf(k4005, {1}), true, 0.0, [] { return Law(Device4005(Tf(k4005, {1}))); }, k4005Equivalent,
+     false, false, 2e-3, false, k4005Velocity / kGravity},
+    {"Code5001Support", 5001, k5001Support, false, 0.0, [] { return Law(Chain5001(k5001Support)); }, 0.0,
+     false, false, 2e-3, false, Assembly5001(k5001Support)},
     {"Code5001SecondSupport", 5001, k5001Second, false, 0.0, [] { return Law(Chain5001(k5001Second)); }, 0.0},
-    {"Code5001BothSupports", 5001, k5001Both, false, 0.0, [] { return Law(Chain5001(k5001Both)); }, 0.0},
+    {"Code5001BothSupports", 5001, k5001Both, false, 0.0, [] { return Law(Chain5001(k5001Both)); }, 0.0,
+     false, false, 2e-3, false, Assembly5001(k5001Both)},
     {"Code5001BilinearDashpot", 5001, k5001Bilinear, false, 0.0, [] { return Law(Chain5001(k5001Bilinear)); }, 0.0},
     {"Code5001PowerDashpot", 5001, k5001Power, false, 0.0, [] { return Law(Chain5001(k5001Power)); }, 0.0},
     {"Code5001PowerDashpotInTf", 5001, Tf(k5001Power, {0, 4, 6, 8, 9}), true, 0.0,
@@ -678,7 +709,7 @@ const DeviceCase kCases[] = {
     {"Code1031InTf", 1031, k1031, true, 0.0, [] { return Law(Device1031(k1031, true)); }, Device1031(k1031, false).K,
      false, true},
     {"Code5001Rigid", 5001, k5001Rigid, false, 0.0, [] { return Law(Chain5001(k5001Rigid)); }, 0.0,
-     false, true},
+     false, true, 2e-3, false, Assembly5001(k5001Rigid)},
     // Between two floors.
     {"Code91BetweenFloors", 91, k91Every, false, 0.0, [] { return Law(Device91(k91Every)); },
      Device91(k91Every).Elastic(), true},
@@ -689,7 +720,8 @@ const DeviceCase kCases[] = {
     {"Code4005BetweenFloors", 4005, k4005, false, 0.0, [] { return Law(Device4005(k4005)); }, k4005Equivalent, true},
     {"Code5001BetweenFloors", 5001, k5001Support, false, 0.0, [] { return Law(Chain5001(k5001Support)); }, 0.0, true},
     {"Code5001InTf", 5001, Tf(k5001Both, {0, 4, 6, 8, 9}), true, 0.0,
-     [] { return Law(Chain5001(Tf(k5001Both, {0, 4, 6, 8, 9}))); }, 0.0},
+     [] { return Law(Chain5001(Tf(k5001Both, {0, 4, 6, 8, 9}))); }, 0.0, false, false, 2e-3, false,
+     Assembly5001(Tf(k5001Both, {0, 4, 6, 8, 9}))},
 };
 // clang-format on
 
