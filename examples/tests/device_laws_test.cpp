@@ -531,6 +531,10 @@ TEST_P(DeviceLaws, PrintedForcesFollowTheDeviceLaw) {
 const std::vector<double> k91Plain = {90.0, 30.0, 0.08, 55.0, 1, 40.0, 1.3, 0, 0.0, 0.0, 1.0, 1};
 const std::vector<double> k91Every = {90.0, 30.0, 0.08, 55.0, 2, 40.0, 1.3, 1, 700.0, 25.0, 1.5, 2};
 const std::vector<double> k92 = {120.0, 20.0, 0.05, 80.0, 15.0, 0.3, 35.0, -0.2};
+const std::vector<double> k91AnchorSeries = {90.0, 30.0, 0.08, 55.0, 1, 40.0, 1.3, 1, 700.0, 25.0, 1.5, 2};
+// Scale, multiplier and count left 0: the pre-check takes 1 for each.
+const std::vector<double> k91Left = {90.0, 30.0, 0.08, 55.0, 2, 40.0, 0.0, 0, 0.0, 10.0, 0.0, 0};
+const std::vector<double> k91Taken = {90.0, 30.0, 0.08, 55.0, 2, 40.0, 1.0, 0, 0.0, 10.0, 1.0, 1};
 const std::vector<double> k92Hardening = {110.0, 18.0, 0.07, 85.0, 12.0, 0.35, 30.0, 0.04};
 // Code 5001 typed as: damping, law, limit velocity, exponent, inertance, slip, slip force, support
 // source, support stiffness, second support stiffness, the four factors, angle, count, multiplier.
@@ -544,6 +548,9 @@ const std::vector<double> k5001Bilinear = {3.0, 1, 8.0, 0.3, 0.05, 0, 0.0, 3, 40
 const std::vector<double> k5001Power = {3.0, 2, 4.0, 0.45, 0.05, 0, 0.0, 3, 400.0, 250.0, 1.1, 0.9, 1.0, 1.2, 20.0, 2, 1.5};
 // A support spring that slips at 25 kN a device (on a factor of 1.3).
 const std::vector<double> k5001Slip = {3.0, 0, 20.0, 0.4, 0.05, 1, 25.0, 1, 400.0, 250.0, 1.1, 0.9, 1.3, 1.2, 20.0, 2, 1.5};
+// The four factors, the count and its multiplier left 0: the pre-check takes 1 for each.
+const std::vector<double> k5001Left = {9.0, 0, 20.0, 0.4, 0.15, 0, 0.0, 1, 1200.0, 250.0, 0.0, 0.0, 0.0, 0.0, 20.0, 0, 0.0};
+const std::vector<double> k5001Taken = {9.0, 0, 20.0, 0.4, 0.15, 0, 0.0, 1, 1200.0, 250.0, 1.0, 1.0, 1.0, 1.0, 20.0, 1, 1.0};
 const std::vector<double> k5001Rigid = {3.0, 0, 20.0, 0.4, 0.0, 0, 0.0, 0, 400.0, 250.0, 1.1, 0.9, 1.0, 1.2, 20.0, 2, 1.5};
 
 // The code-5001 chain of the typed values: every law's coefficient is that of one device times its
@@ -641,6 +648,10 @@ double Assembly5001(const std::vector<double>& v) {
 
 const std::vector<double> k4005 = {2.5, 3.0, 0.047, 0, 20.0, 1.6, 1.2, 40.0, 2, 0.5, 0.1, 40.0};
 // Its velocity coefficient at the linear velocity 0.5: the law's value there over 0.5.
+// b1, length 2, b2, area, count, linear velocity and divisor left 0: the pre-check takes 0.047, 1,
+// 1, 1, 1, 0.5 and 0.1.
+const std::vector<double> k4005Left = {2.5, 300.0, 0.0, 0, 20.0, 0.0, 0.0, 0.0, 0, 0.0, 0.0, 0.0};
+const std::vector<double> k4005Taken = {2.5, 300.0, 0.047, 0, 20.0, 1.0, 1.0, 1.0, 1, 0.5, 0.1, 40.0};
 const double k4005Velocity = (1.0 - 0.55 * std::exp(-0.019 * 10.0 * 0.5)) * 2 * 40.0 * 3.0 * 0.047 * 1.2 / 0.5;
 // The stiffness that code 4005 lends the eigen analysis: count x area x coefficient x b1 x b2 over
 // the divisor.
@@ -656,6 +667,17 @@ const DeviceCase kCases[] = {
     {"Code91EveryValue", 91, k91Every, false, 0.0, [] { return Law(Device91(k91Every)); }, Device91(k91Every).Elastic()},
     {"Code91InTf", 91, Tf(k91Every, {0, 1, 3, 5, 8}), true, 0.0,
      [] { return Law(Device91(Tf(k91Every, {0, 1, 3, 5, 8}))); }, Device91(k91Every).Elastic()},
+    {"Code91AnchorAtYieldInSeries", 91, k91AnchorSeries, false, 0.0, [] { return Law(Device91(k91AnchorSeries)); },
+     Device91(k91AnchorSeries).Elastic()},
+    {"Code91ValuesLeftZero", 91, k91Left, false, 0.0, [] { return Law(Device91(k91Taken)); },
+     Device91(k91Taken).Elastic()},
+    {"Code93StrengthLeftZero", 93, {3.5, 0.0}, false, 60.0, [] { return Law(Device92(Code93As92(3.5, 1.96, 60.0, 1.0))); },
+     (190.5 + 95.3) * 1.96 * 60.0 / 350.0},
+    {"Code93StrengthLeftZeroInTf", 93, {3.5, 0.0}, true, 60.0,
+     [] { return Law(Device92(Code93As92(3.5, 1.96, 60.0, 1.0 / kGravity))); }, (190.5 + 95.3) * 1.96 * 60.0 / 350.0},
+    {"Code4005ValuesLeftZero", 4005, k4005Left, false, 0.0, [] { return Law(Device4005(k4005Taken)); },
+     300.0 * 0.047 / 0.1},
+    {"Code5001ValuesLeftZero", 5001, k5001Left, false, 0.0, [] { return Law(Chain5001(k5001Taken)); }, 0.0},
     {"Code92", 92, k92, false, 0.0, [] { return Law(Device92(k92)); }, 200.0},
     {"Code92InTf", 92, Tf(k92, {0, 1, 3, 4, 6}), true, 0.0, [] { return Law(Device92(Tf(k92, {0, 1, 3, 4, 6}))); },
      200.0},
