@@ -636,7 +636,26 @@ Kelvin1031 Device1031(const std::vector<double>& v, bool tf) {
   const double K = G1 * scale, C = (B1 - A1) * w * std::sin(phi) / R * G1 / omega * scale;
   return Kelvin1031{K, C};
 }
+// Codes 1030 (spring k beside dashpot c) and 1130 (spring k in series with dashpot c), typed as:
+// (spare), k, c, nine spares, rate switch, two spares, reference value, six spares.
+std::vector<double> Pair(double k, double c) {
+  return {0, k, c, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0, 0, 0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0};
+}
 const std::vector<double> k1031 = {111, 2400.0, 1.5, 0, 24.0, 1, 0.7, 0, 0.0, 1.15, 18.0, 1.5, 2};
+const std::vector<double> k1031Series = {111, 2400.0, 1.5, 0, 24.0, 1, 0.7, 1, 300.0, 1.15, 18.0, 1.5, 2};
+// With a spring in series (its stiffness projected as the pair's): the pair behind the spring.
+Law Device1031Series(const std::vector<double>& v, bool tf) {
+  const Kelvin1031 pair = Device1031(v, tf);
+  const double c = std::cos(v[10] * M_PI / 180.0);
+  Device5001 chain{v[8] * c * c * v[11] * v[12], pair.C, 0.0};
+  chain.kb = pair.K;
+  return chain;
+}
+// The stiffness it lends the eigen analysis: the pair's spring in series with the spring.
+double Device1031SeriesStiffness(const std::vector<double>& v) {
+  const double K = Device1031(v, false).K, c = std::cos(v[10] * M_PI / 180.0), ks = v[8] * c * c * v[11] * v[12];
+  return K * ks / (K + ks);
+}
 
 // The value of a code-5001 chain in the devices' matrix: the step's coefficient h Keff at the
 // pre-check's step of 0.005 s (h = 0.0025).
@@ -730,6 +749,12 @@ const DeviceCase kCases[] = {
      false, true},
     {"Code1031InTf", 1031, k1031, true, 0.0, [] { return Law(Device1031(k1031, true)); }, Device1031(k1031, false).K,
      false, true},
+    {"Code1031InSeries", 1031, k1031Series, false, 0.0, [] { return Device1031Series(k1031Series, false); },
+     Device1031SeriesStiffness(k1031Series)},
+    {"Code1031InSeriesInTf", 1031, Tf(k1031Series, {8}), true, 0.0,
+     [] { return Device1031Series(Tf(k1031Series, {8}), true); }, Device1031SeriesStiffness(k1031Series)},
+    {"Code1030", 1030, Pair(70.0, 6.0), false, 0.0, [] { return Law(Kelvin1031{70.0, 6.0}); }, 0.0, false, true},
+    {"Code1130", 1130, Pair(400.0, 6.0), false, 0.0, [] { return Law(Device5001{400.0, 6.0, 0.0}); }, 0.0},
     {"Code5001Rigid", 5001, k5001Rigid, false, 0.0, [] { return Law(Chain5001(k5001Rigid)); }, 0.0,
      false, true, 2e-3, false, Assembly5001(k5001Rigid)},
     // Between two floors.
