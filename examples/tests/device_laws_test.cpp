@@ -641,6 +641,12 @@ Kelvin1031 Device1031(const std::vector<double>& v, bool tf) {
 std::vector<double> Pair(double k, double c) {
   return {0, k, c, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0, 0, 0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0};
 }
+std::vector<double> PairWithReference(double k, double c, double reference) {
+  std::vector<double> v = Pair(k, c);
+  v[11] = 1;
+  v[14] = reference;
+  return v;
+}
 const std::vector<double> k1031 = {111, 2400.0, 1.5, 0, 24.0, 1, 0.7, 0, 0.0, 1.15, 18.0, 1.5, 2};
 const std::vector<double> k1031Series = {111, 2400.0, 1.5, 0, 24.0, 1, 0.7, 1, 300.0, 1.15, 18.0, 1.5, 2};
 // With a spring in series (its stiffness projected as the pair's): the pair behind the spring.
@@ -754,6 +760,13 @@ const DeviceCase kCases[] = {
     {"Code1031InSeriesInTf", 1031, Tf(k1031Series, {8}), true, 0.0,
      [] { return Device1031Series(Tf(k1031Series, {8}), true); }, Device1031SeriesStiffness(k1031Series)},
     {"Code1030", 1030, Pair(70.0, 6.0), false, 0.0, [] { return Law(Kelvin1031{70.0, 6.0}); }, 0.0, false, true},
+    {"Code1030RateSwitch", 1030, PairWithReference(70.0, 6.0, 500.0), false, 0.0,
+     [] {
+       Device5001 chain{500.0, 6.0, 0.0};
+       chain.kb = 70.0;
+       return Law(chain);
+     },
+     0.0},
     {"Code1130", 1130, Pair(400.0, 6.0), false, 0.0, [] { return Law(Device5001{400.0, 6.0, 0.0}); }, 0.0},
     {"Code5001Rigid", 5001, k5001Rigid, false, 0.0, [] { return Law(Chain5001(k5001Rigid)); }, 0.0,
      false, true, 2e-3, false, Assembly5001(k5001Rigid)},
