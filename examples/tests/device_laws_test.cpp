@@ -767,6 +767,18 @@ const DeviceCase kCases[] = {
        return Law(chain);
      },
      0.0},
+    {"Code2000", 2000, {3, 300.0, 5.0, 150.0, 1.5, 60.0, 12.0, 0.0, 0.0, 0.0, 0.0, 0, 0, 0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0},
+     false, 0.0,
+     [] {
+       // Three springs, each in series with its dashpot, side by side.
+       std::vector<Device5001> terms = {{300.0, 5.0, 0.0}, {150.0, 1.5, 0.0}, {60.0, 12.0, 0.0}};
+       return Law([terms](double u) mutable {
+         double F = 0.0;
+         for (Device5001& t : terms) F += t(u);
+         return F;
+       });
+     },
+     0.0},
     {"Code1130", 1130, Pair(400.0, 6.0), false, 0.0, [] { return Law(Device5001{400.0, 6.0, 0.0}); }, 0.0},
     {"Code5001Rigid", 5001, k5001Rigid, false, 0.0, [] { return Law(Chain5001(k5001Rigid)); }, 0.0,
      false, true, 2e-3, false, Assembly5001(k5001Rigid)},
