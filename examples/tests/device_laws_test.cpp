@@ -580,7 +580,7 @@ struct Device5002Values {
   double KD, CD, ks, K;  // K: the stiffness it lends the eigen analysis
   Device5001 chain;
 };
-Device5002Values Chain5002(const std::vector<double>& v, bool tf) {
+Device5002Values Chain5002(const std::vector<double>& v, bool tf, double omega = 0.0) {
   struct Material {
     double a, b, alpha, G, C1, C2, Tr;
   };
@@ -592,7 +592,7 @@ Device5002Values Chain5002(const std::vector<double>& v, bool tf) {
   const double G = m.G / 1000.0 / (tf ? kGravity : 1.0);  // kN/cm2 of the material, in the data's unit
   const double c = std::cos(v[13] * M_PI / 180.0), N = v[14] * v[15];
   const double A = v[11] * v[1] * N * c * c, t = v[2];
-  const double w = 2.0 * M_PI / v[4];
+  const double w = v[3] == 1.0 ? omega : 2.0 * M_PI / v[4];
   const double X = std::pow(w, m.alpha), X2 = std::pow(w, 2.0 * m.alpha);
   const double cs = std::cos(m.alpha * M_PI / 2.0), sn = std::sin(m.alpha * M_PI / 2.0);
   const double N1 = 1.0 + a * b * X2 + (a + b) * cs * X, D = 1.0 + a * a * X2 + 2.0 * a * cs * X;
@@ -607,8 +607,19 @@ Device5002Values Chain5002(const std::vector<double>& v, bool tf) {
   if (v[7] == 1.0) d.chain.F1 = v[8] * v[12] * N * c, d.chain.r2 = 0.00001;
   return d;
 }
+// At the structure's first circular frequency: the member and the device's stiffness there (a mass
+// of 1), found as the eigen analysis finds it, from the member alone to a change below 1e-5.
+Device5002Values Chain5002AtFirstFrequency(const std::vector<double>& v, bool tf) {
+  double omega = std::sqrt(kMember), before = 0.0;
+  while (std::fabs(omega - before) > 1e-9) {
+    before = omega;
+    omega = std::sqrt(kMember + Chain5002(v, false, omega).K);
+  }
+  return Chain5002(v, tf, omega);
+}
 const std::vector<double> k5002Support = {1, 900.0, 1.4, 0, 0.8, 0, 28.0, 0, 0.0, 1, 600.0, 1.2, 1.0, 15.0, 2, 1.5};
 const std::vector<double> k5002Slip = {2, 900.0, 1.4, 0, 0.8, 0, 12.0, 1, 6.0, 1, 600.0, 1.2, 1.3, 15.0, 2, 1.5};
+const std::vector<double> k5002Eigen = {1, 900.0, 1.4, 1, 0.0, 0, 28.0, 0, 0.0, 1, 600.0, 1.2, 1.0, 15.0, 2, 1.5};
 const std::vector<double> k5002Rigid = {2, 900.0, 1.4, 0, 0.6, 0, 12.0, 0, 0.0, 0, 600.0, 1.2, 1.0, 15.0, 2, 1.5};
 
 // Code 1031 typed as: material, area, thickness, temperature mode, temperature, frequency mode,
@@ -738,6 +749,9 @@ const DeviceCase kCases[] = {
      [] { return Law(Chain5002(Tf(k5002Support, {8, 10}), true).chain); }, Chain5002(k5002Support, false).K},
     {"Code5002SlippingSupport", 5002, k5002Slip, false, 0.0, [] { return Law(Chain5002(k5002Slip, false).chain); },
      Chain5002(k5002Slip, false).K, false, false, 5e-3},
+    {"Code5002AtTheFirstFrequency", 5002, k5002Eigen, false, 0.0,
+     [] { return Law(Chain5002AtFirstFrequency(k5002Eigen, false).chain); },
+     Chain5002AtFirstFrequency(k5002Eigen, false).K},
     {"Code5002Rigid", 5002, k5002Rigid, false, 0.0, [] { return Law(Chain5002(k5002Rigid, false).chain); },
      Chain5002(k5002Rigid, false).K, false, true},
     // In a Y frame.
