@@ -211,7 +211,11 @@ void NonlinearSpringIncrement(int law, double k, double F1, double r2, double F2
   const double xTry = xAcc + delta;
   double FTry = 0.0, reference = FPrev;
   if (law == SPRING_LAW_BILINEAR) {
-    BilinearSpringLaw(k, F1, r2, state, direction, xAcc, FPrev, xTry, kCur, kTan, FTry);
+    // The law sets its stiffness back to the elastic one on a reversal for its own trial force. The
+    // chain's current stiffness only moves towards the secant: the increment was worked out with it,
+    // and a reversal found again in every pass would otherwise hold it at the elastic stiffness.
+    double kLaw = kCur;
+    BilinearSpringLaw(k, F1, r2, state, direction, xAcc, FPrev, xTry, kLaw, kTan, FTry);
   } else {
     double unused = 0.0;
     TrilinearSpringLaw(k, F1, r2, F2, r3, xTry, kTan, FTry);

@@ -128,8 +128,11 @@ bool PrepareDevice5001(core::CoreState& s, const ElementAddress& e) {
   const double N = static_cast<double>(ModelShort(s, e, 25)) * r(53);
   const int law = ModelShort(s, e, 22), slip = ModelShort(s, e, 23), support = ModelShort(s, e, 24);
   double c1 = r(41), vLim = r(42);
-  if (law == 0) {
+  if (law == 0 || law == 1) {
+    // The bilinear law is one device's, as the others are: its factor, count and angle apply, and
+    // its limit velocity is the device's seen along the element.
     c1 = r(41) * r(48) * N * c * c;
+    if (law == 1 && c != 0.0) vLim = r(42) / c;
   } else if (law == 2) {
     c1 = r(41) * r(48) * N * std::pow(c, r(43) + 1.0);
     if (c != 0.0) vLim = r(42) / c;

@@ -207,4 +207,27 @@ TEST(Device5000Laws, ConvergedIncrementStillRelaxesTowardsTheSecant) {
   EXPECT_EQ(kTan, 100.0);
 }
 
+TEST(Device5000Chain, SlippingSeriesSpringReversesOntoTheOtherSlipLine) {
+  // A support spring of 2000 slipping at 10 (second slope 1e-5) in series with a branch spring of
+  // 500: elastic as 400 up to 10, then slipping; a step back of 0.2 crosses the elastic band of 20
+  // at once and ends on the other slip line, and the branch spring carries the same force.
+  const double k = 2000.0, F1 = 10.0, kb = 500.0, dt = 0.01;
+  Chain ch(1);
+  ch.I(13) = 1;
+  ch.R(21) = k;
+  ch.R(24) = F1;
+  ch.R(25) = 0.00001;
+  ch.Branch(1, kb, 0.0, 0.0);
+  devices::Device5000Core(dt, ch.I, ch.R);
+  struct Step {
+    double x, F;
+  };
+  const Step path[] = {{0.01, 4.0}, {0.1, F1}, {-0.1, -F1}, {-0.12, -F1}, {-0.1, -F1 + 400.0 * 0.02}};
+  for (const Step& s : path) {
+    const double F = ch.Step(dt, s.x);
+    EXPECT_NEAR(F, s.F, 0.02 * F1) << s.x;
+    EXPECT_NEAR(ch.R(Device5000BranchWord(1) + 11) * kb, F, 0.02 * F1) << s.x;
+  }
+}
+
 }  // namespace

@@ -90,8 +90,9 @@ TEST(Device5001, PreparationScalesByCountAndAngle) {
       {0, 0, 0, cLin, 0.4, 0.0, 1.0, 0.0},
       {0, 1, 0, cLin, 0.4, 20.0 * 2.0 * N * c, 0.00001, 100.0 * cLin * N * c * c},
       {2, 0, 1, cPow, 0.4 / c, 0.0, 1.0, 2.0 * 500.0 * N * c * c},
-      {1, 0, 2, 10.0, 0.4, 0.0, 1.0, 800.0 * N * c * c},
-      {1, 1, 3, 10.0, 0.4, 20.0 * 2.0 * N * c, 0.00001, N * c * c / (1.0 / 1000.0 + 1.0 / 800.0)},
+      // The bilinear law: scaled as the linear one, its limit velocity as the power law's.
+      {1, 0, 2, cLin, 0.4 / c, 0.0, 1.0, 800.0 * N * c * c},
+      {1, 1, 3, cLin, 0.4 / c, 20.0 * 2.0 * N * c, 0.00001, N * c * c / (1.0 / 1000.0 + 1.0 / 800.0)},
   };
   for (const Case& k : cases) {
     Store s;

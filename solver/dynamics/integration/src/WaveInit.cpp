@@ -125,7 +125,10 @@ void InitSpringState(core::CoreState& state, int kind, int item, int sub1, int s
       values[j - 1] = v;
     }
     if (spring1000) {
-      w1 = values[0];
+      // The spring's current stiffness: a rule starts from its first slope, a spring and dashpot
+      // pair without a rule from its own stiffness (its first value is the dashpot's coefficient).
+      const bool pair = (code >= 1030 && code <= 1039) || (code >= 1130 && code <= 1139);
+      w1 = pair ? P(1) : values[0];
       w2 = P(1);
     }
   }

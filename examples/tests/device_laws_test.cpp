@@ -1,0 +1,817 @@
+// The devices as the engineer types them, every value its own: one storey on a linear member with a
+// device beside it, run through the chain with every step printed. The device's printed force
+// history is held against the device's law written out here from its description and driven by the
+// printed deformation history; the eigenvalue analysis is held against the stiffness the device
+// lends the structure (its elastic stiffness, or none for a device that only damps).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "chain_run.h"
+
+namespace {
+
+using chaintest::Number;
+
+constexpr double kGravity = 9.80665;
+constexpr double kDt = 0.01;
+constexpr double kMember = 150.0;  // kN/cm, the storey's member beside the device
+
+// One step of a device law: the element deformation at the end of the step in, the element force out.
+using Law = std::function<double(double)>;
+
+// ---------------------------------------------------------------------------------------------
+// Independent device laws.
+
+// Point where the line through (x1, F1) of slope k1 meets the line through (x2, F2) of slope k2.
+void Meet(double x1, double F1, double k1, double x2, double F2, double k2, double& x, double& F) {
+  x = ((F1 - F2) - k1 * x1 + k2 * x2) / (k2 - k1);
+  F = F1 + k1 * (x - x1);
+}
+
+// Code 91: bilinear up to a force cap, elastic unloading, re-yield towards an anchor along K3.
+struct Device91 {
+  double K0s, F1, K1, Fmax, Kup, Kdn, c, n, eps, xy, Fy;
+  int dir = 0, b = 0, tP = 1, tN = -1;
+  double k, x0 = 0.0, F0 = 0.0, xp, Fp, xn, Fn;
+  // The typed values: K0, F1, r, Fmax, anchor, K3, m, series, ks, angle, multiplier, count.
+  explicit Device91(const std::vector<double>& v) {
+    const double K0 = v[0] * v[6], f1 = v[1] * v[6], r = v[2], fmax = v[3] * v[6], K3 = v[5] * v[6], ks = v[8];
+    const bool series = v[7] == 1.0;
+    auto inSeries = [&](double k0) { return series ? 1.0 / (1.0 / k0 + 1.0 / ks) : k0; };
+    K0s = inSeries(K0);
+    K1 = inSeries(r * K0);
+    F1 = f1;
+    Fmax = fmax;
+    Kup = inSeries(K3);
+    Kdn = series ? (K3 == ks ? 1e10 : std::min(1.0 / (1.0 / -K3 + 1.0 / ks), 1e10)) : -K3;
+    c = std::cos(v[9] * M_PI / 180.0);
+    n = v[11] * v[10];
+    eps = K0s * 1e-10;
+    const double dy = F1 / K0s;
+    xy = v[4] == 1.0 ? dy : 0.0;
+    Fy = v[4] == 1.0 ? F1 : (K0s - K1) * dy;
+    k = K0s;
+    xp = dy;
+    Fp = F1;
+    xn = -dy;
+    Fn = -F1;
+  }
+  double Elastic() const { return n * c * c * K0s; }
+  double operator()(double u) {
+    const double d = c * u;
+    int R = 0;
+    if (d > x0) {
+      R = dir == -1 ? 1 : 0;
+      dir = 1;
+    } else if (d < x0) {
+      R = dir == 1 ? -1 : 0;
+      dir = -1;
+    }
+    if (R == 1 && (b == -1 || b == -2)) {
+      k = K0s;
+      const double xi = (Fy - F0) / K0s + x0;
+      Meet(x0, F0, K0s, xy, Fy, xi <= xy ? Kdn : Kup, xp, Fp);
+      tP = 1;
+      if (Fp > Fmax) {
+        Meet(x0, F0, K0s, 0.0, Fmax, 0.0, xp, Fp);
+        tP = 2;
+      }
+      xn = x0;
+      Fn = F0;
+      tN = b;
+      b = 0;
+    } else if (R == -1 && (b == 1 || b == 2)) {
+      k = K0s;
+      const double xi = -(Fy + F0) / K0s + x0;
+      Meet(x0, F0, K0s, -xy, -Fy, xi >= -xy ? Kdn : Kup, xn, Fn);
+      tN = -1;
+      if (Fn < -Fmax) {
+        Meet(x0, F0, K0s, 0.0, -Fmax, 0.0, xn, Fn);
+        tN = -2;
+      }
+      xp = x0;
+      Fp = F0;
+      tP = b;
+      b = 0;
+    }
+    double F = (d - x0) * k + F0;
+    if (b == 0 && F > Fp) {
+      const double xo = xp, Fo = Fp;
+      b = tP;
+      if (b == 1) {
+        k = K1;
+        xp = (Fmax - Fp) / K1 + xp;
+        Fp = Fmax;
+      } else {
+        k = eps;
+      }
+      F = (d - xo) * k + Fo;
+    }
+    if (b == 1 && F > Fp) {
+      b = 2;
+      k = eps;
+      F = (d - xp) * eps + Fp;
+    }
+    if (b == 2 && F > Fmax) F = Fmax;
+    if (b == 0 && F < Fn) {
+      const double xo = xn, Fo = Fn;
+      b = tN;
+      if (b == -1) {
+        k = K1;
+        xn = -(Fmax + Fn) / K1 + xn;
+        Fn = -Fmax;
+      } else {
+        k = eps;
+      }
+      F = (d - xo) * k + Fo;
+    }
+    if (b == -1 && F < Fn) {
+      b = -2;
+      k = eps;
+      F = (d - xn) * eps + Fn;
+    }
+    if (b == -2 && F < -Fmax) F = -Fmax;
+    x0 = d;
+    F0 = F;
+    return n * c * F;
+  }
+};
+
+// Code 92: spring A bilinear with kinematic reversal beside spring B, trilinear with a slip phase
+// that reloads towards its largest past excursion.
+struct Device92 {
+  double a1, a2, a4, a5, a7, xA, kA2, x1, kB1, x2, kB2;
+  int bA = 0, bB = 0, tP = 1, tN = -1;
+  double x = 0.0, FA = 0.0, kA, xAp, FAp, xAn, FAn, FB = 0.0, kB, xBp, FBp, xmax, Fmax, xBn, FBn, xmin, Fmin;
+  explicit Device92(const std::vector<double>& a) {
+    a1 = a[0], a2 = a[1], a4 = a[3], a5 = a[4], a7 = a[6];
+    xA = a2 / a1;
+    kA2 = a[2] * a1;
+    x1 = a5 / a4;
+    kB1 = a[5] * a4;
+    x2 = (a7 - a5) / kB1 + x1;
+    kB2 = a[7] * a4;
+    kA = a1;
+    xAp = xA, FAp = a2, xAn = -xA, FAn = -a2;
+    kB = a4;
+    xBp = xmax = x1;
+    FBp = Fmax = a5;
+    xBn = xmin = -x1;
+    FBn = Fmin = -a5;
+  }
+  int dir = 0;
+  double Elastic() const { return a1 + a4; }
+  double operator()(double u) {
+    const double xo = x;
+    int R = 0, moving = 0;
+    if (u > xo) {
+      R = dir == -1 ? 1 : 0;
+      dir = moving = 1;
+    } else if (u < xo) {
+      R = dir == 1 ? -1 : 0;
+      dir = moving = -1;
+    }
+    // Spring A.
+    if (R == 1 && bA == -1) {
+      bA = 0, kA = a1;
+      xAp = xo + 2.0 * xA, FAp = FA + 2.0 * a2, xAn = xo, FAn = FA;
+    } else if (R == -1 && bA == 1) {
+      bA = 0, kA = a1;
+      xAp = xo, FAp = FA, xAn = xo - 2.0 * xA, FAn = FA - 2.0 * a2;
+    }
+    double fa = kA * (u - xo) + FA;
+    if (moving == 1 && bA == 0 && u > xAp) {
+      bA = 1, kA = kA2, fa = (u - xAp) * kA2 + FAp;
+    } else if (moving == -1 && bA == 0 && u < xAn) {
+      bA = -1, kA = kA2, fa = (u - xAn) * kA2 + FAn;
+    }
+    // Spring B.
+    if (R == -1 && (bB == 1 || bB == 2)) {
+      tP = bB, tN = 10, kB = a4, bB = 0;
+      xBp = xo, FBp = FB, xBn = xo - FB / a4, FBn = 0.0;
+    } else if (R == 1 && (bB == -1 || bB == -2)) {
+      tP = 10, tN = bB, kB = a4, bB = 0;
+      xBp = xo - FB / a4, FBp = 0.0, xBn = xo, FBn = FB;
+    }
+    double fb = kB * (u - xo) + FB;
+    if (moving == 1) {
+      if (u > xBp && tP == 10 && bB == 0) {
+        bB = 10, kB = 0.0, fb = 0.0;
+        xBn = xBp, FBn = FBp;
+        xBp = xmax > x1 ? xmax - Fmax / a4 : 0.0, FBp = 0.0;
+      }
+      if (bB == 10 && u > xBp) {
+        kB = a4, bB = 0, fb = (u - xBp) * a4;
+        tP = xmax > x2 ? 2 : 1;
+        xBn = xBp, FBn = FBp, tN = 10;
+        xBp = xmax, FBp = Fmax;
+      }
+      if (u > xBp && tP == 1 && bB == 0) {
+        kB = kB1, bB = 1, fb = (u - x1) * kB1 + a5;
+        xBp = x2, FBp = a7;
+      }
+      if (u > xBp && (bB == 1 || (bB == 0 && tP == 2))) {
+        kB = kB2, bB = 2, fb = (u - x2) * kB2 + a7;
+      }
+      if (bB == 2 && fb < 0.0) kB = 0.0, fb = 0.0;
+    } else if (moving == -1) {
+      if (u < xBn && tN == 10 && bB == 0) {
+        bB = 10, kB = 0.0, fb = 0.0;
+        xBp = xBn, FBp = FBn;
+        xBn = xmin < -x1 ? xmin - Fmin / a4 : 0.0, FBn = 0.0;
+      }
+      if (bB == 10 && u < xBn) {
+        kB = a4, bB = 0, fb = (u - xBn) * a4;
+        tN = xmin < -x2 ? -2 : -1;
+        xBp = xBn, FBp = FBn, tP = 10;
+        xBn = xmin, FBn = Fmin;
+      }
+      if (u < xBn && tN == -1 && bB == 0) {
+        kB = kB1, bB = -1, fb = (u + x1) * kB1 - a5;
+        xBn = -x2, FBn = -a7;
+      }
+      if (u < xBn && (bB == -1 || (bB == 0 && tN == -2))) {
+        kB = kB2, bB = -2, fb = (u + x2) * kB2 - a7;
+      }
+      if (bB == -2 && fb > 0.0) kB = 0.0, fb = 0.0;
+    }
+    if (u > xmax) xmax = u, Fmax = fb;
+    if (u < xmin) xmin = u, Fmin = fb;
+    x = u, FA = fa, FB = fb;
+    return fa + fb;
+  }
+};
+
+// Code 93 as the code-92 values it stands for: length L (m), strength S (kN) on the element's
+// factor R, in data of kN (f = 1) or tf (f = 1 / g).
+std::vector<double> Code93As92(double L, double S, double R, double f) {
+  const double Q = f * S * R, u = Q / (L * 100.0);
+  return {190.5 * u, 0.13 * Q, 9.53 / 190.5, 95.3 * u, 0.79 * Q, 22.5 / 95.3, 1.35 * Q, -31.1 / 95.3};
+}
+
+// Code 4000: an elastic coefficient a and a velocity coefficient c0 on the step's velocity.
+struct Device4000 {
+  double a, c0, u0 = 0.0, v0 = 0.0, F0 = 0.0;
+  double operator()(double u) {
+    const double v = (u - u0) / kDt;
+    const double F = F0 + a * (u - u0) + c0 * (v - v0);
+    u0 = u, v0 = v, F0 = F;
+    return F;
+  }
+};
+
+// Code 4005, typed as length1, stiffness coefficient, b1, (spare), temperature, length2, b2, area,
+// count, linear velocity, divisor, (spare).
+struct Device4005 {
+  double A, B, kv, vl, q, u0 = 0.0;
+  explicit Device4005(const std::vector<double>& v) {
+    A = v[8] * v[7] * v[1];
+    B = v[6] * v[2];
+    kv = A / (2.0 * v[0] / v[5]);
+    vl = v[9];
+    q = 1.258 * std::exp(-0.011 * v[4]);
+  }
+  double operator()(double u) {
+    const double v = (u - u0) / kDt;
+    u0 = u;
+    const double s = v > 0.0 ? 1.0 : v < 0.0 ? -1.0
+                                             : 0.0;
+    const double g = 1.0 - 0.55 * std::exp(-0.019 * 10.0 * vl);
+    const double phi = std::fabs(v) >= vl ? 1.0 - 0.55 * std::exp(-0.19 * std::fabs(v)) : std::fabs(v) * g / vl;
+    return kv * u + s * A * phi * B * q;
+  }
+};
+
+// Code 5001: a support spring k0 (0: none, the branches follow the deformation) in series with a
+// dashpot c1 of law `law` beside an inertance m2, each integrated by the trapezoidal rule. The
+// branch deformation y, its rate w and the rate's rate a are the state; the force is
+// S(u - y) = D(w) + m2 a, with S the support spring: linear, or with a slip force F1 bilinear
+// with kinematic hardening of slope r2 k0.
+struct Device5001 {
+  double k0, c1, m2;
+  int law = 0;  // 0 linear, 1 bilinear in the rate (slope ratio alpha beyond vl), 2 power alpha beyond vl
+  double vl = 0.0, alpha = 1.0;
+  double F1 = 0.0, r2 = 1.0;  // the support spring's slip force (0: none) and second slope ratio
+  double kb = 0.0;            // a spring beside the dashpot (code 5002)
+  double h = kDt / 2.0;
+  double y = 0.0, w = 0.0, a = 0.0;
+  double xs = 0.0, Fs = 0.0;  // the support spring's deformation and force
+  double Support(double x) const {
+    const double F = Fs + k0 * (x - xs);
+    if (F1 <= 0.0) return F;
+    const double k2 = r2 * k0, reach = F1 - k2 * F1 / k0;
+    return std::clamp(F, k2 * x - reach, k2 * x + reach);
+  }
+  double Dashpot(double v) const {
+    const double s = v < 0.0 ? -1.0 : 1.0, r = std::fabs(v);
+    if (law == 1) return r <= vl ? c1 * v : s * (alpha * c1 * (r - vl) + c1 * vl);
+    if (law == 2) return r <= vl ? c1 * std::pow(vl, alpha - 1.0) * v : s * c1 * std::pow(r, alpha);
+    return c1 * v;
+  }
+  double operator()(double u) {
+    // y1 = y + h (w + w1), w1 = w + h (a + a1): w1 and a1 follow from y1.
+    auto rates = [&](double y1, double& w1, double& a1) {
+      w1 = (y1 - y) / h - w;
+      a1 = (w1 - w) / h - a;
+    };
+    double y1 = u, w1, a1;
+    if (k0 > 0.0) {
+      // k0 (u - y1) = D(w1) + m2 a1; the right side less the left grows with y1.
+      double lo = y - 100.0, hi = y + 100.0;
+      for (int k = 0; k < 200; ++k) {
+        y1 = 0.5 * (lo + hi);
+        rates(y1, w1, a1);
+        (kb * y1 + Dashpot(w1) + m2 * a1 - Support(u - y1) > 0.0 ? hi : lo) = y1;
+      }
+      Fs = Support(u - y1);
+      xs = u - y1;
+    }
+    rates(y1, w1, a1);
+    y = y1, w = w1, a = a1;
+    return kb * y1 + Dashpot(w1) + m2 * a1;
+  }
+};
+
+// ---------------------------------------------------------------------------------------------
+// The chain run.
+
+struct DeviceCase {
+  const char* name;
+  int code;
+  std::vector<double> values;  // after the code, in the grid's order, as typed in the case's units
+  bool tf = false;             // the data's force unit
+  double restFactor = 0.0;     // the element's factor on its definition (0: none written)
+  // The law of the typed values, and the stiffness it lends the structure's eigen analysis (kN/cm):
+  // a velocity device lends its typed equivalent stiffness there.
+  std::function<Law()> law;
+  double elastic = 0.0;
+  bool between = false;  // beside the second of two storeys, not down to the base
+  bool paired = false;   // held by the mean of each two steps' forces
+  // Of the largest force: a slipping spring is solved by iteration to a thousandth of its secant.
+  double tolerance = 2e-3;
+  bool y = false;  // beside the member of a Y frame, the wave in Y
+  // The device's value in the devices' matrix of the eigenvalue program (at no time step), in the
+  // data's units; negative: not held.
+  double damping = -1.0;
+};
+
+std::ostream& operator<<(std::ostream& out, const DeviceCase& c) { return out << c.name; }
+
+std::string Values(const std::vector<double>& values) {
+  std::string t;
+  for (double v : values) t += "," + Number(v);
+  return t;
+}
+
+// Storeys of 980 kN (a mass of 1 kN s2/cm) on members of 150 kN/cm, with the device of definition 1
+// beside the first storey (down to the base) or, with `between`, beside the second of two storeys
+// (between two floors), under the first 4 s of El Centro NS, every step printed. The device is the
+// frame's last element.
+// One storey of 980 kN with a member of 150 kN/cm on the X frame X1 and on the Y frame Y1, the device
+// of definition 1 beside the Y frame's member, under El Centro NS in Y.
+std::string BuildingInY(const DeviceCase& c) {
+  const double f = c.tf ? 1.0 / kGravity : 1.0;
+  std::string t;
+  auto line = [&](const std::string& text) { t += text + "\r\n"; };
+  for (const std::string& l : std::initializer_list<std::string>{
+           "*Titl", "1,Device in Y", "*Unit", c.tf ? "1" : "0", "*Disp", "1,1,0,0,0,0,0,0", "*Flor", "1", "*Fram", "1,1",
+           "*FramMaEl", "1,1,1,1,1", "2,1,1,1,2", "*Rest", "1", "*Wave", "1", "*Grop", "1", "*Case", "1,1,1", "*Matr",
+           "0,0,0", "*Eign", "1", "*Damp", "2,0", "*Resp", "3,4,0,0,0,0,0,0", "*Modl", "0,0,1,0,0", "*FlorName", "1,1,RF",
+           "*FlorHeig", "1,1,1,350.0", "*FlorWeig", "1,1," + Number(980.0 * f) + "," + Number(980.0 * f) + ",0.0",
+           "*FramName", "1,1,1,X1", "2,1,1,Y1", "*FrMaData", "1,1,1,1,1,1", "2,1,1,1,1,1", "*FrElData",
+           "1,1,1,1,1,1,-1,1,1", "2,1,1,1,1,1,-1,1,1", "2,1,1,2,2,1,-1,1,1", "*FrElStif",
+           "1,1,1,1,1," + Number(kMember * f), "2,1,1,1,1," + Number(kMember * f), "*FrElRest",
+           "2,1,1,2,2,1" + (c.restFactor != 0.0 ? "," + Number(c.restFactor) : std::string()), "*RestName", "1,1,DEV",
+           "*RestData", "1,1," + std::to_string(c.code) + Values(c.values), "*FrElStep", "2,1,1,2,2,1", "*ModeDamp1",
+           "1,2,0.02", "*WaveData", "1,2,ELCENTRO,3,0.0,0.0,0.0,1.0,0.0", "*WaveTime", "1,0.0,4.0,0.01,1,0.0,4.0,0.01",
+           "*CaseWave", "1,1,1"})
+    line(l);
+  return t;
+}
+
+std::string Building(const DeviceCase& c) {
+  if (c.y) return BuildingInY(c);
+  const double f = c.tf ? 1.0 / kGravity : 1.0;
+  const int storeys = c.between ? 2 : 1;
+  const std::string n = std::to_string(storeys + 1);
+  const std::string device = "1,1,1," + n + "," + n;
+  std::string t = chaintest::StoreyControlText("Device in a storey", storeys, c.tf);
+  t = testsupport::ReplaceAll(t, "*FramMaEl\r\n1,1,1," + std::to_string(storeys) + "," + std::to_string(storeys) + "\r\n",
+                              "*FramMaEl\r\n1,1,1," + std::to_string(storeys) + "," + n + "\r\n*Rest\r\n1\r\n");
+  auto line = [&](const std::string& text) { t += text + "\r\n"; };
+  line("*Damp");
+  line("2,0");
+  line("*Resp");
+  line("3,4,0,0,0,0,0,0");
+  line("*Modl");
+  line("0,0,1,0,0");
+  t += chaintest::StoreyFrameText(storeys, Number(980.0 * f));
+  line(device + "," + std::to_string(storeys) + "," + (c.between ? "1" : "-1") + "," + std::to_string(storeys) + ",1");
+  line("*FrElStif");
+  for (int i = 1; i <= storeys; ++i) line(chaintest::StoreyElement(i) + "," + Number(kMember * f));
+  line("*FrElRest");
+  line(device + ",1" + (c.restFactor != 0.0 ? "," + Number(c.restFactor) : ""));
+  line("*RestName");
+  line("1,1,DEV");
+  line("*RestData");
+  line("1,1," + std::to_string(c.code) + Values(c.values));
+  line("*FrElStep");
+  line("1,1,1," + n + "," + n + ",1");
+  line("*ModeDamp1");
+  line("1," + std::to_string(storeys) + ",0.02");
+  line("*WaveData");
+  line("1,1,ELCENTRO,3,0.0,0.0,0.0,1.0,0.0");
+  line("*WaveTime");
+  line("1,0.0,4.0,0.01,1,0.0,4.0,0.01");
+  line("*CaseWave");
+  line("1,1,1");
+  return t;
+}
+
+struct DeviceHistory {
+  std::vector<double> u, F;
+  std::vector<double> periods;
+  std::vector<double> strainEnergy;   // of the energy table, per step (data force unit x m)
+  std::vector<double> deviceDamping;  // the devices' matrix the eigenvalue program stored (superstructure)
+};
+
+DeviceHistory RunDevice(const std::string& text, const std::string& history) {
+  DeviceHistory h;
+  chaintest::Chain chain(chaintest::Chain::FromText{}, "device", text);
+  chain.RunThroughResponse();
+  if (testing::Test::HasFatalFailure()) {
+    for (const std::string& l : chain.Report()) ADD_FAILURE() << l;
+    return h;
+  }
+  h.periods = chain.ReadStore().periods;
+  h.deviceDamping = chain.WithModelStore([](core::CoreState& state, const core::ModelCountTables&) {
+    const int ld = state.limits(core::LIMIT_DOFS), n = state.dofs.superstructureOrder;
+    std::vector<double> full(size_t(ld) * size_t(ld), 0.0), matrix;
+    core::RecordStoreTransferSymmetricMatrix(state, ld, 1, core::UNIT_MODEL_PAIR, 42, 4, 1, 0, 0, 1, n, full.data());
+    for (int j = 0; j < n; ++j)
+      for (int i = 0; i < n; ++i) matrix.push_back(full[size_t(j) * size_t(ld) + size_t(i)]);
+    return matrix;
+  });
+  std::string out;
+  EXPECT_EQ(chain.Run(CHAIN_CSV_EXPORT, "'" + chain.data + "'", &out), 0) << out;
+  for (const auto& row : chaintest::HistoryRows(chain.data + "/History(1)/Energy.csv", 0))
+    h.strainEnergy.push_back(row[4]);
+  for (const auto& row : chaintest::HistoryRows(chain.data + "/History(1)/" + history, 1)) {
+    h.u.push_back(row[3]);
+    h.F.push_back(row[4]);
+  }
+  return h;
+}
+
+class DeviceLaws : public testing::TestWithParam<DeviceCase> {};
+
+TEST_P(DeviceLaws, PrintedForcesFollowTheDeviceLaw) {
+  const DeviceCase& c = GetParam();
+  const DeviceHistory run = RunDevice(Building(c), c.y ? "El-Y0102.csv" : c.between ? "El-X0103.csv"
+                                                                                    : "El-X0102.csv");
+  ASSERT_GT(run.u.size(), 300u);
+  ASSERT_EQ(run.F.size(), run.u.size());
+  // The eigen analysis: the members and the device's elastic stiffness (masses of 1 kN s2/cm).
+  const double f = c.tf ? 1.0 / kGravity : 1.0;
+  const std::vector<double> periods =
+      c.between ? chaintest::Periods({1.0, 1.0}, {2 * kMember + c.elastic, -kMember - c.elastic,
+                                                  -kMember - c.elastic, kMember + c.elastic})
+      : c.y     ? std::vector<double>{2.0 * M_PI * std::sqrt(1.0 / kMember),
+                                      2.0 * M_PI * std::sqrt(1.0 / (kMember + c.elastic))}
+                : std::vector<double>{2.0 * M_PI * std::sqrt(1.0 / (kMember + c.elastic))};
+  ASSERT_EQ(run.periods.size(), periods.size());
+  for (size_t i = 0; i < periods.size(); ++i)
+    EXPECT_NEAR(run.periods[i], periods[i], 1e-5 * periods[i]) << "the eigenvalue analysis' stiffness of the device";
+  if (c.damping >= 0.0) {
+    ASSERT_EQ(run.deviceDamping.size(), 1u);
+    EXPECT_NEAR(run.deviceDamping[0], c.damping, 1e-9 * c.damping) << "the devices' matrix of the eigenvalue program";
+  }
+  Law law = c.law();
+  double largest = 0.0;
+  for (double v : run.F) largest = std::max(largest, std::fabs(v));
+  ASSERT_GT(largest, 1.0 * f) << "the device carries no force";
+  int wrong = 0;
+  double before = 0.0;
+  for (size_t i = 0; i < run.u.size(); ++i) {
+    const double expected = law(run.u[i]);
+    // A velocity taken by the trapezoidal rule from printed deformations alone carries their rounding
+    // from step to step with alternating sign: two steps' mean cancels it.
+    const double printed = c.paired && i > 0 ? 0.5 * (run.F[i] + run.F[i - 1]) : run.F[i];
+    const double held = c.paired && i > 0 ? 0.5 * (expected + before) : expected;
+    before = expected;
+    if (std::fabs(printed - held) > c.tolerance * largest && ++wrong <= 5)
+      ADD_FAILURE() << "step " << i + 1 << " at " << run.u[i] << ": printed " << printed << ", the law gives " << held;
+  }
+  EXPECT_EQ(wrong, 0) << "steps whose printed force is not the law's";
+  // The strain energy: the member's and the device's work on the printed steps (trapezoid rule),
+  // where the device's storey is the building's only moving one.
+  if (c.between) return;
+  ASSERT_EQ(run.strainEnergy.size(), run.u.size());
+  double work = 0.0, most = 0.0;
+  for (size_t i = 1; i < run.u.size(); ++i) most = std::max(most, std::fabs(run.strainEnergy[i]));
+  ASSERT_GT(most, 0.0);
+  int off = 0;
+  for (size_t i = 1; i < run.u.size(); ++i) {
+    work += 0.5 * (run.F[i] + run.F[i - 1]) * (run.u[i] - run.u[i - 1]);
+    const double expected = (0.5 * kMember * f * run.u[i] * run.u[i] + work) * 0.01;
+    if (std::fabs(run.strainEnergy[i] - expected) > 5e-3 * most && ++off <= 5)
+      ADD_FAILURE() << "step " << i + 1 << ": printed strain energy " << run.strainEnergy[i] << ", the work done "
+                    << expected;
+  }
+  EXPECT_EQ(off, 0) << "steps whose printed strain energy is not the work done";
+}
+
+// clang-format off
+const std::vector<double> k91Plain = {90.0, 30.0, 0.08, 55.0, 1, 40.0, 1.3, 0, 0.0, 0.0, 1.0, 1};
+const std::vector<double> k91Every = {90.0, 30.0, 0.08, 55.0, 2, 40.0, 1.3, 1, 700.0, 25.0, 1.5, 2};
+const std::vector<double> k92 = {120.0, 20.0, 0.05, 80.0, 15.0, 0.3, 35.0, -0.2};
+const std::vector<double> k91AnchorSeries = {90.0, 30.0, 0.08, 55.0, 1, 40.0, 1.3, 1, 700.0, 25.0, 1.5, 2};
+// Scale, multiplier and count left 0: the pre-check takes 1 for each.
+const std::vector<double> k91Left = {90.0, 30.0, 0.08, 55.0, 2, 40.0, 0.0, 0, 0.0, 10.0, 0.0, 0};
+const std::vector<double> k91Taken = {90.0, 30.0, 0.08, 55.0, 2, 40.0, 1.0, 0, 0.0, 10.0, 1.0, 1};
+const std::vector<double> k92Hardening = {110.0, 18.0, 0.07, 85.0, 12.0, 0.35, 30.0, 0.04};
+// Code 5001 typed as: damping, law, limit velocity, exponent, inertance, slip, slip force, support
+// source, support stiffness, second support stiffness, the four factors, angle, count, multiplier.
+const std::vector<double> k5001Support = {3.0, 0, 20.0, 0.4, 0.05, 0, 0.0, 1, 400.0, 250.0, 1.1, 0.9, 1.0, 1.2, 20.0, 2, 1.5};
+const std::vector<double> k5001Second = {3.0, 0, 20.0, 0.4, 0.05, 0, 0.0, 2, 400.0, 250.0, 1.1, 0.9, 1.0, 1.2, 20.0, 2, 1.5};
+const std::vector<double> k5001Both = {3.0, 0, 20.0, 0.4, 0.05, 0, 0.0, 3, 400.0, 250.0, 1.1, 0.9, 1.0, 1.2, 20.0, 2, 1.5};
+// Without a support spring the dashpot follows the deformation itself; without an inertance there,
+// as the force would rest on the printed deformation's second differences.
+// The same with a dashpot bilinear in its rate and one of a power law.
+const std::vector<double> k5001Bilinear = {3.0, 1, 8.0, 0.3, 0.05, 0, 0.0, 3, 400.0, 250.0, 1.1, 0.9, 1.0, 1.2, 20.0, 2, 1.5};
+const std::vector<double> k5001Power = {3.0, 2, 4.0, 0.45, 0.05, 0, 0.0, 3, 400.0, 250.0, 1.1, 0.9, 1.0, 1.2, 20.0, 2, 1.5};
+// A support spring that slips at 25 kN a device (on a factor of 1.3).
+const std::vector<double> k5001Slip = {3.0, 0, 20.0, 0.4, 0.05, 1, 25.0, 1, 400.0, 250.0, 1.1, 0.9, 1.3, 1.2, 20.0, 2, 1.5};
+// The four factors, the count and its multiplier left 0: the pre-check takes 1 for each.
+const std::vector<double> k5001Left = {9.0, 0, 20.0, 0.4, 0.15, 0, 0.0, 1, 1200.0, 250.0, 0.0, 0.0, 0.0, 0.0, 20.0, 0, 0.0};
+const std::vector<double> k5001Taken = {9.0, 0, 20.0, 0.4, 0.15, 0, 0.0, 1, 1200.0, 250.0, 1.0, 1.0, 1.0, 1.0, 20.0, 1, 1.0};
+const std::vector<double> k5001Rigid = {3.0, 0, 20.0, 0.4, 0.0, 0, 0.0, 0, 400.0, 250.0, 1.1, 0.9, 1.0, 1.2, 20.0, 2, 1.5};
+
+// The code-5001 chain of the typed values: every law's coefficient is that of one device times its
+// factor, the devices' count and the angle's projection (the power law's coefficient by the rate's
+// projection to its power); the limit velocity is the device's, seen along the element.
+Device5001 Chain5001(const std::vector<double>& v) {
+  const double c = std::cos(v[14] * M_PI / 180.0), N = v[15] * v[16], c2 = c * c;
+  const int law = static_cast<int>(v[1]);
+  double k0 = 0.0;
+  switch (static_cast<int>(v[7])) {
+    case 1: k0 = v[13] * v[8] * N * c2; break;
+    case 2: k0 = v[9] * N * c2; break;
+    case 3: k0 = N * c2 / (1.0 / (v[13] * v[8]) + 1.0 / v[9]); break;
+    default: break;
+  }
+  const double c1 = v[0] * v[10] * N * (law == 2 ? std::pow(c, v[3] + 1.0) : c2);
+  Device5001 d{k0, c1, v[4] * v[11] * N * c2, law, law == 0 ? v[2] : v[2] / c, v[3]};
+  if (v[5] == 1.0) d.F1 = v[6] * v[12] * N * c, d.r2 = 0.00001;
+  return d;
+}
+
+// Code 5002 typed as: material, area factor 1, thickness, frequency source, period, (spare),
+// temperature, slip, slip force, support source, support stiffness, area factor 2, slip factor,
+// angle, count, multiplier. Its material at the period's frequency is a spring KD beside a
+// dashpot CD, behind the support spring.
+struct Device5002Values {
+  double KD, CD, ks, K;  // K: the stiffness it lends the eigen analysis
+  Device5001 chain;
+};
+Device5002Values Chain5002(const std::vector<double>& v, bool tf, double omega = 0.0) {
+  struct Material {
+    double a, b, alpha, G, C1, C2, Tr;
+  };
+  const Material materials[2] = {{0.000056, 2.1, 0.558, 3.92, 14.06, 97.32, 20.0},
+                                 {0.0000409, 2.481, 0.5779, 6.022, 13.93, 85.35, 20.0}};
+  const Material& m = materials[static_cast<int>(v[0]) - 1];
+  const double T = v[6], aT = std::exp(-m.C1 * (T - m.Tr) / (m.C2 + T - m.Tr));
+  const double a = m.a * std::pow(aT, m.alpha), b = m.b * std::pow(aT, m.alpha);
+  const double G = m.G / 1000.0 / (tf ? kGravity : 1.0);  // kN/cm2 of the material, in the data's unit
+  const double c = std::cos(v[13] * M_PI / 180.0), N = v[14] * v[15];
+  const double A = v[11] * v[1] * N * c * c, t = v[2];
+  const double w = v[3] == 1.0 ? omega : 2.0 * M_PI / v[4];
+  const double X = std::pow(w, m.alpha), X2 = std::pow(w, 2.0 * m.alpha);
+  const double cs = std::cos(m.alpha * M_PI / 2.0), sn = std::sin(m.alpha * M_PI / 2.0);
+  const double N1 = 1.0 + a * b * X2 + (a + b) * cs * X, D = 1.0 + a * a * X2 + 2.0 * a * cs * X;
+  Device5002Values d{};
+  d.KD = G * N1 / D * A / t;
+  const double eta = (b - a) * X * sn / N1;
+  d.CD = eta * d.KD / w;
+  d.ks = v[9] == 1.0 ? v[10] * N * c * c : 0.0;
+  d.K = d.ks > 0.0 ? d.KD * d.ks / (d.KD + d.ks / (1.0 + eta * eta / (d.ks / d.KD + 1.0))) : d.KD;
+  d.chain = Device5001{d.ks, d.CD, 0.0};
+  d.chain.kb = d.KD;
+  if (v[7] == 1.0) d.chain.F1 = v[8] * v[12] * N * c, d.chain.r2 = 0.00001;
+  return d;
+}
+// At the structure's first circular frequency: the member and the device's stiffness there (a mass
+// of 1), found as the eigen analysis finds it, from the member alone to a change below 1e-5.
+Device5002Values Chain5002AtFirstFrequency(const std::vector<double>& v, bool tf) {
+  double omega = std::sqrt(kMember), before = 0.0;
+  while (std::fabs(omega - before) > 1e-9) {
+    before = omega;
+    omega = std::sqrt(kMember + Chain5002(v, false, omega).K);
+  }
+  return Chain5002(v, tf, omega);
+}
+const std::vector<double> k5002Support = {1, 900.0, 1.4, 0, 0.8, 0, 28.0, 0, 0.0, 1, 600.0, 1.2, 1.0, 15.0, 2, 1.5};
+const std::vector<double> k5002Slip = {2, 900.0, 1.4, 0, 0.8, 0, 12.0, 1, 6.0, 1, 600.0, 1.2, 1.3, 15.0, 2, 1.5};
+const std::vector<double> k5002Eigen = {1, 900.0, 1.4, 1, 0.0, 0, 28.0, 0, 0.0, 1, 600.0, 1.2, 1.0, 15.0, 2, 1.5};
+const std::vector<double> k5002Rigid = {2, 900.0, 1.4, 0, 0.6, 0, 12.0, 0, 0.0, 0, 600.0, 1.2, 1.0, 15.0, 2, 1.5};
+
+// Code 1031 typed as: material, area, thickness, temperature mode, temperature, frequency mode,
+// period, series spring, its stiffness, modulus factor, angle, multiplier, count. At the period's
+// frequency its material is a spring K beside a dashpot C.
+struct Kelvin1031 {
+  double K, C;
+  double u0 = 0.0, v0 = 0.0;
+  double operator()(double u) {
+    const double v = 2.0 * (u - u0) / kDt - v0;
+    u0 = u, v0 = v;
+    return K * u + C * v;
+  }
+};
+Kelvin1031 Device1031(const std::vector<double>& v, bool tf) {
+  const double a = 5.6e-05, b = 2.1, alpha = 0.558, G = 3.92;
+  const double f = tf ? 1.0 / kGravity : 1.0, T = v[4], omega = 2.0 * M_PI / v[6];
+  const double aT = std::exp(-((T - 20.0) * 14.06) / ((97.32 + T) - 20.0));
+  const double A1 = a * std::pow(aT, alpha), B1 = b * std::pow(aT, alpha), w = std::pow(omega, alpha);
+  const double phi = alpha * M_PI * 0.5;
+  const double R = A1 * B1 * w * w + 1.0 + (A1 + B1) * w * std::cos(phi);
+  const double D = 1.0 + 2.0 * A1 * w * std::cos(phi) + A1 * A1 * w * w;
+  const double G1 = v[9] * (f * G * R / D) * v[1] / v[2] / 1000.0;
+  const double c = std::cos(v[10] * M_PI / 180.0), scale = c * c * v[11] * v[12];
+  const double K = G1 * scale, C = (B1 - A1) * w * std::sin(phi) / R * G1 / omega * scale;
+  return Kelvin1031{K, C};
+}
+// Codes 1030 (spring k beside dashpot c) and 1130 (spring k in series with dashpot c), typed as:
+// (spare), k, c, nine spares, rate switch, two spares, reference value, six spares.
+std::vector<double> Pair(double k, double c) {
+  return {0, k, c, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0, 0, 0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0};
+}
+std::vector<double> PairWithReference(double k, double c, double reference) {
+  std::vector<double> v = Pair(k, c);
+  v[11] = 1;
+  v[14] = reference;
+  return v;
+}
+const std::vector<double> k1031 = {111, 2400.0, 1.5, 0, 24.0, 1, 0.7, 0, 0.0, 1.15, 18.0, 1.5, 2};
+const std::vector<double> k1031Series = {111, 2400.0, 1.5, 0, 24.0, 1, 0.7, 1, 300.0, 1.15, 18.0, 1.5, 2};
+// With a spring in series (its stiffness projected as the pair's): the pair behind the spring.
+Law Device1031Series(const std::vector<double>& v, bool tf) {
+  const Kelvin1031 pair = Device1031(v, tf);
+  const double c = std::cos(v[10] * M_PI / 180.0);
+  Device5001 chain{v[8] * c * c * v[11] * v[12], pair.C, 0.0};
+  chain.kb = pair.K;
+  return chain;
+}
+// The stiffness it lends the eigen analysis: the pair's spring in series with the spring.
+double Device1031SeriesStiffness(const std::vector<double>& v) {
+  const double K = Device1031(v, false).K, c = std::cos(v[10] * M_PI / 180.0), ks = v[8] * c * c * v[11] * v[12];
+  return K * ks / (K + ks);
+}
+
+// The value of a code-5001 chain in the devices' matrix: the step's coefficient h Keff at the
+// pre-check's step of 0.005 s (h = 0.0025).
+double Assembly5001(const std::vector<double>& v) {
+  const Device5001 d = Chain5001(v);
+  const double h = 0.0025, branches = d.c1 / h + d.m2 / (h * h);
+  return h * (d.k0 > 0.0 ? 1.0 / (1.0 / d.k0 + 1.0 / branches) : branches);
+}
+
+const std::vector<double> k4005 = {2.5, 3.0, 0.047, 0, 20.0, 1.6, 1.2, 40.0, 2, 0.5, 0.1, 40.0};
+// Its velocity coefficient at the linear velocity 0.5: the law's value there over 0.5.
+// b1, length 2, b2, area, count, linear velocity and divisor left 0: the pre-check takes 0.047, 1,
+// 1, 1, 1, 0.5 and 0.1.
+const std::vector<double> k4005Left = {2.5, 300.0, 0.0, 0, 20.0, 0.0, 0.0, 0.0, 0, 0.0, 0.0, 0.0};
+const std::vector<double> k4005Taken = {2.5, 300.0, 0.047, 0, 20.0, 1.0, 1.0, 1.0, 1, 0.5, 0.1, 40.0};
+const double k4005Velocity = (1.0 - 0.55 * std::exp(-0.019 * 10.0 * 0.5)) * 2 * 40.0 * 3.0 * 0.047 * 1.2 / 0.5;
+// The stiffness that code 4005 lends the eigen analysis: count x area x coefficient x b1 x b2 over
+// the divisor.
+constexpr double k4005Equivalent = 2 * 40.0 * 3.0 * 0.047 * 1.2 / 0.1;
+
+std::vector<double> Tf(std::vector<double> values, std::initializer_list<size_t> forces) {
+  for (size_t k : forces) values[k] /= kGravity;
+  return values;
+}
+
+const DeviceCase kCases[] = {
+    {"Code91", 91, k91Plain, false, 0.0, [] { return Law(Device91(k91Plain)); }, Device91(k91Plain).Elastic()},
+    {"Code91EveryValue", 91, k91Every, false, 0.0, [] { return Law(Device91(k91Every)); }, Device91(k91Every).Elastic()},
+    {"Code91InTf", 91, Tf(k91Every, {0, 1, 3, 5, 8}), true, 0.0,
+     [] { return Law(Device91(Tf(k91Every, {0, 1, 3, 5, 8}))); }, Device91(k91Every).Elastic()},
+    {"Code91AnchorAtYieldInSeries", 91, k91AnchorSeries, false, 0.0, [] { return Law(Device91(k91AnchorSeries)); },
+     Device91(k91AnchorSeries).Elastic()},
+    {"Code91ValuesLeftZero", 91, k91Left, false, 0.0, [] { return Law(Device91(k91Taken)); },
+     Device91(k91Taken).Elastic()},
+    {"Code93StrengthLeftZero", 93, {3.5, 0.0}, false, 60.0, [] { return Law(Device92(Code93As92(3.5, 1.96, 60.0, 1.0))); },
+     (190.5 + 95.3) * 1.96 * 60.0 / 350.0},
+    {"Code93StrengthLeftZeroInTf", 93, {3.5, 0.0}, true, 60.0,
+     [] { return Law(Device92(Code93As92(3.5, 1.96, 60.0, 1.0 / kGravity))); }, (190.5 + 95.3) * 1.96 * 60.0 / 350.0},
+    {"Code4005ValuesLeftZero", 4005, k4005Left, false, 0.0, [] { return Law(Device4005(k4005Taken)); },
+     300.0 * 0.047 / 0.1},
+    {"Code5001ValuesLeftZero", 5001, k5001Left, false, 0.0, [] { return Law(Chain5001(k5001Taken)); }, 0.0},
+    {"Code92", 92, k92, false, 0.0, [] { return Law(Device92(k92)); }, 200.0},
+    {"Code92InTf", 92, Tf(k92, {0, 1, 3, 4, 6}), true, 0.0, [] { return Law(Device92(Tf(k92, {0, 1, 3, 4, 6}))); },
+     200.0},
+    {"Code92Hardening", 92, k92Hardening, false, 0.0, [] { return Law(Device92(k92Hardening)); }, 195.0},
+    {"Code93", 93, {3.5, 120.0}, false, 1.3, [] { return Law(Device92(Code93As92(3.5, 120.0, 1.3, 1.0))); },
+     (190.5 + 95.3) * 120.0 * 1.3 / 350.0},
+    {"Code93InTf", 93, {3.5, 120.0}, true, 1.3,
+     [] { return Law(Device92(Code93As92(3.5, 120.0, 1.3, 1.0 / kGravity))); },
+     (190.5 + 95.3) * 120.0 * 1.3 / 350.0},
+    {"Code4000", 4000, {35.0, 4.0, 60.0}, false, 0.0, [] { return Law(Device4000{35.0, 4.0}); }, 60.0,
+     false, false, 2e-3, false, 4.0},
+    {"Code4000InTf", 4000, Tf({35.0, 4.0, 60.0}, {0, 1, 2}), true, 0.0,
+     [] { return Law(Device4000{35.0 / kGravity, 4.0 / kGravity}); }, 60.0, false, false, 2e-3, false, 4.0 / kGravity},
+    {"Code4005", 4005, k4005, false, 0.0, [] { return Law(Device4005(k4005)); }, k4005Equivalent,
+     false, false, 2e-3, false, k4005Velocity},
+    {"Code4005InTf", 4005, Tf(k4005, {1}), true, 0.0, [] { return Law(Device4005(Tf(k4005, {1}))); }, k4005Equivalent,
+     false, false, 2e-3, false, k4005Velocity / kGravity},
+    {"Code5001Support", 5001, k5001Support, false, 0.0, [] { return Law(Chain5001(k5001Support)); }, 0.0,
+     false, false, 2e-3, false, Assembly5001(k5001Support)},
+    {"Code5001SecondSupport", 5001, k5001Second, false, 0.0, [] { return Law(Chain5001(k5001Second)); }, 0.0},
+    {"Code5001BothSupports", 5001, k5001Both, false, 0.0, [] { return Law(Chain5001(k5001Both)); }, 0.0,
+     false, false, 2e-3, false, Assembly5001(k5001Both)},
+    {"Code5001BilinearDashpot", 5001, k5001Bilinear, false, 0.0, [] { return Law(Chain5001(k5001Bilinear)); }, 0.0},
+    {"Code5001PowerDashpot", 5001, k5001Power, false, 0.0, [] { return Law(Chain5001(k5001Power)); }, 0.0},
+    {"Code5001PowerDashpotInTf", 5001, Tf(k5001Power, {0, 4, 6, 8, 9}), true, 0.0,
+     [] { return Law(Chain5001(Tf(k5001Power, {0, 4, 6, 8, 9}))); }, 0.0},
+    {"Code5001SlippingSupport", 5001, k5001Slip, false, 0.0, [] { return Law(Chain5001(k5001Slip)); }, 0.0},
+    {"Code5001SlippingSupportInTf", 5001, Tf(k5001Slip, {0, 4, 6, 8, 9}), true, 0.0,
+     [] { return Law(Chain5001(Tf(k5001Slip, {0, 4, 6, 8, 9}))); }, 0.0},
+    {"Code5002", 5002, k5002Support, false, 0.0, [] { return Law(Chain5002(k5002Support, false).chain); },
+     Chain5002(k5002Support, false).K},
+    {"Code5002InTf", 5002, Tf(k5002Support, {8, 10}), true, 0.0,
+     [] { return Law(Chain5002(Tf(k5002Support, {8, 10}), true).chain); }, Chain5002(k5002Support, false).K},
+    {"Code5002SlippingSupport", 5002, k5002Slip, false, 0.0, [] { return Law(Chain5002(k5002Slip, false).chain); },
+     Chain5002(k5002Slip, false).K, false, false, 5e-3},
+    {"Code5002AtTheFirstFrequency", 5002, k5002Eigen, false, 0.0,
+     [] { return Law(Chain5002AtFirstFrequency(k5002Eigen, false).chain); },
+     Chain5002AtFirstFrequency(k5002Eigen, false).K},
+    {"Code5002Rigid", 5002, k5002Rigid, false, 0.0, [] { return Law(Chain5002(k5002Rigid, false).chain); },
+     Chain5002(k5002Rigid, false).K, false, true},
+    // In a Y frame.
+    {"Code91InY", 91, k91Every, false, 0.0, [] { return Law(Device91(k91Every)); }, Device91(k91Every).Elastic(), false,
+     false, 2e-3, true},
+    {"Code93InY", 93, {3.5, 120.0}, true, 1.3, [] { return Law(Device92(Code93As92(3.5, 120.0, 1.3, 1.0 / kGravity))); },
+     (190.5 + 95.3) * 120.0 * 1.3 / 350.0, false, false, 2e-3, true},
+    {"Code4005InY", 4005, k4005, false, 0.0, [] { return Law(Device4005(k4005)); }, k4005Equivalent, false, false, 2e-3,
+     true},
+    {"Code5001InY", 5001, k5001Slip, false, 0.0, [] { return Law(Chain5001(k5001Slip)); }, 0.0, false, false, 2e-3,
+     true},
+    {"Code5002InY", 5002, k5002Support, false, 0.0, [] { return Law(Chain5002(k5002Support, false).chain); },
+     Chain5002(k5002Support, false).K, false, false, 2e-3, true},
+    {"Code1031", 1031, k1031, false, 0.0, [] { return Law(Device1031(k1031, false)); }, Device1031(k1031, false).K,
+     false, true},
+    {"Code1031InTf", 1031, k1031, true, 0.0, [] { return Law(Device1031(k1031, true)); }, Device1031(k1031, false).K,
+     false, true},
+    {"Code1031InSeries", 1031, k1031Series, false, 0.0, [] { return Device1031Series(k1031Series, false); },
+     Device1031SeriesStiffness(k1031Series)},
+    {"Code1031InSeriesInTf", 1031, Tf(k1031Series, {8}), true, 0.0,
+     [] { return Device1031Series(Tf(k1031Series, {8}), true); }, Device1031SeriesStiffness(k1031Series)},
+    {"Code1030", 1030, Pair(70.0, 6.0), false, 0.0, [] { return Law(Kelvin1031{70.0, 6.0}); }, 0.0, false, true},
+    {"Code1030RateSwitch", 1030, PairWithReference(70.0, 6.0, 500.0), false, 0.0,
+     [] {
+       Device5001 chain{500.0, 6.0, 0.0};
+       chain.kb = 70.0;
+       return Law(chain);
+     },
+     0.0},
+    {"Code2000", 2000, {3, 300.0, 5.0, 150.0, 1.5, 60.0, 12.0, 0.0, 0.0, 0.0, 0.0, 0, 0, 0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0},
+     false, 0.0,
+     [] {
+       // Three springs, each in series with its dashpot, side by side.
+       std::vector<Device5001> terms = {{300.0, 5.0, 0.0}, {150.0, 1.5, 0.0}, {60.0, 12.0, 0.0}};
+       return Law([terms](double u) mutable {
+         double F = 0.0;
+         for (Device5001& t : terms) F += t(u);
+         return F;
+       });
+     },
+     0.0},
+    {"Code1130", 1130, Pair(400.0, 6.0), false, 0.0, [] { return Law(Device5001{400.0, 6.0, 0.0}); }, 0.0},
+    {"Code5001Rigid", 5001, k5001Rigid, false, 0.0, [] { return Law(Chain5001(k5001Rigid)); }, 0.0,
+     false, true, 2e-3, false, Assembly5001(k5001Rigid)},
+    // Between two floors.
+    {"Code91BetweenFloors", 91, k91Every, false, 0.0, [] { return Law(Device91(k91Every)); },
+     Device91(k91Every).Elastic(), true},
+    {"Code92BetweenFloorsInTf", 92, Tf(k92, {0, 1, 3, 4, 6}), true, 0.0,
+     [] { return Law(Device92(Tf(k92, {0, 1, 3, 4, 6}))); }, 200.0, true},
+    {"Code4000BetweenFloors", 4000, {35.0, 4.0, 60.0}, false, 0.0, [] { return Law(Device4000{35.0, 4.0}); }, 60.0,
+     true},
+    {"Code4005BetweenFloors", 4005, k4005, false, 0.0, [] { return Law(Device4005(k4005)); }, k4005Equivalent, true},
+    {"Code5001BetweenFloors", 5001, k5001Support, false, 0.0, [] { return Law(Chain5001(k5001Support)); }, 0.0, true},
+    {"Code5001InTf", 5001, Tf(k5001Both, {0, 4, 6, 8, 9}), true, 0.0,
+     [] { return Law(Chain5001(Tf(k5001Both, {0, 4, 6, 8, 9}))); }, 0.0, false, false, 2e-3, false,
+     Assembly5001(Tf(k5001Both, {0, 4, 6, 8, 9}))},
+};
+// clang-format on
+
+INSTANTIATE_TEST_SUITE_P(Typed, DeviceLaws, testing::ValuesIn(kCases),
+                         [](const testing::TestParamInfo<DeviceCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
