@@ -271,6 +271,8 @@ class CsvExporter {
 
   static constexpr size_t kHistoryBatchBytes = size_t(12) << 20;
   static constexpr size_t kHistoryReadBytes = size_t(256) << 10;
+  // The most one read takes where a batch is read on one thread.
+  static constexpr size_t kOneThreadReadBytes = size_t(64) << 10;
   static constexpr size_t kThreadedHistoryBytes = size_t(512) << 10;
   static constexpr size_t kMostHistoryThreads = 8;
   // The threads for a batch of `values` bytes (see set_historyThreads).

@@ -378,7 +378,10 @@ void ExportFiles::Sync(int fd, std::string path, std::string shown) {
     unsynced_.push_back({fd, std::move(path), std::move(shown)});
   }
   syncWaiting_.notify_one();
-  // A sync waits mostly on the disk: the tables' syncs go side by side, up to kSyncers at once.
+  // A sync waits mostly on the disk, on a thread beside the export. One thread syncs the tables in
+  // turn: the tables written while one sync waits on the file system's journal go to the disk with
+  // the next journal commit, which their syncs share, so that more threads at once saved little
+  // but cost their own start (fresh stack pages: about ten faults each in a small building).
   if (syncers_.size() >= kSyncers) return;
   try {
     syncers_.emplace_back([this] { SyncFiles(); });

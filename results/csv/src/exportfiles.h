@@ -65,8 +65,8 @@ class ExportFiles {
   static void TakeUpLeftovers(const std::string& folder);
 
   // The table `path` (CP932): written now, whole, under a staging name; false (problem()) when it
-  // cannot be. `durable`: on the disk before it takes its name (synced by threads of their own while
-  // the export goes on; Commit waits for them, and a table that cannot be synced stops the set).
+  // cannot be. `durable`: on the disk before it takes its name (synced by a thread of its own while
+  // the export goes on; Commit waits for it, and a table that cannot be synced stops the set).
   bool AddTable(const std::string& path, std::string_view bytes, bool durable);
   // The history folder `path`: the files added to it (AddFolderFile) replace the folder's tables
   // as one, at Commit; entries of the folder that are not the export's tables stay. Files may be
@@ -107,7 +107,7 @@ class ExportFiles {
     std::string path;   // native, for the hook
     std::string shown;  // CP932, for the problem's text
   };
-  static constexpr size_t kSyncers = 4;
+  static constexpr size_t kSyncers = 1;
   std::vector<std::thread> syncers_;
   std::mutex syncMutex_;
   std::condition_variable syncWaiting_;

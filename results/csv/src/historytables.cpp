@@ -673,8 +673,17 @@ int CsvExporter::ReadBatch(HistoryBatch& batch, FailureNote& note) {
     batch.states = std::make_unique_for_overwrite<int16_t[]>(states);
     batch.stateCapacity = states;
   }
+  // A thread's slice holds its pieces of the files and then the rows of its tables, taken once for
+  // both. Where the batch is read on one thread (its values under a few hundred KiB: a small
+  // building) the slice lies in small pages, each faulted in at its first touch, and a piece of
+  // kHistoryReadBytes touches more of them than the tables' rows do after it, to save a few
+  // reads: the pieces are shorter there. On threads the slices lie on huge pages.
+  const size_t threads = HistoryThreads(values);
+  size_t most_text = 0;
+  for (const Entry& e : batch.entries) most_text = std::max(most_text, FileTextBytes(batch, e));
+  const size_t read_bytes = threads > 1 ? readBytes_ : std::min(readBytes_, kOneThreadReadBytes);
   // One unit at a time: the records of a step that the entries read lie in [low, high) of it. The
-  // steps go in pieces of readBytes_: whole stretches of the file when little lies between one
+  // steps go in pieces of read_bytes: whole stretches of the file when little lies between one
   // step's records and the next's, else each step's [low, high) on its own. Each entry's records
   // of a step are copied at once. The steps [from, to) of a unit are read through `memory`. A
   // step here is a row, whose slot in the files is firstSlot_ + step * slotsPerRow_: its records
@@ -706,7 +715,7 @@ int CsvExporter::ReadBatch(HistoryBatch& batch, FailureNote& note) {
     p.together = (p.size - p.span) * width <= int64_t(16) << 10;
     p.step_bytes = static_cast<size_t>(p.size * width);
     p.span_bytes = static_cast<size_t>(p.span * width);
-    p.per_read = std::max<size_t>(1, readBytes_ / (p.together ? p.step_bytes : p.span_bytes));
+    p.per_read = std::max<size_t>(1, read_bytes / (p.together ? p.step_bytes : p.span_bytes));
     p.per_read = std::min(p.per_read, steps_of);
     p.piece_bytes = p.together ? (p.per_read - 1) * p.step_bytes + p.span_bytes : p.per_read * p.span_bytes;
     return p;
@@ -751,12 +760,13 @@ int CsvExporter::ReadBatch(HistoryBatch& batch, FailureNote& note) {
   std::sort(shorts.begin(), shorts.end(), by_record);
   // The steps in stretches, a few for each thread, each thread taking the next one left: it reads
   // the stretch's pieces into its own memory and writes the stretch's values.
-  const size_t threads = HistoryThreads(values);
   const size_t stretch = threads > 1 ? std::max<size_t>(1, (steps + 4 * threads - 1) / (4 * threads)) : steps;
   const size_t stretches = (steps + stretch - 1) / std::max<size_t>(stretch, 1);
-  // A piece takes the most room in the longest stretch.
-  threadMemory_.Reserve(threads, std::max(pieces_of(core::UNIT_HISTORY_REAL, 4, reals, stretch).piece_bytes,
-                                          pieces_of(core::UNIT_HISTORY_SHORT, 2, shorts, stretch).piece_bytes));
+  // A piece takes the most room in the longest stretch; the tables' rows (WriteBatchFiles) take
+  // the same slices after it.
+  threadMemory_.Reserve(threads, std::max({pieces_of(core::UNIT_HISTORY_REAL, 4, reals, stretch).piece_bytes,
+                                           pieces_of(core::UNIT_HISTORY_SHORT, 2, shorts, stretch).piece_bytes,
+                                           most_text}));
   try {
     workers_.Run(stretches, threads, [&](size_t item, size_t worker) {
       const size_t from = item * stretch, to = std::min(steps, from + stretch);
