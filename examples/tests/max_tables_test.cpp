@@ -77,6 +77,7 @@ struct Building {
   bool X = true, Y = true, R = true;  // the floors' freedoms ("*Disp" 1 to 3)
   bool tf = false;                    // "*Unit" 1
   int baseDamping = 0;                // "*Damp" 2
+  int kind = 2;                       // "*Resp" 1: 1 modal superposition, 2 direct integration
   std::vector<Floor> floors;
   std::vector<Element> elements;
   double baseX = 0.0, baseY = 0.0, baseWeightX = 0.0, baseWeightY = 0.0;
@@ -134,7 +135,8 @@ std::string BuildingText(const Building& b) {
   Lines(t, {"*Wave", std::to_string(waves), "*Grop", std::to_string(b.groups.size())});
   for (size_t g = 1; g <= b.groups.size(); ++g)
     Lines(t, {"*Case", std::to_string(g) + "," + std::to_string(g) + "," + std::to_string(b.groups[g - 1].size())});
-  Lines(t, {"*Matr", "0,0,0", "*Eign", "1", "*Damp", "11," + std::to_string(b.baseDamping), "*Resp", "2,4,0,0,0,0,0,0"});
+  Lines(t, {"*Matr", "0,0,0", "*Eign", "1", "*Damp", "11," + std::to_string(b.baseDamping), "*Resp",
+            std::to_string(b.kind) + ",4,0,0,0,0,0,0"});
   std::string name, height, cord, weight;
   for (int f = 1; f <= F; ++f) {
     const Floor& fl = b.floors[static_cast<size_t>(f - 1)];
@@ -698,6 +700,39 @@ TEST_P(MaximumTablesOfCases, EveryCaseColumnIsThatOfItsHistoriesAndTheHandArithm
   }
 }
 
+// The maxima of the floors and the base under modal superposition and under direct integration of
+// the same elastic building, damped by the modes of the whole structure: the same to a fraction
+// of a percent, also for a base that sways in a direction in which the floors do not move.
+class ModalAndDirect : public testing::TestWithParam<Building> {};
+
+TEST_P(ModalAndDirect, TheCentresMaximaAgree) {
+  MaximumTables runs[2];
+  for (int kind = 1; kind <= 2; ++kind) {
+    Building b = GetParam();
+    b.kind = kind;
+    Chain chain(Chain::FromText{}, "maxtables", BuildingText(b));
+    ASSERT_NO_FATAL_FAILURE(chain.RunThroughResponse());
+    std::string out;
+    ASSERT_EQ(chain.Run(CHAIN_CSV_EXPORT, "'" + chain.data + "'", &out), 0) << out;
+    std::map<std::string, std::vector<std::string>> conditions;
+    runs[kind - 1] = ResponseMaxima(chain.data + "/応答 1.csv", &conditions);
+  }
+  const auto& modal = runs[0].at(kCentre);
+  const auto& direct = runs[1].at(kCentre);
+  size_t compared = 0;
+  for (const char* quantity : {"最大相対加速度(cm/sec2:rad/sec2)", "最大速度(cm/sec:rad/sec)", "最大変位(cm:rad)"}) {
+    for (const auto& [row, cells] : direct.at(quantity)) {
+      SCOPED_TRACE(std::string(quantity) + " " + row);
+      const double d = std::atof(cells.at(0).c_str());
+      ASSERT_GT(d, 0.0);
+      const double m = std::atof(modal.at(quantity).at(row).at(0).c_str());
+      EXPECT_NEAR(m, d, 0.01 * d);
+      ++compared;
+    }
+  }
+  EXPECT_GT(compared, 9u);
+}
+
 // ---- the buildings --------------------------------------------------------------------------------
 
 // Three floors of their own heights, weights, inertias and centres; two elements a storey at
@@ -794,6 +829,13 @@ INSTANTIATE_TEST_SUITE_P(
                     Named(SwayRocking(Three(""), 0), "SwayingTurningRockingBase"),
                     Named(SwayRocking(Three(""), 1), "SwayingTurningRockingBaseDampedByTheElements"),
                     Named(InTf(SwayRocking(Directions(Three(""), true, true, false), 0)), "SwayRockingWithoutFloorRotationInTf")),
+    [](const testing::TestParamInfo<Building>& info) { return std::string(info.param.name); });
+
+INSTANTIATE_TEST_SUITE_P(
+    Every, ModalAndDirect,
+    testing::Values(Named(Cases(OnSway(Three(""), 1), {{{1.1, 0.7}}}), "SwayingBase"),
+                    Named(Cases(OnSway(Directions(Three(""), false, true, false), 1), {{{1.1, 0.7}}}),
+                          "FloorsInYOnABaseSwayingInXAndY")),
     [](const testing::TestParamInfo<Building>& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
