@@ -637,14 +637,33 @@ TEST_P(MaximumTablesOfCases, EveryCaseColumnIsThatOfItsHistoriesAndTheHandArithm
         if (b.Y) expectRatio(kCentre, "最大震度係数", motion[0], "Ｙ-" + name, 980.0);
       }
       if (b.SwayX() || b.SwayY()) {
+        // The base's sway and turning, its shear and its displacement as the storey table's
+        // first row.
         const auto h = History(folder + "Base-Sw.csv");
+        const std::string shear = "最大せん断力(" + force + ":" + force + "･cm)";
         for (size_t q = 0; q < 4; ++q) {
           if (b.SwayX()) expectMaximum(kCentre, motion[q], "Ｘ-SWAY", Column(h, q + 1), 6);
           if (b.SwayY()) expectMaximum(kCentre, motion[q], "Ｙ-SWAY", Column(h, q + 6), 4);
+          if (b.turning) expectMaximum(kCentre, motion[q], "θ-BASE", Column(h, q + 11), 4);
         }
-        const std::string shear = "最大せん断力(" + force + ":" + force + "･cm)";
         if (b.SwayX()) expectMaximum(kStorey, shear, "Ｘ-SWAY", Column(h, 5), 4);
         if (b.SwayY()) expectMaximum(kStorey, shear, "Ｙ-SWAY", Column(h, 10), 4);
+        if (b.SwayX()) expectMaximum(kStorey, "最大変位(層間変位)(cm:rad)", "Ｘ-SWAY", Column(h, 4), 4);
+        if (b.SwayY()) expectMaximum(kStorey, "最大変位(層間変位)(cm:rad)", "Ｙ-SWAY", Column(h, 9), 4);
+        if (b.SwayX()) expectRatio(kCentre, "最大震度係数", motion[0], "Ｘ-SWAY", 980.0);
+        if (b.SwayY()) expectRatio(kCentre, "最大震度係数", motion[0], "Ｙ-SWAY", 980.0);
+      }
+      if (b.RockX() || b.RockY()) {
+        // The rocking: its motion, its angle and moment as the storey table's rows.
+        const auto h = History(folder + "Base-Rc.csv");
+        for (int d = 1; d <= 2; ++d) {
+          if (!(d == 1 ? b.RockX() : b.RockY())) continue;
+          const std::string row = d == 1 ? "Ｘ-ROCK" : "Ｙ-ROCK";
+          const size_t o = d == 1 ? 0 : 5;
+          for (size_t q = 0; q < 4; ++q) expectMaximum(kCentre, motion[q], row, Column(h, o + q + 1), d == 1 ? 6 : 4);
+          expectMaximum(kStorey, "最大変位(層間変位)(cm:rad)", row, Column(h, o + 4), 4);
+          expectMaximum(kStorey, "最大せん断力(" + force + ":" + force + "･cm)", row, Column(h, o + 5), 4);
+        }
       }
       // The storeys: drift and shear against their histories; the drift angle, the shear
       // coefficient and the overturning moment against the arithmetic of the typed values.
@@ -843,6 +862,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(Named(Cases(Three(""), {{{1.0, 0.0}, {0.0, 0.8}, {0.6, 1.3}}, {{1.4, 0.0}}}), "GroupsOfCases"),
                     Named(Cases(InTf(Three("")), {{{0.0, 0.9}, {1.2, 0.5}}}), "CasesInTf"),
                     Named(Cases(OnSway(Three(""), 0), {{{1.1, 0.7}, {0.0, 1.25}}}), "SwayingBase"),
+                    Named(Cases(InTf(SwayRocking(Three(""), 1)), {{{0.8, 1.15}}, {{1.3, 0.0}, {0.0, 0.7}}}),
+                          "SwayingTurningRockingBaseInTf"),
                     Named(Cases(Directions(Three(""), false, true, false), {{{0.0, 1.1}, {0.9, 0.6}}}), "YOnly")),
     [](const testing::TestParamInfo<Building>& info) { return std::string(info.param.name); });
 
