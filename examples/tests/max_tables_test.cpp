@@ -58,6 +58,12 @@ struct Floor {
 struct Element {
   int upper, springs;
   double angle, x, y, stiffness, factor;
+  // A bilinear element: its rule ("*MuSSType", 0 elastic), strength and its factor ("*MuSSYild",
+  // "*MuSSEnlr2"), stiffness ratio and unloading parameter ("*MuSSPlas") and the ductility base
+  // value given directly ("*MuSSDuct").
+  int rule = 0;
+  double strength = 0.0, strengthFactor = 1.0, ratio = 0.0, unload = 0.0, baseValue = 0.0;
+  double D1() const { return strength * strengthFactor / (stiffness * factor); }
 };
 
 // An elastic sway (or rocking) spring of the base in X (1) or Y (2), (dx, dy) from the base's
@@ -77,7 +83,7 @@ struct Building {
   bool X = true, Y = true, R = true;  // the floors' freedoms ("*Disp" 1 to 3)
   bool tf = false;                    // "*Unit" 1
   int baseDamping = 0;                // "*Damp" 2
-  int kind = 2;                       // "*Resp" 1: 1 modal superposition, 2 direct integration
+  int kind = 2;                       // "*Resp" 1: 1 modal superposition, 2 direct integration, 3 elasto-plastic
   std::vector<Floor> floors;
   std::vector<Element> elements;
   double baseX = 0.0, baseY = 0.0, baseWeightX = 0.0, baseWeightY = 0.0;
@@ -153,7 +159,7 @@ std::string BuildingText(const Building& b) {
   for (int f = 1; f <= F; ++f)
     Lines(t, {std::to_string(f) + "," + std::to_string(f) + "," + std::to_string(f == 1 ? -1 : f - 1) + "," +
               std::to_string(f) + ",1"});
-  std::string ename, data, ecord, type, stif, enlr;
+  std::string ename, data, ecord, type, stif, enlr, nonlinear;
   for (size_t e = 1; e <= b.elements.size(); ++e) {
     const Element& m = b.elements[e - 1];
     const std::string k = std::to_string(e) + "," + std::to_string(e) + ",";
@@ -161,12 +167,18 @@ std::string BuildingText(const Building& b) {
     data += k + std::to_string(m.upper) + "," + std::to_string(m.upper == 1 ? -1 : m.upper - 1) + "," +
             std::to_string(m.upper) + ",2\r\n";
     ecord += k + Number(m.angle) + ",0,0," + Number(m.x) + "," + Number(m.y) + "\r\n";
-    type += k + "0,0\r\n";
+    type += k + (m.rule == 0 ? std::string("0,0") : std::to_string(m.rule) + ",1") + "\r\n";
+    if (m.rule != 0)
+      nonlinear += "*MuSSYild\r\n" + k + Number(m.strength) + "\r\n*MuSSEnlr2\r\n" + k + Number(m.strengthFactor) +
+                   "\r\n*MuSSPlas\r\n" + k + Number(m.ratio) + ",0.0," + Number(m.unload) + "\r\n*MuSSDuct\r\n" + k +
+                   "10," + Number(m.baseValue) + "\r\n";
     stif += k + Number(m.stiffness) + "\r\n";
     enlr += k + Number(m.factor) + "\r\n";
   }
   t += "*MuSSName\r\n" + ename + "*MuSSData\r\n" + data + "*MuSSCord\r\n" + ecord + "*MuSSType\r\n" + type +
-       "*MuSSStif\r\n" + stif + "*MuSSEnlr1\r\n" + enlr;
+       "*MuSSStif\r\n" + stif + "*MuSSEnlr1\r\n" + enlr + nonlinear;
+  // Every element writes its histories.
+  Lines(t, {"*MuSSStep", "1," + std::to_string(b.elements.size()) + ",1"});
   if (base) {
     Lines(t, {"*BaseCord", "0,0," + Number(b.baseX) + "," + Number(b.baseY), "*BaseWeig",
               Number(b.baseWeightX) + "," + Number(b.baseWeightY) + "," + Number(b.baseInertia) + "," +
@@ -669,6 +681,7 @@ TEST_P(MaximumTablesOfCases, EveryCaseColumnIsThatOfItsHistoriesAndTheHandArithm
       // coefficient and the overturning moment against the arithmetic of the typed values.
       std::vector<std::vector<std::vector<double>>> storeys;
       for (int e = 1; e <= F; ++e) storeys.push_back(History(folder + "Fe-0" + std::to_string(e) + ".csv"));
+      ASSERT_GT(storeys[0].size(), 100u);
       for (int d = 1; d <= 2; ++d) {
         if (!(d == 1 ? b.X : b.Y)) continue;
         const std::string p = d == 1 ? "Ｘ-" : "Ｙ-";
@@ -701,20 +714,38 @@ TEST_P(MaximumTablesOfCases, EveryCaseColumnIsThatOfItsHistoriesAndTheHandArithm
       }
       // The multi-shear-spring elements: drift and shear against their histories, the drift
       // angle over their storey's height.
+      double largestDuctility = 0.0;
       for (size_t e = 1; e <= b.elements.size(); ++e) {
         const Element& m = b.elements[e - 1];
         const auto h = History(folder + "Fm-00" + std::to_string(e) + ".csv");
+        ASSERT_EQ(h.size(), storeys[0].size()) << "Fm-00" << e;
         const std::string label = "m" + std::to_string(e);
         const double height = b.floors[size_t(m.upper - 1)].height - (m.upper == 1 ? 0.0 : b.floors[size_t(m.upper - 2)].height);
         for (int d = 1; d <= 2; ++d) {
           const std::string row = (d == 1 ? "Ｘ-" : "Ｙ-") + label;
           const size_t o = d == 1 ? 0 : 3;
-          if (Largest(Column(h, 1 + o)).first == 0.0) continue;  // a direction without motion
+          if (!(d == 1 ? b.X : b.Y)) continue;  // a direction without freedoms
           expectMaximum(kMss, "最大層間変位(cm)", row, Column(h, 1 + o), 4);
           expectMaximum(kMss, "最大せん断力(" + force + ")", row, Column(h, 2 + o), 4);
           expectRatio(kMss, "最大層間変形角(rad)", "最大層間変位(cm)", row, height);
+          // The ductilities: the drift over the value given and over the first break point; a
+          // bilinear element has no second one. Elastic analyses show none.
+          std::string time;
+          if (b.kind == 3 && m.rule != 0) {
+            expectRatio(kMss, "最大塑性率０", "最大層間変位(cm)", row, m.baseValue);
+            expectRatio(kMss, "最大塑性率１", "最大層間変位(cm)", row, m.D1());
+            largestDuctility = std::max(largestDuctility, std::atof(cell(kMss, "最大塑性率１", row).c_str()));
+            EXPECT_EQ(cell(kMss, "最大塑性率２", row, &time), "0.0000");
+            EXPECT_EQ(time, "0.0000");
+          } else {
+            for (const char* q : {"最大塑性率０", "最大塑性率１", "最大塑性率２"}) {
+              EXPECT_EQ(cell(kMss, q, row, &time), "0.0000") << q;
+              EXPECT_EQ(time, "0.0000") << q;
+            }
+          }
         }
       }
+      if (b.kind == 3) EXPECT_GT(largestDuctility, 1.0) << "no element yields";
     }
   }
 }
@@ -799,6 +830,23 @@ Building SwayRocking(Building b, int baseDamping) {
   return b;
 }
 
+// Elasto-plastic: every element bilinear on a rule, strength, ratio and base value of its own,
+// yielding under the record.
+Building Yielding(Building b) {
+  b.kind = 3;
+  const int rules[] = {1, 2, 3, 5, 1, 2};
+  for (size_t e = 0; e < b.elements.size(); ++e) {
+    Element& m = b.elements[e];
+    m.rule = rules[e % 6];
+    m.strength = (b.tf ? 1.0 / 9.80665 : 1.0) * (420.0 - 35.0 * double(e));
+    m.strengthFactor = 1.15 - 0.06 * double(e);
+    m.ratio = 0.12 + 0.03 * double(e);
+    m.unload = 0.35 + 0.05 * double(e);
+    m.baseValue = 0.41 + 0.07 * double(e);
+  }
+  return b;
+}
+
 // Swaying in Y alone (two springs).
 Building OnSwayY(Building b) {
   b = OnSway(b, 0);
@@ -864,6 +912,8 @@ INSTANTIATE_TEST_SUITE_P(
                     Named(Cases(OnSway(Three(""), 0), {{{1.1, 0.7}, {0.0, 1.25}}}), "SwayingBase"),
                     Named(Cases(InTf(SwayRocking(Three(""), 1)), {{{0.8, 1.15}}, {{1.3, 0.0}, {0.0, 0.7}}}),
                           "SwayingTurningRockingBaseInTf"),
+                    Named(Cases(Yielding(Three("")), {{{1.2, 0.0}, {0.5, 0.9}, {0.0, 1.1}}}), "YieldingCases"),
+                    Named(Cases(Yielding(InTf(Three(""))), {{{0.9, 0.6}}, {{1.25, 0.0}}}), "YieldingInTf"),
                     Named(Cases(Directions(Three(""), false, true, false), {{{0.0, 1.1}, {0.9, 0.6}}}), "YOnly")),
     [](const testing::TestParamInfo<Building>& info) { return std::string(info.param.name); });
 
