@@ -260,6 +260,7 @@ struct Modes {
   std::vector<double> lambda;               // ascending
   std::vector<std::vector<double>> phi;     // per mode, phi' M phi = 1
   std::vector<double> betaX, betaY, betaR;  // per mode
+  std::vector<double> M, K;                 // the matrices solved (column-major)
 };
 
 Modes HandModes(const Building& b, bool withBase) {
@@ -315,6 +316,8 @@ Modes HandModes(const Building& b, bool withBase) {
   EXPECT_EQ(info, 0);
   Modes r;
   r.lambda = w;
+  r.M = M;
+  r.K = K;
   // The influence vectors: the floors' translations and, with the base, the base's own.
   std::vector<double> iota[3];
   for (auto& v : iota) v.assign(N, 0.0);
@@ -746,6 +749,67 @@ TEST_P(MaximumTablesOfCases, EveryCaseColumnIsThatOfItsHistoriesAndTheHandArithm
         }
       }
       if (b.kind == 3) EXPECT_GT(largestDuctility, 1.0) << "no element yields";
+
+      // An elastic building on a fixed base: the restoring force of every floor freedom is its
+      // row of the hand stiffness matrix times the printed displacements, its damping force its
+      // row of the modal damping matrix M (sum of 2 h w phi phi') M times the printed velocities.
+      if (b.kind != 3 && b.sways.empty()) {
+        const Freedoms d(b, false);
+        const Modes modes = HandModes(b, false);
+        const size_t N = size_t(d.n);
+        std::vector<double> C(N * N, 0.0), MPhi(N);
+        for (size_t k = 0; k < N; ++k) {
+          for (size_t i = 0; i < N; ++i) {
+            MPhi[i] = 0.0;
+            for (size_t j = 0; j < N; ++j) MPhi[i] += modes.M[j * N + i] * modes.phi[k][j];
+          }
+          const double c = 2.0 * Building::ModeDamping(int(k) + 1) * std::sqrt(modes.lambda[k]);
+          for (size_t i = 0; i < N; ++i)
+            for (size_t j = 0; j < N; ++j) C[j * N + i] += c * MPhi[i] * MPhi[j];
+        }
+        std::vector<std::vector<std::vector<double>>> floors;
+        for (int f = 1; f <= F; ++f) floors.push_back(History(folder + "Fl-0" + std::to_string(f) + ".csv"));
+        // Freedom i's column in the floor files: X 1-4, Y 5-8, rotation 9-12 (velocity 3rd,
+        // displacement 4th).
+        auto at = [&](size_t i, size_t quantity, size_t s) {
+          const int group = int(i) < d.y || d.y < 0 ? (int(i) < d.r || d.r < 0 ? 0 : 2) : (int(i) < d.r || d.r < 0 ? 1 : 2);
+          const int first = group == 0 ? d.x : group == 1 ? d.y
+                                                          : d.r;
+          const size_t f = i - size_t(first);
+          return floors[f].at(s).at(size_t(group) * 4 + quantity);
+        };
+        const size_t steps = floors[0].size();
+        const std::string unit = force + ":" + force + "･cm";
+        for (size_t i = 0; i < N; ++i) {
+          std::vector<std::pair<double, double>> restoring, damping;
+          for (size_t s = 0; s < steps; ++s) {
+            double fr = 0.0, fd = 0.0;
+            for (size_t j = 0; j < N; ++j) {
+              fr += modes.K[j * N + i] * at(j, 4, s);
+              fd += C[j * N + i] * at(j, 3, s);
+            }
+            restoring.push_back({floors[0][s][0], fr});
+            damping.push_back({floors[0][s][0], fd});
+          }
+          const int group = int(i) < d.y || d.y < 0 ? (int(i) < d.r || d.r < 0 ? 0 : 2) : (int(i) < d.r || d.r < 0 ? 1 : 2);
+          const int first = group == 0 ? d.x : group == 1 ? d.y
+                                                          : d.r;
+          const std::string row = std::string(group == 0 ? "Ｘ-" : group == 1 ? "Ｙ-"
+                                                                              : "θ-") +
+                                  b.floors[i - size_t(first)].name;
+          for (const auto& [quantity, series] : {std::pair{"最大復元力(" + unit + ")", &restoring},
+                                                 std::pair{"最大減衰力(" + unit + ")", &damping}}) {
+            SCOPED_TRACE(quantity + " " + row);
+            std::string time;
+            const double printed = std::atof(cell(kCentre, quantity, row, &time).c_str());
+            const auto [largest, when] = Largest(*series);
+            ASSERT_GT(largest, 0.0);
+            // Formed of the printed histories' five digits: to a few parts in a thousand.
+            EXPECT_NEAR(printed, largest, 3e-3 * largest);
+            EXPECT_NEAR(std::atof(time.c_str()), when, 0.0301) << time;
+          }
+        }
+      }
     }
   }
 }
