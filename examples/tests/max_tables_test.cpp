@@ -83,6 +83,8 @@ struct Building {
   bool X = true, Y = true, R = true;  // the floors' freedoms ("*Disp" 1 to 3)
   bool tf = false;                    // "*Unit" 1
   int baseDamping = 0;                // "*Damp" 2
+  int eigen = 1;                      // "*Eign" 1: 1 Householder and bisection, 2 Jacobi
+  int damping = 11;                   // "*Damp" 1: 1 mass-, 2 stiffness-proportional, 3 Rayleigh, 11 modal
   int kind = 2;                       // "*Resp" 1: 1 modal superposition, 2 direct integration, 3 elasto-plastic
   std::vector<Floor> floors;
   std::vector<Element> elements;
@@ -141,7 +143,8 @@ std::string BuildingText(const Building& b) {
   Lines(t, {"*Wave", std::to_string(waves), "*Grop", std::to_string(b.groups.size())});
   for (size_t g = 1; g <= b.groups.size(); ++g)
     Lines(t, {"*Case", std::to_string(g) + "," + std::to_string(g) + "," + std::to_string(b.groups[g - 1].size())});
-  Lines(t, {"*Matr", "0,0,0", "*Eign", "1", "*Damp", "11," + std::to_string(b.baseDamping), "*Resp",
+  Lines(t, {"*Matr", "0,0,0", "*Eign", std::to_string(b.eigen), "*Damp",
+            std::to_string(b.damping) + "," + std::to_string(b.baseDamping), "*Resp",
             std::to_string(b.kind) + ",4,0,0,0,0,0,0"});
   std::string name, height, cord, weight;
   for (int f = 1; f <= F; ++f) {
@@ -343,6 +346,45 @@ Modes HandModes(const Building& b, bool withBase) {
   return r;
 }
 
+// The modal damping ratios and the damping matrix of the damping type, from the hand modes and
+// the ratios typed per mode.
+void Damping(const Building& b, const Modes& modes, std::vector<double>& zeta, std::vector<double>& C) {
+  const size_t N = modes.lambda.size();
+  std::vector<double> omega(N);
+  for (size_t k = 0; k < N; ++k) omega[k] = std::sqrt(modes.lambda[k]);
+  const double h1 = Building::ModeDamping(1), h2 = Building::ModeDamping(2), w1 = omega[0], w2 = omega[1];
+  const double beta = 2.0 * (h2 * w2 - h1 * w1) / (w2 * w2 - w1 * w1);
+  const double alpha = 2.0 * w1 * w2 * (h1 * w2 - h2 * w1) / (w2 * w2 - w1 * w1);
+  zeta.assign(N, 0.0);
+  C.assign(N * N, 0.0);
+  for (size_t k = 0; k < N; ++k) {
+    switch (b.damping) {
+      case 1: zeta[k] = h1 * w1 / omega[k]; break;
+      case 2: zeta[k] = h1 * omega[k] / w1; break;
+      case 3: zeta[k] = beta * omega[k] / 2.0 + alpha / (2.0 * omega[k]); break;
+      default: zeta[k] = Building::ModeDamping(int(k) + 1);
+    }
+  }
+  for (size_t i = 0; i < N * N; ++i) {
+    if (b.damping == 1) C[i] = 2.0 * h1 * w1 * modes.M[i];
+    if (b.damping == 2) C[i] = 2.0 * h1 / w1 * modes.K[i];
+    if (b.damping == 3) C[i] = alpha * modes.M[i] + beta * modes.K[i];
+  }
+  if (b.damping == 11) {
+    // M (sum of 2 h w phi phi') M
+    std::vector<double> MPhi(N);
+    for (size_t k = 0; k < N; ++k) {
+      for (size_t i = 0; i < N; ++i) {
+        MPhi[i] = 0.0;
+        for (size_t j = 0; j < N; ++j) MPhi[i] += modes.M[j * N + i] * modes.phi[k][j];
+      }
+      const double c = 2.0 * zeta[k] * omega[k];
+      for (size_t i = 0; i < N; ++i)
+        for (size_t j = 0; j < N; ++j) C[j * N + i] += c * MPhi[i] * MPhi[j];
+    }
+  }
+}
+
 // ---- the eigenvalue file --------------------------------------------------------------------------
 
 // One pass of the eigenvalue file: its result rows by label, its vector and function rows by label.
@@ -395,6 +437,8 @@ void ExpectEigenPass(const Building& b, const EigenPass& p, int pass, bool dampi
   const Freedoms d(b, withBase);
   const Modes h = HandModes(b, withBase);
   const size_t N = static_cast<size_t>(d.n);
+  std::vector<double> zeta, C;
+  Damping(b, h, zeta, C);
   // The rows the pass shows, from the top floor down, then the base.
   std::vector<std::pair<std::string, int>> rows;
   auto floorRows = [&](const char* prefix, int first) {
@@ -438,7 +482,7 @@ void ExpectEigenPass(const Building& b, const EigenPass& p, int pass, bool dampi
     ExpectPrinted(p.results.at("固有振動数(Hz)")[k], 1.0 / T, 1.0 / T, "frequency");
     const std::string& damping = p.results.at("減衰定数")[k];
     if (dampingHere) {
-      ExpectPrinted(damping, Building::ModeDamping(static_cast<int>(k) + 1), 1.0, "damping ratio");
+      ExpectPrinted(damping, zeta[k], 1e-4 * zeta[k], "damping ratio");
     } else {
       EXPECT_EQ(damping, "") << "damping ratio";
     }
@@ -752,21 +796,14 @@ TEST_P(MaximumTablesOfCases, EveryCaseColumnIsThatOfItsHistoriesAndTheHandArithm
 
       // An elastic building on a fixed base: the restoring force of every floor freedom is its
       // row of the hand stiffness matrix times the printed displacements, its damping force its
-      // row of the modal damping matrix M (sum of 2 h w phi phi') M times the printed velocities.
+      // row of the damping matrix of the hand modes and the typed ratios times the printed
+      // velocities.
       if (b.kind != 3 && b.sways.empty()) {
         const Freedoms d(b, false);
         const Modes modes = HandModes(b, false);
         const size_t N = size_t(d.n);
-        std::vector<double> C(N * N, 0.0), MPhi(N);
-        for (size_t k = 0; k < N; ++k) {
-          for (size_t i = 0; i < N; ++i) {
-            MPhi[i] = 0.0;
-            for (size_t j = 0; j < N; ++j) MPhi[i] += modes.M[j * N + i] * modes.phi[k][j];
-          }
-          const double c = 2.0 * Building::ModeDamping(int(k) + 1) * std::sqrt(modes.lambda[k]);
-          for (size_t i = 0; i < N; ++i)
-            for (size_t j = 0; j < N; ++j) C[j * N + i] += c * MPhi[i] * MPhi[j];
-        }
+        std::vector<double> zeta, C;
+        Damping(b, modes, zeta, C);
         std::vector<std::vector<std::vector<double>>> floors;
         for (int f = 1; f <= F; ++f) floors.push_back(History(folder + "Fl-0" + std::to_string(f) + ".csv"));
         // Freedom i's column in the floor files: X 1-4, Y 5-8, rotation 9-12 (velocity 3rd,
@@ -942,6 +979,21 @@ Building Cases(Building b, std::vector<std::vector<Wave>> groups) {
   return b;
 }
 
+Building DampedBy(Building b, int damping) {
+  b.damping = damping;
+  return b;
+}
+
+Building ByJacobi(Building b) {
+  b.eigen = 2;
+  return b;
+}
+
+Building ByModes(Building b) {
+  b.kind = 1;
+  return b;
+}
+
 Building Named(Building b, const char* name) {
   b.name = name;
   return b;
@@ -958,6 +1010,11 @@ INSTANTIATE_TEST_SUITE_P(
                     Named(InTf(OnSway(Three(""), 0)), "SwayingBaseInTf"),
                     Named(OnSwayY(Directions(Three(""), false, true, true)), "YAndRotationSwayingInY"),
                     Named(SwayRocking(Three(""), 0), "SwayingTurningRockingBase"),
+                    Named(DampedBy(Three(""), 1), "MassProportionalDamping"),
+                    Named(ByJacobi(SwayRocking(Three(""), 1)), "JacobiSwayingTurningRockingBase"),
+                    Named(DampedBy(Three(""), 2), "StiffnessProportionalDamping"),
+                    Named(DampedBy(Directions(Three(""), true, true, false), 3), "RayleighDamping"),
+                    Named(DampedBy(SwayRocking(Three(""), 1), 3), "RayleighOfTheWholeStructure"),
                     Named(SwayRocking(Three(""), 1), "SwayingTurningRockingBaseDampedByTheElements"),
                     Named(InTf(SwayRocking(Directions(Three(""), true, true, false), 0)), "SwayRockingWithoutFloorRotationInTf")),
     [](const testing::TestParamInfo<Building>& info) { return std::string(info.param.name); });
@@ -977,6 +1034,9 @@ INSTANTIATE_TEST_SUITE_P(
                     Named(Cases(InTf(SwayRocking(Three(""), 1)), {{{0.8, 1.15}}, {{1.3, 0.0}, {0.0, 0.7}}}),
                           "SwayingTurningRockingBaseInTf"),
                     Named(Cases(Yielding(Three("")), {{{1.2, 0.0}, {0.5, 0.9}, {0.0, 1.1}}}), "YieldingCases"),
+                    Named(Cases(DampedBy(Three(""), 3), {{{1.0, 0.6}, {0.0, 1.2}}}), "RayleighDamping"),
+                    Named(Cases(DampedBy(ByModes(Three("")), 2), {{{0.7, 1.1}}, {{1.3, 0.0}}}), "ModalSuperposition"),
+                    Named(Cases(DampedBy(InTf(Three("")), 1), {{{1.15, 0.0}, {0.4, 0.8}}}), "MassProportionalInTf"),
                     Named(Cases(Yielding(InTf(Three(""))), {{{0.9, 0.6}}, {{1.25, 0.0}}}), "YieldingInTf"),
                     Named(Cases(Directions(Three(""), false, true, false), {{{0.0, 1.1}, {0.9, 0.6}}}), "YOnly")),
     [](const testing::TestParamInfo<Building>& info) { return std::string(info.param.name); });
