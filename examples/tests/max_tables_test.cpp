@@ -806,43 +806,58 @@ TEST_P(MaximumTablesOfCases, EveryCaseColumnIsThatOfItsHistoriesAndTheHandArithm
         Damping(b, modes, zeta, C);
         std::vector<std::vector<std::vector<double>>> floors;
         for (int f = 1; f <= F; ++f) floors.push_back(History(folder + "Fl-0" + std::to_string(f) + ".csv"));
-        // Freedom i's column in the floor files: X 1-4, Y 5-8, rotation 9-12 (velocity 3rd,
-        // displacement 4th).
+        // Freedom i's group (0 X, 1 Y, 2 rotation) and floor; its columns in the floor files:
+        // X 1-4, Y 5-8, rotation 9-12 (velocity the third, displacement the fourth).
+        auto groupOf = [&](size_t i, size_t& floor) {
+          const int firsts[3] = {d.x, d.y, d.r};
+          for (int g = 0; g < 3; ++g) {
+            if (firsts[g] >= 0 && int(i) >= firsts[g] && int(i) < firsts[g] + F) {
+              floor = i - size_t(firsts[g]);
+              return size_t(g);
+            }
+          }
+          ADD_FAILURE() << "freedom " << i;
+          return size_t(0);
+        };
         auto at = [&](size_t i, size_t quantity, size_t s) {
-          const int group = int(i) < d.y || d.y < 0 ? (int(i) < d.r || d.r < 0 ? 0 : 2) : (int(i) < d.r || d.r < 0 ? 1 : 2);
-          const int first = group == 0 ? d.x : group == 1 ? d.y
-                                                          : d.r;
-          const size_t f = i - size_t(first);
-          return floors[f].at(s).at(size_t(group) * 4 + quantity);
+          size_t f = 0;
+          const size_t g = groupOf(i, f);
+          return floors[f].at(s).at(g * 4 + quantity);
         };
         const size_t steps = floors[0].size();
         const std::string unit = force + ":" + force + "･cm";
         for (size_t i = 0; i < N; ++i) {
+          // The forces, and the largest sum of the magnitudes of their terms: the printed
+          // histories' five digits leave the forces uncertain by a part in 20000 of that.
           std::vector<std::pair<double, double>> restoring, damping;
+          double restoringTerms = 0.0, dampingTerms = 0.0;
           for (size_t s = 0; s < steps; ++s) {
-            double fr = 0.0, fd = 0.0;
+            double fr = 0.0, fd = 0.0, tr = 0.0, td = 0.0;
             for (size_t j = 0; j < N; ++j) {
               fr += modes.K[j * N + i] * at(j, 4, s);
               fd += C[j * N + i] * at(j, 3, s);
+              tr += std::fabs(modes.K[j * N + i] * at(j, 4, s));
+              td += std::fabs(C[j * N + i] * at(j, 3, s));
             }
             restoring.push_back({floors[0][s][0], fr});
             damping.push_back({floors[0][s][0], fd});
+            restoringTerms = std::max(restoringTerms, tr);
+            dampingTerms = std::max(dampingTerms, td);
           }
-          const int group = int(i) < d.y || d.y < 0 ? (int(i) < d.r || d.r < 0 ? 0 : 2) : (int(i) < d.r || d.r < 0 ? 1 : 2);
-          const int first = group == 0 ? d.x : group == 1 ? d.y
-                                                          : d.r;
-          const std::string row = std::string(group == 0 ? "Ｘ-" : group == 1 ? "Ｙ-"
-                                                                              : "θ-") +
-                                  b.floors[i - size_t(first)].name;
-          for (const auto& [quantity, series] : {std::pair{"最大復元力(" + unit + ")", &restoring},
-                                                 std::pair{"最大減衰力(" + unit + ")", &damping}}) {
+          size_t f = 0;
+          const size_t g = groupOf(i, f);
+          const std::string row = std::string(g == 0 ? "Ｘ-" : g == 1 ? "Ｙ-"
+                                                                      : "θ-") +
+                                  b.floors[f].name;
+          for (const auto& [quantity, series, terms] :
+               {std::tuple{"最大復元力(" + unit + ")", &restoring, restoringTerms},
+                std::tuple{"最大減衰力(" + unit + ")", &damping, dampingTerms}}) {
             SCOPED_TRACE(quantity + " " + row);
             std::string time;
             const double printed = std::atof(cell(kCentre, quantity, row, &time).c_str());
             const auto [largest, when] = Largest(*series);
             ASSERT_GT(largest, 0.0);
-            // Formed of the printed histories' five digits: to a few parts in a thousand.
-            EXPECT_NEAR(printed, largest, 3e-3 * largest);
+            EXPECT_NEAR(printed, largest, 1e-3 * largest + 1e-4 * terms);
             EXPECT_NEAR(std::atof(time.c_str()), when, 0.0301) << time;
           }
         }
@@ -1035,6 +1050,9 @@ INSTANTIATE_TEST_SUITE_P(
                           "SwayingTurningRockingBaseInTf"),
                     Named(Cases(Yielding(Three("")), {{{1.2, 0.0}, {0.5, 0.9}, {0.0, 1.1}}}), "YieldingCases"),
                     Named(Cases(DampedBy(Three(""), 3), {{{1.0, 0.6}, {0.0, 1.2}}}), "RayleighDamping"),
+                    Named(Cases(Three(""), {{{1.0, 0.0}, {0.0, 1.0}, {0.3, 0.2}, {1.1, 0.9}, {0.5, 0.0}, {0.0, 0.45}, {0.8, 0.8}, {1.2, 0.0}, {0.15, 1.05}, {0.6, 0.35}, {0.95, 0.0}, {0.0, 0.75}},
+                                            {{0.55, 0.65}}}),
+                          "TwelveCasesInAGroup"),
                     Named(Cases(DampedBy(ByModes(Three("")), 2), {{{0.7, 1.1}}, {{1.3, 0.0}}}), "ModalSuperposition"),
                     Named(Cases(DampedBy(InTf(Three("")), 1), {{{1.15, 0.0}, {0.4, 0.8}}}), "MassProportionalInTf"),
                     Named(Cases(Yielding(InTf(Three(""))), {{{0.9, 0.6}}, {{1.25, 0.0}}}), "YieldingInTf"),
