@@ -627,11 +627,29 @@ TEST_P(MaximumTablesOfCases, EveryCaseColumnIsThatOfItsHistoriesAndTheHandArithm
     EXPECT_EQ(conditions["ケース番号"], numbers);
     // A case whose wave has no Y component shows no Y wave name; no case with one: no Y lines.
     const bool anyY = std::any_of(cases.begin(), cases.end(), [](const Wave& w) { return w.y != 0.0; });
+    const bool anyX = std::any_of(cases.begin(), cases.end(), [](const Wave& w) { return w.x != 0.0; });
+    EXPECT_EQ(conditions.count("Ｘ-地震波名"), anyX ? 1u : 0u);
     ASSERT_EQ(conditions.count("Ｙ-地震波名"), anyY ? 1u : 0u);
     if (anyY) {
       ASSERT_EQ(conditions["Ｙ-地震波名"].size(), cases.size());
       for (size_t c = 0; c < cases.size(); ++c)
         EXPECT_EQ(conditions["Ｙ-地震波名"][c].empty(), cases[c].y == 0.0) << "case " << c + 1;
+    }
+    // The record's peak, its step, and each case's scaled peak of each component it has.
+    double peak = 0.0;
+    for (int k = 0; k < 1559; ++k) peak = std::max(peak, std::fabs(chaintest::ElCentro()(0.02 * k)));
+    for (size_t c = 0; c < cases.size(); ++c) {
+      SCOPED_TRACE("conditions of case " + std::to_string(c + 1));
+      EXPECT_EQ(conditions["解析終了時刻(sec)"].at(c), Number(kEnd) + ".0000");
+      EXPECT_EQ(conditions["解析時間間隔(sec)"].at(c), "0.0100");
+      for (const auto& [p, factor, any] : {std::tuple{std::string("Ｘ-"), cases[c].x, anyX}, std::tuple{std::string("Ｙ-"), cases[c].y, anyY}}) {
+        if (!any) continue;
+        const double scaled = std::atof(conditions[p + "入力地動最大加速度(cm/sec2)"].at(c).c_str());
+        const double recorded = std::atof(conditions[p + "地震波最大加速度(cm/sec2)"].at(c).c_str());
+        EXPECT_NEAR(scaled, factor * peak, 6e-5 * peak) << p;
+        EXPECT_NEAR(recorded, factor != 0.0 ? peak : 0.0, 6e-5 * peak) << p;
+        EXPECT_EQ(conditions[p + "地震波時間間隔(sec)"].at(c), factor != 0.0 ? "0.0200" : "0.0000") << p;
+      }
     }
     for (size_t c = 0; c < cases.size(); ++c) {
       ++wave;
