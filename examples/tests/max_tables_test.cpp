@@ -73,9 +73,12 @@ struct Sway {
   double stiffness, factor, dx = 0.0, dy = 0.0;
 };
 
-// A wave of a case: the record's scale in X and in Y (0: no such component).
+constexpr double kEnd = 3.0;  // s of the record analysed, unless a case says otherwise
+
+// A wave of a case: the record's scale in X and in Y (0: no such component), the time analysed
+// and its step (every step written).
 struct Wave {
-  double x, y;
+  double x, y, end = kEnd, step = 0.01;
 };
 
 struct Building {
@@ -117,8 +120,6 @@ struct Building {
 };
 
 void PrintTo(const Building& b, std::ostream* os) { *os << b.name; }
-
-constexpr double kEnd = 3.0;  // s of the record analysed
 
 std::string BuildingText(const Building& b) {
   const int F = static_cast<int>(b.floors.size());
@@ -210,7 +211,8 @@ std::string BuildingText(const Building& b) {
       const std::string n = std::to_string(++w);
       if (wave.x != 0.0) data2 += n + ",1,ELCENTRO,3,0.0,0.0,0.0," + Number(wave.x) + ",0.0\r\n";
       if (wave.y != 0.0) data2 += n + ",2,ELCENTRO,3,0.0,0.0,0.0," + Number(wave.y) + ",0.0\r\n";
-      time += n + ",0.0," + Number(kEnd) + ",0.01,1,0.0," + Number(kEnd) + ",0.01\r\n";
+      time += n + ",0.0," + Number(wave.end) + "," + Number(wave.step) + ",1,0.0," + Number(wave.end) + "," +
+              Number(wave.step) + "\r\n";
       caseWave += std::to_string(g) + "," + std::to_string(c) + "," + n + "\r\n";
     }
   }
@@ -640,8 +642,11 @@ TEST_P(MaximumTablesOfCases, EveryCaseColumnIsThatOfItsHistoriesAndTheHandArithm
     for (int k = 0; k < 1559; ++k) peak = std::max(peak, std::fabs(chaintest::ElCentro()(0.02 * k)));
     for (size_t c = 0; c < cases.size(); ++c) {
       SCOPED_TRACE("conditions of case " + std::to_string(c + 1));
-      EXPECT_EQ(conditions["解析終了時刻(sec)"].at(c), Number(kEnd) + ".0000");
-      EXPECT_EQ(conditions["解析時間間隔(sec)"].at(c), "0.0100");
+      char text[32];
+      std::snprintf(text, sizeof text, "%.4f", cases[c].end);
+      EXPECT_EQ(conditions["解析終了時刻(sec)"].at(c), text);
+      std::snprintf(text, sizeof text, "%.4f", cases[c].step);
+      EXPECT_EQ(conditions["解析時間間隔(sec)"].at(c), text);
       for (const auto& [p, factor, any] : {std::tuple{std::string("Ｘ-"), cases[c].x, anyX}, std::tuple{std::string("Ｙ-"), cases[c].y, anyY}}) {
         if (!any) continue;
         const double scaled = std::atof(conditions[p + "入力地動最大加速度(cm/sec2)"].at(c).c_str());
@@ -1068,6 +1073,8 @@ INSTANTIATE_TEST_SUITE_P(
                           "SwayingTurningRockingBaseInTf"),
                     Named(Cases(Yielding(Three("")), {{{1.2, 0.0}, {0.5, 0.9}, {0.0, 1.1}}}), "YieldingCases"),
                     Named(Cases(DampedBy(Three(""), 3), {{{1.0, 0.6}, {0.0, 1.2}}}), "RayleighDamping"),
+                    Named(Cases(Three(""), {{{1.0, 0.7, 2.6, 0.005}, {0.9, 0.0, 3.4, 0.01}, {0.0, 1.2, 2.2, 0.004}}}),
+                          "CasesOfTheirOwnTimes"),
                     Named(Cases(Three(""), {{{1.0, 0.0}, {0.0, 1.0}, {0.3, 0.2}, {1.1, 0.9}, {0.5, 0.0}, {0.0, 0.45}, {0.8, 0.8}, {1.2, 0.0}, {0.15, 1.05}, {0.6, 0.35}, {0.95, 0.0}, {0.0, 0.75}},
                                             {{0.55, 0.65}}}),
                           "TwelveCasesInAGroup"),
