@@ -104,6 +104,7 @@ struct Building {
   bool SwayY() const {
     return std::any_of(sways.begin(), sways.end(), [](const Sway& s) { return s.direction == 2; });
   }
+  bool HasBase() const { return !sways.empty() || !rocks.empty() || turning; }
   bool RockX() const {
     return std::any_of(rocks.begin(), rocks.end(), [](const Sway& s) { return s.direction == 1; });
   }
@@ -127,7 +128,7 @@ std::string BuildingText(const Building& b) {
   for (const Sway& s : b.sways) (s.direction == 1 ? nx : ny)++;
   int rx = 0, ry = 0;
   for (const Sway& s : b.rocks) (s.direction == 1 ? rx : ry)++;
-  const bool base = !b.sways.empty();
+  const bool base = b.HasBase();
   std::string t;
   const std::string disp = std::string(b.X ? "1" : "0") + "," + (b.Y ? "1" : "0") + "," + (b.R ? "1" : "0") + "," +
                            (b.SwayX() ? "1" : "0") + "," + (b.SwayY() ? "1" : "0") + "," + (b.turning ? "1" : "0") + "," +
@@ -138,7 +139,7 @@ std::string BuildingText(const Building& b) {
     const std::string k = std::to_string(e);
     Lines(t, {"*MuSSShSp", k + "," + k + "," + std::to_string(b.elements[e - 1].springs)});
   }
-  if (base) Lines(t, {"*Sway", std::to_string(nx) + "," + std::to_string(ny)});
+  if (!b.sways.empty()) Lines(t, {"*Sway", std::to_string(nx) + "," + std::to_string(ny)});
   if (!b.rocks.empty()) Lines(t, {"*Rock", std::to_string(rx) + "," + std::to_string(ry)});
   const size_t waves = b.WaveCount();
   Lines(t, {"*Wave", std::to_string(waves), "*Grop", std::to_string(b.groups.size())});
@@ -435,7 +436,7 @@ void ExpectPrinted(const std::string& cell, double expected, double scale, const
 
 // Pass 1 the superstructure, pass 2 the whole structure (the superstructure again without a base).
 void ExpectEigenPass(const Building& b, const EigenPass& p, int pass, bool dampingHere) {
-  const bool withBase = pass == 2 && !b.sways.empty();
+  const bool withBase = pass == 2 && b.HasBase();
   const Freedoms d(b, withBase);
   const Modes h = HandModes(b, withBase);
   const size_t N = static_cast<size_t>(d.n);
@@ -524,7 +525,7 @@ TEST_P(EigenTables, EveryCellIsThatOfTheHandEigenSolution) {
   ASSERT_EQ(chain.Run(CHAIN_CSV_EXPORT, "'" + chain.data + "'", &out), 0) << out;
   const std::vector<EigenPass> passes = EigenFile(chain.data + "/固有.csv");
   ASSERT_EQ(passes.size(), 2u);
-  const bool base = !b.sways.empty(), wholeDamped = base && b.baseDamping == 1;
+  const bool base = b.HasBase(), wholeDamped = base && b.baseDamping == 1;
   {
     SCOPED_TRACE("superstructure");
     ExpectEigenPass(b, passes[0], 1, !wholeDamped);
@@ -821,7 +822,7 @@ TEST_P(MaximumTablesOfCases, EveryCaseColumnIsThatOfItsHistoriesAndTheHandArithm
       // row of the hand stiffness matrix times the printed displacements, its damping force its
       // row of the damping matrix of the hand modes and the typed ratios times the printed
       // velocities.
-      if (b.kind != 3 && b.sways.empty()) {
+      if (b.kind != 3 && !b.HasBase()) {
         const Freedoms d(b, false);
         const Modes modes = HandModes(b, false);
         const size_t N = size_t(d.n);
@@ -986,6 +987,14 @@ Building Yielding(Building b) {
   return b;
 }
 
+// Rocking in X and Y on a base that does not sway.
+Building RockingOnly(Building b) {
+  b = SwayRocking(b, 0);
+  b.sways.clear();
+  b.turning = false;
+  return b;
+}
+
 // Swaying in Y alone (two springs).
 Building OnSwayY(Building b) {
   b = OnSway(b, 0);
@@ -1049,6 +1058,7 @@ INSTANTIATE_TEST_SUITE_P(
                     Named(OnSwayY(Directions(Three(""), false, true, true)), "YAndRotationSwayingInY"),
                     Named(SwayRocking(Three(""), 0), "SwayingTurningRockingBase"),
                     Named(DampedBy(Three(""), 1), "MassProportionalDamping"),
+                    Named(RockingOnly(Three("")), "RockingWithoutSway"),
                     Named(ByJacobi(SwayRocking(Three(""), 1)), "JacobiSwayingTurningRockingBase"),
                     Named(DampedBy(Three(""), 2), "StiffnessProportionalDamping"),
                     Named(DampedBy(Directions(Three(""), true, true, false), 3), "RayleighDamping"),
@@ -1072,6 +1082,7 @@ INSTANTIATE_TEST_SUITE_P(
                     Named(Cases(InTf(SwayRocking(Three(""), 1)), {{{0.8, 1.15}}, {{1.3, 0.0}, {0.0, 0.7}}}),
                           "SwayingTurningRockingBaseInTf"),
                     Named(Cases(Yielding(Three("")), {{{1.2, 0.0}, {0.5, 0.9}, {0.0, 1.1}}}), "YieldingCases"),
+                    Named(Cases(RockingOnly(Three("")), {{{1.05, 0.0}, {0.6, 1.2}}}), "RockingWithoutSway"),
                     Named(Cases(DampedBy(Three(""), 3), {{{1.0, 0.6}, {0.0, 1.2}}}), "RayleighDamping"),
                     Named(Cases(Three(""), {{{1.0, 0.7, 2.6, 0.005}, {0.9, 0.0, 3.4, 0.01}, {0.0, 1.2, 2.2, 0.004}}}),
                           "CasesOfTheirOwnTimes"),
