@@ -461,10 +461,10 @@ void ExpectEigenPass(const Building& b, const EigenPass& p, int pass, bool dampi
   EXPECT_EQ(p.vectorOrder, labels);
   std::vector<std::string> resultLabels = {"固有値", "固有円振動数", "固有周期(sec)", "固有振動数(Hz)"};
   // The factors of the directions considered: of the floors in the first pass, of the base in
-  // the second.
-  if (pass == 2 ? b.SwayX() : b.X) resultLabels.push_back("刺激係数(Ｘ)");
-  if (pass == 2 ? b.SwayY() : b.Y) resultLabels.push_back("刺激係数(Ｙ)");
-  if (pass == 2 ? b.turning : b.R) resultLabels.push_back("刺激係数(θ)");
+  // the second (without a base the second is the first again).
+  if (withBase ? b.SwayX() : b.X) resultLabels.push_back("刺激係数(Ｘ)");
+  if (withBase ? b.SwayY() : b.Y) resultLabels.push_back("刺激係数(Ｙ)");
+  if (withBase ? b.turning : b.R) resultLabels.push_back("刺激係数(θ)");
   resultLabels.push_back("減衰定数");
   std::vector<std::string> shown;
   for (const auto& [label, cells] : p.results) shown.push_back(label);
