@@ -79,6 +79,7 @@ constexpr double kEnd = 3.0;  // s of the record analysed, unless a case says ot
 // and its step (every step written).
 struct Wave {
   double x, y, end = kEnd, step = 0.01;
+  double outStart = 0.0, outStep = 0.0;  // the output window's start and step (0: every step)
 };
 
 struct Building {
@@ -212,8 +213,8 @@ std::string BuildingText(const Building& b) {
       const std::string n = std::to_string(++w);
       if (wave.x != 0.0) data2 += n + ",1,ELCENTRO,3,0.0,0.0,0.0," + Number(wave.x) + ",0.0\r\n";
       if (wave.y != 0.0) data2 += n + ",2,ELCENTRO,3,0.0,0.0,0.0," + Number(wave.y) + ",0.0\r\n";
-      time += n + ",0.0," + Number(wave.end) + "," + Number(wave.step) + ",1,0.0," + Number(wave.end) + "," +
-              Number(wave.step) + "\r\n";
+      time += n + ",0.0," + Number(wave.end) + "," + Number(wave.step) + ",1," + Number(wave.outStart) + "," +
+              Number(wave.end) + "," + Number(wave.outStep > 0.0 ? wave.outStep : wave.step) + "\r\n";
       caseWave += std::to_string(g) + "," + std::to_string(c) + "," + n + "\r\n";
     }
   }
@@ -1094,5 +1095,34 @@ INSTANTIATE_TEST_SUITE_P(
                     Named(Cases(Yielding(InTf(Three(""))), {{{0.9, 0.6}}, {{1.25, 0.0}}}), "YieldingInTf"),
                     Named(Cases(Directions(Three(""), false, true, false), {{{0.0, 1.1}, {0.9, 0.6}}}), "YOnly")),
     [](const testing::TestParamInfo<Building>& info) { return std::string(info.param.name); });
+
+// The maxima are kept at every step of the analysis: an output window that starts later and
+// writes every fifth step changes no cell of the maximum tables.
+TEST(MaximumTablesOfTheOutput, TheMaximaDoNotDependOnTheStepsWritten) {
+  MaximumTables tables[2];
+  for (int coarse = 0; coarse <= 1; ++coarse) {
+    Building b = Yielding(Three("Yielding"));
+    b.groups = {{{1.1, 0.6}, {0.0, 1.2}}};
+    if (coarse == 1)
+      for (Wave& w : b.groups[0]) w.outStart = 0.5, w.outStep = 0.05;
+    Chain chain(Chain::FromText{}, "maxtables", BuildingText(b));
+    ASSERT_NO_FATAL_FAILURE(chain.RunThroughResponse());
+    std::string out;
+    ASSERT_EQ(chain.Run(CHAIN_CSV_EXPORT, "'" + chain.data + "'", &out), 0) << out;
+    std::map<std::string, std::vector<std::string>> conditions;
+    tables[coarse] = ResponseMaxima(chain.data + "/応答 1.csv", &conditions);
+    EXPECT_EQ(conditions["解析開始時刻(sec)"], (std::vector<std::string>(2, coarse == 1 ? "0.5000" : "0.0000")));
+  }
+  ASSERT_FALSE(tables[0].empty());
+  EXPECT_EQ(tables[1].size(), tables[0].size());
+  size_t cells = 0;
+  for (const auto& [title, quantities] : tables[0])
+    for (const auto& [quantity, rows] : quantities)
+      for (const auto& [row, values] : rows) {
+        EXPECT_EQ(tables[1][title][quantity][row], values) << title << " " << quantity << " " << row;
+        cells += values.size();
+      }
+  EXPECT_GT(cells, 200u);
+}
 
 }  // namespace
