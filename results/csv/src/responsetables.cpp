@@ -71,8 +71,13 @@ int CsvExporter::WriteEigenCsv() {
 
 void CsvExporter::WriteEigenTables() {
   const bool damping_in_whole = anyBase_ && baseDampingType_ == 1;
+  // Without base freedoms the whole structure is the superstructure, whose results alone the
+  // eigenvalue program stores: the second pass shows them, with the same rows as the first,
+  // rather than the zeros of tables never written.
+  const bool whole_stored = totalDof_ > upperDof_;
   for (int pass = 1; pass <= 2; ++pass) {
-    const int kind = pass == 1 ? 27 : 28, matrix = pass == 1 ? 29 : 30;
+    const bool upper = pass == 1 || !whole_stored;
+    const int kind = upper ? 27 : 28, matrix = upper ? 29 : 30;
     const int n = pass == 1 ? upperDof_ : totalDof_;
     if (pass == 1) {
       Line("［上部構造の固有値解析結果］");
@@ -88,7 +93,7 @@ void CsvExporter::WriteEigenTables() {
       int field;
       bool shown;
     };
-    const int first_switch = pass == 1 ? 1 : 4;
+    const int first_switch = upper ? 1 : 4;
     const Result results[] = {{"固有値", 1, true},
                               {"固有円振動数", 2, true},
                               {"固有周期(sec)", 3, true},

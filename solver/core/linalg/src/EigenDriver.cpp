@@ -82,12 +82,18 @@ void ComputeParticipationFactors(const CoreState& state, EigenDriverState& drive
   // w is free again and carries the influence vector.
   const int floors = state.header(HEADER_FLOORS);
   double* beta[3] = {betaX, betaY, betaR};
+  // A direction counts when the floors or, for the whole structure, the base move in it: the
+  // ground moves the base's freedom of a direction whether or not the floors have one.
   for (int g = 1; g <= 3; ++g) {
-    if (state.dofs.count[static_cast<size_t>(g)] <= 0) continue;
+    const bool floors_move = state.dofs.count[static_cast<size_t>(g)] > 0;
+    const bool base_moves = eigenCase == EIGEN_CASE_ALL && state.dofs.count[static_cast<size_t>(g + 3)] == 1;
+    if (!floors_move && !base_moves) continue;
     FillVector(n, 1, order, 0.0, w);
-    const int first = state.dofs.first[static_cast<size_t>(g)];
-    for (int f = first; f < first + floors && f <= order; ++f) w[f - 1] = 1.0;
-    if (eigenCase == EIGEN_CASE_ALL && state.dofs.count[static_cast<size_t>(g + 3)] == 1) {
+    if (floors_move) {
+      const int first = state.dofs.first[static_cast<size_t>(g)];
+      for (int f = first; f < first + floors && f <= order; ++f) w[f - 1] = 1.0;
+    }
+    if (base_moves) {
       const int b = state.dofs.first[static_cast<size_t>(g + 3)];
       if (b >= 1 && b <= order) w[b - 1] = 1.0;
     }

@@ -108,14 +108,15 @@ TEST(EigenDriver, ParticipationOfOneStorey) {
 }
 
 // Over all modes the participation factors rebuild the influence vector:
-// sum_k beta_g(k) * phi_k = iota_g, for both cases of a model with base freedoms.
-TEST(EigenDriver, ParticipationSumsToInfluenceVector) {
+// sum_k beta_g(k) * phi_k = iota_g, for both cases of a model with base freedoms; also in a
+// direction where only the base moves (the ground moves the base there all the same).
+class ParticipationSwitches : public testing::TestWithParam<std::vector<int>> {};
+
+TEST_P(ParticipationSwitches, ParticipationSumsToInfluenceVector) {
   const int F = 3;
-  // X, Y, theta of 3 floors; base Xo, Yo, theta-o; rocking Rx.
   CoreState s;
-  ModelState(s, {1, 1, 1, 1, 1, 1, 1, 0}, F);
+  ModelState(s, GetParam(), F);
   const int N = s.dofs.wholeOrder;
-  ASSERT_EQ(N, 13);
   const int n = 15;
   const Mat M = testref::RandomSpd(n, 1, N, 7);
   const Mat K = testref::RandomSpd(n, 1, N, 8);
@@ -140,8 +141,8 @@ TEST(EigenDriver, ParticipationSumsToInfluenceVector) {
       for (int i = 1; i <= order; ++i) {
         double sum = 0.0;
         for (int k = 1; k <= order; ++k) sum += beta[g - 1][k - 1] * Phi(i, k);
-        const bool floor = i >= s.dofs.first[g] && i < s.dofs.first[g] + F;
-        const bool base = eigenCase == EIGEN_CASE_ALL && i == s.dofs.first[g + 3];
+        const bool floor = s.dofs.count[g] > 0 && i >= s.dofs.first[g] && i < s.dofs.first[g] + F;
+        const bool base = eigenCase == EIGEN_CASE_ALL && s.dofs.count[g + 3] == 1 && i == s.dofs.first[g + 3];
         EXPECT_NEAR(sum, floor || base ? 1.0 : 0.0, 1e-8)
             << "case " << eigenCase << " direction " << g << " freedom " << i;
       }
@@ -158,6 +159,13 @@ TEST(EigenDriver, ParticipationSumsToInfluenceVector) {
     EXPECT_EQ(bx[order], 9.0) << "nothing past the kept order";
   }
 }
+
+// X, Y, theta of the floors with base Xo, Yo, theta-o and rocking Rx; floors in X and Y on a
+// turning base with rocking Ry; floors in Y alone on a base swaying in X and Y.
+INSTANTIATE_TEST_SUITE_P(EigenDriver, ParticipationSwitches,
+                         testing::Values(std::vector<int>{1, 1, 1, 1, 1, 1, 1, 0},
+                                         std::vector<int>{1, 1, 0, 1, 1, 1, 0, 1},
+                                         std::vector<int>{0, 1, 0, 1, 1, 0, 0, 0}));
 
 // The stored layout: result kind fields 1-9 per mode, the mode shapes with the freedom as item
 // and the mode as sub-index; zero and negative eigenvalues keep their signed frequencies.
