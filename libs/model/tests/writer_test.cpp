@@ -785,3 +785,36 @@ TEST(MavFamilies, ElementsNameTheRowsOfTheirGroupsAfterTheGroupsWereCutAndMadeAg
     EXPECT_EQ(back.Of(keyword), text.Of(keyword));
   }
 }
+
+// A floor names the Z grid line its level is measured from by the line's row (from 0), as new
+// floors are given it, whatever the lines' record numbers: lines cut and made again (storeys 3,
+// 2, 3) are numbered 0, 1 and 3, and the third line is still line 3 of the solver input.
+TEST(MavFamilies, FloorsNameTheirZGridLinesByRowWhateverTheLinesRecordNumbers) {
+  ScratchDir dir;
+  Model m = Full();
+  for (int n : {3, 2, 3}) SetVK08GridDataItemNum(m.get(), 2, n);
+  CData2Ext* lines = GetVK08GridData(m.get(), 2);
+  ASSERT_EQ(Size(lines), 3);
+  ASSERT_EQ(GetCData2No(Row(lines, 2)), 3) << "the fixture needs a gap in the record numbers";
+  SetVK08FlorDataItemNum(m.get(), 3);
+  CData2Ext* floors = GetVK08FlorData(m.get());
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(L(Row(floors, i), 2), i) << "a new floor stands on the line of its row";
+  // Floors from the ground up on the lines of rows 3, 1 and 2.
+  const int32_t rows[] = {2, 0, 1};
+  for (int i = 0; i < 3; ++i) {
+    SetL(Row(floors, i), 2, rows[i]);
+    SetD(Row(floors, i), 3, 10.5 + i);
+  }
+  const std::string path = dir.file("z.mav");
+  ASSERT_EQ(WriteVK08MavFile(m.get(), path.c_str(), 1), 1);
+  const MavText text = ReadMav(path);
+  const Lines heights = text.Of("*FlorHeig");
+  ASSERT_EQ(heights.size(), 3u);
+  EXPECT_EQ(heights[0].substr(0, 6), "1,1,3,");
+  EXPECT_EQ(heights[1].substr(0, 6), "2,2,1,");
+  EXPECT_EQ(heights[2].substr(0, 6), "3,3,2,");
+
+  // Read back into the same model, whose lines keep their gap: the same rows.
+  ASSERT_EQ(ReadVK08MavFile(m.get(), path.c_str(), 0, 0), 1);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(L(Row(GetVK08FlorData(m.get()), i), 2), rows[i]) << i;
+}
