@@ -1,0 +1,585 @@
+// Every column of the building's grids typed in the running program, in kN and in tf: each value
+// distinct and none the column's default, so that a column written into another's field, or not
+// written at all, shows. The solver input written from the data must carry each value where the
+// solvers read it; the data saved and opened again shows every cell as typed; undo and redo
+// of an edit take the cell and the solver input back and forth.
+#include <wx/choice.h>
+#include <wx/dialog.h>
+#include <wx/grid.h>
+#include <wx/textctrl.h>
+#include <wx/uiaction.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "Base1View.h"
+#include "InputChecks.h"
+#include "Lodric.h"
+#include "Morrant.h"
+#include "PathDialog.h"
+#include "Velkora08Doc.h"
+#include "frame_fixture.h"
+#include "frame_input.h"
+#include "guitest.h"
+#include "new_data_fixture.h"
+#include "platform/path.h"
+#include "platform/textfile.h"
+#include "platform/ui/wxtext.h"
+
+namespace frametest {
+namespace {
+
+constexpr double kGravity = 9.80665;
+
+// The columns (0-based) of each grid, as the engineer sees them.
+namespace floorcol {
+constexpr int kName = 0, kHeight = 1, kZLine = 2, kWeightX = 3, kWeightY = 4, kInertia = 5, kCentreX = 6, kCentreY = 7,
+              kOutput = 8;
+}
+namespace groupcol {
+constexpr int kName = 0, kLower = 1, kUpper = 2, kOutput = 3;
+}
+namespace framecol {
+constexpr int kName = 0, kKind = 3, kBase = 4, kStartOffsetX = 7, kStartOffsetY = 8, kEndOffsetX = 11,
+              kEndOffsetY = 12, kX = 13, kY = 14;
+}
+namespace elementcol {
+constexpr int kName = 0, kGroup = 1, kK1 = 5, kK2 = 6, kParameter = 9, kOutput = 10;
+}
+namespace dampcol {
+constexpr int kH = 2, kT = 3, kC = 4;
+}
+
+// A force in kN as it is typed in the data's unit.
+double InUnit(double kN, bool tf) { return tf ? kN / kGravity : kN; }
+std::string Typed(double value) { return plat::Format("%.8g", value); }
+
+// Three floors, from the ground up. Their weights and inertia are forces (kN); the rest is cm.
+struct Floor {
+  const char* name;
+  double height, weightX, weightY, inertia, centreX, centreY;
+  bool output;
+  double damping;
+};
+const Floor kFloors[] = {
+    {"F1", 350.5, 1210.5, 1230.25, 5.5e6, 410.5, 320.25, true, 0.021},
+    {"F2", 701.25, 1110.75, 1140.5, 4.25e6, 420.75, 330.5, false, 0.032},
+    {"FR", 1052.75, 910.25, 940.75, 3.75e6, 430.25, 340.75, true, 0.043},
+};
+
+// Element groups: lower and upper floor (0 the base).
+struct Group {
+  const char* name;
+  int lower, upper;
+  bool output;
+};
+const Group kGroups[] = {
+    {"GA", 0, 1, true},
+    {"GB", 1, 3, false},
+    {"GC", 2, 3, true},
+};
+
+// Frames: direction 1 (X) or 2 (Y), kind 1 (by grid lines and offsets) or 2 (by coordinates).
+struct FrameRow {
+  int direction;
+  const char* name;
+  int kind;
+  double base, startX, startY, endX, endY, x, y;
+};
+const FrameRow kFrames[] = {
+    {1, "XA", 1, 12.5, 3.5, 4.25, 5.75, 6.5, 0, 0},
+    {1, "XB", 2, 22.75, 0, 0, 0, 0, 150.5, 250.25},
+    {2, "YA", 2, 32.25, 0, 0, 0, 0, 160.75, 260.5},
+};
+
+// The elements of each frame, from the ground up: stiffnesses in kN/cm, the damping
+// coefficient in kN s/cm.
+struct Element {
+  int frame;  // index into kFrames
+  const char* name;
+  int group;  // 1-based row of kGroups
+  double k1, k2, parameter;
+  bool output;
+  double h, T, c;
+};
+const Element kElements[] = {
+    {0, "XA1", 2, 610.5, 61.25, 0.35, false, 0.011, 0.51, 1.25},
+    {0, "XA2", 3, 520.25, 52.5, 0.45, true, 0.012, 0.52, 2.5},
+    {0, "XA3", 1, 430.75, 43.75, 0.55, false, 0.013, 0.53, 3.75},
+    {1, "XB1", 1, 340.5, 34.25, 0.65, true, 0.014, 0.54, 4.25},
+    {1, "XB2", 3, 250.25, 25.5, 0.75, false, 0.015, 0.55, 5.5},
+    {1, "XB3", 2, 160.75, 16.75, 0.85, true, 0.016, 0.56, 6.75},
+    {2, "YA1", 3, 710.5, 71.25, 0.15, false, 0.017, 0.57, 7.25},
+    {2, "YA2", 1, 620.25, 62.5, 0.25, true, 0.018, 0.58, 8.5},
+    {2, "YA3", 2, 530.75, 53.75, 0.95, false, 0.019, 0.59, 9.75},
+};
+
+// The position in its frame (1-based) of each element.
+int NumberInFrame(const Element& e) {
+  int n = 0;
+  for (const Element& other : kElements) {
+    if (other.frame == e.frame) ++n;
+    if (&other == &e) break;
+  }
+  return n;
+}
+// The position of a frame among the frames of its direction (1-based).
+int NumberOfFrame(int index) {
+  int n = 0;
+  for (int i = 0; i <= index; ++i) n += kFrames[i].direction == kFrames[index].direction ? 1 : 0;
+  return n;
+}
+
+// A line of the solver input as columns; "*" in an expected line takes any value.
+std::vector<std::string> Columns(const std::string& line) {
+  std::vector<std::string> columns;
+  size_t from = 0;
+  for (;;) {
+    const size_t comma = line.find(',', from);
+    std::string c = line.substr(from, comma == std::string::npos ? std::string::npos : comma - from);
+    while (!c.empty() && c.front() == ' ') c.erase(c.begin());
+    while (!c.empty() && c.back() == ' ') c.pop_back();
+    columns.push_back(c);
+    if (comma == std::string::npos) break;
+    from = comma + 1;
+  }
+  return columns;
+}
+
+bool SameColumn(const std::string& written, const std::string& expected) {
+  if (expected == "*") return true;
+  if (written == expected) return true;
+  char* end1 = nullptr;
+  char* end2 = nullptr;
+  const double a = std::strtod(written.c_str(), &end1), b = std::strtod(expected.c_str(), &end2);
+  if (written.empty() || expected.empty() || *end1 || *end2) return false;
+  // The solver input holds six decimals.
+  return std::fabs(a - b) <= 1e-6 * std::max(1.0, std::fabs(b)) + 5e-7;
+}
+
+// The lines of a keyword's block.
+std::vector<std::string> Block(const std::vector<std::string>& lines, const std::string& keyword) {
+  std::vector<std::string> block;
+  auto at = std::find(lines.begin(), lines.end(), keyword);
+  if (at == lines.end()) return block;
+  for (++at; at < lines.end() && !at->empty() && (*at)[0] != '*'; ++at) block.push_back(*at);
+  return block;
+}
+
+using Expected = std::map<std::string, std::vector<std::vector<std::string>>>;
+
+// The solver input lines of the building as typed, from the keyword layouts: each value where
+// the solvers read it, in the data's unit.
+Expected ExpectedInput(bool tf) {
+  Expected x;
+  auto n = [](double v) { return Typed(v); };
+  auto f = [&](double kN) { return Typed(InUnit(kN, tf)); };
+  const int floors = static_cast<int>(std::size(kFloors));
+  for (int i = 1; i <= floors; ++i) {
+    const Floor& fl = kFloors[i - 1];
+    const std::string at = std::to_string(i);
+    x["*FlorName"].push_back({at, at, fl.name});
+    // The Z grid line is left as the storeys made it.
+    x["*FlorHeig"].push_back({at, at, "*", n(fl.height)});
+    x["*FlorWeig"].push_back({at, at, f(fl.weightX), f(fl.weightY), f(fl.inertia)});
+    x["*FlorCord"].push_back({at, at, "*", "*", n(fl.centreX), n(fl.centreY)});
+    x["*FlorStep"].push_back({at, at, fl.output ? "1" : "-1"});
+    x["*FlorDamp3"].push_back({at, at, n(fl.damping), "*", "*"});
+  }
+  x["*FlorElem"].push_back({std::to_string(std::size(kGroups))});
+  for (size_t i = 1; i <= std::size(kGroups); ++i) {
+    const Group& g = kGroups[i - 1];
+    const std::string at = std::to_string(i);
+    x["*FlElData"].push_back(
+        {at, at, g.lower ? std::to_string(g.lower) : "-1", g.upper ? std::to_string(g.upper) : "-1"});
+    // Output off is -1 here: 0 would take the building's switch.
+    x["*FlElStep"].push_back({at, at, g.output ? "1" : "-1"});
+  }
+  for (size_t fi = 0; fi < std::size(kFrames); ++fi) {
+    const FrameRow& fr = kFrames[fi];
+    const std::string d = std::to_string(fr.direction), at = std::to_string(NumberOfFrame(static_cast<int>(fi)));
+    x["*FramName"].push_back({d, at, at, fr.name});
+    std::vector<std::string> cord = {d, at, at, "1", std::to_string(floors), std::to_string(fr.kind), n(fr.base)};
+    if (fr.kind == 1)
+      cord.insert(cord.end(), {"*", "*", n(fr.startX), n(fr.startY), "*", "*", n(fr.endX), n(fr.endY)});
+    else
+      cord.insert(cord.end(), {"0", "0", n(fr.x), n(fr.y), "0", "0", "0", "0"});
+    x["*FrMaCord"].push_back(cord);
+    // The floors the frame's elements meet, in the order first met from the first element.
+    std::vector<int> met;
+    for (const Element& e : kElements) {
+      if (e.frame != static_cast<int>(fi)) continue;
+      const Group& g = kGroups[e.group - 1];
+      for (int floor : {g.lower, g.upper})
+        if (floor != 0 && std::find(met.begin(), met.end(), floor) == met.end()) met.push_back(floor);
+    }
+    x["*FramMaEl"].push_back({d, at, at, std::to_string(met.size()), "3"});
+    for (size_t k = 1; k <= met.size(); ++k)
+      x["*FrMaData"].push_back(
+          {d, at, at, std::to_string(k), std::to_string(k), std::to_string(met[k - 1])});
+  }
+  for (const Element& e : kElements) {
+    const FrameRow& fr = kFrames[e.frame];
+    const std::string d = std::to_string(fr.direction), F = std::to_string(NumberOfFrame(e.frame)),
+                      i = std::to_string(NumberInFrame(e));
+    x["*FrElData"].push_back({d, F, F, i, i, std::to_string(e.group), "", "", ""});
+    x["*FrElName"].push_back({d, F, F, i, i, e.name});
+    x["*FrElStif"].push_back({d, F, F, i, i, f(e.k1), f(e.k2), "0", "0"});
+    x["*FrElDamp4"].push_back({d, F, F, i, i, n(e.h), n(e.T)});
+    x["*FrElDamp5"].push_back({d, F, F, i, i, f(e.c)});
+    x["*FrElStep"].push_back({d, F, F, i, i, e.output ? "1" : "0"});
+  }
+  // Every element takes its own skeleton (no definition): the solver input names none, and its
+  // parameter goes with no definition.
+  x["*FrElRest"] = {};
+  return x;
+}
+
+// Differences between a written solver input and the expected lines, one text each.
+std::vector<std::string> Mismatches(const std::vector<std::string>& lines, const Expected& expected) {
+  std::vector<std::string> wrong;
+  for (const auto& [keyword, want] : expected) {
+    const std::vector<std::string> got = Block(lines, keyword);
+    // Frame lines come X first, then Y; the expected lines are in the same order.
+    std::vector<std::vector<std::string>> sorted = want;
+    if (keyword.rfind("*Fr", 0) == 0 || keyword.rfind("*Fram", 0) == 0)
+      std::stable_sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) { return a[0] < b[0]; });
+    if (got.size() != sorted.size()) {
+      wrong.push_back(keyword + ": " + std::to_string(got.size()) + " lines, not " + std::to_string(sorted.size()));
+      continue;
+    }
+    for (size_t l = 0; l < got.size(); ++l) {
+      const std::vector<std::string> columns = Columns(got[l]);
+      bool same = columns.size() >= sorted[l].size();
+      for (size_t c = 0; same && c < sorted[l].size(); ++c) same = SameColumn(columns[c], sorted[l][c]);
+      if (!same) {
+        std::string text;
+        for (const std::string& c : sorted[l]) text += (text.empty() ? "" : ",") + c;
+        wrong.push_back(keyword + ": " + got[l] + " (expected " + text + ")");
+      }
+    }
+  }
+  return wrong;
+}
+
+class TypedGridsTest : public NewDataFrameTest, public ::testing::WithParamInterface<bool> {
+ protected:
+  std::string Text(wxGrid* grid, int row, int col) const { return plat::ui::FromWx(grid->GetCellValue(row, col)); }
+  std::string Heading(wxGrid* grid, int col) const { return plat::ui::FromWx(grid->GetColLabelValue(col)); }
+
+  // Ticks or clears a check-box cell with a click, when it is not so already.
+  void SetCheck(wxGrid* grid, int row, int col, bool on) {
+    // A click on a check-box cell toggles it.
+    for (int attempt = 0; attempt < 2 && (Text(grid, row, col) == "1") != on; ++attempt) {
+      ClickCell(grid, row, col);
+      Idle();
+    }
+    ASSERT_EQ(Text(grid, row, col) == "1", on) << "row " << row << " column " << col;
+  }
+
+  std::vector<std::string> WrittenInput() {
+    const std::string path = dir.file("typed.mav");
+    plat::RemoveFile(path);
+    WriteVK08MavFile(Doc()->GetModel(), path.c_str(), 1);
+    std::vector<std::string> lines;
+    plat::ReadTextLines(path, lines);
+    return lines;
+  }
+
+  void SaveAs(const std::string& data, const std::string& name) {
+    WhenModalTitled("", [&](wxDialog& dialog) {
+      TypeInto(dynamic_cast<wxTextCtrl*>(dialog.FindWindow(IDC_NAME_EDIT)), name);
+      TypeInto(dynamic_cast<wxTextCtrl*>(dialog.FindWindow(IDC_PATH_EDIT)), data);
+      ClickToEnd(dialog.FindWindow(wxID_OK));
+    });
+    Choose(ID_FILE_SAVE_AS);
+    ASSERT_EQ(Doc()->GetPathName(), data + "/" + name + ".vkpd");
+  }
+
+  void PickChoice(wxChoice* choice, int index) {
+    ASSERT_NE(choice, nullptr);
+    ClickControl(choice);
+    guitest::Settle(300);
+    wxUIActionSimulator sim;
+    for (int i = choice->GetSelection(); i < index; ++i) sim.Char(WXK_DOWN);
+    sim.Char(WXK_RETURN);
+    guitest::RunEventsUntil([&] { return choice->GetSelection() == index; }, 3000);
+    Idle();
+    ASSERT_EQ(choice->GetSelection(), index);
+  }
+};
+
+constexpr const char* kFloorsKey = "0,2,0";
+constexpr const char* kFloorDampingKey = "0,2,2";
+constexpr const char* kGroupsKey = "0,25,0";
+
+std::string FramesKey(int direction) { return direction == 1 ? "0,3" : "0,4"; }
+std::string ElementsKey(int frameIndex) {
+  return plat::Format("0,%d,%d,0", kFrames[frameIndex].direction == 1 ? 3 : 4, NumberOfFrame(frameIndex) - 1);
+}
+std::string DampingKey(int frameIndex) {
+  return plat::Format("0,%d,%d,2", kFrames[frameIndex].direction == 1 ? 3 : 4, NumberOfFrame(frameIndex) - 1);
+}
+
+TEST_P(TypedGridsTest, EveryColumnTypedReachesTheSolverInputAndComesBack) {
+  const bool tf = GetParam();
+  ASSERT_TRUE(Start());
+  Frame()->Raise();
+  Choose(ID_FILE_NEW);
+  ASSERT_NE(Doc(), nullptr);
+  CVK08Data* model = Doc()->GetModel();
+  if (tf) {
+    ASSERT_NO_FATAL_FAILURE(PickChoice(dynamic_cast<wxChoice*>(Control(IDC_BASE_UNIT)), 1));
+  }
+  TypeInto(Edit(IDC_BASE_STORIES), "3");
+  TypeInto(Edit(IDC_BASE_FRAMES_X), "2");
+  TypeInto(Edit(IDC_BASE_FRAMES_Y), "1");
+  Idle();
+  ASSERT_EQ(GetVK08FlorDataNum(model), 3);
+  ASSERT_EQ(GetVK08FramDataNum(model, 1), 2);
+  ASSERT_EQ(GetVK08FramDataNum(model, 0), 1);
+  const std::string data = dir.file(tf ? "data/GridsTf" : "data/GridsKn"), name = tf ? "GridsTf" : "GridsKn";
+  ASSERT_NO_FATAL_FAILURE(SaveAs(data, name));
+  const std::string force = tf ? "tf" : "kN";
+
+  // The floors, top first.
+  wxGrid* floors = OpenGrid(kTreeBuildingStructure, kFloorsKey);
+  ASSERT_NE(floors, nullptr);
+  ASSERT_EQ(floors->GetNumberRows(), 3);
+  EXPECT_EQ(Heading(floors, floorcol::kWeightX), "重量X(" + force + ")");
+  EXPECT_EQ(Heading(floors, floorcol::kInertia), "重量回転慣性(" + force + "･cm2)");
+  for (int i = 0; i < 3; ++i) {
+    const Floor& fl = kFloors[i];
+    const int row = 2 - i;
+    SCOPED_TRACE(fl.name);
+    EnterCell(floors, row, floorcol::kName, fl.name);
+    EnterCell(floors, row, floorcol::kHeight, Typed(fl.height));
+    EnterCell(floors, row, floorcol::kWeightX, Typed(InUnit(fl.weightX, tf)));
+    EnterCell(floors, row, floorcol::kWeightY, Typed(InUnit(fl.weightY, tf)));
+    EnterCell(floors, row, floorcol::kInertia, Typed(InUnit(fl.inertia, tf)));
+    EnterCell(floors, row, floorcol::kCentreX, Typed(fl.centreX));
+    EnterCell(floors, row, floorcol::kCentreY, Typed(fl.centreY));
+    ASSERT_NO_FATAL_FAILURE(SetCheck(floors, row, floorcol::kOutput, fl.output));
+  }
+  wxGrid* floorDamping = OpenGrid(kTreeBuildingStructure, kFloorDampingKey);
+  ASSERT_NE(floorDamping, nullptr);
+  for (int i = 0; i < 3; ++i) EnterCell(floorDamping, 2 - i, 1, Typed(kFloors[i].damping));
+
+  // The element groups.
+  wxGrid* groups = OpenGrid(kTreeBuildingStructure, kGroupsKey);
+  ASSERT_NE(groups, nullptr);
+  ASSERT_EQ(groups->GetNumberRows(), 3);
+  for (int i = 0; i < 3; ++i) {
+    const Group& g = kGroups[i];
+    SCOPED_TRACE(g.name);
+    EnterCell(groups, i, groupcol::kName, g.name);
+    // The floors by the number of the list: 0 the base.
+    ChooseInCell(groups, i, groupcol::kUpper, g.upper);
+    ChooseInCell(groups, i, groupcol::kLower, g.lower);
+    ASSERT_NO_FATAL_FAILURE(SetCheck(groups, i, groupcol::kOutput, g.output));
+  }
+
+  // The frames of each direction.
+  for (int direction : {1, 2}) {
+    wxGrid* frames = OpenGrid(kTreeBuildingStructure, FramesKey(direction));
+    ASSERT_NE(frames, nullptr);
+    for (size_t fi = 0; fi < std::size(kFrames); ++fi) {
+      const FrameRow& fr = kFrames[fi];
+      if (fr.direction != direction) continue;
+      SCOPED_TRACE(fr.name);
+      const int row = NumberOfFrame(static_cast<int>(fi)) - 1;
+      EnterCell(frames, row, framecol::kName, fr.name);
+      EnterCell(frames, row, framecol::kKind, std::to_string(fr.kind));
+      EnterCell(frames, row, framecol::kBase, Typed(fr.base));
+      if (fr.kind == 1) {
+        EnterCell(frames, row, framecol::kStartOffsetX, Typed(fr.startX));
+        EnterCell(frames, row, framecol::kStartOffsetY, Typed(fr.startY));
+        EnterCell(frames, row, framecol::kEndOffsetX, Typed(fr.endX));
+        EnterCell(frames, row, framecol::kEndOffsetY, Typed(fr.endY));
+      } else {
+        EnterCell(frames, row, framecol::kX, Typed(fr.x));
+        EnterCell(frames, row, framecol::kY, Typed(fr.y));
+      }
+    }
+  }
+
+  // The elements of each frame, top first, and their damping.
+  for (size_t fi = 0; fi < std::size(kFrames); ++fi) {
+    ASSERT_TRUE(ClickItem(Frame(), kTreeBuildingStructure, FramesKey(kFrames[fi].direction)));
+    wxGrid* elements = OpenGrid(kTreeBuildingStructure, ElementsKey(static_cast<int>(fi)));
+    ASSERT_NE(elements, nullptr);
+    ASSERT_EQ(elements->GetNumberRows(), 3);
+    EXPECT_EQ(Heading(elements, elementcol::kK2), "剛性K2(" + force + "/cm)");
+    for (const Element& e : kElements) {
+      if (e.frame != static_cast<int>(fi)) continue;
+      SCOPED_TRACE(e.name);
+      const int row = 3 - NumberInFrame(e);
+      EnterCell(elements, row, elementcol::kName, e.name);
+      ChooseInCell(elements, row, elementcol::kGroup, e.group - 1);
+      EXPECT_EQ(Text(elements, row, elementcol::kGroup), kGroups[e.group - 1].name);
+      EnterCell(elements, row, elementcol::kK1, Typed(InUnit(e.k1, tf)));
+      EnterCell(elements, row, elementcol::kK2, Typed(InUnit(e.k2, tf)));
+      EnterCell(elements, row, elementcol::kParameter, Typed(e.parameter));
+      ASSERT_NO_FATAL_FAILURE(SetCheck(elements, row, elementcol::kOutput, e.output));
+    }
+    wxGrid* damping = OpenGrid(kTreeBuildingStructure, DampingKey(static_cast<int>(fi)));
+    ASSERT_NE(damping, nullptr);
+    EXPECT_EQ(Heading(damping, dampcol::kC), "減衰係数c(" + force + "･sec/cm)");
+    for (const Element& e : kElements) {
+      if (e.frame != static_cast<int>(fi)) continue;
+      SCOPED_TRACE(e.name);
+      const int row = 3 - NumberInFrame(e);
+      EnterCell(damping, row, dampcol::kH, Typed(e.h));
+      EnterCell(damping, row, dampcol::kT, Typed(e.T));
+      EnterCell(damping, row, dampcol::kC, Typed(InUnit(e.c, tf)));
+    }
+  }
+  EXPECT_TRUE(guitest::SaveScreenshot(
+      guitest::OutputFolder() + plat::Format("/typed-grids-%s.png", tf ? "tf" : "kN"), Frame()));
+
+  // The solver input carries every value where the solvers read it, in the data's unit.
+  const std::vector<std::string> written = WrittenInput();
+  EXPECT_EQ(Block(written, "*Unit"), std::vector<std::string>{tf ? "1" : "0"});
+  const Expected expected = ExpectedInput(tf);
+  EXPECT_EQ(Mismatches(written, expected), std::vector<std::string>{});
+
+  // Undo takes the last value typed (the damping coefficient of the last Y element) out of the
+  // cell and the solver input, and only that one; redo brings it back.
+  {
+    wxGrid* damping = Grid();
+    ASSERT_NE(damping, nullptr);
+    const Element& last = kElements[std::size(kElements) - 1];
+    const int row = 3 - NumberInFrame(last);
+    Choose(ID_EDIT_UNDO);
+    Idle();
+    EXPECT_NE(plat::AtoF(Text(damping, row, dampcol::kC)), InUnit(last.c, tf));
+    const std::vector<std::string> undone = Mismatches(WrittenInput(), expected);
+    ASSERT_EQ(undone.size(), 1u) << ::testing::PrintToString(undone);
+    EXPECT_EQ(undone[0].rfind("*FrElDamp5: 2,1,1,3,3,", 0), 0u) << undone[0];
+    Choose(ID_EDIT_REDO);
+    Idle();
+    EXPECT_NEAR(plat::AtoF(Text(damping, row, dampcol::kC)), InUnit(last.c, tf), 1e-6);
+    EXPECT_EQ(Mismatches(WrittenInput(), expected), std::vector<std::string>{});
+  }
+
+  // Saved, closed and opened again: the same solver input.
+  Choose(ID_FILE_SAVE);
+  Choose(ID_FILE_CLOSE);
+  ASSERT_EQ(Doc(), nullptr);
+  ui.open_choices = {data + "/" + name + ".vkpd"};
+  Choose(ID_FILE_OPEN);
+  ASSERT_NE(Doc(), nullptr);
+  EXPECT_EQ(Mismatches(WrittenInput(), expected), std::vector<std::string>{});
+  // The cells show what was typed.
+  floors = OpenGrid(kTreeBuildingStructure, kFloorsKey);
+  ASSERT_NE(floors, nullptr);
+  for (int i = 0; i < 3; ++i) {
+    const Floor& fl = kFloors[i];
+    const int row = 2 - i;
+    SCOPED_TRACE(fl.name);
+    EXPECT_EQ(Text(floors, row, floorcol::kName), fl.name);
+    const std::pair<int, double> numbers[] = {
+        {floorcol::kHeight, fl.height}, {floorcol::kWeightX, InUnit(fl.weightX, tf)}, {floorcol::kWeightY, InUnit(fl.weightY, tf)}, {floorcol::kInertia, InUnit(fl.inertia, tf)}, {floorcol::kCentreX, fl.centreX}, {floorcol::kCentreY, fl.centreY}};
+    for (auto [col, value] : numbers)
+      EXPECT_NEAR(plat::AtoF(Text(floors, row, col)), value, 1e-6 * std::max(1.0, value)) << "column " << col;
+    EXPECT_EQ(Text(floors, row, floorcol::kOutput) == "1", fl.output);
+  }
+  // The restoring-force parameter, which no solver input line carries while the element takes
+  // its own skeleton, is kept with the data all the same.
+  ASSERT_TRUE(ClickItem(Frame(), kTreeBuildingStructure, FramesKey(1)));
+  wxGrid* elements = OpenGrid(kTreeBuildingStructure, ElementsKey(0));
+  ASSERT_NE(elements, nullptr);
+  for (const Element& e : kElements) {
+    if (e.frame != 0) continue;
+    SCOPED_TRACE(e.name);
+    const int row = 3 - NumberInFrame(e);
+    EXPECT_EQ(Text(elements, row, elementcol::kName), e.name);
+    EXPECT_EQ(Text(elements, row, elementcol::kGroup), kGroups[e.group - 1].name);
+    EXPECT_NEAR(plat::AtoF(Text(elements, row, elementcol::kK1)), InUnit(e.k1, tf), 1e-6 * e.k1);
+    EXPECT_NEAR(plat::AtoF(Text(elements, row, elementcol::kK2)), InUnit(e.k2, tf), 1e-6 * e.k2);
+    EXPECT_NEAR(plat::AtoF(Text(elements, row, elementcol::kParameter)), e.parameter, 1e-9);
+    EXPECT_EQ(Text(elements, row, elementcol::kOutput) == "1", e.output);
+  }
+  EXPECT_EQ(ui.Boxes(), std::vector<std::string>{});
+}
+
+// Storeys cut and added again on the basic-data form cut the element groups and the Z grid lines
+// from the end and make new ones, whose record numbers leave a gap (groups 1, 2, 4, 5). The
+// elements and floors name them by those numbers; the solver input names them by row. A group
+// or a line picked in a grid must reach the solver input as the row the engineer picked, and the
+// analysis must take it.
+TEST_F(TypedGridsTest, GroupsAndZLinesMadeAgainAreNamedByTheirRowsInTheSolverInput) {
+  ASSERT_TRUE(Start());
+  Frame()->Raise();
+  Choose(ID_FILE_NEW);
+  ASSERT_NE(Doc(), nullptr);
+  CVK08Data* model = Doc()->GetModel();
+  for (const char* storeys : {"3", "2", "4"}) {
+    TypeInto(Edit(IDC_BASE_STORIES), storeys);
+    Idle();
+  }
+  TypeInto(Edit(IDC_BASE_FRAMES_X), "1");
+  Idle();
+  ASSERT_EQ(GetVK08ElmGroupDataNum(model), 4);
+  ASSERT_EQ(GetCData2No(GetCData2ExtData(GetVK08ElmGroupData(model), 2)), 4) << "no gap: the test shows nothing";
+
+  // Four groups, each between its own two floors.
+  const Group groupsTyped[] = {{"G1", 0, 1, true}, {"G2", 1, 2, true}, {"G3", 1, 4, true}, {"G4", 2, 3, true}};
+  wxGrid* groups = OpenGrid(kTreeBuildingStructure, kGroupsKey);
+  ASSERT_NE(groups, nullptr);
+  ASSERT_EQ(groups->GetNumberRows(), 4);
+  for (int i = 0; i < 4; ++i) {
+    const Group& g = groupsTyped[i];
+    EnterCell(groups, i, groupcol::kName, g.name);
+    ChooseInCell(groups, i, groupcol::kUpper, g.upper);
+    ChooseInCell(groups, i, groupcol::kLower, g.lower);
+  }
+
+  // The lowest floor measured from the third Z grid line, which the storeys cut and made again.
+  ASSERT_EQ(GetVK08GridDataNum(model, 2), 4);
+  EXPECT_NE(GetCData2No(GetCData2ExtData(GetVK08GridData(model, 2), 2)), 2) << "no gap: the test shows nothing";
+  wxGrid* floors = OpenGrid(kTreeBuildingStructure, kFloorsKey);
+  ASSERT_NE(floors, nullptr);
+  ChooseInCell(floors, 3, floorcol::kZLine, 2);
+  EXPECT_EQ(Text(floors, 3, floorcol::kZLine), "3");
+
+  // The frame's bottom element in the third group, its top one in the first.
+  ASSERT_TRUE(ClickItem(Frame(), kTreeBuildingStructure, "0,3"));
+  wxGrid* elements = OpenGrid(kTreeBuildingStructure, "0,3,0,0");
+  ASSERT_NE(elements, nullptr);
+  ASSERT_EQ(elements->GetNumberRows(), 4);
+  ui.events.clear();
+  ChooseInCell(elements, 3, elementcol::kGroup, 2);
+  ChooseInCell(elements, 0, elementcol::kGroup, 0);
+  EXPECT_EQ(Text(elements, 3, elementcol::kGroup), "G3");
+  EXPECT_EQ(Text(elements, 0, elementcol::kGroup), "G1");
+  EXPECT_EQ(ui.Boxes(), std::vector<std::string>{});
+
+  // The elements from the ground up are in the groups of rows 3, 2, 3 (made with the frame: the
+  // third group) and 1.
+  const std::vector<std::string> written = WrittenInput();
+  Expected expected;
+  const int rows[] = {3, 2, 3, 1};
+  for (int i = 1; i <= 4; ++i) {
+    const std::string at = std::to_string(i);
+    expected["*FrElData"].push_back({"1", "1", "1", at, at, std::to_string(rows[i - 1])});
+  }
+  expected["*FlorHeig"].push_back({"1", "1", "3", "*"});
+  for (const char* at : {"2", "3", "4"}) expected["*FlorHeig"].push_back({at, at, "*", "*"});
+  // Floors in the order the elements first meet them: 1, 4 (G3), 2 (G2), 3 (G4 is unused).
+  expected["*FramMaEl"].push_back({"1", "1", "1", "3", "4"});
+  const int met[] = {1, 4, 2};
+  for (int k = 1; k <= 3; ++k)
+    expected["*FrMaData"].push_back({"1", "1", "1", std::to_string(k), std::to_string(k), std::to_string(met[k - 1])});
+  EXPECT_EQ(Mismatches(written, expected), std::vector<std::string>{});
+  EXPECT_EQ(ModelRefusals(model), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Units, TypedGridsTest, ::testing::Values(false, true),
+                         [](const auto& info) { return std::string(info.param ? "tf" : "kN"); });
+
+}  // namespace
+}  // namespace frametest
