@@ -578,6 +578,112 @@ TEST_F(TypedGridsTest, GroupsAndZLinesMadeAgainAreNamedByTheirRowsInTheSolverInp
   EXPECT_EQ(ModelRefusals(model), std::vector<std::string>{});
 }
 
+// The foundation's springs and the foundation typed the same way: an X sway spring placed by
+// its coordinates, a Y one by grid lines and offsets, each with its second point's offsets,
+// stiffnesses, output and damping; the foundation's weight and centre; the modal damping.
+TEST_P(TypedGridsTest, EveryColumnOfTheFoundationAndItsSpringsReachesTheSolverInput) {
+  const bool tf = GetParam();
+  ASSERT_TRUE(Start());
+  Frame()->Raise();
+  Choose(ID_FILE_NEW);
+  ASSERT_NE(Doc(), nullptr);
+  CVK08Data* model = Doc()->GetModel();
+  if (tf) {
+    ASSERT_NO_FATAL_FAILURE(PickChoice(dynamic_cast<wxChoice*>(Control(IDC_BASE_UNIT)), 1));
+  }
+  TypeInto(Edit(IDC_BASE_STORIES), "2");
+  TypeInto(Edit(IDC_BASE_SWAY_X), "1");
+  TypeInto(Edit(IDC_BASE_SWAY_Y), "1");
+  Idle();
+  ASSERT_EQ(GetVK08SwayDataNum(model, 1), 1);
+  ASSERT_EQ(GetVK08SwayDataNum(model, 0), 1);
+
+  // A sway spring of each direction: code 1 X, 2 Y. Stiffnesses in kN/cm, c in kN s/cm.
+  struct Sway {
+    int code;
+    const char* name;
+    double k, k2;
+    bool output;
+    int kind;
+    double height, x, y, x2, y2;  // x, y: coordinates (kind 2) or offsets (kind 1)
+    double h, T, c;
+  } const sways[] = {
+      {1, "SX", 812.5, 81.25, true, 2, 45.5, 120.25, 230.75, 11.5, 12.25, 0.031, 0.41, 2.25},
+      {2, "SY", 723.75, 72.5, false, 1, 55.25, 13.5, 14.75, 15.25, 16.5, 0.042, 0.52, 3.5},
+  };
+  for (const Sway& sw : sways) {
+    SCOPED_TRACE(sw.name);
+    const std::string branch = sw.code == 1 ? "0,6,3" : "0,6,4";
+    wxGrid* basic = OpenGrid(kTreeBuildingStructure, branch + ",1");
+    ASSERT_NE(basic, nullptr);
+    EXPECT_EQ(Heading(basic, 3), std::string("二次剛性(") + (tf ? "tf" : "kN") + "/cm)");
+    EnterCell(basic, 0, 0, sw.name);
+    EnterCell(basic, 0, 2, Typed(InUnit(sw.k, tf)));
+    EnterCell(basic, 0, 3, Typed(InUnit(sw.k2, tf)));
+    ASSERT_NO_FATAL_FAILURE(SetCheck(basic, 0, 5, sw.output));
+    wxGrid* place = OpenGrid(kTreeBuildingStructure, branch + ",0");
+    ASSERT_NE(place, nullptr);
+    EnterCell(place, 0, 1, std::to_string(sw.kind));
+    EnterCell(place, 0, 2, Typed(sw.height));
+    EnterCell(place, 0, sw.kind == 1 ? 5 : 7, Typed(sw.x));
+    EnterCell(place, 0, sw.kind == 1 ? 6 : 8, Typed(sw.y));
+    EnterCell(place, 0, 11, Typed(sw.x2));
+    EnterCell(place, 0, 12, Typed(sw.y2));
+    wxGrid* damping = OpenGrid(kTreeBuildingStructure, branch + ",2");
+    ASSERT_NE(damping, nullptr);
+    EnterCell(damping, 0, 1, Typed(sw.h));
+    EnterCell(damping, 0, 2, Typed(sw.T));
+    EnterCell(damping, 0, 3, Typed(InUnit(sw.c, tf)));
+  }
+
+  // The foundation: weight (kN), centre, output off.
+  wxGrid* base = OpenGrid(kTreeBuildingStructure, "0,6,0");
+  ASSERT_NE(base, nullptr);
+  EXPECT_EQ(Heading(base, 1), std::string("重量(") + (tf ? "tf" : "kN") + ")");
+  EnterCell(base, 0, 0, "BASE");
+  EnterCell(base, 0, 1, Typed(InUnit(2345.5, tf)));
+  EnterCell(base, 0, 2, Typed(321.25));
+  EnterCell(base, 0, 3, Typed(432.75));
+  ASSERT_NO_FATAL_FAILURE(SetCheck(base, 0, 4, false));
+
+  // Modal damping of the first three modes.
+  wxGrid* modes = OpenGrid(kTreeBuildingStructure, "0,8,0");
+  ASSERT_NE(modes, nullptr);
+  const double ratios[] = {0.021, 0.034, 0.047};
+  for (int m = 0; m < 3; ++m) EnterCell(modes, m, 0, Typed(ratios[m]));
+
+  Expected expected;
+  auto n = [](double v) { return Typed(v); };
+  auto f = [&](double kN) { return Typed(InUnit(kN, tf)); };
+  expected["*Sway"].push_back({"1", "1"});
+  for (const Sway& sw : sways) {
+    const std::string c = std::to_string(sw.code);
+    std::vector<std::string> cord = {c, "1", "1", std::to_string(sw.kind), n(sw.height), "*", "*", n(sw.x), n(sw.y),
+                                     "*", "*", n(sw.x2), n(sw.y2)};
+    expected["*SwayCord"].push_back(cord);
+    expected["*SwayName"].push_back({c, "1", "1", sw.name});
+    expected["*SwayStep"].push_back({c, "1", "1", sw.output ? "1" : "0"});
+    expected["*SwayStif"].push_back({c, "1", "1", f(sw.k), f(sw.k2), f(sw.k2)});
+    expected["*SwayDamp4"].push_back({c, "1", "1", n(sw.h), n(sw.T)});
+    expected["*SwayDamp5"].push_back({c, "1", "1", f(sw.c)});
+  }
+  expected["*BaseWeig"].push_back({f(2345.5)});
+  expected["*BaseStep"].push_back({"*"});
+  expected["*BaseCord"].push_back({"*", "*", n(321.25), n(432.75)});
+  const std::vector<std::string> written = WrittenInput();
+  const std::vector<std::string> modeLines = Block(written, "*ModeDamp1");
+  ASSERT_GE(modeLines.size(), 3u);
+  for (size_t m = 1; m <= modeLines.size(); ++m) {
+    const std::string at = std::to_string(m);
+    expected["*ModeDamp1"].push_back({at, at, m <= 3 ? n(ratios[m - 1]) : "*"});
+  }
+  EXPECT_EQ(Mismatches(written, expected), std::vector<std::string>{});
+  // The foundation's output switch: off.
+  const std::vector<std::string> step = Block(written, "*BaseStep");
+  ASSERT_EQ(step.size(), 1u);
+  EXPECT_NE(step[0], "1");
+}
+
 INSTANTIATE_TEST_SUITE_P(Units, TypedGridsTest, ::testing::Values(false, true),
                          [](const auto& info) { return std::string(info.param ? "tf" : "kN"); });
 
