@@ -684,6 +684,109 @@ TEST_P(TypedGridsTest, EveryColumnOfTheFoundationAndItsSpringsReachesTheSolverIn
   EXPECT_NE(step[0], "1");
 }
 
+// Multi-shear springs of the storeys and of the foundation typed the same way: one storey spring
+// placed by its coordinates, one by offsets, in groups of their own; the foundation's spring with
+// its height, offsets, restoring-force number and long-term axial force.
+TEST_P(TypedGridsTest, EveryColumnOfTheMultiShearSpringsReachesTheSolverInput) {
+  const bool tf = GetParam();
+  ASSERT_TRUE(Start());
+  Frame()->Raise();
+  Choose(ID_FILE_NEW);
+  ASSERT_NE(Doc(), nullptr);
+  CVK08Data* model = Doc()->GetModel();
+  if (tf) {
+    ASSERT_NO_FATAL_FAILURE(PickChoice(dynamic_cast<wxChoice*>(Control(IDC_BASE_UNIT)), 1));
+  }
+  TypeInto(Edit(IDC_BASE_STORIES), "3");
+  TypeInto(Edit(IDC_BASE_MSS), "2");
+  TypeInto(Edit(IDC_BASE_BASE_MSS), "1");
+  Idle();
+  ASSERT_EQ(GetVK08MssDataNum(model), 2);
+  ASSERT_EQ(GetVK08BaseMssDataNum(model), 1);
+
+  // Groups of floors (lower, upper): (0,1), (1,3), (2,3), as named by row.
+  wxGrid* groups = OpenGrid(kTreeBuildingStructure, kGroupsKey);
+  ASSERT_NE(groups, nullptr);
+  const int ends[3][2] = {{0, 1}, {1, 3}, {2, 3}};
+  for (int i = 0; i < 3; ++i) {
+    ChooseInCell(groups, i, groupcol::kUpper, ends[i][1]);
+    ChooseInCell(groups, i, groupcol::kLower, ends[i][0]);
+  }
+
+  struct Mss {
+    const char* name;
+    int group;  // row, from 1
+    bool output;
+    int kind;
+    double x, y;  // coordinates (kind 2) or offsets (kind 1)
+    double h, T, c;
+  } const springs[] = {
+      {"MA", 2, true, 2, 140.25, 250.75, 0.023, 0.33, 1.75},
+      {"MB", 3, false, 1, 17.5, 18.25, 0.034, 0.44, 2.75},
+  };
+  wxGrid* basic = OpenGrid(kTreeBuildingStructure, "0,5,1");
+  ASSERT_NE(basic, nullptr);
+  for (int i = 0; i < 2; ++i) {
+    EnterCell(basic, i, 0, springs[i].name);
+    ASSERT_NO_FATAL_FAILURE(SetCheck(basic, i, 4, springs[i].output));
+  }
+  wxGrid* place = OpenGrid(kTreeBuildingStructure, "0,5,0");
+  ASSERT_NE(place, nullptr);
+  for (int i = 0; i < 2; ++i) {
+    const Mss& m = springs[i];
+    SCOPED_TRACE(m.name);
+    ChooseInCell(place, i, 1, m.group - 1);
+    EnterCell(place, i, 2, std::to_string(m.kind));
+    EnterCell(place, i, m.kind == 1 ? 5 : 7, Typed(m.x));
+    EnterCell(place, i, m.kind == 1 ? 6 : 8, Typed(m.y));
+  }
+  wxGrid* damping = OpenGrid(kTreeBuildingStructure, "0,5,2");
+  ASSERT_NE(damping, nullptr);
+  for (int i = 0; i < 2; ++i) {
+    EnterCell(damping, i, 1, Typed(springs[i].h));
+    EnterCell(damping, i, 2, Typed(springs[i].T));
+    EnterCell(damping, i, 3, Typed(InUnit(springs[i].c, tf)));
+  }
+
+  // The foundation's spring.
+  wxGrid* baseBasic = OpenGrid(kTreeBuildingStructure, "0,6,5,1");
+  ASSERT_NE(baseBasic, nullptr);
+  EXPECT_EQ(Heading(baseBasic, 6), std::string("長期軸力(") + (tf ? "tf" : "kN") + ")");
+  EnterCell(baseBasic, 0, 0, "BM");
+  ASSERT_NO_FATAL_FAILURE(SetCheck(baseBasic, 0, 4, false));
+  EnterCell(baseBasic, 0, 6, Typed(InUnit(1234.5, tf)));
+  wxGrid* basePlace = OpenGrid(kTreeBuildingStructure, "0,6,5,0");
+  ASSERT_NE(basePlace, nullptr);
+  EnterCell(basePlace, 0, 1, Typed(65.25));
+  EnterCell(basePlace, 0, 4, Typed(19.5));
+  EnterCell(basePlace, 0, 5, Typed(21.75));
+
+  Expected expected;
+  auto n = [](double v) { return Typed(v); };
+  auto f = [&](double kN) { return Typed(InUnit(kN, tf)); };
+  expected["*MuSS"].push_back({"2"});
+  for (int i = 1; i <= 2; ++i) {
+    const Mss& m = springs[i - 1];
+    const std::string at = std::to_string(i);
+    expected["*MuSSName"].push_back({at, at, m.name});
+    expected["*MuSSStep"].push_back({at, at, m.output ? "1" : "0"});
+    expected["*MuSSData"].push_back({at, at, std::to_string(m.group), std::to_string(ends[m.group - 1][0]),
+                                     std::to_string(ends[m.group - 1][1])});
+    if (m.kind == 2)
+      expected["*MuSSCord"].push_back({at, at, "*", "1", "1", n(m.x), n(m.y)});
+    else
+      expected["*MuSSCord"].push_back({at, at, "*", "*", "*", n(m.x), n(m.y)});
+    expected["*MuSSDamp4"].push_back({at, at, n(m.h), n(m.T)});
+    expected["*MuSSDamp5"].push_back({at, at, f(m.c)});
+  }
+  expected["*BaseMuSS"].push_back({"1"});
+  expected["*BMSSName"].push_back({"1", "1", "BM"});
+  expected["*BMSSCord"].push_back({"1", "1", n(65.25), "*", "*", n(19.5), n(21.75)});
+  expected["*BMSSRest"].push_back({"1", "1", "*", f(1234.5)});
+  expected["*BMSSStep"].push_back({"1", "1", "0"});
+  EXPECT_EQ(Mismatches(WrittenInput(), expected), std::vector<std::string>{});
+}
+
 INSTANTIATE_TEST_SUITE_P(Units, TypedGridsTest, ::testing::Values(false, true),
                          [](const auto& info) { return std::string(info.param ? "tf" : "kN"); });
 
