@@ -4,10 +4,12 @@
 // solvers read it; the data saved and opened again shows every cell as typed; undo and redo
 // of an edit take the cell and the solver input back and forth.
 #include <wx/choice.h>
+#include <wx/clipbrd.h>
 #include <wx/dialog.h>
 #include <wx/grid.h>
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
+#include <wx/dataobj.h>
 
 #include <algorithm>
 #include <cmath>
@@ -784,6 +786,70 @@ TEST_P(TypedGridsTest, EveryColumnOfTheMultiShearSpringsReachesTheSolverInput) {
   expected["*BMSSCord"].push_back({"1", "1", n(65.25), "*", "*", n(19.5), n(21.75)});
   expected["*BMSSRest"].push_back({"1", "1", "*", f(1234.5)});
   expected["*BMSSStep"].push_back({"1", "1", "0"});
+  EXPECT_EQ(Mismatches(WrittenInput(), expected), std::vector<std::string>{});
+}
+
+// Blocks of cells pasted with Ctrl+V land in the columns and rows they cover, top-down grids
+// included, and one undo takes a whole paste back.
+TEST_F(TypedGridsTest, PastedBlocksLandInTheirColumnsAndOneUndoTakesThemBack) {
+  ASSERT_TRUE(Start());
+  Frame()->Raise();
+  Choose(ID_FILE_NEW);
+  ASSERT_NE(Doc(), nullptr);
+  TypeInto(Edit(IDC_BASE_STORIES), "3");
+  TypeInto(Edit(IDC_BASE_FRAMES_X), "1");
+  Idle();
+  auto paste = [](wxGrid* grid, int row, int col, const std::string& text) {
+    // A click on the current cell would open its editor, and the keys would paste into it.
+    if (grid->GetGridCursorRow() == row && grid->GetGridCursorCol() == col) ClickCell(grid, row + 1, col);
+    ClickCell(grid, row, col);
+    ASSERT_FALSE(grid->IsCellEditControlShown());
+    ASSERT_TRUE(wxTheClipboard->Open());
+    wxTheClipboard->SetData(new wxTextDataObject(plat::ui::ToWx(text)));
+    wxTheClipboard->Close();
+    wxUIActionSimulator().Char('V', wxMOD_CONTROL);
+    guitest::Settle(200);
+    Idle();
+  };
+
+  // Weights, inertia and centre of the three floors, top first, from the weight X column on.
+  wxGrid* floors = OpenGrid(kTreeBuildingStructure, kFloorsKey);
+  ASSERT_NE(floors, nullptr);
+  ASSERT_NO_FATAL_FAILURE(paste(floors, 0, floorcol::kWeightX,
+                                "903.5\t904.25\t3100000\t31.5\t32.25\r\n"
+                                "802.5\t803.25\t2100000\t21.5\t22.25\r\n"
+                                "701.5\t702.25\t1100000\t11.5\t12.25\r\n"));
+  // The groups' names.
+  wxGrid* groups = OpenGrid(kTreeBuildingStructure, kGroupsKey);
+  ASSERT_NE(groups, nullptr);
+  ASSERT_NO_FATAL_FAILURE(paste(groups, 0, groupcol::kName, "PA\nPB\nPC\n"));
+  // The elements' damping, top first.
+  ASSERT_TRUE(ClickItem(Frame(), kTreeBuildingStructure, "0,3"));
+  wxGrid* damping = OpenGrid(kTreeBuildingStructure, "0,3,0,2");
+  ASSERT_NE(damping, nullptr);
+  ASSERT_NO_FATAL_FAILURE(paste(damping, 0, dampcol::kH, "0.033\t0.63\t3.5\n0.022\t0.62\t2.5\n0.011\t0.61\t1.5\n"));
+
+  Expected expected;
+  for (int i = 1; i <= 3; ++i) {
+    const std::string at = std::to_string(i);
+    const double k = i;
+    expected["*FlorWeig"].push_back({at, at, Typed(600.5 + 101 * k), Typed(601.25 + 101 * k), Typed(100000 + 1e6 * k)});
+    expected["*FlorCord"].push_back({at, at, "*", "*", Typed(1.5 + 10 * k), Typed(2.25 + 10 * k)});
+    expected["*FrElDamp4"].push_back({"1", "1", "1", at, at, Typed(0.011 * k), Typed(0.6 + 0.01 * k)});
+    expected["*FrElDamp5"].push_back({"1", "1", "1", at, at, Typed(0.5 + k)});
+  }
+  EXPECT_EQ(Mismatches(WrittenInput(), expected), std::vector<std::string>{});
+  const char* const names[] = {"PA", "PB", "PC"};
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(Text(groups, i, groupcol::kName), names[i]);
+
+  // One undo: the damping paste goes whole, the floors stay.
+  Choose(ID_EDIT_UNDO);
+  Idle();
+  const std::vector<std::string> undone = Mismatches(WrittenInput(), expected);
+  EXPECT_EQ(undone.size(), 6u) << ::testing::PrintToString(undone);
+  for (const std::string& line : undone) EXPECT_EQ(line.rfind("*FrElDamp", 0), 0u) << line;
+  Choose(ID_EDIT_REDO);
+  Idle();
   EXPECT_EQ(Mismatches(WrittenInput(), expected), std::vector<std::string>{});
 }
 
