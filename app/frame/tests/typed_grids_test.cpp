@@ -49,7 +49,7 @@ constexpr int kName = 0, kKind = 3, kBase = 4, kStartOffsetX = 7, kStartOffsetY 
               kEndOffsetY = 12, kX = 13, kY = 14;
 }
 namespace elementcol {
-constexpr int kName = 0, kGroup = 1, kK1 = 5, kK2 = 6, kParameter = 9, kOutput = 10;
+constexpr int kName = 0, kGroup = 1, kRest = 4, kK1 = 5, kK2 = 6, kParameter = 9, kOutput = 10;
 }
 namespace dampcol {
 constexpr int kH = 2, kT = 3, kC = 4;
@@ -851,6 +851,73 @@ TEST_F(TypedGridsTest, PastedBlocksLandInTheirColumnsAndOneUndoTakesThemBack) {
   Choose(ID_EDIT_REDO);
   Idle();
   EXPECT_EQ(Mismatches(WrittenInput(), expected), std::vector<std::string>{});
+}
+
+// An element on a special restoring-force definition with its parameter: the solver input names
+// the definition by its row, and rows inserted above it or deleted there move the number with it.
+TEST_F(TypedGridsTest, AnElementFollowsItsDefinitionAsDefinitionsAreInsertedAndDeleted) {
+  ASSERT_TRUE(Start());
+  Frame()->Raise();
+  Choose(ID_FILE_NEW);
+  ASSERT_NE(Doc(), nullptr);
+  CVK08Data* model = Doc()->GetModel();
+  TypeInto(Edit(IDC_BASE_STORIES), "2");
+  TypeInto(Edit(IDC_BASE_FRAMES_X), "1");
+  Idle();
+
+  wxGrid* rests = OpenGrid(kTreeBuildingStructure, "0,9");
+  ASSERT_NE(rests, nullptr);
+  for (const char* name : {"R1", "R2"}) {
+    AppendRow(rests);
+    const int row = rests->GetNumberRows() - 1;
+    EnterCell(rests, row, 0, name);
+    ChooseInCell(rests, row, 1, 0);
+    ChooseInCell(rests, row, 2, 0);
+  }
+  ASSERT_EQ(GetVK08RestDataNum(model), 2);
+
+  // The bottom element on the second definition, with its parameter.
+  ASSERT_TRUE(ClickItem(Frame(), kTreeBuildingStructure, "0,3"));
+  wxGrid* elements = OpenGrid(kTreeBuildingStructure, "0,3,0,0");
+  ASSERT_NE(elements, nullptr);
+  ChooseInCell(elements, 1, elementcol::kRest, 2);
+  EXPECT_NE(Text(elements, 1, elementcol::kRest).find("R2"), std::string::npos) << Text(elements, 1, elementcol::kRest);
+  EnterCell(elements, 1, elementcol::kParameter, "0.77");
+  auto restLines = [&] { return Block(WrittenInput(), "*FrElRest"); };
+  EXPECT_EQ(restLines(), std::vector<std::string>{"1,1,1,1,1,2,0.770000"});
+
+  // A definition inserted before the first: the element's becomes the third.
+  rests = OpenGrid(kTreeBuildingStructure, "0,9");
+  ASSERT_NE(rests, nullptr);
+  auto rowPoint = [&](int row) {
+    const wxRect cell = rests->CellToRect(row, 0);
+    // In the grid's own coordinates, where the menu's events arrive.
+    return rests->GetGridWindow()->GetPosition() +
+           rests->CalcScrolledPosition(cell.GetPosition() + wxPoint(cell.width / 2, cell.height / 2));
+  };
+  const PopupSeen insert = PopUpAndChoose(rests, rowPoint(0), 0);
+  ASSERT_TRUE(insert.opened);
+  ASSERT_EQ(insert.labels[0], "行挿入");
+  Idle();
+  ASSERT_EQ(GetVK08RestDataNum(model), 3);
+  EXPECT_EQ(restLines(), std::vector<std::string>{"1,1,1,1,1,3,0.770000"});
+
+  // The element's definition cannot go; the one inserted can, and the number comes back.
+  rests = Grid();
+  ui.events.clear();
+  const PopupSeen refused = PopUpAndChoose(rests, rowPoint(2), 2);
+  ASSERT_TRUE(refused.opened);
+  ASSERT_EQ(refused.labels[2], "行削除");
+  Idle();
+  EXPECT_EQ(GetVK08RestDataNum(model), 3);
+  ASSERT_EQ(ui.Boxes().size(), 1u);
+  EXPECT_EQ(ui.Boxes()[0].rfind("[RestNo:3]は削除できません", 0), 0u) << ui.Boxes()[0];
+  EXPECT_EQ(restLines(), std::vector<std::string>{"1,1,1,1,1,3,0.770000"});
+  rests = Grid();
+  PopUpAndChoose(rests, rowPoint(0), 2);
+  Idle();
+  EXPECT_EQ(GetVK08RestDataNum(model), 2);
+  EXPECT_EQ(restLines(), std::vector<std::string>{"1,1,1,1,1,2,0.770000"});
 }
 
 INSTANTIATE_TEST_SUITE_P(Units, TypedGridsTest, ::testing::Values(false, true),
