@@ -44,11 +44,12 @@ std::string RowOf(const std::string& editor, int index, const CData2* named) {
 }
 
 // The element group of each row of an element table: a group the model has.
-void CheckGroups(CData2Ext* elements, int count, int groups, const std::string& editor, std::vector<std::string>& out) {
+void CheckGroups(CVK08Data* model, CData2Ext* elements, int count, int groups, const std::string& editor,
+                 std::vector<std::string>& out) {
   const int rows = Size(elements);
   for (int i = 0; i < count && i < rows; ++i) {
     const CData2* element = At(elements, i);
-    const std::string refusal = ElementGroupRefusal(GetCData2LongData(element, 1), groups);
+    const std::string refusal = ElementGroupRefusal(ElementGroupRow(model, GetCData2LongData(element, 1)), groups);
     if (refusal.empty()) continue;
     out.push_back(RowOf(editor, i, element) + ": " + refusal);
   }
@@ -116,6 +117,13 @@ std::string ElementGroupRefusal(double number, int groups) {
   return {};
 }
 
+int ElementGroupRow(CVK08Data* model, double record) {
+  CData2Ext* groups = model ? GetVK08ElmGroupData(model) : nullptr;
+  for (int i = 0; i < Size(groups); ++i)
+    if (GetCData2No(At(groups, i)) == record) return i + 1;
+  return 0;
+}
+
 std::string DeviceChoiceRefusal(CVK08Data* model, int device) {
   CData2Ext* devices = model ? GetVK08DeviceListData(model) : nullptr;
   const CData2* record = devices && device != 0 ? FindCData2ExtData(devices, 0, device) : nullptr;
@@ -132,14 +140,14 @@ std::vector<std::string> ModelRefusals(CVK08Data* model) {
   const int groups = GetVK08ElmGroupDataNum(model);
 
   // Elements whose element group is none of the model's: a new row's group is 0 until one is chosen.
-  CheckGroups(GetVK08MssData(model), GetVK08MssDataNum(model), groups, "「MSS要素の位置データ」", out);
+  CheckGroups(model, GetVK08MssData(model), GetVK08MssDataNum(model), groups, "「MSS要素の位置データ」", out);
   for (int isX : {1, 0}) {
     CData2Ext* frames = GetVK08FramData(model, isX);
     for (int f = 0; f < Size(frames); ++f) {
       const CData2* frame = At(frames, f);
       const std::string editor = plat::Format("「フレーム要素の基本データ」（%sフレーム「%s」）", isX ? "X" : "Y",
                                               CData2Text(frame, 0).c_str());
-      CheckGroups(GetVK08FramElement(model, isX, f), GetCData2LongData(frame, 3), groups, editor, out);
+      CheckGroups(model, GetVK08FramElement(model, isX, f), GetCData2LongData(frame, 3), groups, editor, out);
     }
   }
 

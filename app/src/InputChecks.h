@@ -21,6 +21,10 @@ std::string CaseRecordTimeRefusal(const CData2* caseRecord, int item, double val
 std::string FrameElementCountRefusal(double count);
 // An element group number where the model has `groups` element groups.
 std::string ElementGroupRefusal(double number, int groups);
+// The row (from 1) of the model's element group whose record number is `record`, 0 when there is
+// none: an element names its group by record number, and groups cut and made again leave a gap
+// between the record numbers and the rows.
+int ElementGroupRow(CVK08Data* model, double record);
 
 // A device of the model's device list chosen for a restoring-force entry: refused when the
 // solvers have no device model for its type (they read its values but would run without it).

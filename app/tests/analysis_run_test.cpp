@@ -442,10 +442,19 @@ TEST_F(AnalysisRunTest, ValuesNoSolverTakesAreNamedBeforeAnyProgramRuns) {
     while (GetVK08ElmGroupDataNum(model) > 0) DeleteVK08ElmGroupDataItem(model, 0);
     for (int g = 0; g < count; ++g) AddVK08ElmGroupDataItem(model);
   };
-  auto mss = [](CVK08Data* model, int group) {
+  // An element names its group by record number, which deleted groups leave behind their rows:
+  // the number of the group of row `row` (from 1), 0 for row 0, and one no group has past the last.
+  auto groupNo = [](CVK08Data* model, int row) {
+    CData2Ext* list = GetVK08ElmGroupData(model);
+    int32_t last = 0;
+    for (int g = 0; g < GetCData2ExtSize(list); ++g) last = std::max(last, GetCData2No(GetCData2ExtData(list, g)));
+    if (row <= 0) return 0;
+    return row <= GetCData2ExtSize(list) ? GetCData2No(GetCData2ExtData(list, row - 1)) : last + 1;
+  };
+  auto mss = [&](CVK08Data* model, int group) {
     CData2* element = AddVK08MssDataItem(model);
     SetCData2StrData(element, 0, "M1");
-    SetCData2LongData(element, 1, group);
+    SetCData2LongData(element, 1, groupNo(model, group));
   };
   auto caseAt = [](CVK08Data* model, int g, int c) {
     SetWave(model, g, c, 1, "EW", "", 0);
@@ -463,7 +472,7 @@ TEST_F(AnalysisRunTest, ValuesNoSolverTakesAreNamedBeforeAnyProgramRuns) {
     for (int i = 0; i < 2; ++i) {
       CData2* element = GetCData2ExtData(GetVK08FramElement(model, 1, 0), i);
       SetCData2StrData(element, 0, i == 0 ? "E1" : "E2");
-      SetCData2LongData(element, 1, i + 1);
+      SetCData2LongData(element, 1, groupNo(model, i + 1));
     }
     CData2* device = GetCData2ExtData(GetVK08FramElmDevice(model, 1, 0), 0);
     ASSERT_EQ(GetCData2LongData(device, 0), 100);
@@ -505,7 +514,7 @@ TEST_F(AnalysisRunTest, ValuesNoSolverTakesAreNamedBeforeAnyProgramRuns) {
          ASSERT_EQ(GetCData2ExtSize(elements), 2);
          for (int i = 0; i < 2; ++i) {
            SetCData2StrData(GetCData2ExtData(elements, i), 0, i == 0 ? "E1" : "E2");
-           SetCData2LongData(GetCData2ExtData(elements, i), 1, i == 0 ? 1 : 3);
+           SetCData2LongData(GetCData2ExtData(elements, i), 1, groupNo(m, i == 0 ? 1 : 3));
          }
        },
        {"「フレーム要素の基本データ」（Xフレーム「X1」）の行2「E2」: 要素群は1～2から選んでください"}},

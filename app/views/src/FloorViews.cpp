@@ -104,14 +104,14 @@ void CGridCtrlViewFlor1::FillGrid() {
       AddLatticorData2Ext(GridHandle, list);
       lines = code == UPDATE_GRID_Z ? list : lines;
     }
-  // The fourth block: each Z grid line by the number the solver input gives it (its record
-  // number plus one), which is also the row number of the Z grid's editor.
+  // The fourth block: each Z grid line by the number the solver input gives it (its row from
+  // 1, also the row number of the Z grid's editor). A floor keeps the line's row from 0, as the
+  // model's new floors do, not its record number: lines cut and made again part the two.
   ZLines = MakeTable();
   for (int i = 0; lines && i < GetCData2ExtSize(lines); ++i) {
-    const int32_t no = GetCData2No(GetCData2ExtData(lines, i));
     CData2* line = AddCData2ExtDataType3(ZLines.get(), 0, 0, 1);
-    SetCData2No(line, no);
-    SetCData2StrData(line, 0, plat::Format("%d", no + 1).c_str());
+    SetCData2No(line, i);
+    SetCData2StrData(line, 0, plat::Format("%d", i + 1).c_str());
   }
   AddLatticorData2Ext(GridHandle, ZLines.get());
 }

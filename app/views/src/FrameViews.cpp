@@ -31,7 +31,8 @@ void CheckElementGroupColumn(CModelGridView& view, CLatticorHelper* grid, int co
   SetLatticorCellCheck(grid, [&view, column](int, int typed, double value) {
     CVelkora08Doc* doc = view.GetDocument();
     if (typed != column || doc == nullptr) return std::string();
-    return ElementGroupRefusal(value, GetVK08ElmGroupDataNum(doc->GetModel()));
+    CVK08Data* model = doc->GetModel();
+    return ElementGroupRefusal(ElementGroupRow(model, value), GetVK08ElmGroupDataNum(model));
   });
 }
 

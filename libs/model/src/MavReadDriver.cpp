@@ -169,6 +169,11 @@ void LogNotKept(CVK08Data& model, MavReadLog& log, const std::string& context, c
   LogNotKept(model, log, context, line ? LineText(line) : std::string(), message);
 }
 
+int32_t GroupRecord(const CVK08Data& model, int number) {
+  const CVK08ElmGroup* groups = model.elmGroup.get();
+  return groups && number >= 1 && number <= groups->Count() ? groups->GetRecordNo(number - 1) : number;
+}
+
 int32_t GridRecord(const CVK08Data& model, int axis, int number) {
   const CVK08Grid* lines = model.grid[axis].get();
   return lines && number >= 1 && number <= lines->Count() ? lines->GetRecordNo(number - 1) : -1;

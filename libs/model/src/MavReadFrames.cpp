@@ -221,7 +221,8 @@ void ReadFrameElements(CVK08Data& model, CPallixMavData* mav, MavReadLog& log, i
       Mirror(model, V, 48, 49, 12, D(line, 0));
     });
     ForElements(model, mav, log, dir, "*FrElData", [&](CData2* line, CData2*, CData2* E, CData2*) {
-      SetL(E, 1, L(line, 5));
+      const int32_t group = GroupRecord(model, L(line, 5));
+      SetL(E, 1, group);
       // The nodes of the ends and the code of the way it stands, which the pre-check works out
       // where the line leaves them empty: kept as given, with the group they go with.
       bool any = false;
@@ -229,7 +230,7 @@ void ReadFrameElements(CVK08Data& model, CPallixMavData* mav, MavReadLog& log, i
         SetL(E, kFrameEndLongs + k, L(line, 6 + k));
         any = any || L(line, 6 + k) != MAV_EMPTY_INT;
       }
-      SetL(E, kFrameEndsGroupLong, L(line, 5));
+      SetL(E, kFrameEndsGroupLong, group);
       if (any) Given(E, kFrameGivenEnds);
     });
     std::set<const CData2*> plastic;

@@ -232,11 +232,13 @@ void ReadMultiShear(CVK08Data& model, CPallixMavData* mav, MavReadLog& log) {
       {"*MuSSName", [](CData2* E, CData2*, const CData2* line, CVK08ElmGroup*) { SetStr(E, 0, GetStr(line, 1)); }},
       {"*MuSSData",
        [](CData2* E, CData2*, const CData2* line, CVK08ElmGroup* groups) {
-         const int group = L(line, 2);
+         const int row = L(line, 2);
+         CData2* g = groups && row >= 1 && row <= groups->Count() ? groups->At(row - 1) : nullptr;
+         // The spring keeps its group's record number, as a group chosen for it does.
+         const int32_t group = g ? GetCData2No(g) : row;
          SetL(E, 1, group);
          SetL(E, kMssOrientationLong, L(line, 5));
          // Floors the group already gives are the group's; others are the spring's own.
-         CData2* g = groups && group >= 1 && group <= groups->Count() ? groups->At(group - 1) : nullptr;
          const bool own = !g || L(g, 1) != L(line, 3) || L(g, 2) != L(line, 4);
          SetL(E, kMssOwnFloorsLong, own ? L(line, 3) : 0);
          SetL(E, kMssOwnFloorsLong + 1, own ? L(line, 4) : 0);

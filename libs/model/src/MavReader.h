@@ -168,6 +168,9 @@ void ForCarriedLines(CPallixMavData* mav, const char* keyword, Visit visit) {
 // The record number of grid line `number` (from 1, as the solvers number them) of an axis (0 X,
 // 1 Y); -1 for a line the axis does not have.
 int32_t GridRecord(const CVK08Data& model, int axis, int number);
+// The record number of the element group of row `number` (from 1), which the elements keep;
+// a number the model has no row for stays as it is.
+int32_t GroupRecord(const CVK08Data& model, int number);
 // A count from the file limited to 0 .. kMaxRows; a value outside is logged once.
 int ClampCount(MavReadLog& log, const std::string& context, const CData2* line, long long value);
 

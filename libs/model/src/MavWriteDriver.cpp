@@ -33,6 +33,16 @@ int GridLine(const CVK08Data& model, int axis, int32_t record) {
   return lines ? lines->IndexOfNo(record) + 1 : 0;
 }
 
+int GroupNumber(const CVK08Data& model, int32_t record) {
+  const int index = model.elmGroup ? model.elmGroup->IndexOfNo(record) : -1;
+  return index >= 0 ? index + 1 : record;
+}
+
+CData2* GroupOf(const CVK08Data& model, int32_t record) {
+  const int index = model.elmGroup ? model.elmGroup->IndexOfNo(record) : -1;
+  return index >= 0 ? model.elmGroup->At(index) : nullptr;
+}
+
 bool TakedaSwitch(const CVK08Data& model) {
   CData2* base = BaseSettings(model);
   return base && (GetCData2LongData(base, 3) & 1) != 0;

@@ -17,12 +17,6 @@ namespace {
 
 bool AnyFrames(const CVK08Data& model) { return RowCount(model.fram[0].get()) + RowCount(model.fram[1].get()) > 0; }
 
-// The element group row named by a 1-based group number, null when there is none.
-CData2* GroupRow(const CVK08Data& model, int number) {
-  if (!model.elmGroup || number < 1 || number > model.elmGroup->Count()) return nullptr;
-  return model.elmGroup->At(number - 1);
-}
-
 }  // namespace
 
 int WriteFrameCount(CVK08Data& model, CPallixMavData* mav) {
@@ -88,7 +82,7 @@ int WriteFrameMembers(CVK08Data& model, CPallixMavData* mav) {
         if (floor != 0 && std::find(floors.begin(), floors.end(), floor) == floors.end()) floors.push_back(floor);
       };
       for (int e = 0; elements && e < L(frame, 3) && e < elements->Count(); ++e) {
-        CData2* group = GroupRow(model, L(elements->At(e), 1));
+        CData2* group = GroupOf(model, L(elements->At(e), 1));
         if (!group) continue;
         note(L(group, 1));
         note(L(group, 2));
@@ -166,7 +160,7 @@ int WriteFrameElements(CVK08Data& model, CPallixMavData* mav) {
         CData2* e = elements->At(i - 1);
         if (!e) break;
         CData2* v = elements->Devices().At(i - 1);
-        CData2* group = GroupRow(model, L(e, 1));
+        CData2* group = GroupOf(model, L(e, 1));
         if (!group) {
           vk08svc::AddLog(model, vk08svc::kLogError, 7, -1, f - 1, i - 1, vk08svc::kMsgText,
                           "要素群が見つかりません");
@@ -177,7 +171,7 @@ int WriteFrameElements(CVK08Data& model, CPallixMavData* mav) {
         const int given = L(e, kFrameGivenLong);
         // The ends the solver input gave, while the element stays in the group it gave.
         const bool ends = (given & kFrameGivenEnds) && L(e, kFrameEndsGroupLong) == L(e, 1);
-        AddCPallixMavFrElDataRecord(mav, code, F, F, i, i, L(e, 1), ends ? L(e, kFrameEndLongs) : MAV_EMPTY_INT,
+        AddCPallixMavFrElDataRecord(mav, code, F, F, i, i, GroupNumber(model, L(e, 1)), ends ? L(e, kFrameEndLongs) : MAV_EMPTY_INT,
                                     ends ? L(e, kFrameEndLongs + 1) : MAV_EMPTY_INT,
                                     ends ? L(e, kFrameEndLongs + 2) : MAV_EMPTY_INT);
         AddCPallixMavFrElNameRecord(mav, code, F, F, i, i, GetStr(e, 0).c_str());

@@ -144,12 +144,12 @@ int WriteMultiShear(CVK08Data& model, CPallixMavData* mav) {
     CData2* e = table->At(i - 1);
     CData2* v = table->Devices().At(i - 1);
     int groupNo = L(e, 1);
-    CData2* g = model.elmGroup && groupNo >= 1 ? model.elmGroup->At(groupNo - 1) : nullptr;
+    CData2* g = GroupOf(model, groupNo);
     AddCPallixMavMuSSStep(mav, i, i, L(e, 4));
     AddCPallixMavMuSSName(mav, i, i, GetStr(e, 0).c_str());
     // Floors of its own only while the spring stays in the group it was read with.
     const bool ownFloors = L(e, kMssOwnFloorsGroupLong) != 0 && L(e, kMssOwnFloorsGroupLong) == groupNo;
-    AddCPallixMavMuSSData(mav, i, i, groupNo, ownFloors ? L(e, kMssOwnFloorsLong) : (g ? L(g, 1) : 0),
+    AddCPallixMavMuSSData(mav, i, i, GroupNumber(model, groupNo), ownFloors ? L(e, kMssOwnFloorsLong) : (g ? L(g, 1) : 0),
                           ownFloors ? L(e, kMssOwnFloorsLong + 1) : (g ? L(g, 2) : 0), L(e, kMssOrientationLong));
     int kind = L(e, 7);
     const double first = D(e, kMssCordValueDouble);

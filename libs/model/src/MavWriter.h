@@ -21,6 +21,11 @@ void SetLastLineLongs(CPallixMavData* mav, const char* keyword, int first, std::
 // The solvers number the grid lines of an axis (0 X, 1 Y) from 1; the model names them by record
 // number. 0 for a record the axis does not have.
 int GridLine(const CVK08Data& model, int axis, int32_t record);
+// The same for the element groups, which the elements name by record number: the group's row
+// (from 1) and its record, or `record` itself and null when the model has no such group, so that
+// a dangling number stays as it was.
+int GroupNumber(const CVK08Data& model, int32_t record);
+CData2* GroupOf(const CVK08Data& model, int32_t record);
 // The base settings switch that adds the extra definition after the table's rows.
 bool TakedaSwitch(const CVK08Data& model);
 extern const char* const kTakedaName;

@@ -725,3 +725,96 @@ TEST(MavNames, AWriteThatFailsPartWayLeavesTheEngineersFile) {
 }
 
 }  // namespace
+
+// Element groups are named by their record numbers, which never go back: groups cut from the
+// end and made again leave a gap (records 1, 2, 4, 5). The solver input numbers the groups by
+// their rows, so every reference to a group must be written as the group's row.
+TEST(MavFamilies, ElementsNameTheRowsOfTheirGroupsAfterTheGroupsWereCutAndMadeAgain) {
+  ScratchDir dir;
+  Model m = Full();
+  SetVK08FlorDataItemNum(m.get(), 3);
+  SetVK08ElmGroupDataItemNum(m.get(), 3, 3);
+  SetVK08ElmGroupDataItemNum(m.get(), 2, 3);
+  SetVK08ElmGroupDataItemNum(m.get(), 4, 3);
+  CData2Ext* groups = GetVK08ElmGroupData(m.get());
+  ASSERT_EQ(Size(groups), 4);
+  ASSERT_EQ(GetCData2No(Row(groups, 2)), 4) << "the fixture needs a gap in the record numbers";
+  // Floors (lower, upper) of each group row, all different.
+  const int ends[4][2] = {{0, 1}, {1, 2}, {2, 3}, {1, 3}};
+  for (int r = 0; r < 4; ++r) {
+    SetL(Row(groups, r), 1, ends[r][0]);
+    SetL(Row(groups, r), 2, ends[r][1]);
+  }
+  ASSERT_NE(AddVK08FramDataItem(m.get(), 1), nullptr);
+  CData2Ext* elements = GetVK08FramElement(m.get(), 1, 0);
+  ASSERT_EQ(Size(elements), 4);
+  // As the element grid's group list stores a choice: the group's record number.
+  SetL(Row(elements, 0), 1, 5);  // row 4, floors 1 and 3
+  SetL(Row(elements, 1), 1, 4);  // row 3, floors 2 and 3
+  SetL(Row(elements, 2), 1, 1);
+  SetL(Row(elements, 3), 1, 2);
+  CData2* spring = AddVK08MssDataItem(m.get());
+  ASSERT_NE(spring, nullptr);
+  SetL(spring, 1, 4);
+  const std::string path = dir.file("groups.mav");
+  ASSERT_EQ(WriteVK08MavFile(m.get(), path.c_str(), 1), 1);
+  const MavText text = ReadMav(path);
+  ASSERT_EQ(text.Of("*FrElData").size(), 4u);
+  const Lines data = text.Of("*FrElData");
+  EXPECT_EQ(data[0].substr(0, 12), "1,1,1,1,1,4,");
+  EXPECT_EQ(data[1].substr(0, 12), "1,1,1,2,2,3,");
+  EXPECT_EQ(data[2].substr(0, 12), "1,1,1,3,3,1,");
+  EXPECT_EQ(data[3].substr(0, 12), "1,1,1,4,4,2,");
+  // The frame meets the floors in the order of its elements' groups: 1, 3, 2.
+  EXPECT_EQ(text.Of("*FramMaEl"), Lines{"1,1,1,3,4"});
+  EXPECT_EQ(text.Of("*FrMaData"), (Lines{"1,1,1,1,1,1", "1,1,1,2,2,3", "1,1,1,3,3,2"}));
+  ASSERT_EQ(text.Of("*MuSSData").size(), 1u);
+  EXPECT_EQ(text.Of("*MuSSData")[0].substr(0, 10), "1,1,3,2,3,");
+  // No element lost its group.
+  const std::string log = dir.file("groups.log");
+  ASSERT_EQ(WriteVK08LogFile(m.get(), log.c_str(), 1), 1);
+  EXPECT_EQ(testsupport::ReadBytes(log).find("要素群が見つかりません"), std::string::npos);
+
+  // Read back into the same model, whose groups keep their gap, and written again: the same rows.
+  ASSERT_EQ(ReadVK08MavFile(m.get(), path.c_str(), 0, 0), 1);
+  const std::string again = dir.file("again.mav");
+  ASSERT_EQ(WriteVK08MavFile(m.get(), again.c_str(), 1), 1);
+  const MavText back = ReadMav(again);
+  for (const char* keyword : {"*FrElData", "*FramMaEl", "*FrMaData", "*MuSSData", "*FlElData"}) {
+    SCOPED_TRACE(keyword);
+    EXPECT_EQ(back.Of(keyword), text.Of(keyword));
+  }
+}
+
+// A floor names the Z grid line its level is measured from by the line's row (from 0), as new
+// floors are given it, whatever the lines' record numbers: lines cut and made again (storeys 3,
+// 2, 3) are numbered 0, 1 and 3, and the third line is still line 3 of the solver input.
+TEST(MavFamilies, FloorsNameTheirZGridLinesByRowWhateverTheLinesRecordNumbers) {
+  ScratchDir dir;
+  Model m = Full();
+  for (int n : {3, 2, 3}) SetVK08GridDataItemNum(m.get(), 2, n);
+  CData2Ext* lines = GetVK08GridData(m.get(), 2);
+  ASSERT_EQ(Size(lines), 3);
+  ASSERT_EQ(GetCData2No(Row(lines, 2)), 3) << "the fixture needs a gap in the record numbers";
+  SetVK08FlorDataItemNum(m.get(), 3);
+  CData2Ext* floors = GetVK08FlorData(m.get());
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(L(Row(floors, i), 2), i) << "a new floor stands on the line of its row";
+  // Floors from the ground up on the lines of rows 3, 1 and 2.
+  const int32_t rows[] = {2, 0, 1};
+  for (int i = 0; i < 3; ++i) {
+    SetL(Row(floors, i), 2, rows[i]);
+    SetD(Row(floors, i), 3, 10.5 + i);
+  }
+  const std::string path = dir.file("z.mav");
+  ASSERT_EQ(WriteVK08MavFile(m.get(), path.c_str(), 1), 1);
+  const MavText text = ReadMav(path);
+  const Lines heights = text.Of("*FlorHeig");
+  ASSERT_EQ(heights.size(), 3u);
+  EXPECT_EQ(heights[0].substr(0, 6), "1,1,3,");
+  EXPECT_EQ(heights[1].substr(0, 6), "2,2,1,");
+  EXPECT_EQ(heights[2].substr(0, 6), "3,3,2,");
+
+  // Read back into the same model, whose lines keep their gap: the same rows.
+  ASSERT_EQ(ReadVK08MavFile(m.get(), path.c_str(), 0, 0), 1);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(L(Row(GetVK08FlorData(m.get()), i), 2), rows[i]) << i;
+}
