@@ -78,9 +78,11 @@ bool ConditionWordInRange(int word, int16_t v) {
 void ReadConditionSections(PreCheckState& state) {
   core::AnalysisOptions& words = state.core.options;
   words = core::AnalysisOptions{};
+  state.respLine = PreCheckState::SizeLine{};
   ReadInputPass(state.core, ConditionKeywords(), [&](PassPosition& pos, const std::string& line) {
     ConditionLayout layout = LayoutOf(pos.sectionCode);
     core::FixedFieldReader reader = PreCheckFieldReader(line);
+    if (pos.sectionCode == 87) state.respLine = PreCheckState::SizeLine{pos.lineCounter, pos.keywordField, true};
     bool inRange = true;
     // Straight into the words: the fields before a bad one keep their new values.
     for (int i = 0; i < layout.fields; ++i) {
@@ -94,7 +96,18 @@ void ReadConditionSections(PreCheckState& state) {
       inRange = inRange && ConditionWordInRange(word, v);
     }
     if (!inRange) WriteErrorLine(state.report, pos.lineCounter, core::Message::kValueOutOfRange, pos.keywordField);
+    if (pos.sectionCode == 87) state.respLine.reported = !inRange;
   });
+}
+
+void RefuseAnalysisWithoutKind(PreCheckState& state) {
+  const int kind = state.core.options(core::OPTION_ANALYSIS_KIND);
+  if (kind >= 1 && kind <= 3) return;
+  const PreCheckState::SizeLine& last = state.respLine;
+  if (last.lineNumber == 0)
+    WriteErrorLine(state.report, 0, core::Message::kMissingSection, KeywordField("*Resp"));
+  else if (!last.reported)
+    WriteErrorLine(state.report, last.lineNumber, core::Message::kValueOutOfRange, last.keywordField);
 }
 
 void ApplyConditionDefaults(PreCheckState& state) {
