@@ -70,6 +70,8 @@ bool ConditionWordInRange(int word, int16_t v) {
       return OneOf(v, {0, 1, 2, 3});
     case core::OPTION_INTEGRATOR_CODE:  // Runge-Kutta 0, Newmark beta 1/N, or beta 0 as -1
       return v >= -1;
+    case core::OPTION_GROUND_POINTS:  // linear, or a curve through 2 or more samples; others give 0
+      return v == 0 || (v >= 2 && v <= core::GROUND_POINTS_MOST);
     default:
       return true;
   }
