@@ -152,6 +152,45 @@ TEST(Chain, EachDampingTypeTakesTheRatiosOfItsModes) {
   }
 }
 
+// The output switches of the solver input decide which time-history tables the export writes:
+// the floors, the floor elements and the wave are written unless switched off (-1), members and
+// elements only when switched on (1). Switching some off and others on takes away and adds
+// exactly their tables, and the tables that stay hold the same figures.
+TEST(Chain, OutputSwitchesChooseTheHistoryTables) {
+  auto tables = [](const std::string& switches) {
+    Chain c("shear3");
+    std::string text = testsupport::ReadBytes(c.data + "/shear3.mav");
+    EXPECT_NE(text.find("*ModeDamp1"), std::string::npos);
+    text = ReplaceAll(text, "*ModeDamp1", switches + "*ModeDamp1");
+    testsupport::WriteBytes(c.data + "/shear3.mav", text);
+    std::map<std::string, std::string> files;
+    c.RunThroughResponse();
+    c.ExportCsv();
+    for (const std::string& name : plat::ListDirectory(c.data + "/History(1)"))
+      files[name] = testsupport::ReadBytes(c.data + "/History(1)/" + name);
+    return files;
+  };
+  const std::map<std::string, std::string> standard = tables("");
+  const std::map<std::string, std::string> switched = tables(
+      "*FlorStep\r\n2,2,-1\r\n*FlElStep\r\n1,1,-1\r\n*WaveStep\r\n-1\r\n*FrMaStep\r\n1,1,1,2,2,1\r\n"
+      "*FrElStep\r\n1,1,1,3,3,1\r\n");
+  ASSERT_FALSE(HasFailure());
+  std::vector<std::string> gone, added;
+  for (const auto& [name, bytes] : standard) {
+    auto at = switched.find(name);
+    if (at == switched.end())
+      gone.push_back(name);
+    else
+      EXPECT_EQ(at->second, bytes) << name;
+  }
+  for (const auto& [name, bytes] : switched)
+    if (!standard.count(name)) added.push_back(name);
+  // The energies are histories of the wave item: they go with its switch.
+  EXPECT_EQ(gone, (std::vector<std::string>{"Energy.csv", "Fe-01.csv", "Fl-02.csv", "Wave.csv"}));
+  EXPECT_EQ(added, (std::vector<std::string>{"El-X0103.csv", "Ma-X0102.csv"}));
+  EXPECT_TRUE(standard.count("Fl-01.csv") && standard.count("Fl-03.csv") && standard.count("Fe-02.csv"));
+}
+
 // Errors counted by the pre-check stop the eigenvalue program at its gate: the prompt returns at
 // the end of the input, the exit status is not 0 and the model stays at stage 1.
 TEST(Chain, EigenProgramStopsAtThePreCheckErrors) {
