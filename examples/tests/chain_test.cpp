@@ -86,6 +86,111 @@ TEST(Chain, ElasticShearBuildingUnderElCentro) {
   }
 }
 
+// The damping types the damping form offers, on the example with a damping ratio of its own for
+// each mode (2 %, 3.7 % and 5 %): the damping matrix the eigenvalue program stores and the modal
+// ratios it reports are those of the textbook forms (to the eigenvalue solver's digits), worked
+// here from the modes of the floor masses and storey stiffnesses. A ratio taken from the wrong mode, or the two Rayleigh
+// conditions mixed, shows in the coefficients.
+TEST(Chain, EachDampingTypeTakesTheRatiosOfItsModes) {
+  const double m = 980.0 * core::FLOOR_MASS_FACTOR;
+  const std::vector<double> k = {2000.0, 1500.0, 1000.0}, h = {0.02, 0.037, 0.05};
+  const int n = 3;
+  std::vector<double> K(9, 0.0);
+  for (int i = 0; i < n; ++i) {
+    K[i * n + i] = k[i] + (i + 1 < n ? k[i + 1] : 0.0);
+    if (i + 1 < n) K[i * n + i + 1] = K[(i + 1) * n + i] = -k[i + 1];
+  }
+  // The modes of K x = w2 m x: frequencies w and shapes (columns of phi, phi^T phi = 1).
+  std::vector<double> phi = K, lambda(3), work(256);
+  const int lwork = static_cast<int>(work.size());
+  int info = 0;
+  dsyev_("V", "L", &n, phi.data(), &n, lambda.data(), work.data(), &lwork, &info);
+  ASSERT_EQ(info, 0);
+  std::vector<double> w(3);
+  for (int i = 0; i < n; ++i) w[i] = std::sqrt(lambda[i] / m);
+  // C = a M + b K.
+  auto proportional = [&](double a, double b) {
+    std::vector<double> C(9);
+    for (int i = 0; i < 9; ++i) C[i] = b * K[i] + (i % 4 == 0 ? a * m : 0.0);
+    return C;
+  };
+  const double d = w[1] * w[1] - w[0] * w[0];
+  const double alpha = 2.0 * w[0] * w[1] * (h[0] * w[1] - h[1] * w[0]) / d;
+  const double beta = 2.0 * (h[1] * w[1] - h[0] * w[0]) / d;
+  // Modal damping: C = sum over the modes of 2 h_i w_i m phi_i phi_i^T (M = m I, phi_i^T phi_i = 1).
+  std::vector<double> modal(9, 0.0);
+  for (int r = 0; r < n; ++r)
+    for (int j = 0; j < n; ++j)
+      for (int i = 0; i < n; ++i) modal[j * n + i] += 2.0 * h[r] * w[r] * m * phi[r * n + i] * phi[r * n + j];
+  struct Case {
+    const char* damp;
+    std::vector<double> C, ratios;
+  };
+  const Case cases[] = {
+      {"1,0", proportional(2.0 * h[0] * w[0], 0.0), {h[0], h[0] * w[0] / w[1], h[0] * w[0] / w[2]}},
+      {"2,0", proportional(0.0, 2.0 * h[0] / w[0]), {h[0], h[0] * w[1] / w[0], h[0] * w[2] / w[0]}},
+      {"3,0", proportional(alpha, beta), {h[0], h[1], alpha / (2.0 * w[2]) + beta * w[2] / 2.0}},
+      {"11,0", modal, h},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("*Damp ") + c.damp);
+    Chain chain("shear3");
+    ASSERT_EQ(chain.MakeWave(), 0);
+    std::string text = testsupport::ReadBytes(chain.data + "/shear3.mav");
+    ASSERT_NE(text.find("*Damp\r\n2,0\r\n"), std::string::npos);
+    text = ReplaceAll(text, "*Damp\r\n2,0\r\n", std::string("*Damp\r\n") + c.damp + "\r\n");
+    text = ReplaceAll(text, "*ModeDamp1\r\n1,3,0.02", "*ModeDamp1\r\n3,3,0.05\r\n1,1,0.02\r\n2,2,0.037");
+    testsupport::WriteBytes(chain.data + "/shear3.mav", text);
+    ASSERT_NO_FATAL_FAILURE(chain.RunThroughEigen());
+    const Chain::Store store = chain.ReadStore();
+    ASSERT_EQ(store.order, n);
+    ASSERT_EQ(store.damping.size(), c.C.size());
+    for (size_t i = 0; i < c.C.size(); ++i) EXPECT_NEAR(store.damping[i], c.C[i], 1e-6 * std::fabs(c.C[0])) << i;
+    ASSERT_EQ(store.dampingRatios.size(), c.ratios.size());
+    for (size_t i = 0; i < c.ratios.size(); ++i)
+      EXPECT_NEAR(store.dampingRatios[i], c.ratios[i], 1e-7) << "mode " << i + 1;
+  }
+}
+
+// The output switches of the solver input decide which time-history tables the export writes:
+// the floors, the floor elements and the wave are written unless switched off (-1), members and
+// elements only when switched on (1). Switching some off and others on takes away and adds
+// exactly their tables, and the tables that stay hold the same figures.
+TEST(Chain, OutputSwitchesChooseTheHistoryTables) {
+  auto tables = [](const std::string& switches) {
+    Chain c("shear3");
+    std::string text = testsupport::ReadBytes(c.data + "/shear3.mav");
+    EXPECT_NE(text.find("*ModeDamp1"), std::string::npos);
+    text = ReplaceAll(text, "*ModeDamp1", switches + "*ModeDamp1");
+    testsupport::WriteBytes(c.data + "/shear3.mav", text);
+    std::map<std::string, std::string> files;
+    c.RunThroughResponse();
+    c.ExportCsv();
+    for (const std::string& name : plat::ListDirectory(c.data + "/History(1)"))
+      files[name] = testsupport::ReadBytes(c.data + "/History(1)/" + name);
+    return files;
+  };
+  const std::map<std::string, std::string> standard = tables("");
+  const std::map<std::string, std::string> switched = tables(
+      "*FlorStep\r\n2,2,-1\r\n*FlElStep\r\n1,1,-1\r\n*WaveStep\r\n-1\r\n*FrMaStep\r\n1,1,1,2,2,1\r\n"
+      "*FrElStep\r\n1,1,1,3,3,1\r\n");
+  ASSERT_FALSE(HasFailure());
+  std::vector<std::string> gone, added;
+  for (const auto& [name, bytes] : standard) {
+    auto at = switched.find(name);
+    if (at == switched.end())
+      gone.push_back(name);
+    else
+      EXPECT_EQ(at->second, bytes) << name;
+  }
+  for (const auto& [name, bytes] : switched)
+    if (!standard.count(name)) added.push_back(name);
+  // The energies are histories of the wave item: they go with its switch.
+  EXPECT_EQ(gone, (std::vector<std::string>{"Energy.csv", "Fe-01.csv", "Fl-02.csv", "Wave.csv"}));
+  EXPECT_EQ(added, (std::vector<std::string>{"El-X0103.csv", "Ma-X0102.csv"}));
+  EXPECT_TRUE(standard.count("Fl-01.csv") && standard.count("Fl-03.csv") && standard.count("Fe-02.csv"));
+}
+
 // Errors counted by the pre-check stop the eigenvalue program at its gate: the prompt returns at
 // the end of the input, the exit status is not 0 and the model stays at stage 1.
 TEST(Chain, EigenProgramStopsAtThePreCheckErrors) {
@@ -166,6 +271,9 @@ TEST(Chain, ImpossibleModelsAreRefusedNamingTheItem) {
        "上部構造の第1次モードに剛性がありません", "層のX方向を支える部材がない"},
       {"direction that nothing holds", {{"*Disp\r\n1,0,0", "*Disp\r\n1,1,0"}}, nullptr,
        "上部構造の第1次モードに剛性がありません", "層のY方向を支える部材がない"},
+      // Without an analysis kind the response program would integrate nothing and print zeros.
+      {"analysis kind 0", {{"*Resp\r\n2,4,", "*Resp\r\n0,4,"}}, "Value out of range (*Resp     )", nullptr, nullptr},
+      {"no analysis kind", {{"*Resp\r\n2,4,0,0,0,0,0,0\r\n", ""}}, "Section missing (*Resp     )", nullptr, nullptr},
   };
   // clang-format on
   for (const Case& k : cases) {

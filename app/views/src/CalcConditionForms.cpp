@@ -90,6 +90,12 @@ wxCheckBox* CCalcConditionFormView::AddCheckBox(wxWindow* parent, int id, const 
   return box;
 }
 
+bool CCalcConditionFormView::ShouldScrollToChildOnFocus(wxWindow* child) {
+  if (!child) return true;
+  const wxRect shown(ScreenToClient(GetScreenPosition()), GetClientSize());
+  return !shown.Contains(wxRect(ScreenToClient(child->GetScreenPosition()), child->GetSize()));
+}
+
 CData2* CCalcConditionFormView::BaseHeader() const { return AsCData2(GetVK08BaseData(model_)); }
 
 int CCalcConditionFormView::BaseLong(int index) const {

@@ -65,6 +65,10 @@ class CCalcConditionFormView : public wxScrolledWindow, public CModelObserver {
   wxCheckBox* AddCheckBox(wxWindow* parent, int id, const char* text);
   virtual void OnGroupClicked(RadioGroup&) {}
   virtual void OnCheckClicked(int) {}
+  // A button the engineer can see stays where it is when it takes the focus: scrolling its group
+  // box into view under the pressed mouse would move the button away before the release, and the
+  // click would be lost. Keys still bring a hidden control into view.
+  bool ShouldScrollToChildOnFocus(wxWindow* child) override;
 
   // The base-data list header of the copy, null without base data.
   CData2* BaseHeader() const;

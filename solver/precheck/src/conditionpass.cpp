@@ -70,6 +70,8 @@ bool ConditionWordInRange(int word, int16_t v) {
       return OneOf(v, {0, 1, 2, 3});
     case core::OPTION_INTEGRATOR_CODE:  // Runge-Kutta 0, Newmark beta 1/N, or beta 0 as -1
       return v >= -1;
+    case core::OPTION_GROUND_POINTS:  // linear, or a curve through 2 or more samples; others give 0
+      return v == 0 || (v >= 2 && v <= core::GROUND_POINTS_MOST);
     default:
       return true;
   }
@@ -78,9 +80,11 @@ bool ConditionWordInRange(int word, int16_t v) {
 void ReadConditionSections(PreCheckState& state) {
   core::AnalysisOptions& words = state.core.options;
   words = core::AnalysisOptions{};
+  state.respLine = PreCheckState::SizeLine{};
   ReadInputPass(state.core, ConditionKeywords(), [&](PassPosition& pos, const std::string& line) {
     ConditionLayout layout = LayoutOf(pos.sectionCode);
     core::FixedFieldReader reader = PreCheckFieldReader(line);
+    if (pos.sectionCode == 87) state.respLine = PreCheckState::SizeLine{pos.lineCounter, pos.keywordField, true};
     bool inRange = true;
     // Straight into the words: the fields before a bad one keep their new values.
     for (int i = 0; i < layout.fields; ++i) {
@@ -94,7 +98,18 @@ void ReadConditionSections(PreCheckState& state) {
       inRange = inRange && ConditionWordInRange(word, v);
     }
     if (!inRange) WriteErrorLine(state.report, pos.lineCounter, core::Message::kValueOutOfRange, pos.keywordField);
+    if (pos.sectionCode == 87) state.respLine.reported = !inRange;
   });
+}
+
+void RefuseAnalysisWithoutKind(PreCheckState& state) {
+  const int kind = state.core.options(core::OPTION_ANALYSIS_KIND);
+  if (kind >= 1 && kind <= 3) return;
+  const PreCheckState::SizeLine& last = state.respLine;
+  if (last.lineNumber == 0)
+    WriteErrorLine(state.report, 0, core::Message::kMissingSection, KeywordField("*Resp"));
+  else if (!last.reported)
+    WriteErrorLine(state.report, last.lineNumber, core::Message::kValueOutOfRange, last.keywordField);
 }
 
 void ApplyConditionDefaults(PreCheckState& state) {

@@ -143,6 +143,7 @@ void RunPhases(PreCheckRun& run) {
   WriteModelHeader(s);
   ReadConditionSections(s);
   ApplyConditionDefaults(s);
+  RefuseAnalysisWithoutKind(s);
   core::TransferAnalysisOptions(c, 2);
   ReadDataSections(s);
 

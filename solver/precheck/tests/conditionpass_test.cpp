@@ -78,6 +78,14 @@ TEST(ConditionPass, BranchWordsOutOfRangeAreInputErrors) {
       {"*Resp", "4", true},            // analysis kind
       {"*Resp", "3,-2", true},         // integrator
       {"*Resp", "3,6,2", true},        // Newmark form
+      // Word 64: the ground between samples, linear (0) or a curve through 2 to 20 samples; the
+      // response program would take any other value as no ground motion between samples.
+      {"*Resp", "3,4,0,4", false},
+      {"*Resp", "3,4,0,2", false},
+      {"*Resp", "3,4,0,20", false},
+      {"*Resp", "3,4,0,1", true},
+      {"*Resp", "3,4,0,-4", true},
+      {"*Resp", "3,4,0,21", true},
       {"*Damp", "5", true},
       {"*Damp", "24,31", false},
       {"*Damp", "0,2", true},          // base damping type

@@ -3,6 +3,7 @@
 // and of the conditions that end a run early.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -34,9 +35,12 @@ class SolverFolder {
     testsupport::WriteBytes(dir.file("VELKWAVE.KX5"), "*Work\r\n" + dir.path() + "\r\n");
   }
 
-  void Input(const std::vector<std::string>& lines) {
+  // An analysis needs its kind: an input without "*Resp" gets kind 3 after its own lines, so
+  // that the line numbers a case names stay its own (`kindless` leaves it out).
+  void Input(const std::vector<std::string>& lines, bool kindless = false) {
     std::string text;
     for (const std::string& l : lines) text += l + "\r\n";
+    if (!kindless && std::find(lines.begin(), lines.end(), "*Resp") == lines.end()) text += "*Resp\r\n3,4\r\n";
     testsupport::WriteBytes(dir.file("model.mav"), text);
   }
 
@@ -82,7 +86,7 @@ class SolverFolder {
 
 const std::vector<std::string> kCleanInput = {
     "C two floors, X only", "*Disp", "1,0,0,0,0,0,0,0", "*Flor", "2", "*Wave", "1",
-    "*FlorWeig", "1,2,980.0,980.0,0.0"};
+    "*FlorWeig", "1,2,980.0,980.0,0.0", "*Resp", "3,4"};
 
 TEST(PreCheckMain, CleanInputGivesOneSummaryLineAndAStagedModel) {
   SolverFolder f;
@@ -117,8 +121,8 @@ TEST(PreCheckMain, InputErrorsBeforeAndAfterTheGate) {
         "model.mav -     2 error(s)."},
        true},
       {"end of file inside a matrix",
-       {"*Disp", "1,0,0,0,0,0,0,0", "*Flor", "2", "*StifMatr", "2", "1.0 0.5"},
-       {"    7 -line : Syntax error (*StifMatr )", "model.mav -     1 error(s)."},
+       {"*Resp", "3,4", "*Disp", "1,0,0,0,0,0,0,0", "*Flor", "2", "*StifMatr", "2", "1.0 0.5"},
+       {"    9 -line : Syntax error (*StifMatr )", "model.mav -     1 error(s)."},
        true},
   };
   for (const Case& c : cases) {
@@ -264,6 +268,42 @@ TEST(PreCheckMain, TheTakedaRuleRunsOnItsDefinition) {
     std::vector<std::string> report = c.errors;
     report.push_back(plat::Format("model.mav - %5d error(s).", static_cast<int>(c.errors.size())));
     EXPECT_EQ(f.Report(), report) << c.what;
+  }
+}
+
+// Only analysis kinds 1 to 3 integrate anything: without one the response program would run each
+// case to its end and print the zeros it started from as the response. The pre-check refuses
+// such an input, once, on the line that left the kind (line 0 when there is none), and the later
+// programs do not analyse it.
+TEST(PreCheckMain, AnAnalysisWithoutAKindIsRefused) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> resp;  // the "*Resp" lines after the clean model
+    std::vector<std::string> report;
+  };
+  const std::vector<std::string> model(kCleanInput.begin(), kCleanInput.end() - 2);  // lines 1 to 9
+  const Case cases[] = {
+      {"no *Resp", {}, {"    0 -line : Section missing (*Resp     )"}},
+      {"kind 0", {"*Resp", "0,4"}, {"   11 -line : Value out of range (*Resp     )"}},
+      {"kind 0 by default", {"*Resp", ",4"}, {"   11 -line : Value out of range (*Resp     )"}},
+      {"kind 5", {"*Resp", "5,4"}, {"   11 -line : Value out of range (*Resp     )"}},
+      {"kind 0 after a kind", {"*Resp", "3,4", "*Resp", "0,4"}, {"   13 -line : Value out of range (*Resp     )"}},
+      {"kind 0 on a line that is wrong anyway", {"*Resp", "0,4,x"}, {"   11 -line : Syntax error (*Resp     )"}},
+      {"kind 1", {"*Resp", "1,4"}, {}},
+      {"kind 2 by Runge-Kutta", {"*Resp", "2,0"}, {}},
+      {"a kind after kind 0: the later line holds", {"*Resp", "0,4", "*Resp", "3,4"}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SolverFolder f;
+    std::vector<std::string> input = model;
+    input.insert(input.end(), c.resp.begin(), c.resp.end());
+    f.Input(input, /*kindless=*/true);
+    std::vector<std::string> report = c.report;
+    report.push_back(plat::Format("model.mav - %5d error(s).", static_cast<int>(c.report.size())));
+    EXPECT_EQ(f.Run(1), c.report.empty() ? 0 : 1);
+    EXPECT_EQ(f.Report(), report);
+    EXPECT_EQ(f.ModelWord(core::ERROR_COUNT_FIELD), static_cast<int>(c.report.size()));
   }
 }
 

@@ -44,6 +44,10 @@ void ReadConditionSections(PreCheckState& state);
 bool ConditionWordInRange(int word, int16_t value);
 // Defaults of the words left at 0. Needs DeriveModelSizes for the two orders.
 void ApplyConditionDefaults(PreCheckState& state);
+// After the condition pass: an analysis kind other than 1, 2 or 3 integrates nothing, and the
+// response program would print the zeros it started from as the response. A missing "*Resp" is
+// reported with line 0, a line that leaves no kind with its number.
+void RefuseAnalysisWithoutKind(PreCheckState& state);
 
 // ---- Item counts ---------------------------------------------------------------------------------
 // TableItemCounts 1 to 60 and the first positions, from the size tables and DeriveModelSizes.

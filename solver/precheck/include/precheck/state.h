@@ -107,6 +107,8 @@ struct PreCheckState {
     bool reported = false;
   };
   SizeLine dispLine, floorLine;
+  // The last "*Resp" line of the condition pass, for the check that the analysis has a kind.
+  SizeLine respLine;
   // What the data pass saw of the waves, for the check of the cases at its end: the waves that
   // "*WaveData" lines name and the wave of each "*CaseWave" line with where that line stands.
   struct CaseWaveLine {

@@ -131,6 +131,8 @@ inline constexpr int OPTION_ANALYSIS_KIND = 61;
 inline constexpr int OPTION_INTEGRATOR_CODE = 62;
 inline constexpr int OPTION_NEWMARK_FORM = 63;
 inline constexpr int OPTION_GROUND_POINTS = 64;
+// The most samples the curve between two samples of the ground is fitted through.
+inline constexpr int GROUND_POINTS_MOST = 20;
 // 0: the step's direction from the deformation increment, 1: from the deformation velocity.
 inline constexpr int OPTION_DIRECTION_SELECTOR = 65;
 inline constexpr int OPTION_ROCKING_ACCUMULATION = 66;

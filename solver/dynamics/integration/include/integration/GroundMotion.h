@@ -8,12 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "solvercore/constants.h"
 #include "solvercore/state.h"
 #include "solvercore/zeroedmemory.h"
 
 namespace dynamics {
 
-inline constexpr int MAX_INTERPOLATION_POINTS = 20;
+inline constexpr int MAX_INTERPOLATION_POINTS = core::GROUND_POINTS_MOST;
 
 // The wave settings of one case (owned by the main routine; the sample arrays are sized once).
 struct GroundMotionCase {
