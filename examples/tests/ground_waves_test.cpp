@@ -510,6 +510,8 @@ TEST(GroundWaves, TheRecordToolTakesTimeAndValuePairsOnly) {
     testsupport::WriteBytes(text, c.text);
     std::string out;
     EXPECT_EQ(chain.Run(CHAIN_WAVE_RECORD, "'" + text + "' '" + chain.waves + "' REC 2.0", &out), c.status) << out;
-    if (c.printed != nullptr) EXPECT_NE(out.find(std::string("REC.kx5: ") + c.printed), std::string::npos) << out;
+    if (c.printed != nullptr) {
+      EXPECT_NE(out.find(std::string("REC.kx5: ") + c.printed), std::string::npos) << out;
+    }
   }
 }

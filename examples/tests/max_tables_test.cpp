@@ -817,7 +817,9 @@ TEST_P(MaximumTablesOfCases, EveryCaseColumnIsThatOfItsHistoriesAndTheHandArithm
           }
         }
       }
-      if (b.kind == 3) EXPECT_GT(largestDuctility, 1.0) << "no element yields";
+      if (b.kind == 3) {
+        EXPECT_GT(largestDuctility, 1.0) << "no element yields";
+      }
 
       // An elastic building on a fixed base: the restoring force of every floor freedom is its
       // row of the hand stiffness matrix times the printed displacements, its damping force its

@@ -175,17 +175,6 @@ class NewBuildingTest : public NewDataFrameTest {
     return kept;
   }
 
-  // Saves the data as `name` in the folder `data` (call through ASSERT_NO_FATAL_FAILURE).
-  void SaveAs(const std::string& data, const std::string& name) {
-    WhenModalTitled("", [&](wxDialog& dialog) {
-      TypeInto(dynamic_cast<wxTextCtrl*>(dialog.FindWindow(IDC_NAME_EDIT)), name);
-      TypeInto(dynamic_cast<wxTextCtrl*>(dialog.FindWindow(IDC_PATH_EDIT)), data);
-      ClickToEnd(dialog.FindWindow(wxID_OK));
-    });
-    Choose(ID_FILE_SAVE_AS);
-    ASSERT_EQ(Doc()->GetPathName(), data + "/" + name + ".vkpd");
-  }
-
   // The wave: a group and a case added from their grids' menus, the record converted by the
   // wizard as a fixed-width file whose acceleration starts in column 9, analysed in steps of
   // 0.01 s (call through ASSERT_NO_FATAL_FAILURE).

@@ -3,16 +3,21 @@
 // does, and run it.
 #pragma once
 
+#include <wx/choice.h>
 #include <wx/dialog.h>
 #include <wx/grid.h>
 #include <wx/simplebook.h>
 #include <wx/textctrl.h>
+#include <wx/uiaction.h>
 
 #include <filesystem>
 #include <string>
 
+#include "PathDialog.h"
+#include "Velkora08Doc.h"
 #include "frame_fixture.h"
 #include "frame_input.h"
+#include "guitest.h"
 #include "platform/path.h"
 #include "platform/ui/events.h"
 
@@ -63,6 +68,31 @@ class NewDataFrameTest : public FrameTest {
     EXPECT_EQ(seen.labels[1], "行追加");
     EXPECT_TRUE(seen.enabled[1]);
     Idle();
+  }
+
+  // Saves the data as `name` in the folder `data` (call through ASSERT_NO_FATAL_FAILURE).
+  void SaveAs(const std::string& data, const std::string& name) {
+    WhenModalTitled("", [&](wxDialog& dialog) {
+      TypeInto(dynamic_cast<wxTextCtrl*>(dialog.FindWindow(IDC_NAME_EDIT)), name);
+      TypeInto(dynamic_cast<wxTextCtrl*>(dialog.FindWindow(IDC_PATH_EDIT)), data);
+      ClickToEnd(dialog.FindWindow(wxID_OK));
+    });
+    Choose(ID_FILE_SAVE_AS);
+    ASSERT_EQ(Doc()->GetPathName(), data + "/" + name + ".vkpd");
+  }
+
+  // Picks entry `index` of a choice control with the mouse and the keys (call through
+  // ASSERT_NO_FATAL_FAILURE).
+  void PickChoice(wxChoice* choice, int index) {
+    ASSERT_NE(choice, nullptr);
+    ClickControl(choice);
+    guitest::Settle(300);
+    wxUIActionSimulator sim;
+    for (int i = choice->GetSelection(); i < index; ++i) sim.Char(WXK_DOWN);
+    sim.Char(WXK_RETURN);
+    guitest::RunEventsUntil([&] { return choice->GetSelection() == index; }, 3000);
+    Idle();
+    ASSERT_EQ(choice->GetSelection(), index);
   }
 
   plat::PostMessageHandler oldPost;

@@ -290,28 +290,6 @@ class TypedGridsTest : public NewDataFrameTest, public ::testing::WithParamInter
     plat::ReadTextLines(path, lines);
     return lines;
   }
-
-  void SaveAs(const std::string& data, const std::string& name) {
-    WhenModalTitled("", [&](wxDialog& dialog) {
-      TypeInto(dynamic_cast<wxTextCtrl*>(dialog.FindWindow(IDC_NAME_EDIT)), name);
-      TypeInto(dynamic_cast<wxTextCtrl*>(dialog.FindWindow(IDC_PATH_EDIT)), data);
-      ClickToEnd(dialog.FindWindow(wxID_OK));
-    });
-    Choose(ID_FILE_SAVE_AS);
-    ASSERT_EQ(Doc()->GetPathName(), data + "/" + name + ".vkpd");
-  }
-
-  void PickChoice(wxChoice* choice, int index) {
-    ASSERT_NE(choice, nullptr);
-    ClickControl(choice);
-    guitest::Settle(300);
-    wxUIActionSimulator sim;
-    for (int i = choice->GetSelection(); i < index; ++i) sim.Char(WXK_DOWN);
-    sim.Char(WXK_RETURN);
-    guitest::RunEventsUntil([&] { return choice->GetSelection() == index; }, 3000);
-    Idle();
-    ASSERT_EQ(choice->GetSelection(), index);
-  }
 };
 
 constexpr const char* kFloorsKey = "0,2,0";

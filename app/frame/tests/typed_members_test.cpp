@@ -159,29 +159,6 @@ class TypedMembersTest : public NewDataFrameTest, public ::testing::WithParamInt
     ASSERT_EQ(Text(grid, row, col), text);
   }
 
-  // Picks entry `index` of a choice control with the mouse and the keys.
-  void PickChoice(wxChoice* choice, int index) {
-    ASSERT_NE(choice, nullptr);
-    ClickControl(choice);
-    guitest::Settle(300);
-    wxUIActionSimulator sim;
-    for (int i = choice->GetSelection(); i < index; ++i) sim.Char(WXK_DOWN);
-    sim.Char(WXK_RETURN);
-    guitest::RunEventsUntil([&] { return choice->GetSelection() == index; }, 3000);
-    Idle();
-    ASSERT_EQ(choice->GetSelection(), index);
-  }
-
-  void SaveAs(const std::string& data, const std::string& name) {
-    WhenModalTitled("", [&](wxDialog& dialog) {
-      TypeInto(dynamic_cast<wxTextCtrl*>(dialog.FindWindow(IDC_NAME_EDIT)), name);
-      TypeInto(dynamic_cast<wxTextCtrl*>(dialog.FindWindow(IDC_PATH_EDIT)), data);
-      ClickToEnd(dialog.FindWindow(wxID_OK));
-    });
-    Choose(ID_FILE_SAVE_AS);
-    ASSERT_EQ(Doc()->GetPathName(), data + "/" + name + ".vkpd");
-  }
-
   // The wave: a group and a case from their grids' menus, the record converted by the wizard,
   // analysed in steps of 0.01 s.
   void AddCaseOfTheRecord(const std::string& data) {
