@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -369,6 +370,9 @@ std::string Values(const std::vector<double>& values) {
   return t;
 }
 
+// The sections a case's input holds besides, with the device element's keys.
+std::string CaseSections(const DeviceCase& c, const std::string& element);
+
 // Storeys of 980 kN (a mass of 1 kN s2/cm) on members of 150 kN/cm, with the device of definition 1
 // beside the first storey (down to the base) or, with `between`, beside the second of two storeys
 // (between two floors), under the first 4 s of El Centro NS, every step printed. The device is the
@@ -392,7 +396,7 @@ std::string BuildingInY(const DeviceCase& c) {
            "1,2,0.02", "*WaveData", "1,2,ELCENTRO,3,0.0,0.0,0.0,1.0,0.0", "*WaveTime", "1,0.0,4.0,0.01,1,0.0,4.0,0.01",
            "*CaseWave", "1,1,1"})
     line(l);
-  return t;
+  return t + CaseSections(c, "2,1,1,2,2");
 }
 
 std::string Building(const DeviceCase& c) {
@@ -431,7 +435,7 @@ std::string Building(const DeviceCase& c) {
   line("1,0.0,4.0,0.01,1,0.0,4.0,0.01");
   line("*CaseWave");
   line("1,1,1");
-  return t;
+  return t + CaseSections(c, device);
 }
 
 struct DeviceHistory {
@@ -693,6 +697,212 @@ const double k4005Velocity = (1.0 - 0.55 * std::exp(-0.019 * 10.0 * 0.5)) * 2 * 
 // the divisor.
 constexpr double k4005Equivalent = 2 * 40.0 * 3.0 * 0.047 * 1.2 / 0.1;
 
+// Code 300: an HDK1 entry of the input's loop sections, typed as: (spare), height, area per unit,
+// entry, count, and the multipliers of properties 1 to 3. Property k of the entry at strain g is
+// the sum of six power terms of its first row whose bounds take g.
+struct Hdk1Row {
+  double lower, upper;
+  std::vector<double> terms;  // c1, e1, ..., c6, e6
+};
+struct Hdk1Entry {
+  std::vector<Hdk1Row> tables[4];
+  double bmax, gw, lambda;
+  double Property(int k, double g) const {
+    const std::vector<Hdk1Row>& rows = tables[k - 1];
+    const Hdk1Row* row = &rows.back();
+    for (const Hdk1Row& r : rows)
+      if (g < r.lower || g <= r.upper) {
+        row = &r;
+        break;
+      }
+    double sum = 0.0;
+    for (size_t m = 0; m + 1 < row->terms.size(); m += 2) sum += row->terms[m] * std::pow(g, row->terms[m + 1]);
+    return sum;
+  }
+};
+// Strain-softening stiffness in two rows, a damping share and a component share that grow with the
+// strain, a loop shape above 1, a correction above a threshold.
+const Hdk1Entry kHdk1 = {{{{0.05, 0.8, {3.0, 0.0, -1.5, 0.5, 0.2, 2.0}}, {0.8, 5.0, {1.9, 0.0, -0.2, 1.0}}},
+                          {{0.0, 5.0, {0.12, 0.0, 0.1, 0.7}}},
+                          {{0.0, 5.0, {0.45, 0.0, 0.2, 1.0}}},
+                          {{0.0, 5.0, {1.4, 0.0, 0.3, 1.0}}}},
+                         4.0,
+                         0.02,
+                         1.5};
+
+// The input's loop sections holding the entry as number `number`, its stiffness terms in the data's
+// force unit of kN.
+std::string Hdk1Sections(const Hdk1Entry& e, int number) {
+  auto i10 = [](int v) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%10d", v);
+    return std::string(text);
+  };
+  auto f20 = [](double v) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%20.10f", v);
+    return std::string(text);
+  };
+  std::string t = "*HDK1     \r\n" + i10(number);
+  for (const auto& rows : e.tables) t += i10(static_cast<int>(rows.size()));
+  t += i10(3) + "HDK-LAW   \r\n*HDK1Data \r\n";
+  auto row = [&](int table, int r, std::vector<double> values) {
+    values.resize(20, 0.0);
+    t += i10(number) + i10(table) + i10(r);
+    for (double v : values) t += f20(v);
+    t += "\r\n";
+  };
+  for (int k = 0; k < 4; ++k)
+    for (size_t r = 0; r < e.tables[k].size(); ++r) {
+      std::vector<double> values = {e.tables[k][r].lower, e.tables[k][r].upper};
+      values.insert(values.end(), e.tables[k][r].terms.begin(), e.tables[k][r].terms.end());
+      row(k + 1, static_cast<int>(r) + 1, values);
+    }
+  row(5, 1, {0.0, e.bmax});
+  row(5, 2, {e.gw});
+  row(5, 3, {e.lambda});
+  return t;
+}
+
+struct Device300 {
+  Hdk1Entry e;
+  double h, A, p3, p4, p5;
+  int s = 0, branch = 0, k = 0;
+  double xP = 0.0, TP = 0.0, xQ = 0.0, TQ = 0.0, xmax = 0.0, Fmax = 0.0, xmin = 0.0, Fmin = 0.0, xo = 0.0, Fo = 0.0;
+  std::vector<std::array<double, 4>> stack;  // level k: xP, TP, xQ, TQ
+  Device300(const Hdk1Entry& entry, const std::vector<double>& v, bool tf) : e(entry) {
+    if (tf)
+      for (Hdk1Row& r : e.tables[0])
+        for (size_t m = 0; m < r.terms.size(); m += 2) r.terms[m] /= kGravity;
+    h = v[1], A = v[4] * v[2], p3 = v[5], p4 = v[6], p5 = v[7];
+  }
+  // The exponent b of (1 - exp(-2b)) / b = 1 - g2 pi / 2 / g, by Newton's steps from b = 1.
+  double LoopExponent(double g, double g2) const {
+    const double c = 1.0 - g2 * M_PI / 2.0 / g;
+    double b = 1.0 - (1.0 - std::exp(-2.0) - c) / (3.0 * std::exp(-2.0) - 1.0), before = 1.0;
+    if (b > e.bmax) return e.bmax;
+    while (std::fabs(b - before) > 1e-5) {
+      const double E = std::exp(-2.0 * b);
+      const double next = b - ((1.0 - E) / b - c) / ((2.0 * b * E - (1.0 - E)) / (b * b));
+      if (next > e.bmax) return e.bmax;
+      before = b;
+      b = next;
+    }
+    return b;
+  }
+  double Stiffness(double x) const { return 0.1 * p3 * e.Property(1, std::fabs(x / h)) * A / h; }
+  // The skeleton's second component at x.
+  double SkeletonShare(double x) const { return p5 * e.Property(3, std::fabs(x / h)) * Stiffness(x) * x; }
+  // The inner branch from (xb, Tb) towards (xa, Ta) at x.
+  double Branch(double xamp, double Famp, double xa, double Ta, double xb, double Tb, double x, double* second) const {
+    const double xi = x / std::fabs(xamp), xia = xa / std::fabs(xamp), xib = xb / std::fabs(xamp);
+    const double ga = std::fabs(xamp / h), ga2 = p4 * e.Property(2, ga), ga3 = p5 * e.Property(3, ga);
+    const double ga4 = e.Property(4, ga), ba = LoopExponent(ga3, ga2);
+    const double gb = std::fabs(xb / h), gb2 = p4 * e.Property(2, gb), gb3 = p5 * e.Property(3, gb);
+    const double bb = LoopExponent(gb3, gb2), L = e.lambda;
+    const double w = gb > e.gw ? L * L * (2.0 * gb2 * M_PI / 2.0 / gb3 - ((2.0 / bb) * (std::exp(-2.0 * bb) - 1.0) + 2.0))
+                               : 0.0;
+    const double F1 = ((x >= 0.0 ? 1.0 : -1.0) * std::pow(std::fabs(xi), ga4) + xi) * (1.0 - ga3) * 0.5 * Famp;
+    const double G = ga3 * Famp;
+    double F2 = Tb;
+    if (x > xb) {
+      const double D = 2.0 - 2.0 * std::exp(ba * (xib - xia)), r0 = (Tb - Ta) / (-G * D);
+      if (xa * xb > 0.0) {
+        F2 = r0 * G * (2.0 - 2.0 * std::exp(-ba * (xi - xib))) + Tb;
+      } else {
+        const double D1 = D - w * (xib - xia) * std::exp(L * (xib - xia)), r = (Tb - Ta) / (-r0 * G * D1);
+        F2 = r * G * ((2.0 - 2.0 * std::exp(-ba * (xi - xib))) + w * (xi - xib) * std::exp(-L * (xi - xib))) + Tb;
+      }
+    } else if (x < xb) {
+      const double D = 2.0 - 2.0 * std::exp(-ba * (xib - xia)), r0 = (Tb - Ta) / (G * D);
+      if (xa * xb > 0.0) {
+        F2 = Tb - r0 * G * (2.0 - 2.0 * std::exp(ba * (xi - xib)));
+      } else {
+        const double D1 = D + w * (xib - xia) * std::exp(-L * (xib - xia)), r = (Tb - Ta) / (r0 * G * D1);
+        F2 = Tb - r * G * ((2.0 - 2.0 * std::exp(ba * (xi - xib))) - w * (xi - xib) * std::exp(L * (xi - xib)));
+      }
+    }
+    if (second) *second = F2;
+    return F1 + F2;
+  }
+  void Level(int level, bool write) {
+    if (stack.size() < size_t(level)) stack.resize(size_t(level));
+    std::array<double, 4>& r = stack[size_t(level) - 1];
+    if (write) {
+      r = {xP, TP, xQ, TQ};
+    } else {
+      xP = r[0], TP = r[1], xQ = r[2], TQ = r[3];
+    }
+  }
+  double operator()(double x) {
+    const double xamp = std::max(xmax, -xmin), Famp = std::max(Fmax, -Fmin);
+    int reversal = 0;
+    if (x < xo) {
+      if (s == 1) {
+        if (branch == 1) {
+          TQ = SkeletonShare(xo), k = 1, xP = -xo, TP = -TQ;
+        } else if (branch == 10) {
+          Level(k, false);
+          Branch(xamp, Famp, xQ, TQ, xP, TP, xo, &TQ);
+          ++k;
+        }
+        reversal = -1, branch = -10, xQ = xo;
+      }
+      s = -1;
+    } else if (x > xo) {
+      if (s == -1) {
+        if (branch == -1) {
+          TP = SkeletonShare(xo), k = 1, xQ = -xo, TQ = -TP;
+        } else if (branch == -10) {
+          Level(k, false);
+          Branch(xamp, Famp, xP, TP, xQ, TQ, xo, &TP);
+          ++k;
+        }
+        reversal = 1, branch = 10, xP = xo;
+      }
+      s = 1;
+    }
+    if (reversal != 0) Level(k, true);
+    if (branch == 0) branch = s == 1 ? 1 : s == -1 ? -1 : 0;
+    double F = 0.0;
+    bool done = false;
+    if (branch == 10) {
+      while (k > 0) {
+        Level(k, false);
+        if (x < xQ) {
+          F = Branch(xamp, Famp, xQ, TQ, xP, TP, x, nullptr), done = true;
+          break;
+        }
+        k -= 2;
+      }
+      if (!done) branch = 1;
+    } else if (branch == -10) {
+      while (k > 0) {
+        Level(k, false);
+        if (x > xP) {
+          F = Branch(xamp, Famp, xP, TP, xQ, TQ, x, nullptr), done = true;
+          break;
+        }
+        k -= 2;
+      }
+      if (!done) branch = -1;
+    }
+    if (!done) F = Stiffness(x) * x;
+    xmax = std::max(xmax, x), Fmax = std::max(Fmax, F), xmin = std::min(xmin, x), Fmin = std::min(Fmin, F);
+    xo = x, Fo = F;
+    return F;
+  }
+};
+// Typed as: (spare), height, area per unit, entry, count, multipliers of properties 1 to 3. The
+// eigen analysis takes its secant at the element's design amplitude.
+const std::vector<double> k300 = {1, 8.0, 650.0, 2, 2, 1.2, 0.9, 1.1};
+constexpr double k300Amplitude = 1.6;
+
+std::string CaseSections(const DeviceCase& c, const std::string& element) {
+  if (c.code != 300) return "";
+  return Hdk1Sections(kHdk1, 2) + "*FrElInDi\r\n" + element + "," + Number(k300Amplitude) + "\r\n";
+}
+
 std::vector<double> Tf(std::vector<double> values, std::initializer_list<size_t> forces) {
   for (size_t k : forces) values[k] /= kGravity;
   return values;
@@ -808,6 +1018,15 @@ const DeviceCase kCases[] = {
     {"Code5001InTf", 5001, Tf(k5001Both, {0, 4, 6, 8, 9}), true, 0.0,
      [] { return Law(Chain5001(Tf(k5001Both, {0, 4, 6, 8, 9}))); }, 0.0, false, false, 2e-3, false,
      Assembly5001(Tf(k5001Both, {0, 4, 6, 8, 9}))},
+    // An entry of the input's loop sections.
+    {"Code300", 300, k300, false, 0.0, [] { return Law(Device300(kHdk1, k300, false)); },
+     Device300(kHdk1, k300, false).Stiffness(k300Amplitude), false, false, 2e-3, false},
+    {"Code300InTf", 300, k300, true, 0.0, [] { return Law(Device300(kHdk1, k300, true)); },
+     Device300(kHdk1, k300, false).Stiffness(k300Amplitude), false, false, 2e-3, false},
+    {"Code300BetweenFloors", 300, k300, false, 0.0, [] { return Law(Device300(kHdk1, k300, false)); },
+     Device300(kHdk1, k300, false).Stiffness(k300Amplitude), true, false, 2e-3, false},
+    {"Code300InY", 300, k300, false, 0.0, [] { return Law(Device300(kHdk1, k300, false)); },
+     Device300(kHdk1, k300, false).Stiffness(k300Amplitude), false, false, 2e-3, true},
 };
 // clang-format on
 
