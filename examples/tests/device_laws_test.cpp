@@ -810,7 +810,8 @@ struct Device300 {
       if (xa * xb > 0.0) {
         F2 = r0 * G * (2.0 - 2.0 * std::exp(-ba * (xi - xib))) + Tb;
       } else {
-        const double D1 = D - w * (xib - xia) * std::exp(L * (xib - xia)), r = (Tb - Ta) / (-r0 * G * D1);
+        // Across zero the branch still ends at its target: a branch that missed it would jump.
+        const double D1 = D - w * (xib - xia) * std::exp(L * (xib - xia)), r = (Tb - Ta) / (-G * D1);
         F2 = r * G * ((2.0 - 2.0 * std::exp(-ba * (xi - xib))) + w * (xi - xib) * std::exp(-L * (xi - xib))) + Tb;
       }
     } else if (x < xb) {
@@ -818,7 +819,7 @@ struct Device300 {
       if (xa * xb > 0.0) {
         F2 = Tb - r0 * G * (2.0 - 2.0 * std::exp(ba * (xi - xib)));
       } else {
-        const double D1 = D + w * (xib - xia) * std::exp(-L * (xib - xia)), r = (Tb - Ta) / (r0 * G * D1);
+        const double D1 = D + w * (xib - xia) * std::exp(-L * (xib - xia)), r = (Tb - Ta) / (G * D1);
         F2 = Tb - r * G * ((2.0 - 2.0 * std::exp(ba * (xi - xib))) - w * (xi - xib) * std::exp(L * (xi - xib)));
       }
     }
