@@ -64,6 +64,13 @@ struct Device91 {
     Fn = -F1;
   }
   double Elastic() const { return n * c * c * K0s; }
+  // The secant of the skeleton at the element's amplitude a, as the eigen analysis takes it.
+  double AtAmplitude(double a) const {
+    const double d = c * a, dy = F1 / K0s, x2 = (Fmax - F1) / K1 + dy;
+    const double F = d <= dy ? K0s * d : d <= x2 ? (d - dy) * K1 + F1
+                                                 : Fmax;
+    return n * F / d * c * c;
+  }
   double operator()(double u) {
     const double d = c * u;
     int R = 0;
@@ -168,6 +175,12 @@ struct Device92 {
   }
   int dir = 0;
   double Elastic() const { return a1 + a4; }
+  double AtAmplitude(double d) const {
+    const double FA = d <= xA ? a1 * d : (d - xA) * kA2 + a2;
+    const double FB = d <= x1 ? a4 * d : d <= x2 ? (d - x1) * kB1 + a5
+                                                 : (d - x2) * kB2 + a7;
+    return (FA + FB) / d;
+  }
   double operator()(double u) {
     const double xo = x;
     int R = 0, moving = 0;
@@ -894,14 +907,17 @@ struct Device300 {
     return F;
   }
 };
-// Typed as: (spare), height, area per unit, entry, count, multipliers of properties 1 to 3. The
-// eigen analysis takes its secant at the element's design amplitude.
+// Typed as: (spare), height, area per unit, entry, count, multipliers of properties 1 to 3.
 const std::vector<double> k300 = {1, 8.0, 650.0, 2, 2, 1.2, 0.9, 1.1};
-constexpr double k300Amplitude = 1.6;
 
+// The eigen analysis takes a device's secant at the element's design amplitude: given to the
+// code-300 cases and to those named so.
+constexpr double kDesignAmplitude = 1.6;
 std::string CaseSections(const DeviceCase& c, const std::string& element) {
-  if (c.code != 300) return "";
-  return Hdk1Sections(kHdk1, 2) + "*FrElInDi\r\n" + element + "," + Number(k300Amplitude) + "\r\n";
+  const std::string name = c.name;
+  const bool amplitude = c.code == 300 || name.find("AtAmplitude") != std::string::npos;
+  return (c.code == 300 ? Hdk1Sections(kHdk1, 2) : std::string()) +
+         (amplitude ? "*FrElInDi\r\n" + element + "," + Number(kDesignAmplitude) + "\r\n" : std::string());
 }
 
 std::vector<double> Tf(std::vector<double> values, std::initializer_list<size_t> forces) {
@@ -1019,15 +1035,25 @@ const DeviceCase kCases[] = {
     {"Code5001InTf", 5001, Tf(k5001Both, {0, 4, 6, 8, 9}), true, 0.0,
      [] { return Law(Chain5001(Tf(k5001Both, {0, 4, 6, 8, 9}))); }, 0.0, false, false, 2e-3, false,
      Assembly5001(Tf(k5001Both, {0, 4, 6, 8, 9}))},
+    // At a design amplitude beyond the first break.
+    {"Code91AtAmplitude", 91, k91Every, false, 0.0, [] { return Law(Device91(k91Every)); },
+     Device91(k91Every).AtAmplitude(kDesignAmplitude)},
+    {"Code91AtAmplitudeInY", 91, Tf(k91Every, {0, 1, 3, 5, 8}), true, 0.0,
+     [] { return Law(Device91(Tf(k91Every, {0, 1, 3, 5, 8}))); }, Device91(k91Every).AtAmplitude(kDesignAmplitude),
+     false, false, 2e-3, true},
+    {"Code92AtAmplitude", 92, k92, false, 0.0, [] { return Law(Device92(k92)); },
+     Device92(k92).AtAmplitude(kDesignAmplitude)},
+    {"Code92AtAmplitudeBetweenFloorsInTf", 92, Tf(k92, {0, 1, 3, 4, 6}), true, 0.0,
+     [] { return Law(Device92(Tf(k92, {0, 1, 3, 4, 6}))); }, Device92(k92).AtAmplitude(kDesignAmplitude), true},
     // An entry of the input's loop sections.
     {"Code300", 300, k300, false, 0.0, [] { return Law(Device300(kHdk1, k300, false)); },
-     Device300(kHdk1, k300, false).Stiffness(k300Amplitude), false, false, 2e-3, false},
+     Device300(kHdk1, k300, false).Stiffness(kDesignAmplitude), false, false, 2e-3, false},
     {"Code300InTf", 300, k300, true, 0.0, [] { return Law(Device300(kHdk1, k300, true)); },
-     Device300(kHdk1, k300, false).Stiffness(k300Amplitude), false, false, 2e-3, false},
+     Device300(kHdk1, k300, false).Stiffness(kDesignAmplitude), false, false, 2e-3, false},
     {"Code300BetweenFloors", 300, k300, false, 0.0, [] { return Law(Device300(kHdk1, k300, false)); },
-     Device300(kHdk1, k300, false).Stiffness(k300Amplitude), true, false, 2e-3, false},
+     Device300(kHdk1, k300, false).Stiffness(kDesignAmplitude), true, false, 2e-3, false},
     {"Code300InY", 300, k300, false, 0.0, [] { return Law(Device300(kHdk1, k300, false)); },
-     Device300(kHdk1, k300, false).Stiffness(k300Amplitude), false, false, 2e-3, true},
+     Device300(kHdk1, k300, false).Stiffness(kDesignAmplitude), false, false, 2e-3, true},
 };
 // clang-format on
 
