@@ -9,6 +9,7 @@
 #include <array>
 #include <cmath>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -458,9 +459,14 @@ struct DeviceHistory {
   std::vector<double> deviceDamping;  // the devices' matrix the eigenvalue program stored (superstructure)
 };
 
-DeviceHistory RunDevice(const std::string& text, const std::string& history) {
+// The catalogue files a case puts in the solver folder in place of the installed ones.
+std::map<std::string, std::string> CaseCatalogues(const DeviceCase& c);
+
+DeviceHistory RunDevice(const std::string& text, const std::string& history,
+                        const std::map<std::string, std::string>& catalogues) {
   DeviceHistory h;
   chaintest::Chain chain(chaintest::Chain::FromText{}, "device", text);
+  for (const auto& [name, content] : catalogues) testsupport::WriteBytes(chain.solver + "/" + name, content);
   chain.RunThroughResponse();
   if (testing::Test::HasFatalFailure()) {
     for (const std::string& l : chain.Report()) ADD_FAILURE() << l;
@@ -490,8 +496,11 @@ class DeviceLaws : public testing::TestWithParam<DeviceCase> {};
 
 TEST_P(DeviceLaws, PrintedForcesFollowTheDeviceLaw) {
   const DeviceCase& c = GetParam();
-  const DeviceHistory run = RunDevice(Building(c), c.y ? "El-Y0102.csv" : c.between ? "El-X0103.csv"
-                                                                                    : "El-X0102.csv");
+  const DeviceHistory run = RunDevice(Building(c),
+                                      c.y         ? "El-Y0102.csv"
+                                      : c.between ? "El-X0103.csv"
+                                                  : "El-X0102.csv",
+                                      CaseCatalogues(c));
   ASSERT_GT(run.u.size(), 300u);
   ASSERT_EQ(run.F.size(), run.u.size());
   // The eigen analysis: the members and the device's elastic stiffness (masses of 1 kN s2/cm).
@@ -915,7 +924,7 @@ const std::vector<double> k300 = {1, 8.0, 650.0, 2, 2, 1.2, 0.9, 1.1};
 constexpr double kDesignAmplitude = 1.6;
 std::string CaseSections(const DeviceCase& c, const std::string& element) {
   const std::string name = c.name;
-  const bool amplitude = c.code == 300 || name.find("AtAmplitude") != std::string::npos;
+  const bool amplitude = c.code == 300 || c.code == 301 || name.find("AtAmplitude") != std::string::npos;
   return (c.code == 300 ? Hdk1Sections(kHdk1, 2) : std::string()) +
          (amplitude ? "*FrElInDi\r\n" + element + "," + Number(kDesignAmplitude) + "\r\n" : std::string());
 }
@@ -923,6 +932,12 @@ std::string CaseSections(const DeviceCase& c, const std::string& element) {
 std::vector<double> Tf(std::vector<double> values, std::initializer_list<size_t> forces) {
   for (size_t k : forces) values[k] /= kGravity;
   return values;
+}
+
+// Code 301 reads the same entry from its catalogue file.
+std::map<std::string, std::string> CaseCatalogues(const DeviceCase& c) {
+  if (c.code != 301) return {};
+  return {{"BSHDRK01.KX5", "C Loop family catalogue of the test\r\n" + Hdk1Sections(kHdk1, 2)}};
 }
 
 const DeviceCase kCases[] = {
@@ -1035,6 +1050,10 @@ const DeviceCase kCases[] = {
     {"Code5001InTf", 5001, Tf(k5001Both, {0, 4, 6, 8, 9}), true, 0.0,
      [] { return Law(Chain5001(Tf(k5001Both, {0, 4, 6, 8, 9}))); }, 0.0, false, false, 2e-3, false,
      Assembly5001(Tf(k5001Both, {0, 4, 6, 8, 9}))},
+    {"Code301", 301, k300, false, 0.0, [] { return Law(Device300(kHdk1, k300, false)); },
+     Device300(kHdk1, k300, false).Stiffness(kDesignAmplitude)},
+    {"Code301InTf", 301, k300, true, 0.0, [] { return Law(Device300(kHdk1, k300, true)); },
+     Device300(kHdk1, k300, false).Stiffness(kDesignAmplitude)},
     // At a design amplitude beyond the first break.
     {"Code91AtAmplitude", 91, k91Every, false, 0.0, [] { return Law(Device91(k91Every)); },
      Device91(k91Every).AtAmplitude(kDesignAmplitude)},
