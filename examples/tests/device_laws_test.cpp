@@ -752,6 +752,14 @@ const Hdk1Entry kHdk1 = {{{{0.05, 0.8, {3.0, 0.0, -1.5, 0.5, 0.2, 2.0}}, {0.8, 5
                          0.02,
                          1.5};
 
+// The same with the loop exponent held at a limit below its root, so that branches across zero
+// carry their correction term.
+Hdk1Entry Capped(Hdk1Entry e) {
+  e.bmax = 1.6;
+  return e;
+}
+const Hdk1Entry kHdk1Capped = Capped(kHdk1);
+
 // The input's loop sections holding the entry as number `number`, its stiffness terms in the data's
 // force unit of kN.
 std::string Hdk1Sections(const Hdk1Entry& e, int number) {
@@ -918,6 +926,7 @@ struct Device300 {
 };
 // Typed as: (spare), height, area per unit, entry, count, multipliers of properties 1 to 3.
 const std::vector<double> k300 = {1, 8.0, 650.0, 2, 2, 1.2, 0.9, 1.1};
+const std::vector<double> k300Capped = {1, 8.0, 650.0, 3, 2, 1.2, 0.9, 1.1};
 
 // The eigen analysis takes a device's secant at the element's design amplitude: given to the
 // code-300 cases and to those named so.
@@ -925,7 +934,7 @@ constexpr double kDesignAmplitude = 1.6;
 std::string CaseSections(const DeviceCase& c, const std::string& element) {
   const std::string name = c.name;
   const bool amplitude = c.code == 300 || c.code == 301 || name.find("AtAmplitude") != std::string::npos;
-  return (c.code == 300 ? Hdk1Sections(kHdk1, 2) : std::string()) +
+  return (c.code == 300 ? Hdk1Sections(kHdk1, 2) + Hdk1Sections(kHdk1Capped, 3) : std::string()) +
          (amplitude ? "*FrElInDi\r\n" + element + "," + Number(kDesignAmplitude) + "\r\n" : std::string());
 }
 
@@ -1071,6 +1080,8 @@ const DeviceCase kCases[] = {
      Device300(kHdk1, k300, false).Stiffness(kDesignAmplitude), false, false, 2e-3, false},
     {"Code300BetweenFloors", 300, k300, false, 0.0, [] { return Law(Device300(kHdk1, k300, false)); },
      Device300(kHdk1, k300, false).Stiffness(kDesignAmplitude), true, false, 2e-3, false},
+    {"Code300CorrectedAcrossZero", 300, k300Capped, false, 0.0, [] { return Law(Device300(kHdk1Capped, k300Capped, false)); },
+     Device300(kHdk1Capped, k300Capped, false).Stiffness(kDesignAmplitude)},
     {"Code300InY", 300, k300, false, 0.0, [] { return Law(Device300(kHdk1, k300, false)); },
      Device300(kHdk1, k300, false).Stiffness(kDesignAmplitude), false, false, 2e-3, true},
 };
