@@ -1091,3 +1091,34 @@ INSTANTIATE_TEST_SUITE_P(Typed, DeviceLaws, testing::ValuesIn(kCases),
                          [](const testing::TestParamInfo<DeviceCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+// Code 1031 heated by its own work: a thin layer, so that the temperature rises by some degrees
+// within the record. The same building in kN and in tf deforms alike and its device carries the
+// same forces (in tf the kN ones over g): the heating of a step's work must not depend on the
+// force unit. Without the heating the forces differ, so the heating is seen.
+TEST(DeviceHeating, Code1031HeatsAlikeInKnAndTf) {
+  const std::vector<double> heated = {111, 300.0, 0.1875, 1, 24.0, 1, 0.7, 0, 0.0, 1.15, 18.0, 1.5, 2};
+  std::vector<double> unheated = heated;
+  unheated[3] = 0;
+  auto run = [](const std::vector<double>& values, bool tf) {
+    const DeviceCase c{"Code1031Heating", 1031, values, tf, 0.0, nullptr, 0.0, false, false, 2e-3, false, -1.0};
+    return RunDevice(Building(c), "El-X0102.csv", {});
+  };
+  const DeviceHistory kn = run(heated, false), tf = run(heated, true), cold = run(unheated, false);
+  ASSERT_GT(kn.u.size(), 300u);
+  ASSERT_EQ(tf.u.size(), kn.u.size());
+  ASSERT_EQ(cold.u.size(), kn.u.size());
+  double largest = 0.0, warmed = 0.0;
+  for (size_t i = 0; i < kn.F.size(); ++i) largest = std::max(largest, std::fabs(kn.F[i]));
+  ASSERT_GT(largest, 1.0);
+  int wrong = 0;
+  for (size_t i = 0; i < kn.F.size(); ++i) {
+    warmed = std::max(warmed, std::fabs(kn.F[i] - cold.F[i]));
+    if ((std::fabs(tf.F[i] * kGravity - kn.F[i]) > 2e-3 * largest || std::fabs(tf.u[i] - kn.u[i]) > 1e-3) &&
+        ++wrong <= 5)
+      ADD_FAILURE() << "step " << i + 1 << ": in kN " << kn.u[i] << " cm, " << kn.F[i] << " kN; in tf " << tf.u[i]
+                    << " cm, " << tf.F[i] * kGravity << " kN";
+  }
+  EXPECT_EQ(wrong, 0) << "steps whose force in tf is not the one in kN";
+  EXPECT_GT(warmed, 0.01 * largest) << "the heating changes the forces";
+}
