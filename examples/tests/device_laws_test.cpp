@@ -1090,21 +1090,26 @@ const DeviceCase kCases[] = {
 INSTANTIATE_TEST_SUITE_P(Typed, DeviceLaws, testing::ValuesIn(kCases),
                          [](const testing::TestParamInfo<DeviceCase>& info) { return std::string(info.param.name); });
 
-}  // namespace
-
-// Code 1031 heated by its own work: a thin layer, so that the temperature rises by some degrees
+// Devices heated by their own work: thin layers, so that the temperature rises by some degrees
 // within the record. The same building in kN and in tf deforms alike and its device carries the
 // same forces (in tf the kN ones over g): the heating of a step's work must not depend on the
 // force unit. Without the heating the forces differ, so the heating is seen.
-TEST(DeviceHeating, Code1031HeatsAlikeInKnAndTf) {
-  const std::vector<double> heated = {111, 300.0, 0.1875, 1, 24.0, 1, 0.7, 0, 0.0, 1.15, 18.0, 1.5, 2};
-  std::vector<double> unheated = heated;
-  unheated[3] = 0;
-  auto run = [](const std::vector<double>& values, bool tf) {
-    const DeviceCase c{"Code1031Heating", 1031, values, tf, 0.0, nullptr, 0.0, false, false, 2e-3, false, -1.0};
+struct HeatedDevice {
+  const char* name;
+  int code;
+  std::vector<double> heated, unheated;
+};
+std::ostream& operator<<(std::ostream& out, const HeatedDevice& d) { return out << d.name; }
+
+class DeviceHeating : public testing::TestWithParam<HeatedDevice> {};
+
+TEST_P(DeviceHeating, HeatsAlikeInKnAndTf) {
+  const HeatedDevice& d = GetParam();
+  auto run = [&](const std::vector<double>& values, bool tf) {
+    const DeviceCase c{d.name, d.code, values, tf, 0.0, nullptr, 0.0, false, false, 2e-3, false, -1.0};
     return RunDevice(Building(c), "El-X0102.csv", {});
   };
-  const DeviceHistory kn = run(heated, false), tf = run(heated, true), cold = run(unheated, false);
+  const DeviceHistory kn = run(d.heated, false), tf = run(d.heated, true), cold = run(d.unheated, false);
   ASSERT_GT(kn.u.size(), 300u);
   ASSERT_EQ(tf.u.size(), kn.u.size());
   ASSERT_EQ(cold.u.size(), kn.u.size());
@@ -1122,3 +1127,15 @@ TEST(DeviceHeating, Code1031HeatsAlikeInKnAndTf) {
   EXPECT_EQ(wrong, 0) << "steps whose force in tf is not the one in kN";
   EXPECT_GT(warmed, 0.01 * largest) << "the heating changes the forces";
 }
+
+// Code 1031 typed as above, its temperature mode 1 (heated) or 0; code 3013 with its heating
+// switch (the third integer) on or off.
+const HeatedDevice kHeated[] = {
+    {"Code1031", 1031, {111, 300.0, 0.1875, 1, 24.0, 1, 0.7, 0, 0.0, 1.15, 18.0, 1.5, 2}, {111, 300.0, 0.1875, 0, 24.0, 1, 0.7, 0, 0.0, 1.15, 18.0, 1.5, 2}},
+    {"Code3013", 3013, {1, 250.0, 0.25, 1, 20.0, 1.0, 0, 0, 1, 1.0, 0, 0.0, 0.0, 1.0, 1}, {1, 250.0, 0.25, 0, 20.0, 1.0, 0, 0, 1, 1.0, 0, 0.0, 0.0, 1.0, 1}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Typed, DeviceHeating, testing::ValuesIn(kHeated),
+                         [](const testing::TestParamInfo<HeatedDevice>& info) { return std::string(info.param.name); });
+
+}  // namespace
