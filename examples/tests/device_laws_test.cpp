@@ -945,6 +945,16 @@ std::vector<double> Tf(std::vector<double> values, std::initializer_list<size_t>
 
 // Code 301 reads the same entry from its catalogue file.
 std::map<std::string, std::string> CaseCatalogues(const DeviceCase& c) {
+  if (c.code == 13001) {
+    // Entry 1 of the viscous inertial devices: the fifteen parameters of its law.
+    std::string row = "         1";
+    for (double v : {0.01, 0.02, 0.005, 0.04, 0.1, 0.5, 0.004, 0.01, 80000.0, 0.1, 0.05, 1.0, 1.0, 10.0, 1000.0}) {
+      char text[32];
+      std::snprintf(text, sizeof text, "%20.6f", v);
+      row += text;
+    }
+    return {{"RDT13001.KX5", row + "RDT-1     \r\n"}};
+  }
   if (c.code != 301) return {};
   return {{"BSHDRK01.KX5", "C Loop family catalogue of the test\r\n" + Hdk1Sections(kHdk1, 2)}};
 }
@@ -1107,9 +1117,11 @@ TEST_P(DeviceHeating, HeatsAlikeInKnAndTf) {
   const HeatedDevice& d = GetParam();
   auto run = [&](const std::vector<double>& values, bool tf) {
     const DeviceCase c{d.name, d.code, values, tf, 0.0, nullptr, 0.0, false, false, 2e-3, false, -1.0};
-    return RunDevice(Building(c), "El-X0102.csv", {});
+    return RunDevice(Building(c), "El-X0102.csv", CaseCatalogues(c));
   };
-  const DeviceHistory kn = run(d.heated, false), tf = run(d.heated, true), cold = run(d.unheated, false);
+  // A device that always heats is held in kN and tf alone.
+  const DeviceHistory kn = run(d.heated, false), tf = run(d.heated, true),
+                      cold = run(d.unheated.empty() ? d.heated : d.unheated, false);
   ASSERT_GT(kn.u.size(), 300u);
   ASSERT_EQ(tf.u.size(), kn.u.size());
   ASSERT_EQ(cold.u.size(), kn.u.size());
@@ -1125,7 +1137,9 @@ TEST_P(DeviceHeating, HeatsAlikeInKnAndTf) {
                     << " cm, " << tf.F[i] * kGravity << " kN";
   }
   EXPECT_EQ(wrong, 0) << "steps whose force in tf is not the one in kN";
-  EXPECT_GT(warmed, 0.01 * largest) << "the heating changes the forces";
+  if (!d.unheated.empty()) {
+    EXPECT_GT(warmed, 0.01 * largest) << "the heating changes the forces";
+  }
 }
 
 // Code 1031 typed as above, its temperature mode 1 (heated) or 0; code 3013 with its heating
@@ -1133,6 +1147,9 @@ TEST_P(DeviceHeating, HeatsAlikeInKnAndTf) {
 const HeatedDevice kHeated[] = {
     {"Code1031", 1031, {111, 300.0, 0.1875, 1, 24.0, 1, 0.7, 0, 0.0, 1.15, 18.0, 1.5, 2}, {111, 300.0, 0.1875, 0, 24.0, 1, 0.7, 0, 0.0, 1.15, 18.0, 1.5, 2}},
     {"Code3013", 3013, {1, 250.0, 0.25, 1, 20.0, 1.0, 0, 0, 1, 1.0, 0, 0.0, 0.0, 1.0, 1}, {1, 250.0, 0.25, 0, 20.0, 1.0, 0, 0, 1, 1.0, 0, 0.0, 0.0, 1.0, 1}},
+    // Catalogue entry 1 of the viscous inertial devices: entry, series switch, series stiffness,
+    // temperature, force scale, angle, multiplier, count.
+    {"Code13001", 13001, {1, 0, 0.0, 22.0, 3.0, 10.0, 1.5, 2}, {}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Typed, DeviceHeating, testing::ValuesIn(kHeated),
