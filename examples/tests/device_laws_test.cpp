@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -63,6 +65,13 @@ struct Device91 {
     Fn = -F1;
   }
   double Elastic() const { return n * c * c * K0s; }
+  // The secant of the skeleton at the element's amplitude a, as the eigen analysis takes it.
+  double AtAmplitude(double a) const {
+    const double d = c * a, dy = F1 / K0s, x2 = (Fmax - F1) / K1 + dy;
+    const double F = d <= dy ? K0s * d : d <= x2 ? (d - dy) * K1 + F1
+                                                 : Fmax;
+    return n * F / d * c * c;
+  }
   double operator()(double u) {
     const double d = c * u;
     int R = 0;
@@ -167,6 +176,12 @@ struct Device92 {
   }
   int dir = 0;
   double Elastic() const { return a1 + a4; }
+  double AtAmplitude(double d) const {
+    const double FA = d <= xA ? a1 * d : (d - xA) * kA2 + a2;
+    const double FB = d <= x1 ? a4 * d : d <= x2 ? (d - x1) * kB1 + a5
+                                                 : (d - x2) * kB2 + a7;
+    return (FA + FB) / d;
+  }
   double operator()(double u) {
     const double xo = x;
     int R = 0, moving = 0;
@@ -369,6 +384,9 @@ std::string Values(const std::vector<double>& values) {
   return t;
 }
 
+// The sections a case's input holds besides, with the device element's keys.
+std::string CaseSections(const DeviceCase& c, const std::string& element);
+
 // Storeys of 980 kN (a mass of 1 kN s2/cm) on members of 150 kN/cm, with the device of definition 1
 // beside the first storey (down to the base) or, with `between`, beside the second of two storeys
 // (between two floors), under the first 4 s of El Centro NS, every step printed. The device is the
@@ -392,7 +410,7 @@ std::string BuildingInY(const DeviceCase& c) {
            "1,2,0.02", "*WaveData", "1,2,ELCENTRO,3,0.0,0.0,0.0,1.0,0.0", "*WaveTime", "1,0.0,4.0,0.01,1,0.0,4.0,0.01",
            "*CaseWave", "1,1,1"})
     line(l);
-  return t;
+  return t + CaseSections(c, "2,1,1,2,2");
 }
 
 std::string Building(const DeviceCase& c) {
@@ -431,7 +449,7 @@ std::string Building(const DeviceCase& c) {
   line("1,0.0,4.0,0.01,1,0.0,4.0,0.01");
   line("*CaseWave");
   line("1,1,1");
-  return t;
+  return t + CaseSections(c, device);
 }
 
 struct DeviceHistory {
@@ -441,9 +459,14 @@ struct DeviceHistory {
   std::vector<double> deviceDamping;  // the devices' matrix the eigenvalue program stored (superstructure)
 };
 
-DeviceHistory RunDevice(const std::string& text, const std::string& history) {
+// The catalogue files a case puts in the solver folder in place of the installed ones.
+std::map<std::string, std::string> CaseCatalogues(const DeviceCase& c);
+
+DeviceHistory RunDevice(const std::string& text, const std::string& history,
+                        const std::map<std::string, std::string>& catalogues) {
   DeviceHistory h;
   chaintest::Chain chain(chaintest::Chain::FromText{}, "device", text);
+  for (const auto& [name, content] : catalogues) testsupport::WriteBytes(chain.solver + "/" + name, content);
   chain.RunThroughResponse();
   if (testing::Test::HasFatalFailure()) {
     for (const std::string& l : chain.Report()) ADD_FAILURE() << l;
@@ -473,8 +496,11 @@ class DeviceLaws : public testing::TestWithParam<DeviceCase> {};
 
 TEST_P(DeviceLaws, PrintedForcesFollowTheDeviceLaw) {
   const DeviceCase& c = GetParam();
-  const DeviceHistory run = RunDevice(Building(c), c.y ? "El-Y0102.csv" : c.between ? "El-X0103.csv"
-                                                                                    : "El-X0102.csv");
+  const DeviceHistory run = RunDevice(Building(c),
+                                      c.y         ? "El-Y0102.csv"
+                                      : c.between ? "El-X0103.csv"
+                                                  : "El-X0102.csv",
+                                      CaseCatalogues(c));
   ASSERT_GT(run.u.size(), 300u);
   ASSERT_EQ(run.F.size(), run.u.size());
   // The eigen analysis: the members and the device's elastic stiffness (masses of 1 kN s2/cm).
@@ -693,9 +719,244 @@ const double k4005Velocity = (1.0 - 0.55 * std::exp(-0.019 * 10.0 * 0.5)) * 2 * 
 // the divisor.
 constexpr double k4005Equivalent = 2 * 40.0 * 3.0 * 0.047 * 1.2 / 0.1;
 
+// Code 300: an HDK1 entry of the input's loop sections, typed as: (spare), height, area per unit,
+// entry, count, and the multipliers of properties 1 to 3. Property k of the entry at strain g is
+// the sum of six power terms of its first row whose bounds take g.
+struct Hdk1Row {
+  double lower, upper;
+  std::vector<double> terms;  // c1, e1, ..., c6, e6
+};
+struct Hdk1Entry {
+  std::vector<Hdk1Row> tables[4];
+  double bmax, gw, lambda;
+  double Property(int k, double g) const {
+    const std::vector<Hdk1Row>& rows = tables[k - 1];
+    const Hdk1Row* row = &rows.back();
+    for (const Hdk1Row& r : rows)
+      if (g < r.lower || g <= r.upper) {
+        row = &r;
+        break;
+      }
+    double sum = 0.0;
+    for (size_t m = 0; m + 1 < row->terms.size(); m += 2) sum += row->terms[m] * std::pow(g, row->terms[m + 1]);
+    return sum;
+  }
+};
+// Strain-softening stiffness in two rows, a damping share and a component share that grow with the
+// strain, a loop shape above 1, a correction above a threshold.
+const Hdk1Entry kHdk1 = {{{{0.05, 0.8, {3.0, 0.0, -1.5, 0.5, 0.2, 2.0}}, {0.8, 5.0, {1.9, 0.0, -0.2, 1.0}}},
+                          {{0.0, 5.0, {0.12, 0.0, 0.1, 0.7}}},
+                          {{0.0, 5.0, {0.45, 0.0, 0.2, 1.0}}},
+                          {{0.0, 5.0, {1.4, 0.0, 0.3, 1.0}}}},
+                         4.0,
+                         0.02,
+                         1.5};
+
+// The same with the loop exponent held at a limit below its root, so that branches across zero
+// carry their correction term.
+Hdk1Entry Capped(Hdk1Entry e) {
+  e.bmax = 1.6;
+  return e;
+}
+const Hdk1Entry kHdk1Capped = Capped(kHdk1);
+
+// The input's loop sections holding the entry as number `number`, its stiffness terms in the data's
+// force unit of kN.
+std::string Hdk1Sections(const Hdk1Entry& e, int number) {
+  auto i10 = [](int v) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%10d", v);
+    return std::string(text);
+  };
+  auto f20 = [](double v) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%20.10f", v);
+    return std::string(text);
+  };
+  std::string t = "*HDK1     \r\n" + i10(number);
+  for (const auto& rows : e.tables) t += i10(static_cast<int>(rows.size()));
+  t += i10(3) + "HDK-LAW   \r\n*HDK1Data \r\n";
+  auto row = [&](int table, int r, std::vector<double> values) {
+    values.resize(20, 0.0);
+    t += i10(number) + i10(table) + i10(r);
+    for (double v : values) t += f20(v);
+    t += "\r\n";
+  };
+  for (int k = 0; k < 4; ++k)
+    for (size_t r = 0; r < e.tables[k].size(); ++r) {
+      std::vector<double> values = {e.tables[k][r].lower, e.tables[k][r].upper};
+      values.insert(values.end(), e.tables[k][r].terms.begin(), e.tables[k][r].terms.end());
+      row(k + 1, static_cast<int>(r) + 1, values);
+    }
+  row(5, 1, {0.0, e.bmax});
+  row(5, 2, {e.gw});
+  row(5, 3, {e.lambda});
+  return t;
+}
+
+struct Device300 {
+  Hdk1Entry e;
+  double h, A, p3, p4, p5;
+  int s = 0, branch = 0, k = 0;
+  double xP = 0.0, TP = 0.0, xQ = 0.0, TQ = 0.0, xmax = 0.0, Fmax = 0.0, xmin = 0.0, Fmin = 0.0, xo = 0.0, Fo = 0.0;
+  std::vector<std::array<double, 4>> stack;  // level k: xP, TP, xQ, TQ
+  Device300(const Hdk1Entry& entry, const std::vector<double>& v, bool tf) : e(entry) {
+    if (tf)
+      for (Hdk1Row& r : e.tables[0])
+        for (size_t m = 0; m < r.terms.size(); m += 2) r.terms[m] /= kGravity;
+    h = v[1], A = v[4] * v[2], p3 = v[5], p4 = v[6], p5 = v[7];
+  }
+  // The exponent b of (1 - exp(-2b)) / b = 1 - g2 pi / 2 / g, by Newton's steps from b = 1.
+  double LoopExponent(double g, double g2) const {
+    const double c = 1.0 - g2 * M_PI / 2.0 / g;
+    double b = 1.0 - (1.0 - std::exp(-2.0) - c) / (3.0 * std::exp(-2.0) - 1.0), before = 1.0;
+    if (b > e.bmax) return e.bmax;
+    while (std::fabs(b - before) > 1e-5) {
+      const double E = std::exp(-2.0 * b);
+      const double next = b - ((1.0 - E) / b - c) / ((2.0 * b * E - (1.0 - E)) / (b * b));
+      if (next > e.bmax) return e.bmax;
+      before = b;
+      b = next;
+    }
+    return b;
+  }
+  double Stiffness(double x) const { return 0.1 * p3 * e.Property(1, std::fabs(x / h)) * A / h; }
+  // The skeleton's second component at x.
+  double SkeletonShare(double x) const { return p5 * e.Property(3, std::fabs(x / h)) * Stiffness(x) * x; }
+  // The inner branch from (xb, Tb) towards (xa, Ta) at x.
+  double Branch(double xamp, double Famp, double xa, double Ta, double xb, double Tb, double x, double* second) const {
+    const double xi = x / std::fabs(xamp), xia = xa / std::fabs(xamp), xib = xb / std::fabs(xamp);
+    const double ga = std::fabs(xamp / h), ga2 = p4 * e.Property(2, ga), ga3 = p5 * e.Property(3, ga);
+    const double ga4 = e.Property(4, ga), ba = LoopExponent(ga3, ga2);
+    const double gb = std::fabs(xb / h), gb2 = p4 * e.Property(2, gb), gb3 = p5 * e.Property(3, gb);
+    const double bb = LoopExponent(gb3, gb2), L = e.lambda;
+    const double w = gb > e.gw ? L * L * (2.0 * gb2 * M_PI / 2.0 / gb3 - ((2.0 / bb) * (std::exp(-2.0 * bb) - 1.0) + 2.0))
+                               : 0.0;
+    const double F1 = ((x >= 0.0 ? 1.0 : -1.0) * std::pow(std::fabs(xi), ga4) + xi) * (1.0 - ga3) * 0.5 * Famp;
+    const double G = ga3 * Famp;
+    double F2 = Tb;
+    if (x > xb) {
+      const double D = 2.0 - 2.0 * std::exp(ba * (xib - xia)), r0 = (Tb - Ta) / (-G * D);
+      if (xa * xb > 0.0) {
+        F2 = r0 * G * (2.0 - 2.0 * std::exp(-ba * (xi - xib))) + Tb;
+      } else {
+        // Across zero the branch still ends at its target: a branch that missed it would jump.
+        const double D1 = D - w * (xib - xia) * std::exp(L * (xib - xia)), r = (Tb - Ta) / (-G * D1);
+        F2 = r * G * ((2.0 - 2.0 * std::exp(-ba * (xi - xib))) + w * (xi - xib) * std::exp(-L * (xi - xib))) + Tb;
+      }
+    } else if (x < xb) {
+      const double D = 2.0 - 2.0 * std::exp(-ba * (xib - xia)), r0 = (Tb - Ta) / (G * D);
+      if (xa * xb > 0.0) {
+        F2 = Tb - r0 * G * (2.0 - 2.0 * std::exp(ba * (xi - xib)));
+      } else {
+        const double D1 = D + w * (xib - xia) * std::exp(-L * (xib - xia)), r = (Tb - Ta) / (G * D1);
+        F2 = Tb - r * G * ((2.0 - 2.0 * std::exp(ba * (xi - xib))) - w * (xi - xib) * std::exp(L * (xi - xib)));
+      }
+    }
+    if (second) *second = F2;
+    return F1 + F2;
+  }
+  void Level(int level, bool write) {
+    if (stack.size() < size_t(level)) stack.resize(size_t(level));
+    std::array<double, 4>& r = stack[size_t(level) - 1];
+    if (write) {
+      r = {xP, TP, xQ, TQ};
+    } else {
+      xP = r[0], TP = r[1], xQ = r[2], TQ = r[3];
+    }
+  }
+  double operator()(double x) {
+    const double xamp = std::max(xmax, -xmin), Famp = std::max(Fmax, -Fmin);
+    int reversal = 0;
+    if (x < xo) {
+      if (s == 1) {
+        if (branch == 1) {
+          TQ = SkeletonShare(xo), k = 1, xP = -xo, TP = -TQ;
+        } else if (branch == 10) {
+          Level(k, false);
+          Branch(xamp, Famp, xQ, TQ, xP, TP, xo, &TQ);
+          ++k;
+        }
+        reversal = -1, branch = -10, xQ = xo;
+      }
+      s = -1;
+    } else if (x > xo) {
+      if (s == -1) {
+        if (branch == -1) {
+          TP = SkeletonShare(xo), k = 1, xQ = -xo, TQ = -TP;
+        } else if (branch == -10) {
+          Level(k, false);
+          Branch(xamp, Famp, xP, TP, xQ, TQ, xo, &TP);
+          ++k;
+        }
+        reversal = 1, branch = 10, xP = xo;
+      }
+      s = 1;
+    }
+    if (reversal != 0) Level(k, true);
+    if (branch == 0) branch = s == 1 ? 1 : s == -1 ? -1 : 0;
+    double F = 0.0;
+    bool done = false;
+    if (branch == 10) {
+      while (k > 0) {
+        Level(k, false);
+        if (x < xQ) {
+          F = Branch(xamp, Famp, xQ, TQ, xP, TP, x, nullptr), done = true;
+          break;
+        }
+        k -= 2;
+      }
+      if (!done) branch = 1;
+    } else if (branch == -10) {
+      while (k > 0) {
+        Level(k, false);
+        if (x > xP) {
+          F = Branch(xamp, Famp, xP, TP, xQ, TQ, x, nullptr), done = true;
+          break;
+        }
+        k -= 2;
+      }
+      if (!done) branch = -1;
+    }
+    if (!done) F = Stiffness(x) * x;
+    xmax = std::max(xmax, x), Fmax = std::max(Fmax, F), xmin = std::min(xmin, x), Fmin = std::min(Fmin, F);
+    xo = x, Fo = F;
+    return F;
+  }
+};
+// Typed as: (spare), height, area per unit, entry, count, multipliers of properties 1 to 3.
+const std::vector<double> k300 = {1, 8.0, 650.0, 2, 2, 1.2, 0.9, 1.1};
+const std::vector<double> k300Capped = {1, 8.0, 650.0, 3, 2, 1.2, 0.9, 1.1};
+
+// The eigen analysis takes a device's secant at the element's design amplitude: given to the
+// code-300 cases and to those named so.
+constexpr double kDesignAmplitude = 1.6;
+std::string CaseSections(const DeviceCase& c, const std::string& element) {
+  const std::string name = c.name;
+  const bool amplitude = c.code == 300 || c.code == 301 || name.find("AtAmplitude") != std::string::npos;
+  return (c.code == 300 ? Hdk1Sections(kHdk1, 2) + Hdk1Sections(kHdk1Capped, 3) : std::string()) +
+         (amplitude ? "*FrElInDi\r\n" + element + "," + Number(kDesignAmplitude) + "\r\n" : std::string());
+}
+
 std::vector<double> Tf(std::vector<double> values, std::initializer_list<size_t> forces) {
   for (size_t k : forces) values[k] /= kGravity;
   return values;
+}
+
+// Code 301 reads the same entry from its catalogue file.
+std::map<std::string, std::string> CaseCatalogues(const DeviceCase& c) {
+  if (c.code == 13001) {
+    // Entry 1 of the viscous inertial devices: the fifteen parameters of its law.
+    std::string row = "         1";
+    for (double v : {0.01, 0.02, 0.005, 0.04, 0.1, 0.5, 0.004, 0.01, 80000.0, 0.1, 0.05, 1.0, 1.0, 10.0, 1000.0}) {
+      char text[32];
+      std::snprintf(text, sizeof text, "%20.6f", v);
+      row += text;
+    }
+    return {{"RDT13001.KX5", row + "RDT-1     \r\n"}};
+  }
+  if (c.code != 301) return {};
+  return {{"BSHDRK01.KX5", "C Loop family catalogue of the test\r\n" + Hdk1Sections(kHdk1, 2)}};
 }
 
 const DeviceCase kCases[] = {
@@ -808,10 +1069,90 @@ const DeviceCase kCases[] = {
     {"Code5001InTf", 5001, Tf(k5001Both, {0, 4, 6, 8, 9}), true, 0.0,
      [] { return Law(Chain5001(Tf(k5001Both, {0, 4, 6, 8, 9}))); }, 0.0, false, false, 2e-3, false,
      Assembly5001(Tf(k5001Both, {0, 4, 6, 8, 9}))},
+    {"Code301", 301, k300, false, 0.0, [] { return Law(Device300(kHdk1, k300, false)); },
+     Device300(kHdk1, k300, false).Stiffness(kDesignAmplitude)},
+    {"Code301InTf", 301, k300, true, 0.0, [] { return Law(Device300(kHdk1, k300, true)); },
+     Device300(kHdk1, k300, false).Stiffness(kDesignAmplitude)},
+    // At a design amplitude beyond the first break.
+    {"Code91AtAmplitude", 91, k91Every, false, 0.0, [] { return Law(Device91(k91Every)); },
+     Device91(k91Every).AtAmplitude(kDesignAmplitude)},
+    {"Code91AtAmplitudeInY", 91, Tf(k91Every, {0, 1, 3, 5, 8}), true, 0.0,
+     [] { return Law(Device91(Tf(k91Every, {0, 1, 3, 5, 8}))); }, Device91(k91Every).AtAmplitude(kDesignAmplitude),
+     false, false, 2e-3, true},
+    {"Code92AtAmplitude", 92, k92, false, 0.0, [] { return Law(Device92(k92)); },
+     Device92(k92).AtAmplitude(kDesignAmplitude)},
+    {"Code92AtAmplitudeBetweenFloorsInTf", 92, Tf(k92, {0, 1, 3, 4, 6}), true, 0.0,
+     [] { return Law(Device92(Tf(k92, {0, 1, 3, 4, 6}))); }, Device92(k92).AtAmplitude(kDesignAmplitude), true},
+    // An entry of the input's loop sections.
+    {"Code300", 300, k300, false, 0.0, [] { return Law(Device300(kHdk1, k300, false)); },
+     Device300(kHdk1, k300, false).Stiffness(kDesignAmplitude), false, false, 2e-3, false},
+    {"Code300InTf", 300, k300, true, 0.0, [] { return Law(Device300(kHdk1, k300, true)); },
+     Device300(kHdk1, k300, false).Stiffness(kDesignAmplitude), false, false, 2e-3, false},
+    {"Code300BetweenFloors", 300, k300, false, 0.0, [] { return Law(Device300(kHdk1, k300, false)); },
+     Device300(kHdk1, k300, false).Stiffness(kDesignAmplitude), true, false, 2e-3, false},
+    {"Code300CorrectedAcrossZero", 300, k300Capped, false, 0.0, [] { return Law(Device300(kHdk1Capped, k300Capped, false)); },
+     Device300(kHdk1Capped, k300Capped, false).Stiffness(kDesignAmplitude)},
+    {"Code300InY", 300, k300, false, 0.0, [] { return Law(Device300(kHdk1, k300, false)); },
+     Device300(kHdk1, k300, false).Stiffness(kDesignAmplitude), false, false, 2e-3, true},
 };
 // clang-format on
 
 INSTANTIATE_TEST_SUITE_P(Typed, DeviceLaws, testing::ValuesIn(kCases),
                          [](const testing::TestParamInfo<DeviceCase>& info) { return std::string(info.param.name); });
+
+// Devices heated by their own work: thin layers, so that the temperature rises by some degrees
+// within the record. The same building in kN and in tf deforms alike and its device carries the
+// same forces (in tf the kN ones over g): the heating of a step's work must not depend on the
+// force unit. Without the heating the forces differ, so the heating is seen.
+struct HeatedDevice {
+  const char* name;
+  int code;
+  std::vector<double> heated, unheated;
+};
+std::ostream& operator<<(std::ostream& out, const HeatedDevice& d) { return out << d.name; }
+
+class DeviceHeating : public testing::TestWithParam<HeatedDevice> {};
+
+TEST_P(DeviceHeating, HeatsAlikeInKnAndTf) {
+  const HeatedDevice& d = GetParam();
+  auto run = [&](const std::vector<double>& values, bool tf) {
+    const DeviceCase c{d.name, d.code, values, tf, 0.0, nullptr, 0.0, false, false, 2e-3, false, -1.0};
+    return RunDevice(Building(c), "El-X0102.csv", CaseCatalogues(c));
+  };
+  // A device that always heats is held in kN and tf alone.
+  const DeviceHistory kn = run(d.heated, false), tf = run(d.heated, true),
+                      cold = run(d.unheated.empty() ? d.heated : d.unheated, false);
+  ASSERT_GT(kn.u.size(), 300u);
+  ASSERT_EQ(tf.u.size(), kn.u.size());
+  ASSERT_EQ(cold.u.size(), kn.u.size());
+  double largest = 0.0, warmed = 0.0;
+  for (size_t i = 0; i < kn.F.size(); ++i) largest = std::max(largest, std::fabs(kn.F[i]));
+  ASSERT_GT(largest, 1.0);
+  int wrong = 0;
+  for (size_t i = 0; i < kn.F.size(); ++i) {
+    warmed = std::max(warmed, std::fabs(kn.F[i] - cold.F[i]));
+    if ((std::fabs(tf.F[i] * kGravity - kn.F[i]) > 2e-3 * largest || std::fabs(tf.u[i] - kn.u[i]) > 1e-3) &&
+        ++wrong <= 5)
+      ADD_FAILURE() << "step " << i + 1 << ": in kN " << kn.u[i] << " cm, " << kn.F[i] << " kN; in tf " << tf.u[i]
+                    << " cm, " << tf.F[i] * kGravity << " kN";
+  }
+  EXPECT_EQ(wrong, 0) << "steps whose force in tf is not the one in kN";
+  if (!d.unheated.empty()) {
+    EXPECT_GT(warmed, 0.01 * largest) << "the heating changes the forces";
+  }
+}
+
+// Code 1031 typed as above, its temperature mode 1 (heated) or 0; code 3013 with its heating
+// switch (the third integer) on or off.
+const HeatedDevice kHeated[] = {
+    {"Code1031", 1031, {111, 300.0, 0.1875, 1, 24.0, 1, 0.7, 0, 0.0, 1.15, 18.0, 1.5, 2}, {111, 300.0, 0.1875, 0, 24.0, 1, 0.7, 0, 0.0, 1.15, 18.0, 1.5, 2}},
+    {"Code3013", 3013, {1, 250.0, 0.25, 1, 20.0, 1.0, 0, 0, 1, 1.0, 0, 0.0, 0.0, 1.0, 1}, {1, 250.0, 0.25, 0, 20.0, 1.0, 0, 0, 1, 1.0, 0, 0.0, 0.0, 1.0, 1}},
+    // Catalogue entry 1 of the viscous inertial devices: entry, series switch, series stiffness,
+    // temperature, force scale, angle, multiplier, count.
+    {"Code13001", 13001, {1, 0, 0.0, 22.0, 3.0, 10.0, 1.5, 2}, {}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Typed, DeviceHeating, testing::ValuesIn(kHeated),
+                         [](const testing::TestParamInfo<HeatedDevice>& info) { return std::string(info.param.name); });
 
 }  // namespace

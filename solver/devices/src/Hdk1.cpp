@@ -108,8 +108,10 @@ Hdk1Force Device300LoopBranch(const Hdk1EntryTable& t, const Hdk1Device& d, doub
     if (xa * xb > 0.0) {
       f.F2 = rho0 * G * (2.0 - 2.0 * std::exp(-ba * (xi - xib))) + Tb;
     } else {
+      // Scaled to reach (xa, Ta) with the correction term, as the same-side branch reaches it
+      // without: a branch that missed its target would jump when the deformation passes it.
       const double Dc = D - w * (xib - xia) * std::exp(lambda * (xib - xia));
-      const double rho = (Tb - Ta) / (-rho0 * G * Dc);
+      const double rho = (Tb - Ta) / (-G * Dc);
       f.F2 = rho * G * ((2.0 - 2.0 * std::exp(-ba * (xi - xib))) + w * (xi - xib) * std::exp(-lambda * (xi - xib))) +
              Tb;
     }
@@ -120,7 +122,7 @@ Hdk1Force Device300LoopBranch(const Hdk1EntryTable& t, const Hdk1Device& d, doub
       f.F2 = Tb - rho0 * G * (2.0 - 2.0 * std::exp(ba * (xi - xib)));
     } else {
       const double Dc = D + w * (xib - xia) * std::exp(-lambda * (xib - xia));
-      const double rho = (Tb - Ta) / (rho0 * G * Dc);
+      const double rho = (Tb - Ta) / (G * Dc);
       f.F2 = Tb - rho * G * ((2.0 - 2.0 * std::exp(ba * (xi - xib))) - w * (xi - xib) * std::exp(lambda * (xi - xib)));
     }
   } else {

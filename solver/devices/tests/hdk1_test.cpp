@@ -109,6 +109,38 @@ TEST(Hdk1, InnerBranchPassesThroughBothTurningPoints) {
   EXPECT_NEAR(devices::Device300LoopBranch(t, d, xamp, Famp, 0.03, 0.2, 0.01, -0.1, xamp).F1, 0.5 * Famp, 1e-15);
 }
 
+// A branch between turning points on both sides of zero ends at its target too, with the
+// correction term (the loop exponent held at its limit) and without it: the first loop after a
+// reversal on the skeleton is such a branch, and one that fell short would make the force jump
+// back onto the skeleton.
+TEST(Hdk1, InnerBranchAcrossZeroPassesThroughBothTurningPoints) {
+  struct Case {
+    const char* name;
+    double bmax, threshold;
+  } cases[] = {{"without correction", 10.0, 1.0e6}, {"with correction", 1.5, 0.0}};
+  const devices::Hdk1Device d = Device();
+  const double xamp = 0.04, Famp = 0.8;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    core::CatalogueTableSet set = ConstantEntrySet(4);
+    set.Value(4, 5, 1, 2) = c.bmax;
+    set.Value(4, 5, 2, 1) = c.threshold;
+    Hdk1EntryTable t;
+    ASSERT_TRUE(devices::CopyHdk1Entry(set, 4, t));
+    // Going positive from (-0.02, -0.3) towards (0.03, 0.25), and negative back.
+    for (double x : {-0.02, 0.03}) {
+      const bool start = x == -0.02;
+      EXPECT_NEAR(devices::Device300LoopBranch(t, d, xamp, Famp, 0.03, 0.25, -0.02, -0.3, x).F2, start ? -0.3 : 0.25,
+                  1e-12);
+      EXPECT_NEAR(devices::Device300LoopBranch(t, d, xamp, Famp, -0.02, -0.3, 0.03, 0.25, x).F2, start ? -0.3 : 0.25,
+                  1e-12);
+    }
+    // The symmetric first loop: the skeleton's second component at the amplitude, from its mirror.
+    const double T = 0.5 * Famp;
+    EXPECT_NEAR(devices::Device300LoopBranch(t, d, xamp, Famp, xamp, T, -xamp, -T, xamp).F, Famp, 1e-12);
+  }
+}
+
 // An in-memory stack that counts its accesses.
 struct MemoryStack final : devices::Hdk1TurningPoints {
   std::map<int, std::array<double, 4>> levels;

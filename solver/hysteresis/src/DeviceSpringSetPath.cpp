@@ -141,9 +141,12 @@ void RunMultiShearDevice(core::CoreState& c, const ElementAddress& at, int o, do
   } else {
     if (code == kViscoelasticFractionalCode) {
       // The work of the step per unit volume, shared by the Nd devices, accumulates in the
-      // device's heating value; the material law turns it into the device temperature.
+      // device's heating value; the material law turns it into the device temperature. The heat
+      // capacity is one of kN and cm: a model in tf does the same work in its own force unit.
       const double volume = def.reals[0] * def.reals[1] * def.reals[7];
-      const double E = Over((x1 - before1) * (s.R(kPreviousForce) + s.R(kForce)) * 0.5 * 1000.0, volume);
+      const double kN = 1.0 / devices::DeviceUnitFactor(c.options(core::OPTION_UNIT_SWITCH));
+      const double E =
+          Over((x1 - before1) * (s.R(kPreviousForce) + s.R(kForce)) * kN * 0.5 * 1000.0, volume);
       const double heating = el.Rv(33, o + 55) + Over(E, def.integers[5]);
       if (!devices::ViscoelasticFractionalProperties(c.options(core::OPTION_UNIT_SWITCH), omega, heating, def))
         throw core::FatalError(0, "",
