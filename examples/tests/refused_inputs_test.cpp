@@ -60,22 +60,15 @@ TEST(RefusedInputs, ThePreCheckRefusesWhatWouldRunToZeros) {
   };
   const std::vector<Refused> cases = {
       // The end is moved up to the start: the case would run its first step only.
-      {"an end before the start", {Time("1,10.0,5.0,0.01,1,0.0,20.0,0.02")},
-       {"Analysis time shorter than one step (wave 1, component 1)"}},
-      {"an end less than a step after the start", {Time("1,2.0,2.005,0.01,1,0.0,20.0,0.02")},
-       {"Analysis time shorter than one step (wave 1, component 1)"}},
-      {"an end equal to the start", {Time("1,3.0,3.0,0.01,1,0.0,20.0,0.02")},
-       {"Analysis time shorter than one step (wave 1, component 1)"}},
+      {"an end before the start", {Time("1,10.0,5.0,0.01,1,0.0,20.0,0.02")}, {"Analysis time shorter than one step (wave 1, component 1)"}},
+      {"an end less than a step after the start", {Time("1,2.0,2.005,0.01,1,0.0,20.0,0.02")}, {"Analysis time shorter than one step (wave 1, component 1)"}},
+      {"an end equal to the start", {Time("1,3.0,3.0,0.01,1,0.0,20.0,0.02")}, {"Analysis time shorter than one step (wave 1, component 1)"}},
       // The El Centro record lasts 31.16 s: beyond it the ground stands still.
-      {"a start after the record's end", {Time("1,60.0,80.0,0.01,1,60.0,80.0,0.02")},
-       {"Analysis starts after the wave ends (wave 1, component 1)"}},
-      {"a start after the record's end, the end left to the record", {Time("1,60.0,0.0,0.01,1,0.0,0.0,0.02")},
-       {"Analysis starts after the wave ends (wave 1, component 1)"}},
+      {"a start after the record's end", {Time("1,60.0,80.0,0.01,1,60.0,80.0,0.02")}, {"Analysis starts after the wave ends (wave 1, component 1)"}},
+      {"a start after the record's end, the end left to the record", {Time("1,60.0,0.0,0.01,1,0.0,0.0,0.02")}, {"Analysis starts after the wave ends (wave 1, component 1)"}},
       // The building moves in X only.
-      {"a wave in Y only", {Data("1,2,ELCENTRO,3,0.0,0.0,0.0,1.0,0.0\r\n")},
-       {"Wave in no direction of the model (wave 1, component 2)"}},
-      {"a wave in R only", {Data("1,3,ELCENTRO,3,0.0,0.0,0.0,1.0,0.0\r\n")},
-       {"Wave in no direction of the model (wave 1, component 3)"}},
+      {"a wave in Y only", {Data("1,2,ELCENTRO,3,0.0,0.0,0.0,1.0,0.0\r\n")}, {"Wave in no direction of the model (wave 1, component 2)"}},
+      {"a wave in R only", {Data("1,3,ELCENTRO,3,0.0,0.0,0.0,1.0,0.0\r\n")}, {"Wave in no direction of the model (wave 1, component 3)"}},
       {"a wave in Y and R only",
        {Data("1,3,ELCENTRO,3,0.0,0.0,0.0,1.0,0.0\r\n1,2,ELCENTRO,3,0.0,0.0,0.0,0.5,0.0\r\n")},
        {"Wave in no direction of the model (wave 1, component 2)"}},
@@ -85,8 +78,7 @@ TEST(RefusedInputs, ThePreCheckRefusesWhatWouldRunToZeros) {
        {Data("1,1,ELCENTRO,3,0.0,0.0,0.0,1.0,0.0\r\n1,0,ELCENTRO,3,0.0,0.0,0.0,1.0,0.0\r\n")},
        {plat::Format("%5d", LineOf(example, "*WaveData") + 2) + " -line : Value out of range (*WaveData )"}},
       // The modal analysis superposes no mode at all.
-      {"a negative number of modes", {{kResp, "*Resp\r\n1,4,0,0,0,0,0,0\r\n"}, {kEign, "*Eign\r\n1,0,0,0,-2\r\n"}},
-       {lineOf("*Eign")}},
+      {"a negative number of modes", {{kResp, "*Resp\r\n1,4,0,0,0,0,0,0\r\n"}, {kEign, "*Eign\r\n1,0,0,0,-2\r\n"}}, {lineOf("*Eign")}},
   };
   for (const Refused& k : cases) {
     SCOPED_TRACE(k.what);

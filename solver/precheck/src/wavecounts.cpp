@@ -127,15 +127,18 @@ void CheckTimeWindow(PreCheckState& state, int wave, const Table& W, int32_t giv
   }
   if (first == 0) return;
   // A component moves the building only where it has a freedom in that direction: of the
-  // floors, of the base, or the base's rocking that moves the floors that way.
+  // floors, of the base, or the base's rocking that moves the floors that way. A model without
+  // any freedom is refused on its own.
   const ModelHeader& h = state.core.header;
+  bool anyFreedom = false;
+  for (int word = HEADER_DOF_X; word <= HEADER_DOF_SWITCHES; ++word) anyFreedom = anyFreedom || h(word) == 1;
   const auto free = [&](int b) {
     const bool rocking = b < 3 && h(HEADER_DOF_ROCK_X + b - 1) == 1;
     return h(HEADER_DOF_X + b - 1) == 1 || h(HEADER_DOF_BASE_X + b - 1) == 1 || rocking;
   };
   bool moves = false;
   for (int b = 1; b <= 3; ++b) moves = moves || (W[b][1] == 1 && free(b));
-  if (!moves) WriteWaveError(state.report, core::Message::kWaveWithoutFreedom, wave, first);
+  if (anyFreedom && !moves) WriteWaveError(state.report, core::Message::kWaveWithoutFreedom, wave, first);
   if (givenEnd != 0 && int64_t{givenEnd} - t[1] < t[3]) {
     WriteWaveError(state.report, core::Message::kAnalysisTimeShorterThanStep, wave, first);
   } else if (recordEnd > 0 && t[1] >= recordEnd) {
