@@ -93,6 +93,9 @@ std::string CaseTimeRefusal(int item, double time, double step, double interval)
   }
   if (step >= kShortestStep && time / step >= kMaxSteps)
     return "解析時間÷応答解析時間間隔が2000000ステップ以上になります。時間間隔を大きくするか解析時間を短くして、2000000ステップ未満にしてください";
+  // A time shorter than one step runs the first step only: a response of zeros, which the
+  // pre-check refuses. 0 leaves the time to the waves.
+  if (time > 0 && time < step) return "解析時間は応答解析時間間隔以上にしてください（1ステップに満たない解析時間では応答が求まりません）";
   return {};
 }
 

@@ -945,6 +945,11 @@ Building Directions(Building b, bool X, bool Y, bool R) {
   b.X = X;
   b.Y = Y;
   b.R = R;
+  // A building that cannot move in X is shaken in Y: a wave in no direction of the model is refused.
+  if (!X && Y)
+    for (std::vector<Wave>& group : b.groups)
+      for (Wave& w : group)
+        if (w.y == 0.0) std::swap(w.x, w.y);
   return b;
 }
 

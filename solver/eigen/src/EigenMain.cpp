@@ -227,6 +227,10 @@ void Analyse(EigenRun& r) {
   CoreState& s = r.state;
   TransferAnalysisOptions(s, 1);
   const auto& o = s.options;
+  // Without a method no mode is found: the run would end well with no periods at all.
+  const int method = o(OPTION_EIGEN_METHOD);
+  if (method != EIGEN_METHOD_HOUSEHOLDER && method != EIGEN_METHOD_JACOBI)
+    throw EigenFailed{"固有値解析の方法" + std::to_string(method) + "は使えません（*Eign の1番目の値は1か2です）。"};
   AssembleMatrices(r);
   CheckMass(r, false);
   const int rule = o(OPTION_EIGEN_ITERATION_RULE);

@@ -68,6 +68,8 @@ bool ConditionWordInRange(int word, int16_t v) {
       return OneOf(v, {0, 1, 11, 21, 22, 23, 24, 31});
     case core::OPTION_ANALYSIS_KIND:
       return OneOf(v, {0, 1, 2, 3});
+    case core::OPTION_SUPERPOSITION_MODE_COUNT:  // 0 takes every mode; fewer than none leaves the modal response zero
+      return v >= 0;
     case core::OPTION_INTEGRATOR_CODE:  // Runge-Kutta 0, Newmark beta 1/N, or beta 0 as -1
       return v >= -1;
     case core::OPTION_GROUND_POINTS:  // linear, or a curve through 2 or more samples; others give 0

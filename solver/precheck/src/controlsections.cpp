@@ -289,6 +289,9 @@ void ParseControlSection(PreCheckState& state, PassPosition& pos, const std::str
       WaveDataLine d;
       if (!ReadWaveDataFields(line, d)) return SyntaxError(state, pos);
       state.wavesNamed.push_back(d.wave);
+      // Components are the directions X, Y and R; another number would land in the time row.
+      if (d.component < 1 || d.component > 3)
+        return WriteErrorLine(state.report, pos.lineCounter, core::Message::kValueOutOfRange, pos.keywordField);
       if (!WaveRecordExists(state.core, state.core.slots(WAVE_FOLDER_SLOT), d.name)) {
         return WriteMissingWaveFile(state.report, pos.lineCounter, pos.keywordField);
       }

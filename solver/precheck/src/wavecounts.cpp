@@ -113,6 +113,39 @@ void TimeWindow(Table& W) {
   if (t[20] == 0) t[20] = 1;
 }
 
+// A case that runs must take more than its first step, and the ground must move the building
+// within it: otherwise the response is zeros printed as results. Cases switched off run nothing.
+void CheckTimeWindow(PreCheckState& state, int wave, const Table& W, int32_t givenEnd) {
+  const std::array<int32_t, 21>& t = W[4];
+  if (t[20] < 1) return;
+  int first = 0;
+  int32_t recordEnd = 0;
+  for (int b = 1; b <= 3; ++b) {
+    if (W[b][1] != 1) continue;
+    if (first == 0) first = b;
+    recordEnd = std::max(recordEnd, W[b][11]);
+  }
+  if (first == 0) return;
+  // A component moves the building only where it has a freedom in that direction: of the
+  // floors, of the base, or the base's rocking that moves the floors that way. A model without
+  // any freedom is refused on its own.
+  const ModelHeader& h = state.core.header;
+  bool anyFreedom = false;
+  for (int word = HEADER_DOF_X; word <= HEADER_DOF_SWITCHES; ++word) anyFreedom = anyFreedom || h(word) == 1;
+  const auto free = [&](int b) {
+    const bool rocking = b < 3 && h(HEADER_DOF_ROCK_X + b - 1) == 1;
+    return h(HEADER_DOF_X + b - 1) == 1 || h(HEADER_DOF_BASE_X + b - 1) == 1 || rocking;
+  };
+  bool moves = false;
+  for (int b = 1; b <= 3; ++b) moves = moves || (W[b][1] == 1 && free(b));
+  if (anyFreedom && !moves) WriteWaveError(state.report, core::Message::kWaveWithoutFreedom, wave, first);
+  if (givenEnd != 0 && int64_t{givenEnd} - t[1] < t[3]) {
+    WriteWaveError(state.report, core::Message::kAnalysisTimeShorterThanStep, wave, first);
+  } else if (recordEnd > 0 && t[1] >= recordEnd) {
+    WriteWaveError(state.report, core::Message::kAnalysisStartsAfterWave, wave, first);
+  }
+}
+
 }  // namespace
 
 void CountWaveRecords(PreCheckState& state) {
@@ -125,7 +158,10 @@ void CountWaveRecords(PreCheckState& state) {
     for (int b = 1; b <= 3; ++b) {
       if (W[b][1] == 1) Component(state, wave, b, W);
     }
+    // The end as given: a later default moves an end before the start up to the start.
+    const int32_t givenEnd = W[4][2];
     TimeWindow(W);
+    CheckTimeWindow(state, wave, W, givenEnd);
     for (int b = 1; b <= 4; ++b) {
       for (int f = 1; f <= 20; ++f) RecordStorePutLong(c, UNIT_WAVE_TABLE, TABLE_WAVE_CASES, f, wave, b, 1, W[b][f]);
     }

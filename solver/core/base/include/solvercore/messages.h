@@ -29,6 +29,9 @@ namespace core {
   M(SyntaxError, "Syntax error", "", "書式が正しくないか、値が大きすぎます") \
   M(MissingWaveFile, "Wave file not exist", "", "地震波ファイルがありません") \
   M(WaveNotScalable, "Wave not scalable", "", "地震波を入力の大きさに合わせられません（合わせる最大値か、地震波のその最大値が0です）") \
+  M(AnalysisTimeShorterThanStep, "Analysis time shorter than one step", "", "解析終了時刻が解析開始時刻から1ステップ以上後にありません（応答が求まりません）") \
+  M(AnalysisStartsAfterWave, "Analysis starts after the wave ends", "", "解析開始時刻が地震波の終わり以降です（地面が動きません）") \
+  M(WaveWithoutFreedom, "Wave in no direction of the model", "", "地震波の方向に建物の自由度がありません（応答が0になります）") \
   M(ValueOutOfRange, "Value out of range", "", "値が範囲外です") \
   M(MissingSection, "Section missing", "", "必要なデータがありません") \
   M(TooManyFreedoms, "Too many degrees of freedom", "", "自由度の数が上限を超えています") \

@@ -1,0 +1,142 @@
+// Input that cannot give a response must be refused, never run to a success of zeros: the
+// three-storey example with one thing changed at a time, through the programs as the analysis run
+// starts them. Inputs next to each refused one, which do mean something, keep running and move
+// the building.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "chain_run.h"
+
+namespace {
+
+using chaintest::Chain;
+using testsupport::ReplaceAll;
+
+using Edits = std::vector<std::pair<std::string, std::string>>;
+
+// The example's own lines that the cases change.
+const std::string kTime = "*WaveTime\r\n1,0.0,20.0,0.01,1,0.0,20.0,0.02\r\n";
+const std::string kData = "*WaveData\r\n1,1,ELCENTRO,3,0.0,0.0,0.0,1.0,0.0\r\n";
+const std::string kEign = "*Eign\r\n1\r\n";
+const std::string kResp = "*Resp\r\n2,4,0,0,0,0,0,0\r\n";
+
+std::pair<std::string, std::string> Time(const std::string& line) { return {kTime, "*WaveTime\r\n" + line + "\r\n"}; }
+std::pair<std::string, std::string> Data(const std::string& lines) { return {kData, "*WaveData\r\n" + lines}; }
+
+Chain Example(const Edits& edits) {
+  Chain c("shear3");
+  const std::string path = c.data + "/shear3.mav";
+  std::string text = testsupport::ReadBytes(path);
+  for (const auto& [from, to] : edits) {
+    EXPECT_NE(text.find(from), std::string::npos) << from;
+    text = ReplaceAll(text, from, to);
+  }
+  testsupport::WriteBytes(path, text);
+  return c;
+}
+
+// The line numbers in the example of the lines the cases change (after a refusal they are named).
+int LineOf(const std::string& text, const std::string& part) {
+  int line = 1;
+  for (size_t i = 0; i < text.find(part); ++i) line += text[i] == '\n' ? 1 : 0;
+  return line;
+}
+
+// What the pre-check finds: its error lines (the summary follows them).
+struct Refused {
+  const char* what;
+  Edits edits;
+  std::vector<std::string> errors;
+};
+
+TEST(RefusedInputs, ThePreCheckRefusesWhatWouldRunToZeros) {
+  const std::string example = testsupport::ReadBytes(std::string(CHAIN_EXAMPLES) + "/shear3/shear3.mav");
+  const auto lineOf = [&](const std::string& keyword) {
+    return plat::Format("%5d", LineOf(example, keyword) + 1) + " -line : Value out of range (" + keyword +
+           std::string(10 - keyword.size(), ' ') + ")";
+  };
+  const std::vector<Refused> cases = {
+      // The end is moved up to the start: the case would run its first step only.
+      {"an end before the start", {Time("1,10.0,5.0,0.01,1,0.0,20.0,0.02")}, {"Analysis time shorter than one step (wave 1, component 1)"}},
+      {"an end less than a step after the start", {Time("1,2.0,2.005,0.01,1,0.0,20.0,0.02")}, {"Analysis time shorter than one step (wave 1, component 1)"}},
+      {"an end equal to the start", {Time("1,3.0,3.0,0.01,1,0.0,20.0,0.02")}, {"Analysis time shorter than one step (wave 1, component 1)"}},
+      // The El Centro record lasts 31.16 s: beyond it the ground stands still.
+      {"a start after the record's end", {Time("1,60.0,80.0,0.01,1,60.0,80.0,0.02")}, {"Analysis starts after the wave ends (wave 1, component 1)"}},
+      {"a start after the record's end, the end left to the record", {Time("1,60.0,0.0,0.01,1,0.0,0.0,0.02")}, {"Analysis starts after the wave ends (wave 1, component 1)"}},
+      // The building moves in X only.
+      {"a wave in Y only", {Data("1,2,ELCENTRO,3,0.0,0.0,0.0,1.0,0.0\r\n")}, {"Wave in no direction of the model (wave 1, component 2)"}},
+      {"a wave in R only", {Data("1,3,ELCENTRO,3,0.0,0.0,0.0,1.0,0.0\r\n")}, {"Wave in no direction of the model (wave 1, component 3)"}},
+      {"a wave in Y and R only",
+       {Data("1,3,ELCENTRO,3,0.0,0.0,0.0,1.0,0.0\r\n1,2,ELCENTRO,3,0.0,0.0,0.0,0.5,0.0\r\n")},
+       {"Wave in no direction of the model (wave 1, component 2)"}},
+      // A component beyond X, Y and R would be written over the case's time row.
+      {"a wave component 4", {Data("1,4,ELCENTRO,3,0.0,0.0,0.0,1.0,0.0\r\n")}, {lineOf("*WaveData")}},
+      {"a wave component 0 beside one in X",
+       {Data("1,1,ELCENTRO,3,0.0,0.0,0.0,1.0,0.0\r\n1,0,ELCENTRO,3,0.0,0.0,0.0,1.0,0.0\r\n")},
+       {plat::Format("%5d", LineOf(example, "*WaveData") + 2) + " -line : Value out of range (*WaveData )"}},
+      // The modal analysis superposes no mode at all.
+      {"a negative number of modes", {{kResp, "*Resp\r\n1,4,0,0,0,0,0,0\r\n"}, {kEign, "*Eign\r\n1,0,0,0,-2\r\n"}}, {lineOf("*Eign")}},
+  };
+  for (const Refused& k : cases) {
+    SCOPED_TRACE(k.what);
+    Chain c = Example(k.edits);
+    ASSERT_EQ(c.MakeWave(), 0);
+    std::string out;
+    EXPECT_EQ(c.Run(CHAIN_CAVELL, "", &out), 1) << out;
+    std::vector<std::string> report = k.errors;
+    report.push_back(plat::Format("shear3.mav - %5d error(s).", static_cast<int>(k.errors.size())));
+    EXPECT_EQ(c.Report(), report);
+    EXPECT_EQ(c.Run(CHAIN_MODRIN, "", &out), 1) << out;
+    EXPECT_EQ(c.Run(CHAIN_TARROW, "", &out), 1) << out;
+    EXPECT_FALSE(plat::FileExists(c.work + "/W01Rsp03.KX5"));
+  }
+}
+
+// Without an eigenvalue method (1 Householder, 2 Jacobi) no mode is found: the eigenvalue program
+// says so and fails instead of ending well with no periods, and the response does not run.
+TEST(RefusedInputs, TheEigenvalueProgramFailsWithoutAMethod) {
+  for (const std::string& eign : {std::string("*Eign\r\n0\r\n"), std::string()}) {
+    SCOPED_TRACE(eign);
+    Chain c = Example({{kEign, eign}});
+    ASSERT_EQ(c.MakeWave(), 0);
+    std::string out;
+    ASSERT_EQ(c.Run(CHAIN_CAVELL, "", &out), 0) << out;
+    EXPECT_EQ(c.Run(CHAIN_MODRIN, "", &out), 1) << out;
+    EXPECT_NE(out.find("固有値解析の方法0は使えません"), std::string::npos) << out;
+    EXPECT_EQ(c.ReadStore().stage, 1);
+    EXPECT_EQ(c.Run(CHAIN_TARROW, "", &out), 1) << out;
+    EXPECT_FALSE(plat::FileExists(c.work + "/W01Rsp03.KX5"));
+  }
+}
+
+// Next to each refusal, input that means something: it runs, and the building moves.
+TEST(RefusedInputs, TheirNeighboursStillRun) {
+  struct Kept {
+    const char* what;
+    Edits edits;
+  };
+  const std::vector<Kept> cases = {
+      {"an end two steps after the start", {Time("1,2.0,2.02,0.01,1,2.0,2.02,0.01")}},
+      {"an end left to the record", {Time("1,0.0,0.0,0.01,1,0.0,0.0,0.02")}},
+      {"a start just inside the record", {Time("1,30.0,31.0,0.01,1,30.0,31.0,0.02")}},
+      {"a wave in X beside one in Y",
+       {Data("1,1,ELCENTRO,3,0.0,0.0,0.0,1.0,0.0\r\n1,2,ELCENTRO,3,0.0,0.0,0.0,1.0,0.0\r\n")}},
+      {"one mode superposed", {{kResp, "*Resp\r\n1,4,0,0,0,0,0,0\r\n"}, {kEign, "*Eign\r\n1,0,0,0,1\r\n"}}},
+      {"every mode superposed (0)", {{kResp, "*Resp\r\n1,4,0,0,0,0,0,0\r\n"}, {kEign, "*Eign\r\n1,0,0,0,0\r\n"}}},
+      {"the Jacobi method", {{kEign, "*Eign\r\n2\r\n"}}},
+  };
+  for (const Kept& k : cases) {
+    SCOPED_TRACE(k.what);
+    Chain c = Example(k.edits);
+    ASSERT_NO_FATAL_FAILURE(c.RunThroughResponse());
+    const Chain::Store store = c.ReadStore();
+    EXPECT_EQ(store.stage, 3);
+    ASSERT_EQ(store.maxDisplacement.size(), 3u);
+    for (double d : store.maxDisplacement) EXPECT_GT(d, 1e-6);
+  }
+}
+
+}  // namespace
