@@ -29,7 +29,9 @@ TEST(CaseTimeChecks, ATimeShorterThanOneStepIsRefusedWhereverItIsTyped) {
   for (const Case& c : cases) {
     const std::string refusal = CaseTimeRefusal(c.item, c.time, c.step, c.interval);
     EXPECT_EQ(!refusal.empty(), c.refused) << c.what << ": " << refusal;
-    if (c.refused) EXPECT_NE(refusal.find("解析時間は応答解析時間間隔以上にしてください"), std::string::npos) << c.what;
+    if (c.refused) {
+      EXPECT_NE(refusal.find("解析時間は応答解析時間間隔以上にしてください"), std::string::npos) << c.what;
+    }
   }
 }
 
