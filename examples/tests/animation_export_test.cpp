@@ -735,6 +735,18 @@ const std::vector<Wave> kWaves = {{"ELCENTRO", 1.0, nullptr, 0.0, 0.0, 3.0, 1},
                                   {"ELCENTRO", 0.75, "HALFCEN", 0.45, 0.35, 3.4, 3},
                                   {nullptr, 0.0, "HALFCEN", 1.3, 0.21, 2.5, 4}};
 
+// The waves of a building that moves in one horizontal direction only: a wave given in the other
+// alone is given in its direction, so that every wave shakes the building (the pre-check refuses
+// a wave the model cannot move with).
+std::vector<Wave> AlongOneDirection(std::vector<Wave> waves, bool x) {
+  for (Wave& w : waves) {
+    if ((x ? w.xRecord : w.yRecord) != nullptr) continue;
+    std::swap(w.xRecord, w.yRecord);
+    std::swap(w.x, w.y);
+  }
+  return waves;
+}
+
 // Wave 3 without time histories.
 const std::vector<Wave> kWavesWithoutThird = {kWaves[0], kWaves[1], {nullptr, 0.0, "HALFCEN", 1.3, 0.21, 2.5, 4, 0.0, false}};
 
@@ -783,8 +795,8 @@ INSTANTIATE_TEST_SUITE_P(
                     Building{"ModalTurning", false, {kX, kY, kTurn}, kWavesWithoutThird, {{3, 1}, {}, {2}}, 1},
                     Building{"ElastoPlasticTurning", true, {kX, kY, kTurn}, kWavesWithoutThird, {{1}, {3}, {2, 1}}, 3},
                     Building{"WithoutRotation", false, {kX, kY}, kWaves, {{2}, {1, 3}}},
-                    Building{"YAndRotation", false, {kY, kTurn}, kWaves, {{3, 1}}},
-                    Building{"XAndRotation", true, {kX, kTurn}, kWaves, {{1, 2}}},
+                    Building{"YAndRotation", false, {kY, kTurn}, AlongOneDirection(kWaves, false), {{3, 1}}},
+                    Building{"XAndRotation", true, {kX, kTurn}, AlongOneDirection(kWaves, true), {{1, 2}}},
                     Building{"SwayingRockingBase", false, {kX, kY, kTurn, kBaseX, kRockX}, kWaves, {{1}, {2, 2}}},
                     Building{"FullBase", false, {kX, kY, kTurn, kBaseX, kBaseY, kBaseTurn, kRockX, kRockY}, kWaves, {{1, 3}, {2}}, 3},
                     Building{"ManyWavesAndGroups", true, {kX, kY, kTurn}, ManyWaves(), ManyGroups()},
