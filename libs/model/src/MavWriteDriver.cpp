@@ -48,6 +48,11 @@ bool TakedaSwitch(const CVK08Data& model) {
   return base && (GetCData2LongData(base, 3) & 1) != 0;
 }
 
+int NamedDefinition(const CData2* row, bool takeda, int restCount) {
+  const std::string rest = vk08::GetStr(row, 3);
+  return takeda && rest == kTakedaName ? restCount + 1 : static_cast<int>(plat::AtoI(rest));
+}
+
 std::string RealsText(std::initializer_list<double> values) {
   std::string text;
   for (double value : values) text += (text.empty() ? "" : ",") + vk08::ExactText(value);

@@ -215,10 +215,8 @@ int WriteFrameElements(CVK08Data& model, CPallixMavData* mav) {
         AddCPallixMavFrElDamp5Record(mav, code, F, F, i, i, D(e, 7));
         AddCPallixMavFrElStepRecord(mav, code, F, F, i, i, L(e, 4));
         // Every element names its definition, as the springs do: one left out would run on its
-        // own values. The Takeda model is the definition after the table's own.
-        const std::string rest = GetStr(e, 3);
-        const int definition = takeda && rest == kTakedaName ? restCount + 1 : static_cast<int>(plat::AtoI(rest));
-        AddCPallixMavFrElRest(mav, code, F, F, i, i, definition, D(e, 8));
+        // own values.
+        AddCPallixMavFrElRest(mav, code, F, F, i, i, NamedDefinition(e, takeda, restCount), D(e, 8));
         if (L(e, 0) == DEVICE_DIRECT && v) {
           AddCPallixMavFrElTypeRecord(mav, code, F, F, i, i, L(v, 1), L(v, 2));
           AddCPallixMavFrElYildRecord(mav, code, F, F, i, i, D(v, 1), D(v, 3), D(v, kFrameYieldDoubles),

@@ -18,13 +18,6 @@ void ClearOwnSkeletonLines(CPallixMavData* mav, const std::string& family) {
   for (const char* suffix : kOwnSkeletonSuffixes) ClearCPallixCommandData(mav, (family + suffix).c_str());
 }
 
-// The definition the rule column of a spring names: the TAKEDA model's, appended after the
-// table's rows, or the number the column holds ("標準": none).
-int NamedDefinition(const CData2* row, bool takeda, int restCount) {
-  const std::string rest = GetStr(row, 3);
-  return takeda && rest == kTakedaName ? restCount + 1 : static_cast<int>(plat::AtoI(rest));
-}
-
 // A spring's line of the definition and the real after it ("*RockRest", "*MuSSRest"); the real
 // only where it is not 0, and no line for neither.
 void AddCarriedRestLine(CPallixMavData* mav, const char* keyword, const std::string& at, int definition, double real) {

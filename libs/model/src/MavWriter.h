@@ -28,6 +28,9 @@ int GroupNumber(const CVK08Data& model, int32_t record);
 CData2* GroupOf(const CVK08Data& model, int32_t record);
 // The base settings switch that adds the extra definition after the table's rows.
 bool TakedaSwitch(const CVK08Data& model);
+// The definition the rule column (string 3) of an element row names: the TAKEDA model's, appended
+// after the table's rows when the switch is on, or the number the column holds ("標準": none).
+int NamedDefinition(const CData2* row, bool takeda, int restCount);
 extern const char* const kTakedaName;
 // Reals as a line carried for the solvers gives them, each with every digit it holds, joined by
 // commas.
