@@ -257,10 +257,7 @@ class NewBuildingTest : public NewDataFrameTest {
 };
 
 TEST_F(NewBuildingTest, TwoStoreysFromNewDataToTheResponseAndBack) {
-  ASSERT_TRUE(Start());
-  Frame()->Raise();
-  Choose(ID_FILE_NEW);
-  ASSERT_NE(Doc(), nullptr);
+  ASSERT_NO_FATAL_FAILURE(OpenNewData());
   ASSERT_EQ(Frame()->GetActiveEditor()->GetInView1No(), 0);
 
   // The counts: two storeys (the floors and element groups follow), one X frame.
@@ -577,10 +574,7 @@ int DeviceChoice(CVK08Data* model, int number) {
 }
 
 TEST_F(NewBuildingTest, AnIsolatorOfCode90AndADamperOfCode91TypedIntoTheirGrids) {
-  ASSERT_TRUE(Start());
-  Frame()->Raise();
-  Choose(ID_FILE_NEW);
-  ASSERT_NE(Doc(), nullptr);
+  ASSERT_NO_FATAL_FAILURE(OpenNewData());
   CVK08Data* model = Doc()->GetModel();
   // One storey, two X frames: one for the isolator, one for the damper.
   TypeInto(Edit(kFramesXEdit), "2");
@@ -869,10 +863,7 @@ TEST_F(NewBuildingTest, AnEntryOfEachDeviceFamilyTypedIntoItsGridReachesTheSolve
   testsupport::WriteBytes(install() + "/Solv/ADLPRB01.KX5", "*LPR3\r\n" + nameLine);
   testsupport::WriteBytes(install() + "/Solv/SWSNRB01.KX5", "*SNR1\r\n" + nameLine);
 
-  ASSERT_TRUE(Start());
-  Frame()->Raise();
-  Choose(ID_FILE_NEW);
-  ASSERT_NE(Doc(), nullptr);
+  ASSERT_NO_FATAL_FAILURE(OpenNewData());
   CVK08Data* model = Doc()->GetModel();
   ASSERT_NO_FATAL_FAILURE(SaveAs(dir.file("data/Devices"), "Devices"));
 

@@ -70,6 +70,18 @@ class NewDataFrameTest : public FrameTest {
     Idle();
   }
 
+  // Starts the program and makes new data in it, in tf·cm when `tf` (call through
+  // ASSERT_NO_FATAL_FAILURE).
+  void OpenNewData(bool tf = false) {
+    ASSERT_TRUE(Start());
+    Frame()->Raise();
+    Choose(ID_FILE_NEW);
+    ASSERT_NE(Doc(), nullptr);
+    if (tf) {
+      ASSERT_NO_FATAL_FAILURE(PickChoice(dynamic_cast<wxChoice*>(Control(IDC_BASE_UNIT)), 1));
+    }
+  }
+
   // Saves the data as `name` in the folder `data` (call through ASSERT_NO_FATAL_FAILURE).
   void SaveAs(const std::string& data, const std::string& name) {
     WhenModalTitled("", [&](wxDialog& dialog) {

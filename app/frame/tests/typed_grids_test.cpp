@@ -306,14 +306,8 @@ std::string DampingKey(int frameIndex) {
 
 TEST_P(TypedGridsTest, EveryColumnTypedReachesTheSolverInputAndComesBack) {
   const bool tf = GetParam();
-  ASSERT_TRUE(Start());
-  Frame()->Raise();
-  Choose(ID_FILE_NEW);
-  ASSERT_NE(Doc(), nullptr);
+  ASSERT_NO_FATAL_FAILURE(OpenNewData(tf));
   CVK08Data* model = Doc()->GetModel();
-  if (tf) {
-    ASSERT_NO_FATAL_FAILURE(PickChoice(dynamic_cast<wxChoice*>(Control(IDC_BASE_UNIT)), 1));
-  }
   TypeInto(Edit(IDC_BASE_STORIES), "3");
   TypeInto(Edit(IDC_BASE_FRAMES_X), "2");
   TypeInto(Edit(IDC_BASE_FRAMES_Y), "1");
@@ -492,10 +486,7 @@ TEST_P(TypedGridsTest, EveryColumnTypedReachesTheSolverInputAndComesBack) {
 // or a line picked in a grid must reach the solver input as the row the engineer picked, and the
 // analysis must take it.
 TEST_F(TypedGridsTest, GroupsAndZLinesMadeAgainAreNamedByTheirRowsInTheSolverInput) {
-  ASSERT_TRUE(Start());
-  Frame()->Raise();
-  Choose(ID_FILE_NEW);
-  ASSERT_NE(Doc(), nullptr);
+  ASSERT_NO_FATAL_FAILURE(OpenNewData());
   CVK08Data* model = Doc()->GetModel();
   for (const char* storeys : {"3", "2", "4"}) {
     TypeInto(Edit(IDC_BASE_STORIES), storeys);
@@ -563,14 +554,8 @@ TEST_F(TypedGridsTest, GroupsAndZLinesMadeAgainAreNamedByTheirRowsInTheSolverInp
 // stiffnesses, output and damping; the foundation's weight and centre; the modal damping.
 TEST_P(TypedGridsTest, EveryColumnOfTheFoundationAndItsSpringsReachesTheSolverInput) {
   const bool tf = GetParam();
-  ASSERT_TRUE(Start());
-  Frame()->Raise();
-  Choose(ID_FILE_NEW);
-  ASSERT_NE(Doc(), nullptr);
+  ASSERT_NO_FATAL_FAILURE(OpenNewData(tf));
   CVK08Data* model = Doc()->GetModel();
-  if (tf) {
-    ASSERT_NO_FATAL_FAILURE(PickChoice(dynamic_cast<wxChoice*>(Control(IDC_BASE_UNIT)), 1));
-  }
   TypeInto(Edit(IDC_BASE_STORIES), "2");
   TypeInto(Edit(IDC_BASE_SWAY_X), "1");
   TypeInto(Edit(IDC_BASE_SWAY_Y), "1");
@@ -669,14 +654,8 @@ TEST_P(TypedGridsTest, EveryColumnOfTheFoundationAndItsSpringsReachesTheSolverIn
 // its height, offsets, restoring-force number and long-term axial force.
 TEST_P(TypedGridsTest, EveryColumnOfTheMultiShearSpringsReachesTheSolverInput) {
   const bool tf = GetParam();
-  ASSERT_TRUE(Start());
-  Frame()->Raise();
-  Choose(ID_FILE_NEW);
-  ASSERT_NE(Doc(), nullptr);
+  ASSERT_NO_FATAL_FAILURE(OpenNewData(tf));
   CVK08Data* model = Doc()->GetModel();
-  if (tf) {
-    ASSERT_NO_FATAL_FAILURE(PickChoice(dynamic_cast<wxChoice*>(Control(IDC_BASE_UNIT)), 1));
-  }
   TypeInto(Edit(IDC_BASE_STORIES), "3");
   TypeInto(Edit(IDC_BASE_MSS), "2");
   TypeInto(Edit(IDC_BASE_BASE_MSS), "1");
@@ -770,10 +749,7 @@ TEST_P(TypedGridsTest, EveryColumnOfTheMultiShearSpringsReachesTheSolverInput) {
 // Blocks of cells pasted with Ctrl+V land in the columns and rows they cover, top-down grids
 // included, and one undo takes a whole paste back.
 TEST_F(TypedGridsTest, PastedBlocksLandInTheirColumnsAndOneUndoTakesThemBack) {
-  ASSERT_TRUE(Start());
-  Frame()->Raise();
-  Choose(ID_FILE_NEW);
-  ASSERT_NE(Doc(), nullptr);
+  ASSERT_NO_FATAL_FAILURE(OpenNewData());
   TypeInto(Edit(IDC_BASE_STORIES), "3");
   TypeInto(Edit(IDC_BASE_FRAMES_X), "1");
   Idle();
@@ -834,10 +810,7 @@ TEST_F(TypedGridsTest, PastedBlocksLandInTheirColumnsAndOneUndoTakesThemBack) {
 // An element on a special restoring-force definition with its parameter: the solver input names
 // the definition by its row, and rows inserted above it or deleted there move the number with it.
 TEST_F(TypedGridsTest, AnElementFollowsItsDefinitionAsDefinitionsAreInsertedAndDeleted) {
-  ASSERT_TRUE(Start());
-  Frame()->Raise();
-  Choose(ID_FILE_NEW);
-  ASSERT_NE(Doc(), nullptr);
+  ASSERT_NO_FATAL_FAILURE(OpenNewData());
   CVK08Data* model = Doc()->GetModel();
   TypeInto(Edit(IDC_BASE_STORIES), "2");
   TypeInto(Edit(IDC_BASE_FRAMES_X), "1");

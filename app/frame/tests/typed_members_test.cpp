@@ -244,16 +244,10 @@ class TypedMembersTest : public NewDataFrameTest, public ::testing::WithParamInt
 
 TEST_P(TypedMembersTest, AYieldingFlexuralShearFrameAndRule9MembersRunAsGivenByHand) {
   const bool tf = GetParam();
-  ASSERT_TRUE(Start());
-  Frame()->Raise();
-  Choose(ID_FILE_NEW);
-  ASSERT_NE(Doc(), nullptr);
+  ASSERT_NO_FATAL_FAILURE(OpenNewData(tf));
   CVK08Data* model = Doc()->GetModel();
 
-  // The data's units, two storeys and two X frames.
-  if (tf) {
-    ASSERT_NO_FATAL_FAILURE(PickChoice(dynamic_cast<wxChoice*>(Control(IDC_BASE_UNIT)), 1));
-  }
+  // Two storeys and two X frames.
   TypeInto(Edit(IDC_BASE_STORIES), "2");
   TypeInto(Edit(IDC_BASE_FRAMES_X), "2");
   Idle();
