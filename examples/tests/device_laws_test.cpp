@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <complex>
 #include <functional>
 #include <map>
 #include <memory>
@@ -648,6 +649,211 @@ const std::vector<double> k5002Slip = {2, 900.0, 1.4, 0, 0.8, 0, 12.0, 1, 6.0, 1
 const std::vector<double> k5002Eigen = {1, 900.0, 1.4, 1, 0.0, 0, 28.0, 0, 0.0, 1, 600.0, 1.2, 1.0, 15.0, 2, 1.5};
 const std::vector<double> k5002Rigid = {2, 900.0, 1.4, 0, 0.6, 0, 12.0, 0, 0.0, 0, 600.0, 1.2, 1.0, 15.0, 2, 1.5};
 
+// Code 3012 typed as: material type, area A (cm2), thickness t (cm), temperature, the material's
+// two inputs, series spring switch, its stiffness per unit, angle, multiplier, count. The shear
+// stress of its layer is a hysteretic power-law part, a second power-law part and a viscous part
+// of the strain rate; the force is the stress on the area over 10 (N/mm2 x cm2 to kN), times the
+// count, the multiplier and the angle's cosine.
+struct Device3012 {
+  int type, series;
+  double A, t, ks, c, scale;  // scale: count x multiplier
+  double m[26] = {};
+  double dt = kDt;
+  // The material's state.
+  int dir = 0, rev = 0;
+  int b1 = 0, savedP = 0, savedN = 0, b2 = 0;
+  double xP = 0.0, tP = 0.0, xN = 0.0, tN = 0.0, k1 = 0.0;  // first part: branch points and tangent
+  double upper = 0.0, lower = 0.0, k2 = 0.0;                // second part: bounds and tangent
+  double gm = 0.0, amplitude = 1.0, kv = 0.0;               // largest strain, viscous factor, tangent
+  double g = 0.0, tau1 = 0.0, tau2 = 0.0;
+  // The device's step state: deformation along it, force, the damper's rate and deformation, the
+  // tangent stiffness and damping of the last step.
+  double u0 = 0.0, F0 = 0.0, rate = 0.0, ud0 = 0.0, Ke = 0.0, Ce = 0.0;
+
+  Device3012(const std::vector<double>& v, bool tf) {
+    type = static_cast<int>(v[0]);
+    A = v[1], t = v[2];
+    const double T = v[3], a44 = v[4], a45 = v[5];
+    series = static_cast<int>(v[6]);
+    ks = v[7];
+    c = std::cos(v[8] * M_PI / 180.0);
+    scale = v[9] * v[10];
+    const double f = tf ? 1.0 / kGravity : 1.0;
+    // m1 .. m21 of the two materials, the forces' constants in the data's unit.
+    const double one[21] = {0.001, 0.32 * f, 0.38, 0.11 * f,   0.38, 1.2,  0.8,  2.0,  0.2,  0.005, 0.1 * f,
+                            -0.66, 0.0,      1.0,  1.0,        0.1,  0.0936 * f, 0.25, 0.85, 0.35, 0.15};
+    const double two[21] = {0.001,   0.6225 * f, 0.51, -0.0415 * f, 0.51, 1.2,  0.7,        3.5, 0.3, 0.005, 0.2039 * f,
+                            -0.6526, 0.9,        2.0,  0.1,         0.1,  0.1302 * f, 0.5, 0.8, 4.0,   0.2};
+    for (int k = 0; k < 21; ++k) m[k + 1] = type == 1 ? one[k] : two[k];
+    m[22] = type == 1 ? 1.61 - 0.0467 * T + 0.000959 * T * T - 8e-06 * T * T * T : 1.474 - 0.0297 * T + 0.0003 * T * T;
+    m[23] = a44;
+    m[24] = a45;
+    m[25] = type == 1 ? 2.7824 - 1.7824 * a45 : 15.496 * a45 - 14.496;
+    // At rest: the first and second parts on their secants at the strains m1 and m10, the viscous
+    // part linear below its threshold rate with the factor of a full reversal.
+    k1 = m[22] * m[23] * m[6] * m[2] * std::pow(m[1], m[3] - 1.0);
+    k2 = m[22] * m[23] * m[11] * std::pow(m[10], m[12]);
+    kv = Q() * std::pow(m[16], m[18] - 1.0);
+    Ke = (k1 + k2) * A / t / 10.0;
+    Ce = kv * A / t / 10.0;
+  }
+  double Q() const { return m[17] * m[22] * m[23] * amplitude * m[24]; }
+  // The stiffness, damping and series spring the structure sees at rest (projected).
+  double K0() const { return Ke * scale * c * c; }
+  double C0() const { return Ce * scale * c * c; }
+  double Ks() const { return ks * scale * c * c; }
+  // The device's stiffness at circular frequency w: the Kelvin pair K0 + i w C0 behind the spring.
+  double AtFrequency(double w) const {
+    if (series != 1) return K0();
+    const std::complex<double> z(K0(), w * C0());
+    return (z * Ks() / (z + Ks())).real();
+  }
+
+  // The first part at strain x of the previous strain xp (tangent k1, stress tau1).
+  void First(double xp, double x) {
+    const double cs = m[22] * m[23] * m[6] * m[2], ce = m[22] * m[23] * m[2];
+    auto unloading = [&](double s, double& xt, double& tt, double& k12) {
+      const double c1 = m[22] * m[23] * m[2], c2 = m[25] * m[4];
+      const double beta = m[7] * std::pow(std::fabs(xp) / gm, m[8]) + m[9];
+      const double r = 0.94 / (0.01 / std::pow(gm, 0.73) + 1.0);
+      const double x1 = s * gm, y1 = s * c1 * std::pow(gm, m[3]);
+      const double x2 = s * r * gm, y2 = s * c2 * std::pow(r * gm, m[5]);
+      k12 = (y2 - y1) / (x2 - x1);
+      const double k0 = (y1 + y2) / (x1 + x2);
+      const double xi = (k12 * xp - x2 * k0 - tau1 + y2) / (k12 - k0);
+      xt = (xi - xp) * (beta + 1.0) * 0.5 + xp;
+      tt = (xi - xp) * k12 * (beta + 1.0) * 0.5 + tau1;
+    };
+    if (rev == 1 && (b1 == -1 || b1 == -11)) {
+      unloading(-1.0, xP, tP, k1);
+      savedP = 11, savedN = b1, xN = xp, tN = tau1, b1 = 10;
+    } else if (rev == -1 && (b1 == 1 || b1 == 11)) {
+      unloading(1.0, xN, tN, k1);
+      savedN = -11, savedP = b1, xP = xp, tP = tau1, b1 = 10;
+    }
+    double tau = (x - xp) * k1 + tau1;
+    auto skeleton = [&](double y) {
+      tau = (y > 0.0 ? 1.0 : -1.0) * cs * std::pow(std::fabs(y), m[3]);
+      k1 = cs * m[3] * std::pow(std::fabs(y), m[3] - 1.0);
+    };
+    if (x > xP) {
+      if (b1 == 10 && savedP == 11) {
+        const double aim = ce * std::pow(gm, m[3]);
+        k1 = (aim - tP) / (gm - xP);
+        tau = (x - xP) * k1 + tP;
+        xP = gm, tP = aim, b1 = 11;
+      } else if (b1 == 0 || b1 == 1 || b1 == 11 || b1 == 10) {
+        skeleton(x);
+        xP = x, tP = tau, b1 = 1;
+      }
+    } else if (x < xN) {
+      if (b1 == 10 && savedN == -11) {
+        const double aim = -ce * std::pow(gm, m[3]);
+        k1 = (aim - tN) / (-gm - xN);
+        tau = (x - xN) * k1 + tN;
+        xN = -gm, tN = aim, b1 = -11;
+      } else if (b1 == 0 || b1 == -1 || b1 == -11 || b1 == 10) {
+        skeleton(x);
+        xN = x, tN = tau, b1 = -1;
+      }
+    }
+    tau1 = tau;
+  }
+  // The second part.
+  void Second(double xp, double x) {
+    const double cc = m[22] * m[23] * m[11];
+    double tau;
+    if ((rev == 1 && (b2 == -1 || b2 == 10)) || (rev == -1 && (b2 == 1 || b2 == 10))) {
+      const double phi = m[13] * std::pow(std::fabs(xp) / gm, m[14]) + m[15];
+      k2 = phi * std::pow(gm, m[12]) * cc;
+      upper = gm, lower = -gm, b2 = 10;
+      tau = k2 * x;
+    } else {
+      tau = (x - xp) * k2 + tau2;
+    }
+    if (x > upper || x < lower) {
+      tau = cc * std::pow(gm, m[12]) * x;
+      k2 = (m[12] + 1.0) * cc * std::pow(gm, m[12]);
+      b2 = x > upper ? 1 : -1;
+      (x > upper ? upper : lower) = x;
+    }
+    tau2 = tau;
+  }
+  // One material step to strain x: the sum of the three stresses.
+  double Material(double x) {
+    const double xp = g;
+    gm = std::max(gm, std::fabs(x));
+    rev = 0;
+    if (x > xp) {
+      rev = dir == -1 ? 1 : 0;
+      dir = 1;
+    } else if (x < xp) {
+      rev = dir == 1 ? -1 : 0;
+      dir = -1;
+    }
+    First(xp, x);
+    Second(xp, x);
+    const double r = (x - xp) / dt, s = r > 0.0 ? 1.0 : r < 0.0 ? -1.0 : 0.0;
+    if (rev != 0) amplitude = m[19] * std::pow(std::fabs(xp) / gm, m[20]) + m[21];
+    double tau3;
+    if (std::fabs(r) < m[16]) {
+      kv = Q() * std::pow(m[16], m[18] - 1.0);
+      tau3 = s * kv * std::fabs(r);
+    } else {
+      tau3 = s * Q() * std::pow(std::fabs(r), m[18]);
+      kv = Q() * m[18] * std::pow(std::fabs(r), m[18] - 1.0);
+    }
+    g = x;
+    return tau1 + tau2 + tau3;
+  }
+  double operator()(double deformation) {
+    const double u = c * deformation;
+    const double gs = series == 1 ? 1.0 / ((Ce / dt + Ke) / ks + 1.0) : 1.0;
+    double Ft = ((Ce / dt + Ke) * (u - u0) - Ce * rate) * gs + F0;
+    const Device3012 start = *this;
+    double ud = u, F = 0.0;
+    for (int pass = 1;; ++pass) {
+      ud = series == 1 ? u - Ft / ks : u;
+      F = Material(ud / t) * A / 10.0;
+      if (pass > 100 || series != 1 || F == 0.0 || std::fabs((F - Ft) / F) <= 0.01) break;
+      // Each pass starts the material from the step's start.
+      const double keep = Ft;
+      *this = start;
+      Ft = (F - keep) * 0.01 + keep;
+    }
+    Ke = (k1 + k2) * A / t / 10.0;
+    Ce = kv * A / t / 10.0;
+    rate = (ud - ud0) / dt;
+    u0 = u, F0 = F, ud0 = ud;
+    return F * scale * c;
+  }
+};
+// Where the device's stiffness at the first frequency of the storey (a mass of 1, on the member)
+// and that frequency agree, found as the eigen analysis finds it: the device's stiffness at the
+// circular frequency of the storey without it, and so on to a change below 1e-9.
+double Device3012FirstFrequency(const Device3012& d, bool between = false) {
+  auto first = [&](double e) {
+    if (!between) return std::sqrt(kMember + e);
+    // Two storeys of a mass of 1: the member below, the member and the device above.
+    const double k = kMember, trace = 3.0 * k + 2.0 * e, det = k * (k + e);
+    return std::sqrt(0.5 * (trace - std::sqrt(trace * trace - 4.0 * det)));
+  };
+  double omega = first(0.0), before = 0.0;
+  while (std::fabs(omega - before) > 1e-9) {
+    before = omega;
+    omega = first(d.AtFrequency(omega));
+  }
+  return omega;
+}
+double Device3012AtFirstFrequency(const Device3012& d, bool between = false) {
+  return d.AtFrequency(Device3012FirstFrequency(d, between));
+}
+// Every value its own: type 1 at an angle with three units on a multiplier, type 2 behind a
+// series spring; the same type 1 behind its spring.
+const std::vector<double> k3012 = {1, 260.0, 2.4, 23.0, 1.15, 0.93, 0, 0.0, 16.0, 1.25, 3};
+const std::vector<double> k3012Series = {2, 180.0, 1.7, 27.0, 0.88, 1.04, 1, 420.0, 11.0, 1.4, 2};
+const std::vector<double> k3012Type1Series = {1, 260.0, 2.4, 23.0, 1.15, 0.93, 1, 160.0, 16.0, 1.25, 3};
+
 // Code 1031 typed as: material, area, thickness, temperature mode, temperature, frequency mode,
 // period, series spring, its stiffness, modulus factor, angle, multiplier, count. At the period's
 // frequency its material is a spring K beside a dashpot C.
@@ -1057,6 +1263,22 @@ const DeviceCase kCases[] = {
     {"Code1130", 1130, Pair(400.0, 6.0), false, 0.0, [] { return Law(Device5001{400.0, 6.0, 0.0}); }, 0.0},
     {"Code5001Rigid", 5001, k5001Rigid, false, 0.0, [] { return Law(Chain5001(k5001Rigid)); }, 0.0,
      false, true, 2e-3, false, Assembly5001(k5001Rigid)},
+    // Code 3012: the structure sees its stiffness at rest, behind its series spring at the
+    // structure's first circular frequency (in Y that of the X frame, the lower).
+    {"Code3012", 3012, k3012, false, 0.0, [] { return Law(Device3012(k3012, false)); }, Device3012(k3012, false).K0(),
+     false, false, 2e-3, false, Device3012(k3012, false).C0()},
+    {"Code3012InTf", 3012, k3012, true, 0.0, [] { return Law(Device3012(k3012, true)); },
+     Device3012(k3012, false).K0(), false, false, 2e-3, false, Device3012(k3012, true).C0()},
+    {"Code3012InSeries", 3012, k3012Series, false, 0.0, [] { return Law(Device3012(k3012Series, false)); },
+     Device3012AtFirstFrequency(Device3012(k3012Series, false))},
+    {"Code3012InSeriesInTf", 3012, Tf(k3012Series, {7}), true, 0.0,
+     [] { return Law(Device3012(Tf(k3012Series, {7}), true)); },
+     Device3012AtFirstFrequency(Device3012(k3012Series, false))},
+    {"Code3012InSeriesBetweenFloors", 3012, k3012Type1Series, false, 0.0,
+     [] { return Law(Device3012(k3012Type1Series, false)); },
+     Device3012AtFirstFrequency(Device3012(k3012Type1Series, false), true), true},
+    {"Code3012InSeriesInY", 3012, k3012Series, false, 0.0, [] { return Law(Device3012(k3012Series, false)); },
+     Device3012(k3012Series, false).AtFrequency(std::sqrt(kMember)), false, false, 2e-3, true},
     // Between two floors.
     {"Code91BetweenFloors", 91, k91Every, false, 0.0, [] { return Law(Device91(k91Every)); },
      Device91(k91Every).Elastic(), true},
@@ -1154,5 +1376,84 @@ const HeatedDevice kHeated[] = {
 
 INSTANTIATE_TEST_SUITE_P(Typed, DeviceHeating, testing::ValuesIn(kHeated),
                          [](const testing::TestParamInfo<HeatedDevice>& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+// The first circular frequency the response program found in case `wave` (-1: no results).
+double ResponseFirstFrequency(const chaintest::Chain& chain, int wave) {
+  return chain.WithModelStore([wave](core::CoreState& state, const core::ModelCountTables&) {
+    const std::string results =
+        core::WorkFilePath(state.slots, core::ResultFileName(wave, core::RESULT_REAL_FILE_PART));
+    if (!plat::FileExists(results)) return -1.0;
+    state.files.OpenDirect(core::UNIT_RESULT_REAL, results, 8, core::OpenStatus::kOld);
+    const double omega = core::RecordStoreReadReal(state, core::UNIT_RESULT_REAL, core::TABLE_BUILDING,
+                                                   core::FIRST_CIRCULAR_FREQUENCY_FIELD, 1, 0, 0);
+    state.files.Close(core::UNIT_RESULT_REAL);
+    return omega;
+  });
+}
+
+// A device behind its series spring, in a building shaken by two cases: El Centro, then the same
+// record 1.7 times as strong over 3 s. The eigenvalue program and the response program of each
+// case find the first circular frequency where the device's stiffness at it and the structure's
+// first mode agree; each case starts the device from rest, so that both follow the law from rest.
+TEST(DeviceFrequency, FirstFrequencyOfEveryCaseWithTheDeviceAtIt) {
+  struct Case {
+    const char* name;
+    std::vector<double> values;
+    bool tf, between;
+  };
+  // The values in kN; in tf the series spring's stiffness is typed over g.
+  const Case cases[] = {{"type 2 in kN", k3012Series, false, false},
+                        {"type 1 between floors in tf", k3012Type1Series, true, true}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    const std::vector<double> typed = k.tf ? Tf(k.values, {7}) : k.values;
+    const DeviceCase c{k.name, 3012, typed, k.tf, 0.0, nullptr, 0.0, k.between};
+    std::string text = Building(c);
+    const std::string wave = "1,1,ELCENTRO,3,0.0,0.0,0.0,1.0,0.0\r\n", time = "1,0.0,4.0,0.01,1,0.0,4.0,0.01\r\n";
+    for (const auto& [from, to] : std::vector<std::pair<std::string, std::string>>{
+             {"*Wave\r\n1\r\n", "*Wave\r\n2\r\n"},
+             {"*Case\r\n1,1,1\r\n", "*Case\r\n1,1,2\r\n"},
+             {wave, wave + "2,1,ELCENTRO,3,0.0,0.0,0.0,1.7,0.0\r\n"},
+             {time, time + "2,0.0,3.0,0.01,1,0.0,3.0,0.01\r\n"},
+             {"*CaseWave\r\n1,1,1\r\n", "*CaseWave\r\n1,1,1\r\n1,2,2\r\n"}}) {
+      ASSERT_NE(text.find(from), std::string::npos) << from;
+      text = testsupport::ReplaceAll(text, from, to);
+    }
+    chaintest::Chain chain(chaintest::Chain::FromText{}, "device", text);
+    ASSERT_NO_FATAL_FAILURE(chain.RunThroughResponse());
+    std::string out;
+    ASSERT_EQ(chain.Run(CHAIN_CSV_EXPORT, "'" + chain.data + "'", &out), 0) << out;
+    const Device3012 device(typed, k.tf);
+    const double omega = Device3012FirstFrequency(Device3012(k.values, false), k.between);
+    const chaintest::Chain::Store store = chain.ReadStore();
+    EXPECT_NEAR(store.omega1, omega, 1e-5 * omega) << "the eigenvalue program's first circular frequency";
+    ASSERT_FALSE(store.periods.empty());
+    EXPECT_NEAR(store.periods[0], 2.0 * M_PI / omega, 1e-5 * store.periods[0]);
+    for (int w = 1; w <= 2; ++w) {
+      SCOPED_TRACE("case " + std::to_string(w));
+      EXPECT_NEAR(ResponseFirstFrequency(chain, w), omega, 1e-5 * omega)
+          << "the response program's first circular frequency";
+      const auto rows = chaintest::HistoryRows(
+          chain.data + "/History(" + std::to_string(w) + ")/" + (k.between ? "El-X0103.csv" : "El-X0102.csv"), 1);
+      ASSERT_GT(rows.size(), 250u);
+      Device3012 law = device;
+      double largest = 0.0;
+      for (const auto& row : rows) largest = std::max(largest, std::fabs(row[4]));
+      ASSERT_GT(largest, (k.tf ? 1.0 / kGravity : 1.0)) << "the device carries no force";
+      int wrong = 0;
+      for (size_t i = 0; i < rows.size(); ++i) {
+        const double expected = law(rows[i][3]);
+        if (std::fabs(rows[i][4] - expected) > 2e-3 * largest && ++wrong <= 5)
+          ADD_FAILURE() << "step " << i + 1 << " at " << rows[i][3] << ": printed " << rows[i][4] << ", the law gives "
+                        << expected;
+      }
+      EXPECT_EQ(wrong, 0) << "steps whose printed force is not the law's from rest";
+    }
+  }
+}
 
 }  // namespace
