@@ -831,19 +831,22 @@ struct Device3012 {
 // Where the device's stiffness at the first frequency of the storey (a mass of 1, on the member)
 // and that frequency agree, found as the eigen analysis finds it: the device's stiffness at the
 // circular frequency of the storey without it, and so on to a change below 1e-9.
-double Device3012FirstFrequency(const Device3012& d, bool between = false) {
-  auto first = [&](double e) {
-    if (!between) return std::sqrt(kMember + e);
-    // Two storeys of a mass of 1: the member below, the member and the device above.
-    const double k = kMember, trace = 3.0 * k + 2.0 * e, det = k * (k + e);
-    return std::sqrt(0.5 * (trace - std::sqrt(trace * trace - 4.0 * det)));
-  };
-  double omega = first(0.0), before = 0.0;
+// The first circular frequency of a structure whose device lends it e, given by `first`.
+double Device3012FixedPoint(const Device3012& d, const std::function<double(double)>& first) {
+  double omega = first(0.0), before = -1.0;
   while (std::fabs(omega - before) > 1e-9) {
     before = omega;
     omega = first(d.AtFrequency(omega));
   }
   return omega;
+}
+double Device3012FirstFrequency(const Device3012& d, bool between = false) {
+  return Device3012FixedPoint(d, [between](double e) {
+    if (!between) return std::sqrt(kMember + e);
+    // Two storeys of a mass of 1: the member below, the member and the device above.
+    const double k = kMember, trace = 3.0 * k + 2.0 * e, det = k * (k + e);
+    return std::sqrt(0.5 * (trace - std::sqrt(trace * trace - 4.0 * det)));
+  });
 }
 double Device3012AtFirstFrequency(const Device3012& d, bool between = false) {
   return d.AtFrequency(Device3012FirstFrequency(d, between));
@@ -1453,6 +1456,44 @@ TEST(DeviceFrequency, FirstFrequencyOfEveryCaseWithTheDeviceAtIt) {
       }
       EXPECT_EQ(wrong, 0) << "steps whose printed force is not the law's from rest";
     }
+  }
+}
+
+// One storey (a mass of 1 on the member) on a sway base of a mass of 1.5 whose spring is the
+// device: only the device holds the base, so the analysis of the structure without it finds no
+// frequency. The whole structure's first circular frequency is where the device's stiffness at
+// it and the first mode agree; the superstructure on its fixed base does not see the device.
+TEST(DeviceFrequency, DeviceOnTheSwaySpringAtTheWholeStructuresFirstFrequency) {
+  for (const bool tf : {false, true}) {
+    SCOPED_TRACE(tf ? "tf" : "kN");
+    const double f = tf ? 1.0 / kGravity : 1.0;
+    const std::vector<double> typed = tf ? Tf(k3012Series, {7}) : k3012Series;
+    std::string t = chaintest::StoreyControlText("Device on the sway spring", 1, tf);
+    t = testsupport::ReplaceAll(t, "*Disp\r\n1,0,0,0,0,0,0,0\r\n", "*Disp\r\n1,0,0,1,0,0,0,0\r\n*Sway\r\n1,0\r\n");
+    t = testsupport::ReplaceAll(t, "*FramMaEl\r\n1,1,1,1,1\r\n", "*FramMaEl\r\n1,1,1,1,1\r\n*Rest\r\n1\r\n");
+    t += "*Damp\r\n2,0\r\n*Resp\r\n3,4,0,0,0,0,0,0\r\n*Modl\r\n0,0,1,0,0\r\n";
+    t += testsupport::ReplaceAll(chaintest::StoreyFrameText(1, Number(980.0 * f)), "*FlorWeig",
+                                 "*BaseWeig\r\n" + Number(1470.0 * f) + "\r\n*SwayStif\r\n1,1,1," + Number(400.0 * f) +
+                                     "\r\n*SwayRest\r\n1,1,1,1,1.0\r\n*FlorWeig");
+    for (const std::string& l : std::initializer_list<std::string>{"*FrElStif", "1,1,1,1,1," + Number(kMember * f), "*RestName", "1,1,DEV", "*RestData",
+          "1,1,3012" + Values(typed), "*ModeDamp1", "1,1,0.02", "*WaveData", "1,1,ELCENTRO,3,0.0,0.0,0.0,1.0,0.0",
+          "*WaveTime", "1,0.0,2.0,0.01,1,0.0,2.0,0.01", "*CaseWave", "1,1,1"})
+      t += l + "\r\n";
+    chaintest::Chain chain(chaintest::Chain::FromText{}, "sway", t);
+    ASSERT_NO_FATAL_FAILURE(chain.RunThroughResponse());
+    const double omega = Device3012FixedPoint(Device3012(k3012Series, false), [](double e) {
+      // K = [k, -k; -k, k + e] on the floor and the base, M = diag(1, 1.5).
+      const double b = 2.5 * kMember + e;
+      return std::sqrt((b - std::sqrt(b * b - 6.0 * kMember * e)) / 3.0);
+    });
+    const chaintest::Chain::Store store = chain.ReadStore();
+    EXPECT_NEAR(store.omega1, omega, 1e-5 * omega) << "the eigenvalue program's first circular frequency";
+    ASSERT_EQ(store.allPeriods.size(), 2u);
+    EXPECT_NEAR(store.allPeriods[0], 2.0 * M_PI / omega, 1e-5 * store.allPeriods[0]);
+    ASSERT_EQ(store.periods.size(), 1u);
+    EXPECT_NEAR(store.periods[0], 2.0 * M_PI / std::sqrt(kMember), 1e-5 * store.periods[0]);
+    EXPECT_NEAR(ResponseFirstFrequency(chain, 1), omega, 1e-5 * omega)
+        << "the response program's first circular frequency";
   }
 }
 
