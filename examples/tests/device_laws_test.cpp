@@ -1476,8 +1476,8 @@ TEST(DeviceFrequency, DeviceOnTheSwaySpringAtTheWholeStructuresFirstFrequency) {
                                  "*BaseWeig\r\n" + Number(1470.0 * f) + "\r\n*SwayStif\r\n1,1,1," + Number(400.0 * f) +
                                      "\r\n*SwayRest\r\n1,1,1,1,1.0\r\n*FlorWeig");
     for (const std::string& l : std::initializer_list<std::string>{"*FrElStif", "1,1,1,1,1," + Number(kMember * f), "*RestName", "1,1,DEV", "*RestData",
-          "1,1,3012" + Values(typed), "*ModeDamp1", "1,1,0.02", "*WaveData", "1,1,ELCENTRO,3,0.0,0.0,0.0,1.0,0.0",
-          "*WaveTime", "1,0.0,2.0,0.01,1,0.0,2.0,0.01", "*CaseWave", "1,1,1"})
+                                                                   "1,1,3012" + Values(typed), "*ModeDamp1", "1,1,0.02", "*WaveData", "1,1,ELCENTRO,3,0.0,0.0,0.0,1.0,0.0",
+                                                                   "*WaveTime", "1,0.0,2.0,0.01,1,0.0,2.0,0.01", "*CaseWave", "1,1,1"})
       t += l + "\r\n";
     chaintest::Chain chain(chaintest::Chain::FromText{}, "sway", t);
     ASSERT_NO_FATAL_FAILURE(chain.RunThroughResponse());
