@@ -869,9 +869,10 @@ struct Kelvin1031 {
     return K * u + C * v;
   }
 };
-Kelvin1031 Device1031(const std::vector<double>& v, bool tf) {
+// With frequency mode 0 at the structure's first circular frequency w1.
+Kelvin1031 Device1031(const std::vector<double>& v, bool tf, double w1 = 0.0) {
   const double a = 5.6e-05, b = 2.1, alpha = 0.558, G = 3.92;
-  const double f = tf ? 1.0 / kGravity : 1.0, T = v[4], omega = 2.0 * M_PI / v[6];
+  const double f = tf ? 1.0 / kGravity : 1.0, T = v[4], omega = v[5] == 1.0 ? 2.0 * M_PI / v[6] : w1;
   const double aT = std::exp(-((T - 20.0) * 14.06) / ((97.32 + T) - 20.0));
   const double A1 = a * std::pow(aT, alpha), B1 = b * std::pow(aT, alpha), w = std::pow(omega, alpha);
   const double phi = alpha * M_PI * 0.5;
@@ -896,18 +897,31 @@ std::vector<double> PairWithReference(double k, double c, double reference) {
 const std::vector<double> k1031 = {111, 2400.0, 1.5, 0, 24.0, 1, 0.7, 0, 0.0, 1.15, 18.0, 1.5, 2};
 const std::vector<double> k1031Series = {111, 2400.0, 1.5, 0, 24.0, 1, 0.7, 1, 300.0, 1.15, 18.0, 1.5, 2};
 // With a spring in series (its stiffness projected as the pair's): the pair behind the spring.
-Law Device1031Series(const std::vector<double>& v, bool tf) {
-  const Kelvin1031 pair = Device1031(v, tf);
+Law Device1031Series(const std::vector<double>& v, bool tf, double w1 = 0.0) {
+  const Kelvin1031 pair = Device1031(v, tf, w1);
   const double c = std::cos(v[10] * M_PI / 180.0);
   Device5001 chain{v[8] * c * c * v[11] * v[12], pair.C, 0.0};
   chain.kb = pair.K;
   return chain;
 }
 // The stiffness it lends the eigen analysis: the pair's spring in series with the spring.
-double Device1031SeriesStiffness(const std::vector<double>& v) {
-  const double K = Device1031(v, false).K, c = std::cos(v[10] * M_PI / 180.0), ks = v[8] * c * c * v[11] * v[12];
+double Device1031SeriesStiffness(const std::vector<double>& v, double w1 = 0.0) {
+  const double K = Device1031(v, false, w1).K, c = std::cos(v[10] * M_PI / 180.0), ks = v[8] * c * c * v[11] * v[12];
   return K * ks / (K + ks);
 }
+// Frequency mode 0: the first circular frequency of the storey (a mass of 1 on the member) where
+// the device's stiffness at it (its storage stiffness, behind its spring where it has one) and the
+// storey's frequency agree, from the member alone to a change below 1e-9.
+double Device1031FirstFrequency(const std::vector<double>& v) {
+  double omega = std::sqrt(kMember), before = -1.0;
+  while (std::fabs(omega - before) > 1e-9) {
+    before = omega;
+    omega = std::sqrt(kMember + (v[7] == 1.0 ? Device1031SeriesStiffness(v, omega) : Device1031(v, false, omega).K));
+  }
+  return omega;
+}
+const std::vector<double> k1031First = {111, 2400.0, 1.5, 0, 24.0, 0, 0.0, 0, 0.0, 1.15, 18.0, 1.5, 2};
+const std::vector<double> k1031FirstSeries = {111, 1800.0, 1.2, 0, 27.0, 0, 0.0, 1, 260.0, 1.1, 14.0, 1.3, 3};
 
 // The value of a code-5001 chain in the devices' matrix: the step's coefficient h Keff at the
 // pre-check's step of 0.005 s (h = 0.0025).
@@ -1243,6 +1257,16 @@ const DeviceCase kCases[] = {
      Device1031SeriesStiffness(k1031Series)},
     {"Code1031InSeriesInTf", 1031, Tf(k1031Series, {8}), true, 0.0,
      [] { return Device1031Series(Tf(k1031Series, {8}), true); }, Device1031SeriesStiffness(k1031Series)},
+    // At the structure's first circular frequency.
+    {"Code1031AtTheFirstFrequency", 1031, k1031First, false, 0.0,
+     [] { return Law(Device1031(k1031First, false, Device1031FirstFrequency(k1031First))); },
+     Device1031(k1031First, false, Device1031FirstFrequency(k1031First)).K, false, true},
+    {"Code1031AtTheFirstFrequencyInTf", 1031, k1031First, true, 0.0,
+     [] { return Law(Device1031(k1031First, true, Device1031FirstFrequency(k1031First))); },
+     Device1031(k1031First, false, Device1031FirstFrequency(k1031First)).K, false, true},
+    {"Code1031InSeriesAtTheFirstFrequency", 1031, k1031FirstSeries, false, 0.0,
+     [] { return Device1031Series(k1031FirstSeries, false, Device1031FirstFrequency(k1031FirstSeries)); },
+     Device1031SeriesStiffness(k1031FirstSeries, Device1031FirstFrequency(k1031FirstSeries))},
     {"Code1030", 1030, Pair(70.0, 6.0), false, 0.0, [] { return Law(Kelvin1031{70.0, 6.0}); }, 0.0, false, true},
     {"Code1030RateSwitch", 1030, PairWithReference(70.0, 6.0, 500.0), false, 0.0,
      [] {
