@@ -1521,4 +1521,57 @@ TEST(DeviceFrequency, DeviceOnTheSwaySpringAtTheWholeStructuresFirstFrequency) {
   }
 }
 
+// Code 3013 typed as: material, area factor 1, thickness, heating, temperature, area factor 2, rate
+// component, amplitude dependence, frequency source, period, series spring, its stiffness per
+// unit, angle, area factor 3, count. Its fractional layer at circular frequency w is a storage
+// modulus and a loss factor; the stiffness it lends the structure is that of the layer's spring
+// and dashpot behind the support spring, along the element.
+double Device3013Stiffness(const std::vector<double>& v, double w) {
+  const double alpha = 0.558, T = v[4];
+  const double aT = std::exp(-14.1 * (T - 20.0) / (97.3 + T - 20.0)), P = std::pow(aT, alpha);
+  const double b = 0.000056 * P, c = 2.1 * P, G = 3.92;
+  const double x = std::pow(w, alpha), y = std::pow(w, 2.0 * alpha);
+  const double C = std::cos(alpha * M_PI / 2.0), S = std::sin(alpha * M_PI / 2.0);
+  const double N = 1.0 + (b + c) * x * C + b * c * y, D = 1.0 + 2.0 * b * x * C + b * b * y;
+  const double n = v[14], area = n * v[1] * v[5] * v[13];
+  const double K = G * N / D * area / v[2] / 1000.0, eta = (c - b) * x * S / N;
+  const double cos2 = std::pow(std::cos(v[12] * M_PI / 180.0), 2.0);
+  if (v[10] != 1.0) return K * cos2;
+  const std::complex<double> z(K, eta * K), kb(n * v[13] * v[11], 0.0);
+  return (z * kb / (z + kb)).real() * cos2;
+}
+
+// The eigenvalue program and the response program find the first circular frequency where the
+// code-3013 device's stiffness there and the storey's frequency agree, whether the device takes
+// the frequency passed to it (source 2) or the eigenvalue program's (source 1), in kN and tf.
+TEST(DeviceFrequency, Code3013AtTheFirstFrequency) {
+  const std::vector<double> kn = {1, 450.0, 0.5, 0, 26.0, 1.3, 0, 0, 2, 0.9, 1, 520.0, 13.0, 1.2, 2};
+  double omega = std::sqrt(kMember), before = -1.0;
+  while (std::fabs(omega - before) > 1e-9) {
+    before = omega;
+    omega = std::sqrt(kMember + Device3013Stiffness(kn, omega));
+  }
+  ASSERT_GT(Device3013Stiffness(kn, omega), 0.2 * kMember) << "a device the frequency shows";
+  ASSERT_GT(std::fabs(Device3013Stiffness(kn, omega) - Device3013Stiffness(kn, 2.0 * M_PI / 0.9)), 1.0)
+      << "a period that differs from the first frequency's";
+  for (const int source : {1, 2})
+    for (const bool tf : {false, true}) {
+      SCOPED_TRACE(std::string("source ") + std::to_string(source) + (tf ? " in tf" : " in kN"));
+      std::vector<double> typed = tf ? Tf(kn, {11}) : kn;
+      typed[8] = source;
+      const DeviceCase c{"3013", 3013, typed, tf, 0.0, nullptr, 0.0};
+      // The first second of the record: the frequency is found on the first step.
+      chaintest::Chain chain(chaintest::Chain::FromText{}, "device",
+                             testsupport::ReplaceAll(Building(c), "1,0.0,4.0,0.01,1,0.0,4.0,0.01",
+                                                     "1,0.0,1.0,0.01,1,0.0,1.0,0.01"));
+      ASSERT_NO_FATAL_FAILURE(chain.RunThroughResponse());
+      const chaintest::Chain::Store store = chain.ReadStore();
+      EXPECT_NEAR(store.omega1, omega, 1e-5 * omega) << "the eigenvalue program's first circular frequency";
+      ASSERT_EQ(store.periods.size(), 1u);
+      EXPECT_NEAR(store.periods[0], 2.0 * M_PI / omega, 1e-5 * store.periods[0]);
+      EXPECT_NEAR(ResponseFirstFrequency(chain, 1), omega, 1e-5 * omega)
+          << "the response program's first circular frequency";
+    }
+}
+
 }  // namespace
