@@ -1574,4 +1574,72 @@ TEST(DeviceFrequency, Code3013AtTheFirstFrequency) {
     }
 }
 
+// Two frequency-dependent devices in one frame of two storeys (masses of 1 on members of
+// 150 kN/cm): a code-1031 device at the first frequency from the first floor to the ground and a
+// code-3012 device behind its spring between the floors. The first circular frequency is where
+// both devices' stiffnesses there and the first mode agree; each device's printed forces follow
+// its law at it.
+TEST(DeviceFrequency, TwoDevicesInOneFrameAtOneFirstFrequency) {
+  const std::string storeys = chaintest::StoreyControlText("Two devices", 2, false);
+  std::string t = testsupport::ReplaceAll(storeys, "*FramMaEl\r\n1,1,1,2,2\r\n", "*FramMaEl\r\n1,1,1,2,4\r\n*Rest\r\n2\r\n");
+  ASSERT_NE(t, storeys);
+  t += "*Damp\r\n2,0\r\n*Resp\r\n3,4,0,0,0,0,0,0\r\n*Modl\r\n0,0,1,0,0\r\n";
+  t += chaintest::StoreyFrameText(2, Number(980.0));
+  for (const std::string& l : std::initializer_list<std::string>{
+           "1,1,1,3,3,2,1,2,1", "1,1,1,4,4,1,-1,1,1", "*FrElStif", chaintest::StoreyElement(1) + "," + Number(kMember),
+           chaintest::StoreyElement(2) + "," + Number(kMember), "*FrElRest", "1,1,1,3,3,1", "1,1,1,4,4,2",
+           "*RestName", "1,1,MAT", "2,2,VED", "*RestData", "1,1,3012" + Values(k3012Type1Series),
+           "2,2,1031" + Values(k1031First), "*FrElStep", "1,1,1,3,4,1", "*ModeDamp1", "1,2,0.02", "*WaveData",
+           "1,1,ELCENTRO,3,0.0,0.0,0.0,1.0,0.0", "*WaveTime", "1,0.0,4.0,0.01,1,0.0,4.0,0.01", "*CaseWave", "1,1,1"})
+    t += l + "\r\n";
+  chaintest::Chain chain(chaintest::Chain::FromText{}, "two", t);
+  ASSERT_NO_FATAL_FAILURE(chain.RunThroughResponse());
+  std::string out;
+  ASSERT_EQ(chain.Run(CHAIN_CSV_EXPORT, "'" + chain.data + "'", &out), 0) << out;
+  const Device3012 device(k3012Type1Series, false);
+  // K = [2k + a + b, -k - b; -k - b, k + b] with a the lower device's stiffness, b the upper one's.
+  auto first = [&](double w) {
+    const double a = Device1031(k1031First, false, w).K, b = device.AtFrequency(w), k = kMember;
+    const double k11 = 2.0 * k + a + b, k22 = k + b, k12 = -k - b;
+    const double trace = k11 + k22, det = k11 * k22 - k12 * k12;
+    return std::sqrt(0.5 * (trace - std::sqrt(trace * trace - 4.0 * det)));
+  };
+  double omega = first(std::sqrt(kMember)), before = -1.0;
+  while (std::fabs(omega - before) > 1e-9) {
+    before = omega;
+    omega = first(omega);
+  }
+  const chaintest::Chain::Store store = chain.ReadStore();
+  EXPECT_NEAR(store.omega1, omega, 1e-5 * omega) << "the eigenvalue program's first circular frequency";
+  ASSERT_EQ(store.periods.size(), 2u);
+  EXPECT_NEAR(store.periods[0], 2.0 * M_PI / omega, 1e-5 * store.periods[0]);
+  EXPECT_NEAR(ResponseFirstFrequency(chain, 1), omega, 1e-5 * omega)
+      << "the response program's first circular frequency";
+  struct Printed {
+    const char* table;
+    Law law;
+    bool paired;
+  };
+  for (Printed p : {Printed{"El-X0103.csv", Law(Device3012(k3012Type1Series, false)), false},
+                    Printed{"El-X0104.csv", Law(Device1031(k1031First, false, omega)), true}}) {
+    SCOPED_TRACE(p.table);
+    const auto rows = chaintest::HistoryRows(chain.data + "/History(1)/" + p.table, 1);
+    ASSERT_GT(rows.size(), 300u);
+    double largest = 0.0, before = 0.0;
+    for (const auto& row : rows) largest = std::max(largest, std::fabs(row[4]));
+    ASSERT_GT(largest, 1.0) << "the device carries no force";
+    int wrong = 0;
+    for (size_t i = 0; i < rows.size(); ++i) {
+      const double expected = p.law(rows[i][3]);
+      const double printed = p.paired && i > 0 ? 0.5 * (rows[i][4] + rows[i - 1][4]) : rows[i][4];
+      const double held = p.paired && i > 0 ? 0.5 * (expected + before) : expected;
+      before = expected;
+      if (std::fabs(printed - held) > 2e-3 * largest && ++wrong <= 5)
+        ADD_FAILURE() << "step " << i + 1 << " at " << rows[i][3] << ": printed " << printed << ", the law gives "
+                      << held;
+    }
+    EXPECT_EQ(wrong, 0) << "steps whose printed force is not the law's";
+  }
+}
+
 }  // namespace
