@@ -1642,4 +1642,36 @@ TEST(DeviceFrequency, TwoDevicesInOneFrameAtOneFirstFrequency) {
   }
 }
 
+// A code-4000 device on a multi-shear-spring element of six springs under one floor of a mass of 1
+// that moves in X and Y, with no other stiffness: the structure's stiffness is the device's typed
+// eigen stiffness, in X and in Y, in the eigenvalue program and in the response program alike.
+TEST(DeviceFrequency, Code4000OnAMultiShearSpringElement) {
+  for (const bool tf : {false, true}) {
+    SCOPED_TRACE(tf ? "tf" : "kN");
+    const double f = tf ? 1.0 / kGravity : 1.0, stiffness = 60.0;
+    std::string t;
+    for (const std::string& l : std::initializer_list<std::string>{
+             "*Titl", "1,Device on multi-shear springs", "*Unit", tf ? "1" : "0", "*Disp", "1,1,0,0,0,0,0,0",
+             "*Flor", "1", "*MuSS", "1", "*MuSSShSp", "1,1,6", "*Rest", "1", "*Wave", "1", "*Grop", "1", "*Case",
+             "1,1,1", "*Matr", "0,0,0", "*Eign", "1", "*Damp", "2,0", "*Resp", "3,4,0,0,0,0,0,0", "*Modl", "0,0,1,0,0",
+             "*FlorName", "1,1,RF", "*FlorHeig", "1,1,1,350.0", "*FlorWeig",
+             "1,1," + Number(980.0 * f) + "," + Number(980.0 * f) + ",0.0", "*MuSSData", "1,1,1,0,1,2", "*MuSSCord",
+             "1,1,0.0,0,0,0.0,0.0", "*MuSSType", "1,1,0,0", "*MuSSStif", "1,1,0.0", "*MuSSRest", "1,1,1",
+             "*RestName", "1,1,DEV", "*RestData",
+             "1,1,4000," + Number(35.0 * f) + "," + Number(4.0 * f) + "," + Number(stiffness * f), "*ModeDamp1",
+             "1,1,0.02", "*WaveData", "1,1,ELCENTRO,3,0.0,0.0,0.0,1.0,0.0", "*WaveTime", "1,0.0,1.0,0.01,1,0.0,1.0,0.01",
+             "*CaseWave", "1,1,1"})
+      t += l + "\r\n";
+    chaintest::Chain chain(chaintest::Chain::FromText{}, "mss", t);
+    ASSERT_NO_FATAL_FAILURE(chain.RunThroughResponse());
+    const chaintest::Chain::Store store = chain.ReadStore();
+    const double omega = std::sqrt(stiffness);
+    EXPECT_NEAR(store.omega1, omega, 1e-6 * omega) << "the eigenvalue program's first circular frequency";
+    ASSERT_EQ(store.periods.size(), 2u);
+    for (double T : store.periods) EXPECT_NEAR(T, 2.0 * M_PI / omega, 1e-6 * T);
+    EXPECT_NEAR(ResponseFirstFrequency(chain, 1), omega, 1e-6 * omega)
+        << "the response program's first circular frequency";
+  }
+}
+
 }  // namespace
