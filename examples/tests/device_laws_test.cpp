@@ -1674,4 +1674,99 @@ TEST(DeviceFrequency, Code4000OnAMultiShearSpringElement) {
   }
 }
 
+// One storey (a mass of 1 on its member) with a code-3012 device behind its spring and a code-1031
+// device at the first frequency beside the member. The code-1031 device asks for a rebuild on
+// every step; with the frequency analysis redone on every rebuild (as a code-1032 device elsewhere
+// would have the pre-check ask) the first circular frequency follows the code-3012 device's
+// tangent stiffness and damping of the step before, and the code-1031 device takes its stiffness
+// and damping at the frequency of its step. Done on the first step only, the frequency is that of
+// the devices at rest throughout.
+TEST(DeviceFrequency, RedoneOnEveryRebuildWhenAsked) {
+  std::string t = chaintest::StoreyControlText("Frequency on every rebuild", 1, false);
+  t = testsupport::ReplaceAll(t, "*FramMaEl\r\n1,1,1,1,1\r\n", "*FramMaEl\r\n1,1,1,1,3\r\n*Rest\r\n2\r\n");
+  t += "*Damp\r\n2,0\r\n*Resp\r\n3,4,0,0,0,0,0,0\r\n*Modl\r\n0,0,1,0,0\r\n";
+  t += chaintest::StoreyFrameText(1, Number(980.0));
+  for (const std::string& l : std::initializer_list<std::string>{
+           "1,1,1,2,2,1,-1,1,1", "1,1,1,3,3,1,-1,1,1", "*FrElStif", chaintest::StoreyElement(1) + "," + Number(kMember),
+           "*FrElRest", "1,1,1,2,2,1", "1,1,1,3,3,2", "*RestName", "1,1,MAT", "2,2,VED", "*RestData",
+           "1,1,3012" + Values(k3012Series), "2,2,1031" + Values(k1031First), "*FrElStep", "1,1,1,2,3,1",
+           "*ModeDamp1", "1,1,0.02", "*WaveData", "1,1,ELCENTRO,3,0.0,0.0,0.0,1.0,0.0", "*WaveTime",
+           "1,0.0,3.0,0.01,1,0.0,3.0,0.01", "*CaseWave", "1,1,1"})
+    t += l + "\r\n";
+  for (const int rule : {1, 2}) {
+    SCOPED_TRACE("word 36 = " + std::to_string(rule));
+    chaintest::Chain chain(chaintest::Chain::FromText{}, "rebuilt", t);
+    ASSERT_EQ(chain.MakeWave(), 0);
+    std::string out;
+    ASSERT_EQ(chain.Run(CHAIN_CAVELL, "", &out), 0) << out;
+    const int raised = chain.WithModelStore([rule](core::CoreState& state, const core::ModelCountTables&) {
+      const int level = core::RecordStoreGetShort(state, core::UNIT_MODEL_SHORT, core::TABLE_BUILDING, 36, 1, 1, 1);
+      core::RecordStorePutShort(state, core::UNIT_MODEL_SHORT, core::TABLE_BUILDING, 36, 1, 1, 1,
+                                static_cast<int16_t>(rule));
+      return level;
+    });
+    EXPECT_EQ(raised, 1) << "the devices raise the level to 1";
+    ASSERT_EQ(chain.Run(CHAIN_MODRIN, "", &out), 0) << out;
+    ASSERT_EQ(chain.Run(CHAIN_TARROW, "", &out), 0) << out;
+    ASSERT_EQ(chain.Run(CHAIN_CSV_EXPORT, "'" + chain.data + "'", &out), 0) << out;
+    const auto material = chaintest::HistoryRows(chain.data + "/History(1)/El-X0102.csv", 1);
+    const auto viscoelastic = chaintest::HistoryRows(chain.data + "/History(1)/El-X0103.csv", 1);
+    ASSERT_GT(material.size(), 250u);
+    ASSERT_EQ(viscoelastic.size(), material.size());
+    // The two laws side by side; the frequency of each step from the code-3012 device as the step
+    // before left it.
+    Device3012 series(k3012Series, false);
+    auto frequency = [&](const Device3012& d) {
+      double omega = std::sqrt(kMember), before = -1.0;
+      while (std::fabs(omega - before) > 1e-9) {
+        before = omega;
+        omega = std::sqrt(kMember + Device1031(k1031First, false, omega).K + d.AtFrequency(omega));
+      }
+      return omega;
+    };
+    const double atRest = frequency(series);
+    double omega = atRest, u0 = 0.0, v0 = 0.0, largest3012 = 0.0, largest1031 = 0.0;
+    for (size_t i = 0; i < material.size(); ++i) {
+      largest3012 = std::max(largest3012, std::fabs(material[i][4]));
+      largest1031 = std::max(largest1031, std::fabs(viscoelastic[i][4]));
+    }
+    // The code-3012 law along the printed deformations, the frequency of each step (from the
+    // device as the step before left it) and the steps where the second part's strain passes its
+    // bound: its stress jumps there, and a strain that lies at the bound within the rounding of
+    // the printed deformation may land on either side, in this step or the next.
+    const size_t n = material.size();
+    std::vector<double> law3012(n), omegas(n);
+    std::vector<bool> crossing(n + 1, false);
+    for (size_t i = 0; i < n; ++i) {
+      if (rule == 2) omega = frequency(series);
+      omegas[i] = omega;
+      const int before = series.b2;
+      law3012[i] = series(material[i][3]);
+      crossing[i] = before == 10 && series.b2 != 10;
+    }
+    int wrong = 0, crossings = 0;
+    for (size_t i = 0; i < n; ++i) {
+      const bool nearCrossing = crossing[i] || crossing[i + 1] || (i > 0 && crossing[i - 1]);
+      if (std::fabs(material[i][4] - law3012[i]) > 2e-3 * largest3012 && (!nearCrossing || ++crossings > 2) &&
+          ++wrong <= 5)
+        ADD_FAILURE() << "step " << i + 1 << ": code 3012 printed " << material[i][4] << ", its law " << law3012[i];
+      const Kelvin1031 pair = Device1031(k1031First, false, omegas[i]);
+      const double u = viscoelastic[i][3], v = 2.0 * (u - u0) / kDt - v0;
+      u0 = u, v0 = v;
+      const double F1031 = pair.K * u + pair.C * v;
+      // The velocity from printed deformations carries their rounding: held to a looser bound.
+      if (std::fabs(viscoelastic[i][4] - F1031) > 1e-2 * largest1031 && ++wrong <= 5)
+        ADD_FAILURE() << "step " << i + 1 << ": code 1031 printed " << viscoelastic[i][4] << ", its law at "
+                      << omegas[i] << " rad/s " << F1031;
+    }
+    EXPECT_EQ(wrong, 0) << "steps whose printed forces are not the laws'";
+    if (rule == 2) {
+      const auto [low, high] = std::minmax_element(omegas.begin(), omegas.end());
+      EXPECT_GT(*high - *low, 1e-3 * atRest) << "the devices' tangents move the frequency";
+    }
+    EXPECT_NEAR(chain.ReadStore().omega1, atRest, 1e-5 * atRest) << "the eigenvalue program's, at rest";
+    EXPECT_NEAR(ResponseFirstFrequency(chain, 1), omega, 1e-5 * omega) << "the frequency of the last step";
+  }
+}
+
 }  // namespace
