@@ -1498,13 +1498,15 @@ TEST(DeviceFrequency, DeviceOnTheSwaySpringAtTheWholeStructuresFirstFrequency) {
     t += "*Damp\r\n2,0\r\n*Resp\r\n3,4,0,0,0,0,0,0\r\n*Modl\r\n0,0,1,0,0\r\n";
     t += testsupport::ReplaceAll(chaintest::StoreyFrameText(1, Number(980.0 * f)), "*FlorWeig",
                                  "*BaseWeig\r\n" + Number(1470.0 * f) + "\r\n*SwayStif\r\n1,1,1," + Number(400.0 * f) +
-                                     "\r\n*SwayRest\r\n1,1,1,1,1.0\r\n*FlorWeig");
+                                     "\r\n*SwayRest\r\n1,1,1,1,1.0\r\n*SwayStep\r\n1,1,1,1\r\n*FlorWeig");
     for (const std::string& l : std::initializer_list<std::string>{"*FrElStif", "1,1,1,1,1," + Number(kMember * f), "*RestName", "1,1,DEV", "*RestData",
                                                                    "1,1,3012" + Values(typed), "*ModeDamp1", "1,1,0.02", "*WaveData", "1,1,ELCENTRO,3,0.0,0.0,0.0,1.0,0.0",
                                                                    "*WaveTime", "1,0.0,2.0,0.01,1,0.0,2.0,0.01", "*CaseWave", "1,1,1"})
       t += l + "\r\n";
     chaintest::Chain chain(chaintest::Chain::FromText{}, "sway", t);
     ASSERT_NO_FATAL_FAILURE(chain.RunThroughResponse());
+    std::string out;
+    ASSERT_EQ(chain.Run(CHAIN_CSV_EXPORT, "'" + chain.data + "'", &out), 0) << out;
     const double omega = Device3012FixedPoint(Device3012(k3012Series, false), [](double e) {
       // K = [k, -k; -k, k + e] on the floor and the base, M = diag(1, 1.5).
       const double b = 2.5 * kMember + e;
@@ -1518,6 +1520,21 @@ TEST(DeviceFrequency, DeviceOnTheSwaySpringAtTheWholeStructuresFirstFrequency) {
     EXPECT_NEAR(store.periods[0], 2.0 * M_PI / std::sqrt(kMember), 1e-5 * store.periods[0]);
     EXPECT_NEAR(ResponseFirstFrequency(chain, 1), omega, 1e-5 * omega)
         << "the response program's first circular frequency";
+    // The spring's printed displacement and force (of the data's unit) after the device's law.
+    const auto rows = chaintest::HistoryRows(chain.data + "/History(1)/Sw-X01.csv", 1);
+    ASSERT_GT(rows.size(), 150u);
+    Device3012 law(typed, tf);
+    double largest = 0.0;
+    for (const auto& row : rows) largest = std::max(largest, std::fabs(row[3]));
+    ASSERT_GT(largest, f) << "the device carries no force";
+    int wrong = 0;
+    for (size_t i = 0; i < rows.size(); ++i) {
+      const double expected = law(rows[i][2]);
+      if (std::fabs(rows[i][3] - expected) > 2e-3 * largest && ++wrong <= 5)
+        ADD_FAILURE() << "step " << i + 1 << " at " << rows[i][2] << ": printed " << rows[i][3] << ", the law gives "
+                      << expected;
+    }
+    EXPECT_EQ(wrong, 0) << "steps whose printed force is not the law's";
   }
 }
 
