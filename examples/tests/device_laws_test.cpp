@@ -1786,4 +1786,39 @@ TEST(DeviceFrequency, RedoneOnEveryRebuildWhenAsked) {
   }
 }
 
+// One floor of a mass of 1 on a multi-shear-spring element of 150 kN/cm (in X and Y) over a base of
+// a mass of 1.5 that stands on a base multi-shear-spring element whose only stiffness is a
+// code-4000 device's typed eigen stiffness: the whole structure's first circular frequency in X
+// and Y holds the device at the base.
+TEST(DeviceFrequency, Code4000OnTheBaseMultiShearSpringElement) {
+  const double stiffness = 60.0;
+  std::string t;
+  for (const std::string& l : std::initializer_list<std::string>{
+           "*Titl", "1,Device under the base", "*Unit", "0", "*Disp", "1,1,0,1,1,0,0,0", "*Flor", "1", "*MuSS", "1",
+           "*MuSSShSp", "1,1,6", "*BaseMuSS", "1", "*BMSSShSp", "1,1,6", "*Rest", "1", "*Wave", "1", "*Grop", "1",
+           "*Case", "1,1,1", "*Matr", "0,0,0", "*Eign", "1", "*Damp", "2,0", "*Resp", "3,4,0,0,0,0,0,0", "*Modl",
+           "0,0,1,0,0", "*FlorName", "1,1,RF", "*FlorHeig", "1,1,1,350.0", "*BaseWeig", "1470.0,1470.0,0.0,0.0,0.0",
+           "*FlorWeig", "1,1,980.0,980.0,0.0", "*MuSSData", "1,1,1,0,1,2", "*MuSSCord", "1,1,0.0,0,0,0.0,0.0",
+           "*MuSSType", "1,1,0,0", "*MuSSStif", "1,1," + Number(kMember), "*BMSSCord", "1,1,0.0,0,0,0.0,0.0",
+           "*BMSSType", "1,1,0,0", "*BMSSStif", "1,1,0.0", "*BMSSRest", "1,1,1", "*RestName", "1,1,DEV",
+           "*RestData", "1,1,4000,35.0,4.0," + Number(stiffness), "*ModeDamp1", "1,2,0.02", "*WaveData",
+           "1,1,ELCENTRO,3,0.0,0.0,0.0,1.0,0.0", "*WaveTime", "1,0.0,1.0,0.01,1,0.0,1.0,0.01", "*CaseWave", "1,1,1"})
+    t += l + "\r\n";
+  chaintest::Chain chain(chaintest::Chain::FromText{}, "bmss", t);
+  ASSERT_NO_FATAL_FAILURE(chain.RunThroughResponse());
+  const chaintest::Chain::Store store = chain.ReadStore();
+  // K = [k, -k; -k, k + e] on the floor and the base, M = diag(1, 1.5), in X and in Y.
+  const double b = 2.5 * kMember + stiffness;
+  const double omega = std::sqrt((b - std::sqrt(b * b - 6.0 * kMember * stiffness)) / 3.0);
+  const double second = std::sqrt((b + std::sqrt(b * b - 6.0 * kMember * stiffness)) / 3.0);
+  EXPECT_NEAR(store.omega1, omega, 1e-6 * omega) << "the eigenvalue program's first circular frequency";
+  ASSERT_EQ(store.allPeriods.size(), 4u);
+  for (size_t i = 0; i < 4; ++i) {
+    const double T = 2.0 * M_PI / (i < 2 ? omega : second);
+    EXPECT_NEAR(store.allPeriods[i], T, 1e-6 * T) << "mode " << i + 1;
+  }
+  EXPECT_NEAR(ResponseFirstFrequency(chain, 1), omega, 1e-6 * omega)
+      << "the response program's first circular frequency";
+}
+
 }  // namespace
