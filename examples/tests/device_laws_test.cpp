@@ -669,6 +669,8 @@ struct Device3012 {
   // The device's step state: deformation along it, force, the damper's rate and deformation, the
   // tangent stiffness and damping of the last step.
   double u0 = 0.0, F0 = 0.0, rate = 0.0, ud0 = 0.0, Ke = 0.0, Ce = 0.0;
+  // The last step's strain passed a bound of the second part, whose stress jumps there.
+  bool crossed = false;
 
   Device3012(const std::vector<double>& v, bool tf) {
     type = static_cast<int>(v[0]);
@@ -807,6 +809,7 @@ struct Device3012 {
     return tau1 + tau2 + tau3;
   }
   double operator()(double deformation) {
+    const int second = b2;
     const double u = c * deformation;
     const double gs = series == 1 ? 1.0 / ((Ce / dt + Ke) / ks + 1.0) : 1.0;
     double Ft = ((Ce / dt + Ke) * (u - u0) - Ce * rate) * gs + F0;
@@ -825,6 +828,7 @@ struct Device3012 {
     Ce = kv * A / t / 10.0;
     rate = (ud - ud0) / dt;
     u0 = u, F0 = F, ud0 = ud;
+    crossed = second == 10 && b2 != 10;
     return F * scale * c;
   }
 };
@@ -850,6 +854,30 @@ double Device3012FirstFrequency(const Device3012& d, bool between = false) {
 }
 double Device3012AtFirstFrequency(const Device3012& d, bool between = false) {
   return d.AtFrequency(Device3012FirstFrequency(d, between));
+}
+// The printed forces (column f) of a code-3012 device against its law driven by the printed
+// deformations (column u): one failure for each of the first five steps that differ by more than
+// 2e-3 of the largest force, and their count. The second part's stress jumps where its strain passes
+// its bound: a strain that lies at the bound within the rounding of the printed deformation may
+// land on either side, in that step or the next, so up to two such steps are let pass.
+int Device3012Mismatches(Device3012 law, const std::vector<std::vector<double>>& rows, size_t u, size_t f) {
+  const size_t n = rows.size();
+  std::vector<double> expected(n);
+  std::vector<bool> crossing(n + 1, false);
+  double largest = 0.0;
+  for (size_t i = 0; i < n; ++i) {
+    expected[i] = law(rows[i][u]);
+    crossing[i] = law.crossed;
+    largest = std::max(largest, std::fabs(rows[i][f]));
+  }
+  int wrong = 0, crossings = 0;
+  for (size_t i = 0; i < n; ++i) {
+    const bool nearCrossing = crossing[i] || crossing[i + 1] || (i > 0 && crossing[i - 1]);
+    if (std::fabs(rows[i][f] - expected[i]) > 2e-3 * largest && (!nearCrossing || ++crossings > 2) && ++wrong <= 5)
+      ADD_FAILURE() << "step " << i + 1 << " at " << rows[i][u] << ": printed " << rows[i][f] << ", the law gives "
+                    << expected[i];
+  }
+  return wrong;
 }
 // Every value its own: type 1 at an angle with three units on a multiplier, type 2 behind a
 // series spring; the same type 1 behind its spring.
@@ -1467,18 +1495,10 @@ TEST(DeviceFrequency, FirstFrequencyOfEveryCaseWithTheDeviceAtIt) {
       const auto rows = chaintest::HistoryRows(
           chain.data + "/History(" + std::to_string(w) + ")/" + (k.between ? "El-X0103.csv" : "El-X0102.csv"), 1);
       ASSERT_GT(rows.size(), 250u);
-      Device3012 law = device;
       double largest = 0.0;
       for (const auto& row : rows) largest = std::max(largest, std::fabs(row[4]));
       ASSERT_GT(largest, (k.tf ? 1.0 / kGravity : 1.0)) << "the device carries no force";
-      int wrong = 0;
-      for (size_t i = 0; i < rows.size(); ++i) {
-        const double expected = law(rows[i][3]);
-        if (std::fabs(rows[i][4] - expected) > 2e-3 * largest && ++wrong <= 5)
-          ADD_FAILURE() << "step " << i + 1 << " at " << rows[i][3] << ": printed " << rows[i][4] << ", the law gives "
-                        << expected;
-      }
-      EXPECT_EQ(wrong, 0) << "steps whose printed force is not the law's from rest";
+      EXPECT_EQ(Device3012Mismatches(device, rows, 3, 4), 0) << "steps whose printed force is not the law's from rest";
     }
   }
 }
@@ -1523,18 +1543,10 @@ TEST(DeviceFrequency, DeviceOnTheSwaySpringAtTheWholeStructuresFirstFrequency) {
     // The spring's printed displacement and force (of the data's unit) after the device's law.
     const auto rows = chaintest::HistoryRows(chain.data + "/History(1)/Sw-X01.csv", 1);
     ASSERT_GT(rows.size(), 150u);
-    Device3012 law(typed, tf);
     double largest = 0.0;
     for (const auto& row : rows) largest = std::max(largest, std::fabs(row[3]));
     ASSERT_GT(largest, f) << "the device carries no force";
-    int wrong = 0;
-    for (size_t i = 0; i < rows.size(); ++i) {
-      const double expected = law(rows[i][2]);
-      if (std::fabs(rows[i][3] - expected) > 2e-3 * largest && ++wrong <= 5)
-        ADD_FAILURE() << "step " << i + 1 << " at " << rows[i][2] << ": printed " << rows[i][3] << ", the law gives "
-                      << expected;
-    }
-    EXPECT_EQ(wrong, 0) << "steps whose printed force is not the law's";
+    EXPECT_EQ(Device3012Mismatches(Device3012(typed, tf), rows, 2, 3), 0) << "steps whose printed force is not the law's";
   }
 }
 
@@ -1819,6 +1831,51 @@ TEST(DeviceFrequency, Code4000OnTheBaseMultiShearSpringElement) {
   }
   EXPECT_NEAR(ResponseFirstFrequency(chain, 1), omega, 1e-6 * omega)
       << "the response program's first circular frequency";
+}
+
+// Two X frames over one floor (a mass of 1), each a member of 75 kN/cm and a code-3012 device
+// behind its spring, the devices' values each their own: the first circular frequency holds both
+// frames' devices at it, and each device prints the forces of its own law.
+TEST(DeviceFrequency, DevicesOfTwoFramesAtOneFirstFrequency) {
+  std::string t;
+  for (const std::string& l : std::initializer_list<std::string>{
+           "*Titl", "1,Two frames", "*Unit", "0", "*Disp", "1,0,0,0,0,0,0,0", "*Flor", "1", "*Fram", "2,0",
+           "*FramMaEl", "1,1,2,1,2", "*Rest", "2", "*Wave", "1", "*Grop", "1", "*Case", "1,1,1", "*Matr", "0,0,0",
+           "*Eign", "1", "*Damp", "2,0", "*Resp", "3,4,0,0,0,0,0,0", "*Modl", "0,0,1,0,0", "*FlorName", "1,1,RF",
+           "*FlorHeig", "1,1,1,350.0", "*FlorWeig", "1,1,980.0,980.0,0.0", "*FramName", "1,1,1,X1", "1,2,2,X2",
+           "*FramModl", "1,1,2,0,0", "*FrMaData", "1,1,2,1,1,1", "*FrElData", "1,1,2,1,1,1,-1,1,1",
+           "1,1,2,2,2,1,-1,1,1", "*FrElStif", "1,1,2,1,1," + Number(kMember / 2.0), "*FrElRest", "1,1,1,2,2,1",
+           "1,2,2,2,2,2", "*RestName", "1,1,MA2", "2,2,MA1", "*RestData", "1,1,3012" + Values(k3012Series),
+           "2,2,3012" + Values(k3012Type1Series), "*FrElStep", "1,1,2,2,2,1", "*ModeDamp1", "1,1,0.02",
+           "*WaveData", "1,1,ELCENTRO,3,0.0,0.0,0.0,1.0,0.0", "*WaveTime", "1,0.0,3.0,0.01,1,0.0,3.0,0.01",
+           "*CaseWave", "1,1,1"})
+    t += l + "\r\n";
+  chaintest::Chain chain(chaintest::Chain::FromText{}, "frames", t);
+  ASSERT_NO_FATAL_FAILURE(chain.RunThroughResponse());
+  std::string out;
+  ASSERT_EQ(chain.Run(CHAIN_CSV_EXPORT, "'" + chain.data + "'", &out), 0) << out;
+  const Device3012 first(k3012Series, false), second(k3012Type1Series, false);
+  double omega = std::sqrt(kMember), before = -1.0;
+  while (std::fabs(omega - before) > 1e-9) {
+    before = omega;
+    omega = std::sqrt(kMember + first.AtFrequency(omega) + second.AtFrequency(omega));
+  }
+  const chaintest::Chain::Store store = chain.ReadStore();
+  EXPECT_NEAR(store.omega1, omega, 1e-5 * omega) << "the eigenvalue program's first circular frequency";
+  ASSERT_EQ(store.periods.size(), 1u);
+  EXPECT_NEAR(store.periods[0], 2.0 * M_PI / omega, 1e-5 * store.periods[0]);
+  EXPECT_NEAR(ResponseFirstFrequency(chain, 1), omega, 1e-5 * omega)
+      << "the response program's first circular frequency";
+  for (const auto& [table, values] : {std::pair{"El-X0102.csv", k3012Series}, {"El-X0202.csv", k3012Type1Series}}) {
+    SCOPED_TRACE(table);
+    const auto rows = chaintest::HistoryRows(chain.data + "/History(1)/" + table, 1);
+    ASSERT_GT(rows.size(), 250u);
+    double largest = 0.0;
+    for (const auto& row : rows) largest = std::max(largest, std::fabs(row[4]));
+    ASSERT_GT(largest, 1.0) << "the device carries no force";
+    EXPECT_EQ(Device3012Mismatches(Device3012(values, false), rows, 3, 4), 0)
+        << "steps whose printed force is not the law's";
+  }
 }
 
 }  // namespace
