@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <complex>
 #include <functional>
 #include <map>
 #include <memory>
@@ -648,6 +649,242 @@ const std::vector<double> k5002Slip = {2, 900.0, 1.4, 0, 0.8, 0, 12.0, 1, 6.0, 1
 const std::vector<double> k5002Eigen = {1, 900.0, 1.4, 1, 0.0, 0, 28.0, 0, 0.0, 1, 600.0, 1.2, 1.0, 15.0, 2, 1.5};
 const std::vector<double> k5002Rigid = {2, 900.0, 1.4, 0, 0.6, 0, 12.0, 0, 0.0, 0, 600.0, 1.2, 1.0, 15.0, 2, 1.5};
 
+// Code 3012 typed as: material type, area A (cm2), thickness t (cm), temperature, the material's
+// two inputs, series spring switch, its stiffness per unit, angle, multiplier, count. The shear
+// stress of its layer is a hysteretic power-law part, a second power-law part and a viscous part
+// of the strain rate; the force is the stress on the area over 10 (N/mm2 x cm2 to kN), times the
+// count, the multiplier and the angle's cosine.
+struct Device3012 {
+  int type, series;
+  double A, t, ks, c, scale;  // scale: count x multiplier
+  double m[26] = {};
+  double dt = kDt;
+  // The material's state.
+  int dir = 0, rev = 0;
+  int b1 = 0, savedP = 0, savedN = 0, b2 = 0;
+  double xP = 0.0, tP = 0.0, xN = 0.0, tN = 0.0, k1 = 0.0;  // first part: branch points and tangent
+  double upper = 0.0, lower = 0.0, k2 = 0.0;                // second part: bounds and tangent
+  double gm = 0.0, amplitude = 1.0, kv = 0.0;               // largest strain, viscous factor, tangent
+  double g = 0.0, tau1 = 0.0, tau2 = 0.0;
+  // The device's step state: deformation along it, force, the damper's rate and deformation, the
+  // tangent stiffness and damping of the last step.
+  double u0 = 0.0, F0 = 0.0, rate = 0.0, ud0 = 0.0, Ke = 0.0, Ce = 0.0;
+  // The last step's strain passed a bound of the second part, whose stress jumps there.
+  bool crossed = false;
+
+  Device3012(const std::vector<double>& v, bool tf) {
+    type = static_cast<int>(v[0]);
+    A = v[1], t = v[2];
+    const double T = v[3], a44 = v[4], a45 = v[5];
+    series = static_cast<int>(v[6]);
+    ks = v[7];
+    c = std::cos(v[8] * M_PI / 180.0);
+    scale = v[9] * v[10];
+    const double f = tf ? 1.0 / kGravity : 1.0;
+    // m1 .. m21 of the two materials, the forces' constants in the data's unit.
+    const double one[21] = {0.001, 0.32 * f, 0.38, 0.11 * f,   0.38, 1.2,  0.8,  2.0,  0.2,  0.005, 0.1 * f,
+                            -0.66, 0.0,      1.0,  1.0,        0.1,  0.0936 * f, 0.25, 0.85, 0.35, 0.15};
+    const double two[21] = {0.001,   0.6225 * f, 0.51, -0.0415 * f, 0.51, 1.2,  0.7,        3.5, 0.3, 0.005, 0.2039 * f,
+                            -0.6526, 0.9,        2.0,  0.1,         0.1,  0.1302 * f, 0.5, 0.8, 4.0,   0.2};
+    for (int k = 0; k < 21; ++k) m[k + 1] = type == 1 ? one[k] : two[k];
+    m[22] = type == 1 ? 1.61 - 0.0467 * T + 0.000959 * T * T - 8e-06 * T * T * T : 1.474 - 0.0297 * T + 0.0003 * T * T;
+    m[23] = a44;
+    m[24] = a45;
+    m[25] = type == 1 ? 2.7824 - 1.7824 * a45 : 15.496 * a45 - 14.496;
+    // At rest: the first and second parts on their secants at the strains m1 and m10, the viscous
+    // part linear below its threshold rate with the factor of a full reversal.
+    k1 = m[22] * m[23] * m[6] * m[2] * std::pow(m[1], m[3] - 1.0);
+    k2 = m[22] * m[23] * m[11] * std::pow(m[10], m[12]);
+    kv = Q() * std::pow(m[16], m[18] - 1.0);
+    Ke = (k1 + k2) * A / t / 10.0;
+    Ce = kv * A / t / 10.0;
+  }
+  double Q() const { return m[17] * m[22] * m[23] * amplitude * m[24]; }
+  // The stiffness, damping and series spring the structure sees at rest (projected).
+  double K0() const { return Ke * scale * c * c; }
+  double C0() const { return Ce * scale * c * c; }
+  double Ks() const { return ks * scale * c * c; }
+  // The device's stiffness at circular frequency w: the Kelvin pair K0 + i w C0 behind the spring.
+  double AtFrequency(double w) const {
+    if (series != 1) return K0();
+    const std::complex<double> z(K0(), w * C0());
+    return (z * Ks() / (z + Ks())).real();
+  }
+
+  // The first part at strain x of the previous strain xp (tangent k1, stress tau1).
+  void First(double xp, double x) {
+    const double cs = m[22] * m[23] * m[6] * m[2], ce = m[22] * m[23] * m[2];
+    auto unloading = [&](double s, double& xt, double& tt, double& k12) {
+      const double c1 = m[22] * m[23] * m[2], c2 = m[25] * m[4];
+      const double beta = m[7] * std::pow(std::fabs(xp) / gm, m[8]) + m[9];
+      const double r = 0.94 / (0.01 / std::pow(gm, 0.73) + 1.0);
+      const double x1 = s * gm, y1 = s * c1 * std::pow(gm, m[3]);
+      const double x2 = s * r * gm, y2 = s * c2 * std::pow(r * gm, m[5]);
+      k12 = (y2 - y1) / (x2 - x1);
+      const double k0 = (y1 + y2) / (x1 + x2);
+      const double xi = (k12 * xp - x2 * k0 - tau1 + y2) / (k12 - k0);
+      xt = (xi - xp) * (beta + 1.0) * 0.5 + xp;
+      tt = (xi - xp) * k12 * (beta + 1.0) * 0.5 + tau1;
+    };
+    if (rev == 1 && (b1 == -1 || b1 == -11)) {
+      unloading(-1.0, xP, tP, k1);
+      savedP = 11, savedN = b1, xN = xp, tN = tau1, b1 = 10;
+    } else if (rev == -1 && (b1 == 1 || b1 == 11)) {
+      unloading(1.0, xN, tN, k1);
+      savedN = -11, savedP = b1, xP = xp, tP = tau1, b1 = 10;
+    }
+    double tau = (x - xp) * k1 + tau1;
+    auto skeleton = [&](double y) {
+      tau = (y > 0.0 ? 1.0 : -1.0) * cs * std::pow(std::fabs(y), m[3]);
+      k1 = cs * m[3] * std::pow(std::fabs(y), m[3] - 1.0);
+    };
+    if (x > xP) {
+      if (b1 == 10 && savedP == 11) {
+        const double aim = ce * std::pow(gm, m[3]);
+        k1 = (aim - tP) / (gm - xP);
+        tau = (x - xP) * k1 + tP;
+        xP = gm, tP = aim, b1 = 11;
+      } else if (b1 == 0 || b1 == 1 || b1 == 11 || b1 == 10) {
+        skeleton(x);
+        xP = x, tP = tau, b1 = 1;
+      }
+    } else if (x < xN) {
+      if (b1 == 10 && savedN == -11) {
+        const double aim = -ce * std::pow(gm, m[3]);
+        k1 = (aim - tN) / (-gm - xN);
+        tau = (x - xN) * k1 + tN;
+        xN = -gm, tN = aim, b1 = -11;
+      } else if (b1 == 0 || b1 == -1 || b1 == -11 || b1 == 10) {
+        skeleton(x);
+        xN = x, tN = tau, b1 = -1;
+      }
+    }
+    tau1 = tau;
+  }
+  // The second part.
+  void Second(double xp, double x) {
+    const double cc = m[22] * m[23] * m[11];
+    double tau;
+    if ((rev == 1 && (b2 == -1 || b2 == 10)) || (rev == -1 && (b2 == 1 || b2 == 10))) {
+      const double phi = m[13] * std::pow(std::fabs(xp) / gm, m[14]) + m[15];
+      k2 = phi * std::pow(gm, m[12]) * cc;
+      upper = gm, lower = -gm, b2 = 10;
+      tau = k2 * x;
+    } else {
+      tau = (x - xp) * k2 + tau2;
+    }
+    if (x > upper || x < lower) {
+      tau = cc * std::pow(gm, m[12]) * x;
+      k2 = (m[12] + 1.0) * cc * std::pow(gm, m[12]);
+      b2 = x > upper ? 1 : -1;
+      (x > upper ? upper : lower) = x;
+    }
+    tau2 = tau;
+  }
+  // One material step to strain x: the sum of the three stresses.
+  double Material(double x) {
+    const double xp = g;
+    gm = std::max(gm, std::fabs(x));
+    rev = 0;
+    if (x > xp) {
+      rev = dir == -1 ? 1 : 0;
+      dir = 1;
+    } else if (x < xp) {
+      rev = dir == 1 ? -1 : 0;
+      dir = -1;
+    }
+    First(xp, x);
+    Second(xp, x);
+    const double r = (x - xp) / dt, s = r > 0.0 ? 1.0 : r < 0.0 ? -1.0 : 0.0;
+    if (rev != 0) amplitude = m[19] * std::pow(std::fabs(xp) / gm, m[20]) + m[21];
+    double tau3;
+    if (std::fabs(r) < m[16]) {
+      kv = Q() * std::pow(m[16], m[18] - 1.0);
+      tau3 = s * kv * std::fabs(r);
+    } else {
+      tau3 = s * Q() * std::pow(std::fabs(r), m[18]);
+      kv = Q() * m[18] * std::pow(std::fabs(r), m[18] - 1.0);
+    }
+    g = x;
+    return tau1 + tau2 + tau3;
+  }
+  double operator()(double deformation) {
+    const int second = b2;
+    const double u = c * deformation;
+    const double gs = series == 1 ? 1.0 / ((Ce / dt + Ke) / ks + 1.0) : 1.0;
+    double Ft = ((Ce / dt + Ke) * (u - u0) - Ce * rate) * gs + F0;
+    const Device3012 start = *this;
+    double ud = u, F = 0.0;
+    for (int pass = 1;; ++pass) {
+      ud = series == 1 ? u - Ft / ks : u;
+      F = Material(ud / t) * A / 10.0;
+      if (pass > 100 || series != 1 || F == 0.0 || std::fabs((F - Ft) / F) <= 0.01) break;
+      // Each pass starts the material from the step's start.
+      const double keep = Ft;
+      *this = start;
+      Ft = (F - keep) * 0.01 + keep;
+    }
+    Ke = (k1 + k2) * A / t / 10.0;
+    Ce = kv * A / t / 10.0;
+    rate = (ud - ud0) / dt;
+    u0 = u, F0 = F, ud0 = ud;
+    crossed = second == 10 && b2 != 10;
+    return F * scale * c;
+  }
+};
+// Where the device's stiffness at the first frequency of the storey (a mass of 1, on the member)
+// and that frequency agree, found as the eigen analysis finds it: the device's stiffness at the
+// circular frequency of the storey without it, and so on to a change below 1e-9.
+// The first circular frequency of a structure whose device lends it e, given by `first`.
+double Device3012FixedPoint(const Device3012& d, const std::function<double(double)>& first) {
+  double omega = first(0.0), before = -1.0;
+  while (std::fabs(omega - before) > 1e-9) {
+    before = omega;
+    omega = first(d.AtFrequency(omega));
+  }
+  return omega;
+}
+double Device3012FirstFrequency(const Device3012& d, bool between = false) {
+  return Device3012FixedPoint(d, [between](double e) {
+    if (!between) return std::sqrt(kMember + e);
+    // Two storeys of a mass of 1: the member below, the member and the device above.
+    const double k = kMember, trace = 3.0 * k + 2.0 * e, det = k * (k + e);
+    return std::sqrt(0.5 * (trace - std::sqrt(trace * trace - 4.0 * det)));
+  });
+}
+double Device3012AtFirstFrequency(const Device3012& d, bool between = false) {
+  return d.AtFrequency(Device3012FirstFrequency(d, between));
+}
+// The printed forces (column f) of a code-3012 device against its law driven by the printed
+// deformations (column u): one failure for each of the first five steps that differ by more than
+// 2e-3 of the largest force, and their count. The second part's stress jumps where its strain passes
+// its bound: a strain that lies at the bound within the rounding of the printed deformation may
+// land on either side, in that step or the next, so up to two such steps are let pass.
+int Device3012Mismatches(Device3012 law, const std::vector<std::vector<double>>& rows, size_t u, size_t f) {
+  const size_t n = rows.size();
+  std::vector<double> expected(n);
+  std::vector<bool> crossing(n + 1, false);
+  double largest = 0.0;
+  for (size_t i = 0; i < n; ++i) {
+    expected[i] = law(rows[i][u]);
+    crossing[i] = law.crossed;
+    largest = std::max(largest, std::fabs(rows[i][f]));
+  }
+  int wrong = 0, crossings = 0;
+  for (size_t i = 0; i < n; ++i) {
+    const bool nearCrossing = crossing[i] || crossing[i + 1] || (i > 0 && crossing[i - 1]);
+    if (std::fabs(rows[i][f] - expected[i]) > 2e-3 * largest && (!nearCrossing || ++crossings > 2) && ++wrong <= 5)
+      ADD_FAILURE() << "step " << i + 1 << " at " << rows[i][u] << ": printed " << rows[i][f] << ", the law gives "
+                    << expected[i];
+  }
+  return wrong;
+}
+// Every value its own: type 1 at an angle with three units on a multiplier, type 2 behind a
+// series spring; the same type 1 behind its spring.
+const std::vector<double> k3012 = {1, 260.0, 2.4, 23.0, 1.15, 0.93, 0, 0.0, 16.0, 1.25, 3};
+const std::vector<double> k3012Series = {2, 180.0, 1.7, 27.0, 0.88, 1.04, 1, 420.0, 11.0, 1.4, 2};
+const std::vector<double> k3012Type1Series = {1, 260.0, 2.4, 23.0, 1.15, 0.93, 1, 160.0, 16.0, 1.25, 3};
+
 // Code 1031 typed as: material, area, thickness, temperature mode, temperature, frequency mode,
 // period, series spring, its stiffness, modulus factor, angle, multiplier, count. At the period's
 // frequency its material is a spring K beside a dashpot C.
@@ -660,9 +897,10 @@ struct Kelvin1031 {
     return K * u + C * v;
   }
 };
-Kelvin1031 Device1031(const std::vector<double>& v, bool tf) {
+// With frequency mode 0 at the structure's first circular frequency w1.
+Kelvin1031 Device1031(const std::vector<double>& v, bool tf, double w1 = 0.0) {
   const double a = 5.6e-05, b = 2.1, alpha = 0.558, G = 3.92;
-  const double f = tf ? 1.0 / kGravity : 1.0, T = v[4], omega = 2.0 * M_PI / v[6];
+  const double f = tf ? 1.0 / kGravity : 1.0, T = v[4], omega = v[5] == 1.0 ? 2.0 * M_PI / v[6] : w1;
   const double aT = std::exp(-((T - 20.0) * 14.06) / ((97.32 + T) - 20.0));
   const double A1 = a * std::pow(aT, alpha), B1 = b * std::pow(aT, alpha), w = std::pow(omega, alpha);
   const double phi = alpha * M_PI * 0.5;
@@ -687,18 +925,31 @@ std::vector<double> PairWithReference(double k, double c, double reference) {
 const std::vector<double> k1031 = {111, 2400.0, 1.5, 0, 24.0, 1, 0.7, 0, 0.0, 1.15, 18.0, 1.5, 2};
 const std::vector<double> k1031Series = {111, 2400.0, 1.5, 0, 24.0, 1, 0.7, 1, 300.0, 1.15, 18.0, 1.5, 2};
 // With a spring in series (its stiffness projected as the pair's): the pair behind the spring.
-Law Device1031Series(const std::vector<double>& v, bool tf) {
-  const Kelvin1031 pair = Device1031(v, tf);
+Law Device1031Series(const std::vector<double>& v, bool tf, double w1 = 0.0) {
+  const Kelvin1031 pair = Device1031(v, tf, w1);
   const double c = std::cos(v[10] * M_PI / 180.0);
   Device5001 chain{v[8] * c * c * v[11] * v[12], pair.C, 0.0};
   chain.kb = pair.K;
   return chain;
 }
 // The stiffness it lends the eigen analysis: the pair's spring in series with the spring.
-double Device1031SeriesStiffness(const std::vector<double>& v) {
-  const double K = Device1031(v, false).K, c = std::cos(v[10] * M_PI / 180.0), ks = v[8] * c * c * v[11] * v[12];
+double Device1031SeriesStiffness(const std::vector<double>& v, double w1 = 0.0) {
+  const double K = Device1031(v, false, w1).K, c = std::cos(v[10] * M_PI / 180.0), ks = v[8] * c * c * v[11] * v[12];
   return K * ks / (K + ks);
 }
+// Frequency mode 0: the first circular frequency of the storey (a mass of 1 on the member) where
+// the device's stiffness at it (its storage stiffness, behind its spring where it has one) and the
+// storey's frequency agree, from the member alone to a change below 1e-9.
+double Device1031FirstFrequency(const std::vector<double>& v) {
+  double omega = std::sqrt(kMember), before = -1.0;
+  while (std::fabs(omega - before) > 1e-9) {
+    before = omega;
+    omega = std::sqrt(kMember + (v[7] == 1.0 ? Device1031SeriesStiffness(v, omega) : Device1031(v, false, omega).K));
+  }
+  return omega;
+}
+const std::vector<double> k1031First = {111, 2400.0, 1.5, 0, 24.0, 0, 0.0, 0, 0.0, 1.15, 18.0, 1.5, 2};
+const std::vector<double> k1031FirstSeries = {111, 1800.0, 1.2, 0, 27.0, 0, 0.0, 1, 260.0, 1.1, 14.0, 1.3, 3};
 
 // The value of a code-5001 chain in the devices' matrix: the step's coefficient h Keff at the
 // pre-check's step of 0.005 s (h = 0.0025).
@@ -1034,6 +1285,16 @@ const DeviceCase kCases[] = {
      Device1031SeriesStiffness(k1031Series)},
     {"Code1031InSeriesInTf", 1031, Tf(k1031Series, {8}), true, 0.0,
      [] { return Device1031Series(Tf(k1031Series, {8}), true); }, Device1031SeriesStiffness(k1031Series)},
+    // At the structure's first circular frequency.
+    {"Code1031AtTheFirstFrequency", 1031, k1031First, false, 0.0,
+     [] { return Law(Device1031(k1031First, false, Device1031FirstFrequency(k1031First))); },
+     Device1031(k1031First, false, Device1031FirstFrequency(k1031First)).K, false, true},
+    {"Code1031AtTheFirstFrequencyInTf", 1031, k1031First, true, 0.0,
+     [] { return Law(Device1031(k1031First, true, Device1031FirstFrequency(k1031First))); },
+     Device1031(k1031First, false, Device1031FirstFrequency(k1031First)).K, false, true},
+    {"Code1031InSeriesAtTheFirstFrequency", 1031, k1031FirstSeries, false, 0.0,
+     [] { return Device1031Series(k1031FirstSeries, false, Device1031FirstFrequency(k1031FirstSeries)); },
+     Device1031SeriesStiffness(k1031FirstSeries, Device1031FirstFrequency(k1031FirstSeries))},
     {"Code1030", 1030, Pair(70.0, 6.0), false, 0.0, [] { return Law(Kelvin1031{70.0, 6.0}); }, 0.0, false, true},
     {"Code1030RateSwitch", 1030, PairWithReference(70.0, 6.0, 500.0), false, 0.0,
      [] {
@@ -1057,6 +1318,22 @@ const DeviceCase kCases[] = {
     {"Code1130", 1130, Pair(400.0, 6.0), false, 0.0, [] { return Law(Device5001{400.0, 6.0, 0.0}); }, 0.0},
     {"Code5001Rigid", 5001, k5001Rigid, false, 0.0, [] { return Law(Chain5001(k5001Rigid)); }, 0.0,
      false, true, 2e-3, false, Assembly5001(k5001Rigid)},
+    // Code 3012: the structure sees its stiffness at rest, behind its series spring at the
+    // structure's first circular frequency (in Y that of the X frame, the lower).
+    {"Code3012", 3012, k3012, false, 0.0, [] { return Law(Device3012(k3012, false)); }, Device3012(k3012, false).K0(),
+     false, false, 2e-3, false, Device3012(k3012, false).C0()},
+    {"Code3012InTf", 3012, k3012, true, 0.0, [] { return Law(Device3012(k3012, true)); },
+     Device3012(k3012, false).K0(), false, false, 2e-3, false, Device3012(k3012, true).C0()},
+    {"Code3012InSeries", 3012, k3012Series, false, 0.0, [] { return Law(Device3012(k3012Series, false)); },
+     Device3012AtFirstFrequency(Device3012(k3012Series, false))},
+    {"Code3012InSeriesInTf", 3012, Tf(k3012Series, {7}), true, 0.0,
+     [] { return Law(Device3012(Tf(k3012Series, {7}), true)); },
+     Device3012AtFirstFrequency(Device3012(k3012Series, false))},
+    {"Code3012InSeriesBetweenFloors", 3012, k3012Type1Series, false, 0.0,
+     [] { return Law(Device3012(k3012Type1Series, false)); },
+     Device3012AtFirstFrequency(Device3012(k3012Type1Series, false), true), true},
+    {"Code3012InSeriesInY", 3012, k3012Series, false, 0.0, [] { return Law(Device3012(k3012Series, false)); },
+     Device3012(k3012Series, false).AtFrequency(std::sqrt(kMember)), false, false, 2e-3, true},
     // Between two floors.
     {"Code91BetweenFloors", 91, k91Every, false, 0.0, [] { return Law(Device91(k91Every)); },
      Device91(k91Every).Elastic(), true},
@@ -1154,5 +1431,451 @@ const HeatedDevice kHeated[] = {
 
 INSTANTIATE_TEST_SUITE_P(Typed, DeviceHeating, testing::ValuesIn(kHeated),
                          [](const testing::TestParamInfo<HeatedDevice>& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+// The first circular frequency the response program found in case `wave` (-1: no results).
+double ResponseFirstFrequency(const chaintest::Chain& chain, int wave) {
+  return chain.WithModelStore([wave](core::CoreState& state, const core::ModelCountTables&) {
+    const std::string results =
+        core::WorkFilePath(state.slots, core::ResultFileName(wave, core::RESULT_REAL_FILE_PART));
+    if (!plat::FileExists(results)) return -1.0;
+    state.files.OpenDirect(core::UNIT_RESULT_REAL, results, 8, core::OpenStatus::kOld);
+    const double omega = core::RecordStoreReadReal(state, core::UNIT_RESULT_REAL, core::TABLE_BUILDING,
+                                                   core::FIRST_CIRCULAR_FREQUENCY_FIELD, 1, 0, 0);
+    state.files.Close(core::UNIT_RESULT_REAL);
+    return omega;
+  });
+}
+
+// A device behind its series spring, in a building shaken by two cases: El Centro, then the same
+// record 1.7 times as strong over 3 s. The eigenvalue program and the response program of each
+// case find the first circular frequency where the device's stiffness at it and the structure's
+// first mode agree; each case starts the device from rest, so that both follow the law from rest.
+TEST(DeviceFrequency, FirstFrequencyOfEveryCaseWithTheDeviceAtIt) {
+  struct Case {
+    const char* name;
+    std::vector<double> values;
+    bool tf, between;
+  };
+  // The values in kN; in tf the series spring's stiffness is typed over g.
+  const Case cases[] = {{"type 2 in kN", k3012Series, false, false},
+                        {"type 1 between floors in tf", k3012Type1Series, true, true}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    const std::vector<double> typed = k.tf ? Tf(k.values, {7}) : k.values;
+    const DeviceCase c{k.name, 3012, typed, k.tf, 0.0, nullptr, 0.0, k.between};
+    std::string text = Building(c);
+    const std::string wave = "1,1,ELCENTRO,3,0.0,0.0,0.0,1.0,0.0\r\n", time = "1,0.0,4.0,0.01,1,0.0,4.0,0.01\r\n";
+    for (const auto& [from, to] : std::vector<std::pair<std::string, std::string>>{
+             {"*Wave\r\n1\r\n", "*Wave\r\n2\r\n"},
+             {"*Case\r\n1,1,1\r\n", "*Case\r\n1,1,2\r\n"},
+             {wave, wave + "2,1,ELCENTRO,3,0.0,0.0,0.0,1.7,0.0\r\n"},
+             {time, time + "2,0.0,3.0,0.01,1,0.0,3.0,0.01\r\n"},
+             {"*CaseWave\r\n1,1,1\r\n", "*CaseWave\r\n1,1,1\r\n1,2,2\r\n"}}) {
+      ASSERT_NE(text.find(from), std::string::npos) << from;
+      text = testsupport::ReplaceAll(text, from, to);
+    }
+    chaintest::Chain chain(chaintest::Chain::FromText{}, "device", text);
+    ASSERT_NO_FATAL_FAILURE(chain.RunThroughResponse());
+    std::string out;
+    ASSERT_EQ(chain.Run(CHAIN_CSV_EXPORT, "'" + chain.data + "'", &out), 0) << out;
+    const Device3012 device(typed, k.tf);
+    const double omega = Device3012FirstFrequency(Device3012(k.values, false), k.between);
+    const chaintest::Chain::Store store = chain.ReadStore();
+    EXPECT_NEAR(store.omega1, omega, 1e-5 * omega) << "the eigenvalue program's first circular frequency";
+    ASSERT_FALSE(store.periods.empty());
+    EXPECT_NEAR(store.periods[0], 2.0 * M_PI / omega, 1e-5 * store.periods[0]);
+    for (int w = 1; w <= 2; ++w) {
+      SCOPED_TRACE("case " + std::to_string(w));
+      EXPECT_NEAR(ResponseFirstFrequency(chain, w), omega, 1e-5 * omega)
+          << "the response program's first circular frequency";
+      const auto rows = chaintest::HistoryRows(
+          chain.data + "/History(" + std::to_string(w) + ")/" + (k.between ? "El-X0103.csv" : "El-X0102.csv"), 1);
+      ASSERT_GT(rows.size(), 250u);
+      double largest = 0.0;
+      for (const auto& row : rows) largest = std::max(largest, std::fabs(row[4]));
+      ASSERT_GT(largest, (k.tf ? 1.0 / kGravity : 1.0)) << "the device carries no force";
+      EXPECT_EQ(Device3012Mismatches(device, rows, 3, 4), 0) << "steps whose printed force is not the law's from rest";
+    }
+  }
+}
+
+// One storey (a mass of 1 on the member) on a sway base of a mass of 1.5 whose spring is the
+// device: only the device holds the base, so the analysis of the structure without it finds no
+// frequency. The whole structure's first circular frequency is where the device's stiffness at
+// it and the first mode agree; the superstructure on its fixed base does not see the device.
+TEST(DeviceFrequency, DeviceOnTheSwaySpringAtTheWholeStructuresFirstFrequency) {
+  for (const bool tf : {false, true}) {
+    SCOPED_TRACE(tf ? "tf" : "kN");
+    const double f = tf ? 1.0 / kGravity : 1.0;
+    const std::vector<double> typed = tf ? Tf(k3012Series, {7}) : k3012Series;
+    std::string t = chaintest::StoreyControlText("Device on the sway spring", 1, tf);
+    t = testsupport::ReplaceAll(t, "*Disp\r\n1,0,0,0,0,0,0,0\r\n", "*Disp\r\n1,0,0,1,0,0,0,0\r\n*Sway\r\n1,0\r\n");
+    t = testsupport::ReplaceAll(t, "*FramMaEl\r\n1,1,1,1,1\r\n", "*FramMaEl\r\n1,1,1,1,1\r\n*Rest\r\n1\r\n");
+    t += "*Damp\r\n2,0\r\n*Resp\r\n3,4,0,0,0,0,0,0\r\n*Modl\r\n0,0,1,0,0\r\n";
+    t += testsupport::ReplaceAll(chaintest::StoreyFrameText(1, Number(980.0 * f)), "*FlorWeig",
+                                 "*BaseWeig\r\n" + Number(1470.0 * f) + "\r\n*SwayStif\r\n1,1,1," + Number(400.0 * f) +
+                                     "\r\n*SwayRest\r\n1,1,1,1,1.0\r\n*SwayStep\r\n1,1,1,1\r\n*FlorWeig");
+    for (const std::string& l : std::initializer_list<std::string>{"*FrElStif", "1,1,1,1,1," + Number(kMember * f), "*RestName", "1,1,DEV", "*RestData",
+                                                                   "1,1,3012" + Values(typed), "*ModeDamp1", "1,1,0.02", "*WaveData", "1,1,ELCENTRO,3,0.0,0.0,0.0,1.0,0.0",
+                                                                   "*WaveTime", "1,0.0,2.0,0.01,1,0.0,2.0,0.01", "*CaseWave", "1,1,1"})
+      t += l + "\r\n";
+    chaintest::Chain chain(chaintest::Chain::FromText{}, "sway", t);
+    ASSERT_NO_FATAL_FAILURE(chain.RunThroughResponse());
+    std::string out;
+    ASSERT_EQ(chain.Run(CHAIN_CSV_EXPORT, "'" + chain.data + "'", &out), 0) << out;
+    const double omega = Device3012FixedPoint(Device3012(k3012Series, false), [](double e) {
+      // K = [k, -k; -k, k + e] on the floor and the base, M = diag(1, 1.5).
+      const double b = 2.5 * kMember + e;
+      return std::sqrt((b - std::sqrt(b * b - 6.0 * kMember * e)) / 3.0);
+    });
+    const chaintest::Chain::Store store = chain.ReadStore();
+    EXPECT_NEAR(store.omega1, omega, 1e-5 * omega) << "the eigenvalue program's first circular frequency";
+    ASSERT_EQ(store.allPeriods.size(), 2u);
+    EXPECT_NEAR(store.allPeriods[0], 2.0 * M_PI / omega, 1e-5 * store.allPeriods[0]);
+    ASSERT_EQ(store.periods.size(), 1u);
+    EXPECT_NEAR(store.periods[0], 2.0 * M_PI / std::sqrt(kMember), 1e-5 * store.periods[0]);
+    EXPECT_NEAR(ResponseFirstFrequency(chain, 1), omega, 1e-5 * omega)
+        << "the response program's first circular frequency";
+    // The spring's printed displacement and force (of the data's unit) after the device's law.
+    const auto rows = chaintest::HistoryRows(chain.data + "/History(1)/Sw-X01.csv", 1);
+    ASSERT_GT(rows.size(), 150u);
+    double largest = 0.0;
+    for (const auto& row : rows) largest = std::max(largest, std::fabs(row[3]));
+    ASSERT_GT(largest, f) << "the device carries no force";
+    EXPECT_EQ(Device3012Mismatches(Device3012(typed, tf), rows, 2, 3), 0) << "steps whose printed force is not the law's";
+  }
+}
+
+// Code 3013 typed as: material, area factor 1, thickness, heating, temperature, area factor 2, rate
+// component, amplitude dependence, frequency source, period, series spring, its stiffness per
+// unit, angle, area factor 3, count. Its fractional layer at circular frequency w is a storage
+// modulus and a loss factor; the stiffness it lends the structure is that of the layer's spring
+// and dashpot behind the support spring, along the element.
+double Device3013Stiffness(const std::vector<double>& v, double w) {
+  const double alpha = 0.558, T = v[4];
+  const double aT = std::exp(-14.1 * (T - 20.0) / (97.3 + T - 20.0)), P = std::pow(aT, alpha);
+  const double b = 0.000056 * P, c = 2.1 * P, G = 3.92;
+  const double x = std::pow(w, alpha), y = std::pow(w, 2.0 * alpha);
+  const double C = std::cos(alpha * M_PI / 2.0), S = std::sin(alpha * M_PI / 2.0);
+  const double N = 1.0 + (b + c) * x * C + b * c * y, D = 1.0 + 2.0 * b * x * C + b * b * y;
+  const double n = v[14], area = n * v[1] * v[5] * v[13];
+  const double K = G * N / D * area / v[2] / 1000.0, eta = (c - b) * x * S / N;
+  const double cos2 = std::pow(std::cos(v[12] * M_PI / 180.0), 2.0);
+  if (v[10] != 1.0) return K * cos2;
+  const std::complex<double> z(K, eta * K), kb(n * v[13] * v[11], 0.0);
+  return (z * kb / (z + kb)).real() * cos2;
+}
+
+// The eigenvalue program and the response program find the first circular frequency where the
+// code-3013 device's stiffness there and the storey's frequency agree, whether the device takes
+// the frequency passed to it (source 2) or the eigenvalue program's (source 1), in kN and tf.
+TEST(DeviceFrequency, Code3013AtTheFirstFrequency) {
+  const std::vector<double> kn = {1, 450.0, 0.5, 0, 26.0, 1.3, 0, 0, 2, 0.9, 1, 520.0, 13.0, 1.2, 2};
+  double omega = std::sqrt(kMember), before = -1.0;
+  while (std::fabs(omega - before) > 1e-9) {
+    before = omega;
+    omega = std::sqrt(kMember + Device3013Stiffness(kn, omega));
+  }
+  ASSERT_GT(Device3013Stiffness(kn, omega), 0.2 * kMember) << "a device the frequency shows";
+  ASSERT_GT(std::fabs(Device3013Stiffness(kn, omega) - Device3013Stiffness(kn, 2.0 * M_PI / 0.9)), 1.0)
+      << "a period that differs from the first frequency's";
+  for (const int source : {1, 2})
+    for (const bool tf : {false, true}) {
+      SCOPED_TRACE(std::string("source ") + std::to_string(source) + (tf ? " in tf" : " in kN"));
+      std::vector<double> typed = tf ? Tf(kn, {11}) : kn;
+      typed[8] = source;
+      const DeviceCase c{"3013", 3013, typed, tf, 0.0, nullptr, 0.0};
+      // The first second of the record: the frequency is found on the first step.
+      chaintest::Chain chain(chaintest::Chain::FromText{}, "device",
+                             testsupport::ReplaceAll(Building(c), "1,0.0,4.0,0.01,1,0.0,4.0,0.01",
+                                                     "1,0.0,1.0,0.01,1,0.0,1.0,0.01"));
+      ASSERT_NO_FATAL_FAILURE(chain.RunThroughResponse());
+      const chaintest::Chain::Store store = chain.ReadStore();
+      EXPECT_NEAR(store.omega1, omega, 1e-5 * omega) << "the eigenvalue program's first circular frequency";
+      ASSERT_EQ(store.periods.size(), 1u);
+      EXPECT_NEAR(store.periods[0], 2.0 * M_PI / omega, 1e-5 * store.periods[0]);
+      EXPECT_NEAR(ResponseFirstFrequency(chain, 1), omega, 1e-5 * omega)
+          << "the response program's first circular frequency";
+    }
+}
+
+// Two frequency-dependent devices in one frame of two storeys (masses of 1 on members of
+// 150 kN/cm): a code-1031 device at the first frequency from the first floor to the ground and a
+// code-3012 device behind its spring between the floors. The first circular frequency is where
+// both devices' stiffnesses there and the first mode agree; each device's printed forces follow
+// its law at it.
+TEST(DeviceFrequency, TwoDevicesInOneFrameAtOneFirstFrequency) {
+  const std::string storeys = chaintest::StoreyControlText("Two devices", 2, false);
+  std::string t = testsupport::ReplaceAll(storeys, "*FramMaEl\r\n1,1,1,2,2\r\n", "*FramMaEl\r\n1,1,1,2,4\r\n*Rest\r\n2\r\n");
+  ASSERT_NE(t, storeys);
+  t += "*Damp\r\n2,0\r\n*Resp\r\n3,4,0,0,0,0,0,0\r\n*Modl\r\n0,0,1,0,0\r\n";
+  t += chaintest::StoreyFrameText(2, Number(980.0));
+  for (const std::string& l : std::initializer_list<std::string>{
+           "1,1,1,3,3,2,1,2,1", "1,1,1,4,4,1,-1,1,1", "*FrElStif", chaintest::StoreyElement(1) + "," + Number(kMember),
+           chaintest::StoreyElement(2) + "," + Number(kMember), "*FrElRest", "1,1,1,3,3,1", "1,1,1,4,4,2",
+           "*RestName", "1,1,MAT", "2,2,VED", "*RestData", "1,1,3012" + Values(k3012Type1Series),
+           "2,2,1031" + Values(k1031First), "*FrElStep", "1,1,1,3,4,1", "*ModeDamp1", "1,2,0.02", "*WaveData",
+           "1,1,ELCENTRO,3,0.0,0.0,0.0,1.0,0.0", "*WaveTime", "1,0.0,4.0,0.01,1,0.0,4.0,0.01", "*CaseWave", "1,1,1"})
+    t += l + "\r\n";
+  chaintest::Chain chain(chaintest::Chain::FromText{}, "two", t);
+  ASSERT_NO_FATAL_FAILURE(chain.RunThroughResponse());
+  std::string out;
+  ASSERT_EQ(chain.Run(CHAIN_CSV_EXPORT, "'" + chain.data + "'", &out), 0) << out;
+  const Device3012 device(k3012Type1Series, false);
+  // K = [2k + a + b, -k - b; -k - b, k + b] with a the lower device's stiffness, b the upper one's.
+  auto first = [&](double w) {
+    const double a = Device1031(k1031First, false, w).K, b = device.AtFrequency(w), k = kMember;
+    const double k11 = 2.0 * k + a + b, k22 = k + b, k12 = -k - b;
+    const double trace = k11 + k22, det = k11 * k22 - k12 * k12;
+    return std::sqrt(0.5 * (trace - std::sqrt(trace * trace - 4.0 * det)));
+  };
+  double omega = first(std::sqrt(kMember)), before = -1.0;
+  while (std::fabs(omega - before) > 1e-9) {
+    before = omega;
+    omega = first(omega);
+  }
+  const chaintest::Chain::Store store = chain.ReadStore();
+  EXPECT_NEAR(store.omega1, omega, 1e-5 * omega) << "the eigenvalue program's first circular frequency";
+  ASSERT_EQ(store.periods.size(), 2u);
+  EXPECT_NEAR(store.periods[0], 2.0 * M_PI / omega, 1e-5 * store.periods[0]);
+  EXPECT_NEAR(ResponseFirstFrequency(chain, 1), omega, 1e-5 * omega)
+      << "the response program's first circular frequency";
+  struct Printed {
+    const char* table;
+    Law law;
+    bool paired;
+  };
+  for (Printed p : {Printed{"El-X0103.csv", Law(Device3012(k3012Type1Series, false)), false},
+                    Printed{"El-X0104.csv", Law(Device1031(k1031First, false, omega)), true}}) {
+    SCOPED_TRACE(p.table);
+    const auto rows = chaintest::HistoryRows(chain.data + "/History(1)/" + p.table, 1);
+    ASSERT_GT(rows.size(), 300u);
+    double largest = 0.0, before = 0.0;
+    for (const auto& row : rows) largest = std::max(largest, std::fabs(row[4]));
+    ASSERT_GT(largest, 1.0) << "the device carries no force";
+    int wrong = 0;
+    for (size_t i = 0; i < rows.size(); ++i) {
+      const double expected = p.law(rows[i][3]);
+      const double printed = p.paired && i > 0 ? 0.5 * (rows[i][4] + rows[i - 1][4]) : rows[i][4];
+      const double held = p.paired && i > 0 ? 0.5 * (expected + before) : expected;
+      before = expected;
+      if (std::fabs(printed - held) > 2e-3 * largest && ++wrong <= 5)
+        ADD_FAILURE() << "step " << i + 1 << " at " << rows[i][3] << ": printed " << printed << ", the law gives "
+                      << held;
+    }
+    EXPECT_EQ(wrong, 0) << "steps whose printed force is not the law's";
+  }
+}
+
+// A code-4000 device on a multi-shear-spring element of six springs under one floor of a mass of 1
+// that moves in X and Y, with no other stiffness: the structure's stiffness is the device's typed
+// eigen stiffness, in X and in Y, in the eigenvalue program and in the response program alike.
+TEST(DeviceFrequency, Code4000OnAMultiShearSpringElement) {
+  for (const bool tf : {false, true}) {
+    SCOPED_TRACE(tf ? "tf" : "kN");
+    const double f = tf ? 1.0 / kGravity : 1.0, stiffness = 60.0;
+    std::string t;
+    for (const std::string& l : std::initializer_list<std::string>{
+             "*Titl", "1,Device on multi-shear springs", "*Unit", tf ? "1" : "0", "*Disp", "1,1,0,0,0,0,0,0",
+             "*Flor", "1", "*MuSS", "1", "*MuSSShSp", "1,1,6", "*Rest", "1", "*Wave", "1", "*Grop", "1", "*Case",
+             "1,1,1", "*Matr", "0,0,0", "*Eign", "1", "*Damp", "2,0", "*Resp", "3,4,0,0,0,0,0,0", "*Modl", "0,0,1,0,0",
+             "*FlorName", "1,1,RF", "*FlorHeig", "1,1,1,350.0", "*FlorWeig",
+             "1,1," + Number(980.0 * f) + "," + Number(980.0 * f) + ",0.0", "*MuSSData", "1,1,1,0,1,2", "*MuSSCord",
+             "1,1,0.0,0,0,0.0,0.0", "*MuSSType", "1,1,0,0", "*MuSSStif", "1,1,0.0", "*MuSSRest", "1,1,1",
+             "*RestName", "1,1,DEV", "*RestData",
+             "1,1,4000," + Number(35.0 * f) + "," + Number(4.0 * f) + "," + Number(stiffness * f), "*ModeDamp1",
+             "1,1,0.02", "*WaveData", "1,1,ELCENTRO,3,0.0,0.0,0.0,1.0,0.0", "*WaveTime", "1,0.0,1.0,0.01,1,0.0,1.0,0.01",
+             "*CaseWave", "1,1,1"})
+      t += l + "\r\n";
+    chaintest::Chain chain(chaintest::Chain::FromText{}, "mss", t);
+    ASSERT_NO_FATAL_FAILURE(chain.RunThroughResponse());
+    const chaintest::Chain::Store store = chain.ReadStore();
+    const double omega = std::sqrt(stiffness);
+    EXPECT_NEAR(store.omega1, omega, 1e-6 * omega) << "the eigenvalue program's first circular frequency";
+    ASSERT_EQ(store.periods.size(), 2u);
+    for (double T : store.periods) EXPECT_NEAR(T, 2.0 * M_PI / omega, 1e-6 * T);
+    EXPECT_NEAR(ResponseFirstFrequency(chain, 1), omega, 1e-6 * omega)
+        << "the response program's first circular frequency";
+  }
+}
+
+// One storey (a mass of 1 on its member) with a code-3012 device behind its spring and a code-1031
+// device at the first frequency beside the member. The code-1031 device asks for a rebuild on
+// every step; with the frequency analysis redone on every rebuild (as a code-1032 device elsewhere
+// would have the pre-check ask) the first circular frequency follows the code-3012 device's
+// tangent stiffness and damping of the step before, and the code-1031 device takes its stiffness
+// and damping at the frequency of its step. Done on the first step only, the frequency is that of
+// the devices at rest throughout.
+TEST(DeviceFrequency, RedoneOnEveryRebuildWhenAsked) {
+  std::string t = chaintest::StoreyControlText("Frequency on every rebuild", 1, false);
+  t = testsupport::ReplaceAll(t, "*FramMaEl\r\n1,1,1,1,1\r\n", "*FramMaEl\r\n1,1,1,1,3\r\n*Rest\r\n2\r\n");
+  t += "*Damp\r\n2,0\r\n*Resp\r\n3,4,0,0,0,0,0,0\r\n*Modl\r\n0,0,1,0,0\r\n";
+  t += chaintest::StoreyFrameText(1, Number(980.0));
+  for (const std::string& l : std::initializer_list<std::string>{
+           "1,1,1,2,2,1,-1,1,1", "1,1,1,3,3,1,-1,1,1", "*FrElStif", chaintest::StoreyElement(1) + "," + Number(kMember),
+           "*FrElRest", "1,1,1,2,2,1", "1,1,1,3,3,2", "*RestName", "1,1,MAT", "2,2,VED", "*RestData",
+           "1,1,3012" + Values(k3012Series), "2,2,1031" + Values(k1031First), "*FrElStep", "1,1,1,2,3,1",
+           "*ModeDamp1", "1,1,0.02", "*WaveData", "1,1,ELCENTRO,3,0.0,0.0,0.0,1.0,0.0", "*WaveTime",
+           "1,0.0,3.0,0.01,1,0.0,3.0,0.01", "*CaseWave", "1,1,1"})
+    t += l + "\r\n";
+  for (const int rule : {1, 2}) {
+    SCOPED_TRACE("word 36 = " + std::to_string(rule));
+    chaintest::Chain chain(chaintest::Chain::FromText{}, "rebuilt", t);
+    ASSERT_EQ(chain.MakeWave(), 0);
+    std::string out;
+    ASSERT_EQ(chain.Run(CHAIN_CAVELL, "", &out), 0) << out;
+    const int raised = chain.WithModelStore([rule](core::CoreState& state, const core::ModelCountTables&) {
+      const int level = core::RecordStoreGetShort(state, core::UNIT_MODEL_SHORT, core::TABLE_BUILDING, 36, 1, 1, 1);
+      core::RecordStorePutShort(state, core::UNIT_MODEL_SHORT, core::TABLE_BUILDING, 36, 1, 1, 1,
+                                static_cast<int16_t>(rule));
+      return level;
+    });
+    EXPECT_EQ(raised, 1) << "the devices raise the level to 1";
+    ASSERT_EQ(chain.Run(CHAIN_MODRIN, "", &out), 0) << out;
+    ASSERT_EQ(chain.Run(CHAIN_TARROW, "", &out), 0) << out;
+    ASSERT_EQ(chain.Run(CHAIN_CSV_EXPORT, "'" + chain.data + "'", &out), 0) << out;
+    const auto material = chaintest::HistoryRows(chain.data + "/History(1)/El-X0102.csv", 1);
+    const auto viscoelastic = chaintest::HistoryRows(chain.data + "/History(1)/El-X0103.csv", 1);
+    ASSERT_GT(material.size(), 250u);
+    ASSERT_EQ(viscoelastic.size(), material.size());
+    // The two laws side by side; the frequency of each step from the code-3012 device as the step
+    // before left it.
+    Device3012 series(k3012Series, false);
+    auto frequency = [&](const Device3012& d) {
+      double omega = std::sqrt(kMember), before = -1.0;
+      while (std::fabs(omega - before) > 1e-9) {
+        before = omega;
+        omega = std::sqrt(kMember + Device1031(k1031First, false, omega).K + d.AtFrequency(omega));
+      }
+      return omega;
+    };
+    const double atRest = frequency(series);
+    double omega = atRest, u0 = 0.0, v0 = 0.0, largest3012 = 0.0, largest1031 = 0.0;
+    for (size_t i = 0; i < material.size(); ++i) {
+      largest3012 = std::max(largest3012, std::fabs(material[i][4]));
+      largest1031 = std::max(largest1031, std::fabs(viscoelastic[i][4]));
+    }
+    // The code-3012 law along the printed deformations, the frequency of each step (from the
+    // device as the step before left it) and the steps where the second part's strain passes its
+    // bound: its stress jumps there, and a strain that lies at the bound within the rounding of
+    // the printed deformation may land on either side, in this step or the next.
+    const size_t n = material.size();
+    std::vector<double> law3012(n), omegas(n);
+    std::vector<bool> crossing(n + 1, false);
+    for (size_t i = 0; i < n; ++i) {
+      if (rule == 2) omega = frequency(series);
+      omegas[i] = omega;
+      const int before = series.b2;
+      law3012[i] = series(material[i][3]);
+      crossing[i] = before == 10 && series.b2 != 10;
+    }
+    int wrong = 0, crossings = 0;
+    for (size_t i = 0; i < n; ++i) {
+      const bool nearCrossing = crossing[i] || crossing[i + 1] || (i > 0 && crossing[i - 1]);
+      if (std::fabs(material[i][4] - law3012[i]) > 2e-3 * largest3012 && (!nearCrossing || ++crossings > 2) &&
+          ++wrong <= 5)
+        ADD_FAILURE() << "step " << i + 1 << ": code 3012 printed " << material[i][4] << ", its law " << law3012[i];
+      const Kelvin1031 pair = Device1031(k1031First, false, omegas[i]);
+      const double u = viscoelastic[i][3], v = 2.0 * (u - u0) / kDt - v0;
+      u0 = u, v0 = v;
+      const double F1031 = pair.K * u + pair.C * v;
+      // The velocity from printed deformations carries their rounding: held to a looser bound.
+      if (std::fabs(viscoelastic[i][4] - F1031) > 1e-2 * largest1031 && ++wrong <= 5)
+        ADD_FAILURE() << "step " << i + 1 << ": code 1031 printed " << viscoelastic[i][4] << ", its law at "
+                      << omegas[i] << " rad/s " << F1031;
+    }
+    EXPECT_EQ(wrong, 0) << "steps whose printed forces are not the laws'";
+    if (rule == 2) {
+      const auto [low, high] = std::minmax_element(omegas.begin(), omegas.end());
+      EXPECT_GT(*high - *low, 1e-3 * atRest) << "the devices' tangents move the frequency";
+    }
+    EXPECT_NEAR(chain.ReadStore().omega1, atRest, 1e-5 * atRest) << "the eigenvalue program's, at rest";
+    EXPECT_NEAR(ResponseFirstFrequency(chain, 1), omega, 1e-5 * omega) << "the frequency of the last step";
+  }
+}
+
+// One floor of a mass of 1 on a multi-shear-spring element of 150 kN/cm (in X and Y) over a base of
+// a mass of 1.5 that stands on a base multi-shear-spring element whose only stiffness is a
+// code-4000 device's typed eigen stiffness: the whole structure's first circular frequency in X
+// and Y holds the device at the base.
+TEST(DeviceFrequency, Code4000OnTheBaseMultiShearSpringElement) {
+  const double stiffness = 60.0;
+  std::string t;
+  for (const std::string& l : std::initializer_list<std::string>{
+           "*Titl", "1,Device under the base", "*Unit", "0", "*Disp", "1,1,0,1,1,0,0,0", "*Flor", "1", "*MuSS", "1",
+           "*MuSSShSp", "1,1,6", "*BaseMuSS", "1", "*BMSSShSp", "1,1,6", "*Rest", "1", "*Wave", "1", "*Grop", "1",
+           "*Case", "1,1,1", "*Matr", "0,0,0", "*Eign", "1", "*Damp", "2,0", "*Resp", "3,4,0,0,0,0,0,0", "*Modl",
+           "0,0,1,0,0", "*FlorName", "1,1,RF", "*FlorHeig", "1,1,1,350.0", "*BaseWeig", "1470.0,1470.0,0.0,0.0,0.0",
+           "*FlorWeig", "1,1,980.0,980.0,0.0", "*MuSSData", "1,1,1,0,1,2", "*MuSSCord", "1,1,0.0,0,0,0.0,0.0",
+           "*MuSSType", "1,1,0,0", "*MuSSStif", "1,1," + Number(kMember), "*BMSSCord", "1,1,0.0,0,0,0.0,0.0",
+           "*BMSSType", "1,1,0,0", "*BMSSStif", "1,1,0.0", "*BMSSRest", "1,1,1", "*RestName", "1,1,DEV",
+           "*RestData", "1,1,4000,35.0,4.0," + Number(stiffness), "*ModeDamp1", "1,2,0.02", "*WaveData",
+           "1,1,ELCENTRO,3,0.0,0.0,0.0,1.0,0.0", "*WaveTime", "1,0.0,1.0,0.01,1,0.0,1.0,0.01", "*CaseWave", "1,1,1"})
+    t += l + "\r\n";
+  chaintest::Chain chain(chaintest::Chain::FromText{}, "bmss", t);
+  ASSERT_NO_FATAL_FAILURE(chain.RunThroughResponse());
+  const chaintest::Chain::Store store = chain.ReadStore();
+  // K = [k, -k; -k, k + e] on the floor and the base, M = diag(1, 1.5), in X and in Y.
+  const double b = 2.5 * kMember + stiffness;
+  const double omega = std::sqrt((b - std::sqrt(b * b - 6.0 * kMember * stiffness)) / 3.0);
+  const double second = std::sqrt((b + std::sqrt(b * b - 6.0 * kMember * stiffness)) / 3.0);
+  EXPECT_NEAR(store.omega1, omega, 1e-6 * omega) << "the eigenvalue program's first circular frequency";
+  ASSERT_EQ(store.allPeriods.size(), 4u);
+  for (size_t i = 0; i < 4; ++i) {
+    const double T = 2.0 * M_PI / (i < 2 ? omega : second);
+    EXPECT_NEAR(store.allPeriods[i], T, 1e-6 * T) << "mode " << i + 1;
+  }
+  EXPECT_NEAR(ResponseFirstFrequency(chain, 1), omega, 1e-6 * omega)
+      << "the response program's first circular frequency";
+}
+
+// Two X frames over one floor (a mass of 1), each a member of 75 kN/cm and a code-3012 device
+// behind its spring, the devices' values each their own: the first circular frequency holds both
+// frames' devices at it, and each device prints the forces of its own law.
+TEST(DeviceFrequency, DevicesOfTwoFramesAtOneFirstFrequency) {
+  std::string t;
+  for (const std::string& l : std::initializer_list<std::string>{
+           "*Titl", "1,Two frames", "*Unit", "0", "*Disp", "1,0,0,0,0,0,0,0", "*Flor", "1", "*Fram", "2,0",
+           "*FramMaEl", "1,1,2,1,2", "*Rest", "2", "*Wave", "1", "*Grop", "1", "*Case", "1,1,1", "*Matr", "0,0,0",
+           "*Eign", "1", "*Damp", "2,0", "*Resp", "3,4,0,0,0,0,0,0", "*Modl", "0,0,1,0,0", "*FlorName", "1,1,RF",
+           "*FlorHeig", "1,1,1,350.0", "*FlorWeig", "1,1,980.0,980.0,0.0", "*FramName", "1,1,1,X1", "1,2,2,X2",
+           "*FramModl", "1,1,2,0,0", "*FrMaData", "1,1,2,1,1,1", "*FrElData", "1,1,2,1,1,1,-1,1,1",
+           "1,1,2,2,2,1,-1,1,1", "*FrElStif", "1,1,2,1,1," + Number(kMember / 2.0), "*FrElRest", "1,1,1,2,2,1",
+           "1,2,2,2,2,2", "*RestName", "1,1,MA2", "2,2,MA1", "*RestData", "1,1,3012" + Values(k3012Series),
+           "2,2,3012" + Values(k3012Type1Series), "*FrElStep", "1,1,2,2,2,1", "*ModeDamp1", "1,1,0.02",
+           "*WaveData", "1,1,ELCENTRO,3,0.0,0.0,0.0,1.0,0.0", "*WaveTime", "1,0.0,3.0,0.01,1,0.0,3.0,0.01",
+           "*CaseWave", "1,1,1"})
+    t += l + "\r\n";
+  chaintest::Chain chain(chaintest::Chain::FromText{}, "frames", t);
+  ASSERT_NO_FATAL_FAILURE(chain.RunThroughResponse());
+  std::string out;
+  ASSERT_EQ(chain.Run(CHAIN_CSV_EXPORT, "'" + chain.data + "'", &out), 0) << out;
+  const Device3012 first(k3012Series, false), second(k3012Type1Series, false);
+  double omega = std::sqrt(kMember), before = -1.0;
+  while (std::fabs(omega - before) > 1e-9) {
+    before = omega;
+    omega = std::sqrt(kMember + first.AtFrequency(omega) + second.AtFrequency(omega));
+  }
+  const chaintest::Chain::Store store = chain.ReadStore();
+  EXPECT_NEAR(store.omega1, omega, 1e-5 * omega) << "the eigenvalue program's first circular frequency";
+  ASSERT_EQ(store.periods.size(), 1u);
+  EXPECT_NEAR(store.periods[0], 2.0 * M_PI / omega, 1e-5 * store.periods[0]);
+  EXPECT_NEAR(ResponseFirstFrequency(chain, 1), omega, 1e-5 * omega)
+      << "the response program's first circular frequency";
+  for (const auto& [table, values] : {std::pair{"El-X0102.csv", k3012Series}, {"El-X0202.csv", k3012Type1Series}}) {
+    SCOPED_TRACE(table);
+    const auto rows = chaintest::HistoryRows(chain.data + "/History(1)/" + table, 1);
+    ASSERT_GT(rows.size(), 250u);
+    double largest = 0.0;
+    for (const auto& row : rows) largest = std::max(largest, std::fabs(row[4]));
+    ASSERT_GT(largest, 1.0) << "the device carries no force";
+    EXPECT_EQ(Device3012Mismatches(Device3012(values, false), rows, 3, 4), 0)
+        << "steps whose printed force is not the law's";
+  }
+}
 
 }  // namespace
