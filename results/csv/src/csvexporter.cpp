@@ -187,7 +187,7 @@ double Real(int kind, int field, int item, int sub1, int sub2) {
 
 std::string Fixed(const char* format, double value) { return plat::Format(format, value); }
 
-void PageMemory::Delete::operator()(unsigned char* p) const { ::operator delete[](p, std::align_val_t(kHugePageBytes)); }
+void PageMemory::Delete::operator()(unsigned char* p) const { ::operator delete[](p, std::align_val_t(alignment)); }
 
 void PageMemory::Reserve(size_t bytes, size_t keep) {
   if (bytes <= capacity_) return;
@@ -200,7 +200,7 @@ void PageMemory::Reserve(size_t bytes, size_t keep) {
   const size_t unit = huge ? kHugePageBytes : plat::kSmallPageBytes;
   capacity = (capacity + unit - 1) / unit * unit;
   std::unique_ptr<unsigned char[], Delete> more(
-      static_cast<unsigned char*>(::operator new[](capacity, std::align_val_t(kHugePageBytes))));
+      static_cast<unsigned char*>(::operator new[](capacity, std::align_val_t(unit))), Delete{unit});
   if (huge) plat::AdviseHugePages(more.get(), capacity);  // only advice: failure is harmless
   if (keep > 0) std::memcpy(more.get(), bytes_.get(), keep);
   bytes_ = std::move(more);

@@ -68,7 +68,14 @@ class PageMemory {
   void Reserve(size_t bytes, size_t keep = 0);
 
  private:
+  // A block on huge pages starts on a huge page; a small one on a small page. Aligned to a huge
+  // page, a small block would be a mapping of its own of twice that size, made and unmapped again
+  // for every such buffer (each unmapping flushes the address caches of the processors the
+  // export ran on); on a small page it comes from the heap.
   struct Delete {
+    Delete() noexcept : alignment(kHugePageBytes) {}
+    explicit Delete(size_t block_alignment) noexcept : alignment(block_alignment) {}
+    size_t alignment;
     void operator()(unsigned char* p) const;
   };
   std::unique_ptr<unsigned char[], Delete> bytes_;

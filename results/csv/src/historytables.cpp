@@ -538,7 +538,7 @@ int CsvExporter::WriteBulkHistories(const std::vector<HistoryFile>& files) {
   for (HistoryFile& h : work->files) Prepare(h);
   try {
     history_ = std::make_unique<sorvane::ResultReader>();
-    if (history_->Init() != 0 || history_->OpenHistory(wave_) != 0) {
+    if (history_->InitHistoryReads() != 0 || history_->OpenHistory(wave_) != 0) {
       failedFile_ = history_->last_failure().text;
       history_.reset();
       return Fail(Failure::kResultFile);
