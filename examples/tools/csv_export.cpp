@@ -14,6 +14,7 @@
 #include "platform/path.h"
 #include "platform/textfile.h"
 #include "solvercore/filenames.h"
+#include "solvercore/zeroedmemory.h"
 
 namespace {
 // `path` taken against `from` when it is relative.
@@ -24,6 +25,8 @@ std::string Against(const std::string& from, const std::string& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // One export, and the process ends: its blocks of memory are unmapped by the end, at once.
+  core::LeaveMappingsToExit();
   if (argc != 2 && argc != 3) {
     std::fprintf(stderr, "usage: %s <data folder> [<solver folder>]\n", argv[0]);
     return 2;

@@ -17,6 +17,7 @@
 #include "resultreader.h"  // the history reader the exporter holds
 #include "solvercore/constants.h"
 #include "solvercore/filenames.h"
+#include "solvercore/zeroedmemory.h"
 
 namespace tabbrel {
 
@@ -187,7 +188,10 @@ double Real(int kind, int field, int item, int sub1, int sub2) {
 
 std::string Fixed(const char* format, double value) { return plat::Format(format, value); }
 
-void PageMemory::Delete::operator()(unsigned char* p) const { ::operator delete[](p, std::align_val_t(alignment)); }
+void PageMemory::Delete::operator()(unsigned char* p) const {
+  if (core::MappingsLeftToExit()) return;
+  ::operator delete[](p, std::align_val_t(alignment));
+}
 
 void PageMemory::Reserve(size_t bytes, size_t keep) {
   if (bytes <= capacity_) return;
