@@ -1,7 +1,9 @@
 #include "csvexporter.h"
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
+#include <iterator>
 #include <cmath>
 #include <cerrno>
 #include <cstring>
@@ -188,8 +190,21 @@ double Real(int kind, int field, int item, int sub1, int sub2) {
 
 std::string Fixed(const char* format, double value) { return plat::Format(format, value); }
 
+namespace {
+// The blocks left to the end of the process, held where the leak checker of a sanitized build sees
+// them still reachable; once the table is full the rest are given back.
+std::atomic<unsigned char*> g_leftBlocks[128];
+std::atomic<size_t> g_leftCount{0};
+}  // namespace
+
 void PageMemory::Delete::operator()(unsigned char* p) const {
-  if (core::MappingsLeftToExit()) return;
+  if (p != nullptr && core::MappingsLeftToExit()) {
+    const size_t at = g_leftCount.fetch_add(1, std::memory_order_relaxed);
+    if (at < std::size(g_leftBlocks)) {
+      g_leftBlocks[at].store(p, std::memory_order_relaxed);
+      return;
+    }
+  }
   ::operator delete[](p, std::align_val_t(alignment));
 }
 
