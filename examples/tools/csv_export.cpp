@@ -6,6 +6,9 @@
 // are repeated on standard error, as the desktop shows them after the run.
 //
 //   example_csv_export <data folder> [<solver folder>]
+#include <malloc.h>
+
+#include <climits>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -14,6 +17,7 @@
 #include "platform/path.h"
 #include "platform/textfile.h"
 #include "solvercore/filenames.h"
+#include "solvercore/zeroedmemory.h"
 
 namespace {
 // `path` taken against `from` when it is relative.
@@ -24,6 +28,13 @@ std::string Against(const std::string& from, const std::string& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // One export, and the process ends: its blocks of memory are unmapped by the end, at once. Nor
+  // does the heap give its free memory back, nor does each of the export's threads take a heap
+  // of its own (each would be mapped, grown and trimmed again, every change to the threads'
+  // address map flushing the address caches of the processors they run on).
+  core::LeaveMappingsToExit();
+  mallopt(M_TRIM_THRESHOLD, INT_MAX);
+  mallopt(M_ARENA_MAX, 1);
   if (argc != 2 && argc != 3) {
     std::fprintf(stderr, "usage: %s <data folder> [<solver folder>]\n", argv[0]);
     return 2;

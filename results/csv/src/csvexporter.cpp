@@ -1,7 +1,9 @@
 #include "csvexporter.h"
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
+#include <iterator>
 #include <cmath>
 #include <cerrno>
 #include <cstring>
@@ -17,6 +19,7 @@
 #include "resultreader.h"  // the history reader the exporter holds
 #include "solvercore/constants.h"
 #include "solvercore/filenames.h"
+#include "solvercore/zeroedmemory.h"
 
 namespace tabbrel {
 
@@ -187,7 +190,23 @@ double Real(int kind, int field, int item, int sub1, int sub2) {
 
 std::string Fixed(const char* format, double value) { return plat::Format(format, value); }
 
-void PageMemory::Delete::operator()(unsigned char* p) const { ::operator delete[](p, std::align_val_t(kHugePageBytes)); }
+namespace {
+// The blocks left to the end of the process, held where the leak checker of a sanitized build sees
+// them still reachable; once the table is full the rest are given back.
+std::atomic<unsigned char*> g_leftBlocks[128];
+std::atomic<size_t> g_leftCount{0};
+}  // namespace
+
+void PageMemory::Delete::operator()(unsigned char* p) const {
+  if (p != nullptr && core::MappingsLeftToExit()) {
+    const size_t at = g_leftCount.fetch_add(1, std::memory_order_relaxed);
+    if (at < std::size(g_leftBlocks)) {
+      g_leftBlocks[at].store(p, std::memory_order_relaxed);
+      return;
+    }
+  }
+  ::operator delete[](p, std::align_val_t(alignment));
+}
 
 void PageMemory::Reserve(size_t bytes, size_t keep) {
   if (bytes <= capacity_) return;
@@ -200,7 +219,7 @@ void PageMemory::Reserve(size_t bytes, size_t keep) {
   const size_t unit = huge ? kHugePageBytes : plat::kSmallPageBytes;
   capacity = (capacity + unit - 1) / unit * unit;
   std::unique_ptr<unsigned char[], Delete> more(
-      static_cast<unsigned char*>(::operator new[](capacity, std::align_val_t(kHugePageBytes))));
+      static_cast<unsigned char*>(::operator new[](capacity, std::align_val_t(unit))), Delete{unit});
   if (huge) plat::AdviseHugePages(more.get(), capacity);  // only advice: failure is harmless
   if (keep > 0) std::memcpy(more.get(), bytes_.get(), keep);
   bytes_ = std::move(more);

@@ -58,7 +58,10 @@ extern const char* const kWarningCaption;
 // Memory of the export's large buffers (a table's text, a batch's values, a piece of the history
 // files), kept for the whole export and grown as needed: fresh memory costs more at its first
 // touch than what the export writes into it, so the export takes little of it and uses it again.
-// Its bytes are never cleared: each is written before it is read.
+// Its bytes are never cleared: each is written before it is read. In a program that leaves its
+// mappings to its end (core::LeaveMappingsToExit) a block is not given back: the end of the
+// process unmaps them all at once, where each unmapping of its own would flush the address caches
+// of every processor the export's threads ran on.
 class PageMemory {
  public:
   static constexpr size_t kHugePageBytes = size_t(2) << 20;
@@ -68,7 +71,14 @@ class PageMemory {
   void Reserve(size_t bytes, size_t keep = 0);
 
  private:
+  // A block on huge pages starts on a huge page; a small one on a small page. Aligned to a huge
+  // page, a small block would be a mapping of its own of twice that size, made and unmapped again
+  // for every such buffer (each unmapping flushes the address caches of the processors the
+  // export ran on); on a small page it comes from the heap.
   struct Delete {
+    Delete() noexcept : alignment(kHugePageBytes) {}
+    explicit Delete(size_t block_alignment) noexcept : alignment(block_alignment) {}
+    size_t alignment;
     void operator()(unsigned char* p) const;
   };
   std::unique_ptr<unsigned char[], Delete> bytes_;
@@ -330,6 +340,8 @@ class CsvExporter {
   // A thread's piece of the history files while a batch is read, the rows of its file while the
   // batch's files are made: the two take turns in the same pages.
   SlicedMemory threadMemory_;
+  // The memory of a batch's values, kept from one wave to the next rather than taken afresh.
+  PageMemory waveValues_;
   // The wave's files laid out and not yet written.
   struct HistoryWorkDelete {
     void operator()(HistoryWork* work) const;

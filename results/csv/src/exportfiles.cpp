@@ -361,6 +361,10 @@ bool ExportFiles::WriteWhole(const std::string& path, std::string_view bytes, bo
     }
   }
   if (error == 0 && durable) {
+    // The table's pages start on their way to the disk now, while the export goes on: its sync
+    // then waits for less, and the tables written together go to the disk together rather than
+    // one sync's pages at a time. Only a start: the sync still tells whether they got there.
+    ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
     Sync(fd, path, shown);
     return true;
   }

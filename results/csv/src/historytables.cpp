@@ -538,7 +538,7 @@ int CsvExporter::WriteBulkHistories(const std::vector<HistoryFile>& files) {
   for (HistoryFile& h : work->files) Prepare(h);
   try {
     history_ = std::make_unique<sorvane::ResultReader>();
-    if (history_->Init() != 0 || history_->OpenHistory(wave_) != 0) {
+    if (history_->InitHistoryReads() != 0 || history_->OpenHistory(wave_) != 0) {
       failedFile_ = history_->last_failure().text;
       history_.reset();
       return Fail(Failure::kResultFile);
@@ -548,6 +548,7 @@ int CsvExporter::WriteBulkHistories(const std::vector<HistoryFile>& files) {
     return Fail(Failure::kMemory);
   }
   HistoryBatch& batch = work->batch;
+  batch.values = std::move(waveValues_);
   batch.steps = timeEnds_.size();
   // Each file with where its values lie; the files the files do not lay out as they should get
   // their values the long way, one by one, here and now.
@@ -618,6 +619,7 @@ CsvExporter::FailureNote CsvExporter::WriteHistoryBatches() {
   } catch (const std::bad_alloc&) {
     note = {Failure::kMemory, std::string()};
   }
+  waveValues_ = std::move(batch.values);
   history_.reset();
   historyWork_.reset();
   return note;
@@ -858,10 +860,12 @@ int CsvExporter::WriteReferenceHistories(const std::vector<HistoryFile>& files) 
     ~TimeOpen() { CloseTimeFile(wave_); }
     int wave_;
   } open(wave_);
+  // One batch for the files in turn: its memory is taken once.
+  HistoryBatch batch;
   for (const HistoryFile& file : files) {
     HistoryFile h = file;
     Prepare(h);
-    HistoryBatch batch;
+    batch.entries.clear();
     batch.steps = timeEnds_.size();
     Entry e;
     e.file = &h;

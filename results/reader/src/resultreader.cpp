@@ -129,6 +129,7 @@ int32_t ResultReader::Init() {
   state_ = std::make_unique<core::CoreState>();  // the previous folder's units close here
   counts_ = core::ModelCountTables();
   ready_ = false;
+  historyReady_ = false;
   init_status_ = -1;
   failure_ = Failure();
   core::CoreState& state = *state_;
@@ -146,6 +147,7 @@ int32_t ResultReader::Init() {
     return -1;
   }
   ready_ = true;
+  historyReady_ = true;
   init_status_ = -2;
   try {
     core::OpenStoreUnit(state, core::UNIT_MODEL_SHORT, core::OpenStatus::kOld);
@@ -157,6 +159,37 @@ int32_t ResultReader::Init() {
     state.options = core::AnalysisOptions();
     return -2;
   }
+  init_status_ = 0;
+  return 0;
+}
+
+int32_t ResultReader::InitHistoryReads() {
+  ForgetHistoryTables();
+  state_ = std::make_unique<core::CoreState>();
+  counts_ = core::ModelCountTables();
+  ready_ = false;
+  historyReady_ = false;
+  init_status_ = -1;
+  failure_ = Failure();
+  core::CoreState& state = *state_;
+  try {
+    state.SilentMode = 1;
+    core::SetDimensionLimits(state.limits, core::STANDARD_DIMENSION_LIMITS);
+    core::LoadControlFiles(state);
+    core::UnitGuard header(state.files, core::UNIT_MODEL_HEADER);
+    // Init's reading of the header without the position map: the history records' places come
+    // from the counts and the field table, and the wave table is addressed by its cases.
+    core::OpenModelHeaderFile(state, 0);
+    core::ReadModelHeader(state, counts_);
+    core::DeriveModelSizes(state);
+    core::CopyFieldsPerKind(state.store);
+    core::ComputeRecordStoreOffsets(state, 0);
+    core::OpenModelHeaderFile(state, 1);
+  } catch (...) {
+    NoteFailure();
+    return -1;
+  }
+  historyReady_ = true;
   init_status_ = 0;
   return 0;
 }
@@ -422,7 +455,7 @@ int64_t ResultReader::HistoryValueBytes() const {
 
 int32_t ResultReader::OpenHistory(int wave) {
   wave = Low16(wave);
-  if (!ready_) return NotReady();
+  if (!historyReady_) return NotReady();
   // How many steps the wave's window holds comes from the wave table, open or not.
   int64_t steps = -1;
   try {
@@ -458,7 +491,7 @@ int32_t ResultReader::OpenHistory(int wave) {
 }
 
 int64_t ResultReader::HistoryStepRecords(int32_t unit) const {
-  if (!ready_ || unit < core::UNIT_HISTORY_SHORT || unit > core::UNIT_HISTORY_EMPTY) return 0;
+  if (!historyReady_ || unit < core::UNIT_HISTORY_SHORT || unit > core::UNIT_HISTORY_EMPTY) return 0;
   if (!state_->files.IsOpen(unit)) return 0;
   return core::UnitRecordCount(state_->store, unit);
 }

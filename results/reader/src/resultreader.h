@@ -62,6 +62,12 @@ class ResultReader {
   ~ResultReader();
 
   int32_t Init();
+  // Init for a reader that only reads a wave's history files in large pieces (OpenHistory,
+  // HistoryStepRecords, HistoryItemBase, ReadHistoryRecords), beside one that Init made ready for
+  // everything else: the control files and the store's layout, not the position map nor the
+  // analysis options, which those never read (the map alone is most of what Init reads). Every
+  // other getter answers as before Init.
+  int32_t InitHistoryReads();
   int32_t OpenModelStore();
   int32_t CloseModelStore();
 
@@ -424,6 +430,7 @@ class ResultReader {
   std::unique_ptr<core::CoreState> state_;
   core::ModelCountTables counts_;
   bool ready_ = false;
+  bool historyReady_ = false;  // the history files may be opened and read in pieces
   int32_t init_status_ = -1;
   Failure failure_;
   size_t historyTableBytes_;

@@ -864,3 +864,60 @@ TEST_F(HistoryTableTest, ARowSkippedAlongTheStepsStandsWhereReadingEachStepLeave
     }
   }
 }
+
+// The export reads the history files in large pieces through a reader that has read only the
+// control files and the store's layout (not the position map nor the analysis options): every
+// record it reads must be where the reader that read everything finds it, and hold its value.
+TEST_F(HistoryTableTest, AReaderForHistoryReadsFindsEveryRecordWhereAWholeReaderDoes) {
+  CurrentFolder here(dir.path());
+  sorvane::ResultReader whole, pieces;
+  ASSERT_EQ(whole.Init(), 0);
+  ASSERT_EQ(pieces.InitHistoryReads(), 0);
+  struct Wave {
+    int number;
+    int steps;
+  };
+  for (const Wave& w : {Wave{3, 5}, Wave{12, 3}}) {
+    ASSERT_EQ(whole.OpenHistory(w.number), 0);
+    ASSERT_EQ(pieces.OpenHistory(w.number), 0) << pieces.last_failure().text;
+    for (int unit : {kStates, kReals}) {
+      ASSERT_GT(pieces.HistoryStepRecords(unit), 0) << "wave " << w.number << " unit " << unit;
+      EXPECT_EQ(pieces.HistoryStepRecords(unit), whole.HistoryStepRecords(unit)) << "wave " << w.number;
+    }
+    const int64_t size = pieces.HistoryStepRecords(kReals);
+    for (int kind : {core::TABLE_WAVE, core::TABLE_BUILDING, core::TABLE_FLOR}) {
+      for (int p = 1; p <= 4; ++p) {
+        int64_t base = -1, whole_base = -1;
+        int32_t fields = 0, whole_fields = 0;
+        const bool found = pieces.HistoryItemBase(kReals, kind, p, base, fields);
+        ASSERT_EQ(found, whole.HistoryItemBase(kReals, kind, p, whole_base, whole_fields))
+            << "wave " << w.number << " kind " << kind << " position " << p;
+        if (!found) continue;
+        EXPECT_EQ(base, whole_base);
+        EXPECT_EQ(fields, whole_fields);
+        // The item's records of every step in one read, as the export reads a stretch.
+        std::vector<unsigned char> bytes(static_cast<size_t>(4 * size * w.steps));
+        pieces.ReadHistoryRecords(kReals, base + 1, size * (w.steps - 1) + fields, bytes.data());
+        for (int step = 0; step < w.steps; ++step) {
+          for (int field = 1; field <= fields; ++field) {
+            EXPECT_EQ(core::DecodeFloat(bytes.data() + 4 * (step * size + field - 1)),
+                      Expected(w.number, kind, field, p, step, w.steps))
+                << "wave " << w.number << " kind " << kind << " position " << p << " field " << field << " step "
+                << step;
+          }
+        }
+      }
+    }
+    int64_t state_base = -1;
+    int32_t state_fields = 0;
+    ASSERT_TRUE(pieces.HistoryItemBase(kStates, core::TABLE_VERT, 1, state_base, state_fields));
+    const int64_t state_size = pieces.HistoryStepRecords(kStates);
+    for (int step = 0; step < w.steps; ++step) {
+      unsigned char state[2];
+      pieces.ReadHistoryRecords(kStates, state_base + 3 + step * state_size, 1, state);
+      EXPECT_EQ(core::DecodeShort(state), w.number * 10 + step) << "wave " << w.number << " step " << step;
+    }
+  }
+  whole.CloseHistory(12);
+  pieces.CloseHistory(12);
+}

@@ -27,6 +27,8 @@ inline bool leaveMappingsToExit = false;
 // and the process is gone a moment later. Only for arrays sized once: a block freed and mapped
 // again, over and over, would grow the process.
 inline void LeaveMappingsToExit() { detail::leaveMappingsToExit = true; }
+// Whether the program said so: other blocks of memory freed at its end may be left to it as well.
+inline bool MappingsLeftToExit() { return detail::leaveMappingsToExit; }
 
 template <typename T>
 struct ZeroedAllocator {
