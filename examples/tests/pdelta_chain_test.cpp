@@ -1,0 +1,643 @@
+// The geometric stiffness of the vertical loads through the whole chain, switched on and off:
+// shear frames in X, in Y and in both, with storeys of their own heights and weights (X and Y
+// weights apart), axial forces given directly or as factors on the weight a storey carries, and
+// heights given or taken from the storey; kN and tf. The stored stiffness and the periods against
+// the hand matrix K - N/h, the response of the elastic building against an independent
+// integration, the printed damping energy against the dampers' work (the P-delta work enters the
+// balance), and yielding storeys whose tangent the load turns negative.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <initializer_list>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "chain_run.h"
+#include "structure/MassDamping.h"
+
+namespace {
+
+using chaintest::Chain;
+using chaintest::Number;
+
+constexpr double kGravity = 9.80665;
+
+void Lines(std::string& t, std::initializer_list<std::string> lines) {
+  for (const std::string& l : lines) t += l + "\r\n";
+}
+
+// One storey of the frames: its height, the floor above it (weights in X and Y), the spring of the
+// X and the Y frame, and each frame element's "*FrElPDlt" values: N (a negative value is a factor
+// on the weight the storey carries) and h (0: the storey's height).
+struct Storey {
+  double height, weightX, weightY;
+  double kx, ky;
+  double nx, hx, ny, hy;
+};
+
+struct Frames {
+  const char* name;
+  bool X = true, Y = true;  // the frames (and freedoms) of each direction
+  bool tf = false;          // "*Unit" 1: every force below is divided by g
+  bool pdelta = true;       // "*Modl" 5
+  // The loads written instead as elastic frame elements beside each storey's spring, of stiffness
+  // N/h and factor -1 (a negative stiffness is refused as typed), with the switch off: the same
+  // stiffness, whose force the elements give themselves.
+  bool leaning = false;
+  double damping = 0.0;  // modal damping ratio of every mode
+  std::vector<Storey> storeys;
+  double scaleX = 1.0, scaleY = 0.0;  // the wave's scale in X and Y
+  double end = 4.0, step = 0.01;
+  // Yielding storeys: the rule-2 trilinear skeleton with these first and second break forces (as
+  // factors on the weight above) and stiffness ratios; elastic storeys when empty.
+  double crack = 0.0, yield = 0.0, ratio2 = 0.0, ratio3 = 0.0;
+  bool Yielding() const { return yield > 0.0; }
+  double Force(double kN) const { return tf ? kN / kGravity : kN; }
+  size_t n() const { return storeys.size(); }
+  // The weight that storey i (from 0) carries in X or Y, in the input's unit.
+  double Above(size_t i, int d) const {
+    double w = 0.0;
+    for (size_t j = i; j < n(); ++j) w += d == 1 ? storeys[j].weightX : storeys[j].weightY;
+    return Force(w);
+  }
+  // -N/h of storey i (from 0) in direction d, in the input's unit, switched on or written as
+  // elements.
+  double PDelta(size_t i, int d) const { return pdelta || leaning ? Load(i, d) : 0.0; }
+  double Load(size_t i, int d) const {
+    const Storey& s = storeys[i];
+    double N = d == 1 ? s.nx : s.ny, h = d == 1 ? s.hx : s.hy;
+    N = N < 0.0 ? -N * Above(i, d) : Force(N);
+    if (h <= 0.0) h = s.height;
+    return -N / h;
+  }
+  double Spring(size_t i, int d) const { return Force(d == 1 ? storeys[i].kx : storeys[i].ky); }
+};
+
+void PrintTo(const Frames& b, std::ostream* os) { *os << b.name; }
+
+std::string FramesText(const Frames& b) {
+  const std::string N = std::to_string(b.n());
+  std::vector<int> directions;
+  if (b.X) directions.push_back(1);
+  if (b.Y) directions.push_back(2);
+  std::string t;
+  Lines(t, {"*Titl", std::string("1,") + b.name, "*Unit", b.tf ? "1" : "0", "*Disp",
+            std::string(b.X ? "1" : "0") + "," + (b.Y ? "1" : "0") + ",0,0,0,0,0,0", "*Flor", N, "*FlorElem", N, "*Fram",
+            std::string(b.X ? "1" : "0") + "," + (b.Y ? "1" : "0"), "*FramMaEl"});
+  const std::string elements = std::to_string(b.leaning ? 2 * b.n() : b.n());
+  for (int d : directions) Lines(t, {std::to_string(d) + ",1,1," + N + "," + elements});
+  Lines(t, {"*Wave", "1", "*Grop", "1", "*Case", "1,1,1", "*Matr", "0,0,0", "*Modl",
+            std::string("0,0,0,0,") + (b.pdelta && !b.leaning ? "1" : "0"), "*Eign", "1", "*Damp", "11,0", "*Resp",
+            std::string(b.Yielding() ? "3" : "2") + ",4,0,0,0,0,0,0", "*FlorName"});
+  for (size_t i = 1; i <= b.n(); ++i) {
+    const std::string k = std::to_string(i);
+    Lines(t, {k + "," + k + ",F" + k});
+  }
+  Lines(t, {"*FlorHeig"});
+  double level = 0.0;
+  for (size_t i = 1; i <= b.n(); ++i) {
+    const std::string k = std::to_string(i);
+    level += b.storeys[i - 1].height;
+    Lines(t, {k + "," + k + "," + k + "," + Number(level)});
+  }
+  Lines(t, {"*FlorWeig"});
+  for (size_t i = 1; i <= b.n(); ++i) {
+    const std::string k = std::to_string(i);
+    const Storey& s = b.storeys[i - 1];
+    Lines(t, {k + "," + k + "," + Number(b.Force(s.weightX)) + "," + Number(b.Force(s.weightY)) + ",0.0"});
+  }
+  Lines(t, {"*FlElData"});
+  for (size_t i = 1; i <= b.n(); ++i) {
+    const std::string k = std::to_string(i);
+    Lines(t, {k + "," + k + "," + std::to_string(i - 1) + "," + k + ",0"});
+  }
+  std::string name, model, levels, data, type, stif, enlr, pdlt, yild, plas;
+  for (int d : directions) {
+    const std::string D = std::to_string(d);
+    name += D + ",1,1," + (d == 1 ? "X1" : "Y1") + "\r\n";
+    model += D + ",1,1,0,0\r\n";
+    for (size_t i = 1; i <= b.n(); ++i) {
+      const Storey& s = b.storeys[i - 1];
+      const std::string k = std::to_string(i), e = D + ",1,1," + k + "," + k + ",";
+      levels += e + k + "\r\n";
+      data += e + k + "," + (i == 1 ? std::string("-1") : std::to_string(i - 1)) + "," + k + ",1\r\n";
+      type += e + (b.Yielding() ? "2,2" : "1,0") + "\r\n";
+      stif += e + Number(b.Spring(i - 1, d)) + "\r\n";
+      const double N = d == 1 ? s.nx : s.ny;
+      if (!b.leaning) pdlt += e + Number(N < 0.0 ? N : b.Force(N)) + "," + Number(d == 1 ? s.hx : s.hy) + "\r\n";
+      const double above = b.Above(i - 1, d);
+      yild += e + Number(b.crack * above) + "," + Number(b.yield * above) + "\r\n";
+      plas += e + Number(b.ratio2) + "," + Number(b.ratio3) + ",0.0\r\n";
+    }
+    for (size_t i = 1; b.leaning && i <= b.n(); ++i) {
+      const std::string k = std::to_string(i), e = D + ",1,1," + std::to_string(b.n() + i) + "," +
+                                                   std::to_string(b.n() + i) + ",";
+      data += e + k + "," + (i == 1 ? std::string("-1") : std::to_string(i - 1)) + "," + k + ",1\r\n";
+      type += e + "1,0\r\n";
+      stif += e + Number(-b.Load(i - 1, d)) + "\r\n";
+      enlr += e + "-1.0\r\n";
+    }
+  }
+  t += "*FramName\r\n" + name + "*FramModl\r\n" + model + "*FrMaData\r\n" + levels + "*FrElData\r\n" + data +
+       "*FrElType\r\n" + type + "*FrElStif\r\n" + stif + (pdlt.empty() ? "" : "*FrElPDlt\r\n" + pdlt) +
+       (enlr.empty() ? "" : "*FrElEnlr1\r\n" + enlr);
+  if (b.Yielding()) t += "*FrElYild\r\n" + yild + "*FrElPlas\r\n" + plas;
+  Lines(t, {"*ModeDamp1", "1," + std::to_string(2 * b.n()) + "," + Number(b.damping), "*WaveData"});
+  if (b.scaleX != 0.0) Lines(t, {"1,1,ELCENTRO,3,0.0,0.0,0.0," + Number(b.scaleX) + ",0.0"});
+  if (b.scaleY != 0.0) Lines(t, {"1,2,ELCENTRO,3,0.0,0.0,0.0," + Number(b.scaleY) + ",0.0"});
+  Lines(t, {"*WaveTime",
+            "1,0.0," + Number(b.end) + "," + Number(b.step) + ",1,0.0," + Number(b.end) + "," + Number(b.step),
+            "*CaseWave", "1,1,1"});
+  return t;
+}
+
+// The freedoms in the solver's order: the floors in X, then in Y.
+struct Hand {
+  std::vector<double> m, K, influence;  // K column-major
+};
+
+Hand HandFrames(const Frames& b) {
+  Hand h;
+  const size_t n = b.n();
+  std::vector<int> directions;
+  if (b.X) directions.push_back(1);
+  if (b.Y) directions.push_back(2);
+  const size_t N = n * directions.size();
+  h.K.assign(N * N, 0.0);
+  size_t first = 0;
+  for (int d : directions) {
+    for (size_t i = 0; i < n; ++i) {
+      const Storey& s = b.storeys[i];
+      h.m.push_back(b.Force(d == 1 ? s.weightX : s.weightY) * core::FLOOR_MASS_FACTOR);
+      h.influence.push_back(d == 1 ? b.scaleX : b.scaleY);
+      const double k = b.Spring(i, d) + b.PDelta(i, d);
+      const size_t a = first + i;
+      h.K[a * N + a] += k;
+      if (i > 0) {
+        h.K[(a - 1) * N + (a - 1)] += k;
+        h.K[a * N + (a - 1)] -= k;
+        h.K[(a - 1) * N + a] -= k;
+      }
+    }
+    first += n;
+  }
+  return h;
+}
+
+// Three storeys of heights, weights and springs all apart; X and Y weights apart so that a frame
+// that takes the other direction's load shows.
+std::vector<Storey> ThreeStoreys() {
+  return {{380.0, 5300.0, 4100.0, 640.0, 720.0, -1.3, 0.0, -0.8, 410.0},
+          {340.0, 4700.0, 5600.0, 450.0, 510.0, 9000.0, 300.0, -1.1, 0.0},
+          {320.0, 3900.0, 3200.0, 260.0, 330.0, -0.9, 355.0, 4100.0, 0.0}};
+}
+
+Frames Both(const char* name, bool tf, bool pdelta) {
+  Frames b;
+  b.name = name;
+  b.tf = tf;
+  b.pdelta = pdelta;
+  b.storeys = ThreeStoreys();
+  b.scaleX = 1.0;
+  b.scaleY = 0.65;
+  return b;
+}
+
+Frames OnlyX() {
+  Frames b = Both("OnlyX", false, true);
+  b.Y = false;
+  b.scaleY = 0.0;
+  return b;
+}
+
+Frames OnlyY() {
+  Frames b = Both("OnlyY", true, true);
+  b.X = false;
+  b.scaleX = 0.0;
+  b.scaleY = 1.2;
+  return b;
+}
+
+Frames FourStoreysY() {
+  Frames b = Both("FourStoreysInTf", true, true);
+  b.storeys.push_back({300.0, 2500.0, 2900.0, 180.0, 210.0, -1.6, 0.0, -1.4, 280.0});
+  return b;
+}
+
+class PDeltaFrames : public testing::TestWithParam<Frames> {};
+
+// The stiffness the eigenvalue program stores, the periods it finds and the largest displacement
+// of each floor the response program prints, against the hand matrix and an independent
+// integration of it.
+TEST_P(PDeltaFrames, StoreysLoseTheirLoadOverTheirHeightInEveryProgram) {
+  const Frames& b = GetParam();
+  Chain chain(Chain::FromText{}, "pdelta", FramesText(b));
+  ASSERT_NO_FATAL_FAILURE(chain.RunThroughResponse());
+  const Chain::Store store = chain.ReadStore();
+  const Hand h = HandFrames(b);
+  ASSERT_EQ(store.stiffness.size(), h.K.size());
+  double scale = 0.0;
+  for (double k : h.K) scale = std::max(scale, std::fabs(k));
+  for (size_t i = 0; i < h.K.size(); ++i) EXPECT_NEAR(store.stiffness[i], h.K[i], 1e-10 * scale) << "entry " << i;
+  const std::vector<double> periods = chaintest::Periods(h.m, h.K);
+  ASSERT_EQ(store.periods.size(), periods.size());
+  for (size_t i = 0; i < periods.size(); ++i)
+    EXPECT_NEAR(store.periods[i], periods[i], 1e-6 * periods[i]) << "mode " << i + 1;
+  const chaintest::ElCentro ground;
+  const std::vector<double> expected = chaintest::NewmarkMaxima(h.m, h.K, 0.0, b.step, b.end, ground, h.influence);
+  ASSERT_EQ(store.maxDisplacement.size(), expected.size());
+  for (size_t i = 0; i < expected.size(); ++i)
+    EXPECT_NEAR(store.maxDisplacement[i], expected[i], 1e-6 * expected[i] + 1e-9) << "freedom " << i + 1;
+}
+
+INSTANTIATE_TEST_SUITE_P(PDeltaChain, PDeltaFrames,
+                         testing::Values(Both("BothInKn", false, true), Both("BothInTf", true, true),
+                                         Both("SwitchedOff", false, false), OnlyX(), OnlyY(), FourStoreysY()),
+                         [](const testing::TestParamInfo<Frames>& info) { return std::string(info.param.name); });
+
+// ---- multi-shear-spring elements and the base ------------------------------------------------------
+
+// A floor with its centre, weights and inertia; an elastic multi-shear-spring element from the
+// floor below (or the base) to `upper`, placed at (x, y), with its "*MuSSPDlt" N and h; a base
+// spring of the sway (direction 1 or 2, at (dx, dy) from the base's centre) or a base
+// multi-shear-spring element (direction 0, at (dx, dy)), with its P-delta N and h.
+struct PlanFloor {
+  double level, xc, yc, weightX, weightY, inertia;
+};
+struct Column {
+  int upper;
+  double angle, x, y, stiffness, N, h;
+};
+struct BaseSpring {
+  int direction;
+  double dx, dy, stiffness, N, h;
+};
+
+struct Plan {
+  const char* name;
+  bool tf = false;
+  bool pdelta = true;
+  std::vector<PlanFloor> floors;
+  std::vector<Column> columns;
+  double baseX = 0.0, baseY = 0.0, baseWeightX = 0.0, baseWeightY = 0.0, baseInertia = 0.0;
+  bool turning = false;
+  std::vector<BaseSpring> base;
+  double Force(double kN) const { return tf ? kN / kGravity : kN; }
+  bool HasBase() const { return !base.empty(); }
+  bool Has(int direction) const {
+    return std::any_of(base.begin(), base.end(), [&](const BaseSpring& s) { return s.direction == direction; });
+  }
+  bool SwayX() const { return Has(1) || Has(0); }
+  bool SwayY() const { return Has(2) || Has(0); }
+  // The weight carried by the storey below floor f (from 1) in X or Y, and by the whole building.
+  double Above(int f, int d) const {
+    double w = 0.0;
+    for (size_t j = static_cast<size_t>(f - 1); j < floors.size(); ++j)
+      w += d == 1 ? floors[j].weightX : floors[j].weightY;
+    return Force(w);
+  }
+  double Total(int d) const { return Above(1, d) + Force(d == 1 ? baseWeightX : baseWeightY); }
+};
+
+void PrintTo(const Plan& b, std::ostream* os) { *os << b.name; }
+
+std::string PlanText(const Plan& b) {
+  const int F = static_cast<int>(b.floors.size());
+  const std::string n = std::to_string(F);
+  int sx = 0, sy = 0, bm = 0;
+  for (const BaseSpring& s : b.base) (s.direction == 1 ? sx : s.direction == 2 ? sy
+                                                                               : bm)++;
+  std::string t;
+  Lines(t, {"*Titl", std::string("1,") + b.name, "*Unit", b.tf ? "1" : "0", "*Disp",
+            std::string("1,1,1,") + (b.SwayX() ? "1" : "0") + "," + (b.SwayY() ? "1" : "0") + "," +
+                (b.turning ? "1" : "0") + ",0,0",
+            "*Flor", n, "*FlorElem", n, "*MuSS", std::to_string(b.columns.size())});
+  for (size_t e = 1; e <= b.columns.size(); ++e)
+    Lines(t, {"*MuSSShSp", std::to_string(e) + "," + std::to_string(e) + "," + std::to_string(4 + e % 3)});
+  if (bm > 0) {
+    Lines(t, {"*BaseMuSS", std::to_string(bm)});
+    for (int e = 1; e <= bm; ++e) Lines(t, {"*BMSSShSp", std::to_string(e) + "," + std::to_string(e) + ",6"});
+  }
+  if (sx + sy > 0) Lines(t, {"*Sway", std::to_string(sx) + "," + std::to_string(sy)});
+  Lines(t, {"*Wave", "1", "*Grop", "1", "*Case", "1,1,1", "*Matr", "0,0,0", "*Modl",
+            std::string("0,0,0,0,") + (b.pdelta ? "1" : "0"), "*Eign", "1", "*Damp", "11,0", "*Resp",
+            "2,4,0,0,0,0,0,0"});
+  std::string name, height, cord, weight, fe;
+  for (int f = 1; f <= F; ++f) {
+    const PlanFloor& fl = b.floors[static_cast<size_t>(f - 1)];
+    const std::string k = std::to_string(f) + "," + std::to_string(f) + ",";
+    name += k + "F" + std::to_string(f) + "\r\n";
+    height += k + std::to_string(f) + "," + Number(fl.level) + "\r\n";
+    cord += k + "0,0," + Number(fl.xc) + "," + Number(fl.yc) + "\r\n";
+    weight += k + Number(b.Force(fl.weightX)) + "," + Number(b.Force(fl.weightY)) + "," +
+              Number(b.Force(fl.inertia)) + "\r\n";
+    fe += k + std::to_string(f - 1) + "," + std::to_string(f) + ",0\r\n";
+  }
+  t += "*FlorName\r\n" + name + "*FlorHeig\r\n" + height + "*FlorCord\r\n" + cord + "*FlorWeig\r\n" + weight +
+       "*FlElData\r\n" + fe;
+  std::string data, ecord, type, stif, pdlt;
+  for (size_t e = 1; e <= b.columns.size(); ++e) {
+    const Column& c = b.columns[e - 1];
+    const std::string k = std::to_string(e) + "," + std::to_string(e) + ",";
+    data += k + std::to_string(c.upper) + "," + std::to_string(c.upper - 1) + "," + std::to_string(c.upper) + ",2\r\n";
+    ecord += k + Number(c.angle) + ",0,0," + Number(c.x) + "," + Number(c.y) + "\r\n";
+    type += k + "0,0\r\n";
+    stif += k + Number(b.Force(c.stiffness)) + "\r\n";
+    pdlt += k + Number(c.N < 0.0 ? c.N : b.Force(c.N)) + "," + Number(c.h) + "\r\n";
+  }
+  t += "*MuSSData\r\n" + data + "*MuSSCord\r\n" + ecord + "*MuSSType\r\n" + type + "*MuSSStif\r\n" + stif +
+       "*MuSSPDlt\r\n" + pdlt;
+  if (b.HasBase()) {
+    Lines(t, {"*BaseCord", "0,0," + Number(b.baseX) + "," + Number(b.baseY), "*BaseWeig",
+              Number(b.Force(b.baseWeightX)) + "," + Number(b.Force(b.baseWeightY)) + "," +
+                  Number(b.Force(b.baseInertia)) + ",0,0"});
+    int j[3] = {0, 0, 0};
+    for (const BaseSpring& s : b.base) {
+      const std::string num = std::to_string(++j[s.direction]);
+      const std::string N = Number(s.N < 0.0 ? s.N : b.Force(s.N));
+      if (s.direction == 0) {
+        const std::string k = num + "," + num + ",";
+        Lines(t, {"*BMSSCord", k + "0,0,0," + Number(b.baseX + s.dx) + "," + Number(b.baseY + s.dy), "*BMSSType",
+                  k + "0,0", "*BMSSStif", k + Number(b.Force(s.stiffness)), "*BMSSPDlt", k + N + "," + Number(s.h)});
+      } else {
+        const std::string k = std::to_string(s.direction) + "," + num + "," + num + ",";
+        Lines(t, {"*SwayCord", k + "2,0.0,0,0," + Number(b.baseX + s.dx) + "," + Number(b.baseY + s.dy) + ",0,0,0,0",
+                  "*SwayType", k + "0,0", "*SwayStif", k + Number(b.Force(s.stiffness)), "*SwayPDlt",
+                  k + N + "," + Number(s.h)});
+      }
+    }
+  }
+  Lines(t, {"*ModeDamp1", "1," + std::to_string(3 * F + 5) + ",0.0", "*WaveData", "1,1,ELCENTRO,3,0.0,0.0,0.0,1.0,0.0",
+            "*WaveTime", "1,0.0,1.0,0.01,1,0.0,1.0,0.01", "*CaseWave", "1,1,1"});
+  return t;
+}
+
+// The matrices in absolute freedoms (periods do not depend on the freedoms' choice): the floors'
+// X, then Y, then rotation, then the base's X, Y and rotation as present.
+struct PlanHand {
+  size_t floorsOrder = 0, order = 0;
+  std::vector<double> m, K;  // K column-major
+};
+
+PlanHand HandPlan(const Plan& b) {
+  const int F = static_cast<int>(b.floors.size());
+  PlanHand h;
+  const int bx = b.SwayX() ? 3 * F : -1;
+  const int by = b.SwayY() ? 3 * F + (b.SwayX() ? 1 : 0) : -1;
+  const int br = b.turning ? 3 * F + (b.SwayX() ? 1 : 0) + (b.SwayY() ? 1 : 0) : -1;
+  h.floorsOrder = static_cast<size_t>(3 * F);
+  h.order = h.floorsOrder + (bx >= 0) + (by >= 0) + (br >= 0);
+  const size_t N = h.order;
+  for (int d = 0; d < 3; ++d)
+    for (const PlanFloor& f : b.floors)
+      h.m.push_back(b.Force(d == 0 ? f.weightX : d == 1 ? f.weightY
+                                                        : f.inertia) *
+                    core::FLOOR_MASS_FACTOR);
+  if (bx >= 0) h.m.push_back(b.Force(b.baseWeightX) / 980.0);
+  if (by >= 0) h.m.push_back(b.Force(b.baseWeightY) / 980.0);
+  if (br >= 0) h.m.push_back(b.Force(b.baseInertia) / 980.0);
+  h.K.assign(N * N, 0.0);
+  auto addRow = [&](const std::vector<double>& r, double k) {
+    for (size_t i = 0; i < N; ++i)
+      for (size_t j = 0; j < N; ++j) h.K[j * N + i] += k * r[i] * r[j];
+  };
+  // A point (x, y) of floor f (0: the base) moving in X (1) or Y (2).
+  auto point = [&](std::vector<double>& r, int f, int d, double x, double y, double sign) {
+    auto add = [&](int at, double v) {
+      if (at >= 0) r[static_cast<size_t>(at)] += v;
+    };
+    if (f < 1) {
+      add(d == 1 ? bx : by, sign);
+      add(br, sign * (d == 1 ? -(y - b.baseY) : x - b.baseX));
+      return;
+    }
+    const PlanFloor& fl = b.floors[static_cast<size_t>(f - 1)];
+    add((d == 1 ? 0 : F) + f - 1, sign);
+    add(2 * F + f - 1, sign * (d == 1 ? -(y - fl.yc) : x - fl.xc));
+  };
+  for (const Column& c : b.columns) {
+    double k = b.Force(c.stiffness);
+    if (b.pdelta) {
+      const double load = c.N < 0.0 ? -c.N * (b.Above(c.upper, 1) + b.Above(c.upper, 2)) / 2.0 : b.Force(c.N);
+      const double height = c.h > 0.0 ? c.h
+                                      : b.floors[static_cast<size_t>(c.upper - 1)].level -
+                                            (c.upper > 1 ? b.floors[static_cast<size_t>(c.upper - 2)].level : 0.0);
+      k -= load / height;
+    }
+    for (int d = 1; d <= 2; ++d) {
+      std::vector<double> r(N, 0.0);
+      point(r, c.upper, d, c.x, c.y, 1.0);
+      point(r, c.upper - 1, d, c.x, c.y, -1.0);
+      addRow(r, k);
+    }
+  }
+  for (const BaseSpring& s : b.base) {
+    double pd = 0.0;
+    if (b.pdelta && s.h > 0.0) {
+      const double load = s.N >= 0.0         ? b.Force(s.N)
+                          : s.direction == 0 ? -s.N * (b.Total(1) + b.Total(2)) / 2.0
+                                             : -s.N * b.Total(s.direction);
+      pd = -load / s.h;
+    }
+    for (int d = 1; d <= 2; ++d) {
+      if (s.direction != 0 && s.direction != d) continue;
+      std::vector<double> r(N, 0.0);
+      point(r, 0, d, b.baseX + s.dx, b.baseY + s.dy, 1.0);
+      addRow(r, b.Force(s.stiffness) + pd);
+    }
+  }
+  return h;
+}
+
+// Periods of K x = w2 M x, M diagonal.
+std::vector<double> SubPeriods(const PlanHand& h, size_t order) {
+  std::vector<double> m(h.m.begin(), h.m.begin() + std::ptrdiff_t(order)), K;
+  for (size_t j = 0; j < order; ++j)
+    for (size_t i = 0; i < order; ++i) K.push_back(h.K[j * h.order + i]);
+  return chaintest::Periods(m, K);
+}
+
+class PDeltaPlan : public testing::TestWithParam<Plan> {};
+
+// The floors' stiffness the eigenvalue program stores, the periods of the floors on a fixed base
+// and those of the whole structure against the hand matrices: each element loses N / h in X and Y
+// at its place in plan, as its own stiffness acts there.
+TEST_P(PDeltaPlan, ElementsAndBaseSpringsLoseTheirLoadOverTheirHeight) {
+  const Plan& b = GetParam();
+  Chain chain(Chain::FromText{}, "pdplan", PlanText(b));
+  ASSERT_NO_FATAL_FAILURE(chain.RunThroughEigen());
+  const Chain::Store store = chain.ReadStore();
+  const PlanHand h = HandPlan(b);
+  const size_t nf = h.floorsOrder;
+  ASSERT_EQ(store.stiffness.size(), nf * nf);
+  double scale = 0.0;
+  for (double k : h.K) scale = std::max(scale, std::fabs(k));
+  for (size_t j = 0; j < nf; ++j)
+    for (size_t i = 0; i < nf; ++i)
+      EXPECT_NEAR(store.stiffness[j * nf + i], h.K[j * h.order + i], 1e-9 * scale) << "entry " << i << "," << j;
+  const std::vector<double> fixed = SubPeriods(h, nf);
+  ASSERT_EQ(store.periods.size(), fixed.size());
+  for (size_t i = 0; i < fixed.size(); ++i)
+    EXPECT_NEAR(store.periods[i], fixed[i], 1e-6 * fixed[i]) << "mode " << i + 1;
+  if (b.HasBase()) {
+    const std::vector<double> all = SubPeriods(h, h.order);
+    ASSERT_EQ(store.allPeriods.size(), all.size());
+    for (size_t i = 0; i < all.size(); ++i)
+      EXPECT_NEAR(store.allPeriods[i], all[i], 1e-6 * all[i]) << "mode " << i + 1 << " of the whole structure";
+  }
+}
+
+std::vector<PlanFloor> TwoFloors() {
+  return {{360.0, 40.0, -25.0, 4200.0, 3700.0, 5.2e7}, {700.0, -15.0, 30.0, 3100.0, 3500.0, 4.1e7}};
+}
+
+Plan Storeys(const char* name, bool tf) {
+  Plan b;
+  b.name = name;
+  b.tf = tf;
+  b.floors = TwoFloors();
+  b.columns = {{1, 0.0, -300.0, -200.0, 180.0, -1.1, 0.0},
+               {1, 30.0, 350.0, 150.0, 240.0, 2600.0, 340.0},
+               {1, 0.0, 120.0, 420.0, 150.0, -0.7, 380.0},
+               {2, 0.0, -280.0, 260.0, 120.0, -1.3, 0.0},
+               {2, 60.0, 310.0, -240.0, 160.0, 1900.0, 0.0}};
+  return b;
+}
+
+Plan OnBase(const char* name, bool tf, bool turning) {
+  Plan b = Storeys(name, tf);
+  b.baseX = 25.0;
+  b.baseY = -10.0;
+  b.baseWeightX = 5200.0;
+  b.baseWeightY = 4900.0;
+  b.baseInertia = 9.5e7;
+  b.turning = turning;
+  b.base = {{1, 0.0, 320.0, 900.0, -0.6, 45.0},
+            {1, 0.0, -280.0, 700.0, 3000.0, 60.0},
+            {1, 0.0, 0.0, 500.0, -0.4, 0.0},  // no height: no P-delta
+            {2, 410.0, 0.0, 1100.0, -0.5, 50.0},
+            {0, -350.0, 260.0, 800.0, -0.3, 35.0},
+            {0, 300.0, -330.0, 600.0, 2500.0, 40.0}};
+  return b;
+}
+
+Plan PlanOff() {
+  Plan b = OnBase("SwitchedOff", false, true);
+  b.pdelta = false;
+  return b;
+}
+
+INSTANTIATE_TEST_SUITE_P(PDeltaChain, PDeltaPlan,
+                         testing::Values(Storeys("FloorsInKn", false), Storeys("FloorsInTf", true),
+                                         OnBase("SwayingBase", false, false), OnBase("TurningBaseInTf", true, true),
+                                         PlanOff()),
+                         [](const testing::TestParamInfo<Plan>& info) { return std::string(info.param.name); });
+
+// ---- the printed histories and energies ------------------------------------------------------------
+
+// Two X storeys. Elastic ones whose loads take a third of their springs, or yielding ones whose
+// third slope (0.02 of the first) the load turns negative; undamped or with modal damping.
+Frames Loaded(const char* name, bool tf, bool yielding, double damping) {
+  Frames b;
+  b.name = name;
+  b.tf = tf;
+  b.Y = false;
+  b.damping = damping;
+  b.end = 5.0;
+  b.step = 0.002;
+  if (yielding) {
+    b.storeys = {{350.0, 4000.0, 4000.0, 300.0, 300.0, 5250.0, 350.0, 0.0, 0.0},
+                 {330.0, 3000.0, 3000.0, 200.0, 200.0, -1.5, 0.0, 0.0, 0.0}};
+    b.crack = 0.05;
+    b.yield = 0.1;
+    b.ratio2 = 0.35;
+    b.ratio3 = 0.02;
+  } else {
+    b.storeys = {{350.0, 4000.0, 4000.0, 300.0, 300.0, 35000.0, 350.0, 0.0, 0.0},
+                 {330.0, 3000.0, 3000.0, 200.0, 200.0, -6.6, 0.0, 0.0, 0.0}};
+  }
+  return b;
+}
+
+class PDeltaHistories : public testing::TestWithParam<Frames> {};
+
+// The same building run twice: with the loads switched on, and with them written as elastic
+// elements of stiffness -N/h beside the storeys, which give their force themselves. Every
+// printed drift and energy must agree, the load's work in the first run taking the place of the
+// leaning elements' strain energy in the second; at every rebuild of a yielding storey the load's
+// force must enter the restoring force as the leaning elements' force does. Without damping the
+// damping energy printed (the balance) stays near zero, while the loads' work is a sizeable share
+// of the input: a balance that left it out, or took it twice, shows.
+TEST_P(PDeltaHistories, LoadsActAsLeaningElements) {
+  const Frames& b = GetParam();
+  Frames leaning = b;
+  leaning.leaning = true;
+  const int n = static_cast<int>(b.n());
+  const chaintest::StoreyRun run = chaintest::RunStoreys("pdhist", FramesText(b), n);
+  const chaintest::StoreyRun twin = chaintest::RunStoreys("pdlean", FramesText(leaning), n);
+  ASSERT_TRUE(run.ran);
+  ASSERT_TRUE(twin.ran);
+  EXPECT_EQ(run.warnings, std::vector<std::string>{});
+  const size_t steps = run.energy.size();
+  ASSERT_GT(steps, 10u);
+  ASSERT_EQ(twin.energy.size(), steps);
+  double largest = 0.0, peakDrift = 0.0;
+  for (size_t t = 0; t < steps; ++t) {
+    largest = std::max(largest, run.energy[t][1]);
+    for (size_t i = 0; i < b.n(); ++i) peakDrift = std::max(peakDrift, std::fabs(run.drift[i][t]));
+  }
+  ASSERT_GT(largest, 0.0);
+  ASSERT_TRUE(std::isfinite(peakDrift));
+  // The loads' work as the response program sums it, the power of the loads' force at the end of
+  // each step times the step, from the printed motion.
+  double summed = 0.0;
+  double work = 0.0, balance = 0.0, driftGap = 0.0, gap[5] = {0, 0, 0, 0, 0};
+  for (size_t t = 0; t < steps; ++t) {
+    // The loads' work at this step: half of -N/h times the drift squared, per storey (the
+    // energies are printed in force unit times m).
+    double w = 0.0;
+    for (size_t i = 0; i < b.n(); ++i) {
+      ASSERT_EQ(run.drift[i].size(), steps);
+      ASSERT_EQ(twin.drift[i].size(), steps);
+      w += 0.5 * b.Load(i, 1) * run.drift[i][t] * run.drift[i][t] / 100.0;
+      ASSERT_EQ(run.velocity[i].size(), steps);
+      const double storeyVelocity = run.velocity[i][t] - (i > 0 ? run.velocity[i - 1][t] : 0.0);
+      summed += b.step * b.Load(i, 1) * run.drift[i][t] * storeyVelocity / 100.0;
+      driftGap = std::max(driftGap, std::fabs(run.drift[i][t] - twin.drift[i][t]));
+    }
+    work = std::max(work, std::fabs(w));
+    balance = std::max(balance, std::fabs(run.energy[t][3]));
+    // The damping energy is the balance: it differs between the two runs by what the loads' summed
+    // work misses of their exact work.
+    gap[3] = std::max(gap[3], std::fabs(run.energy[t][3] - twin.energy[t][3] - (w - summed)));
+    for (size_t c = 1; c <= 2; ++c) gap[c] = std::max(gap[c], std::fabs(run.energy[t][c] - twin.energy[t][c]));
+    gap[4] = std::max(gap[4], std::fabs(run.energy[t][4] + w - twin.energy[t][4]));
+  }
+  std::printf("%s: input %.5g, drift %.4g (gap %.2e), loads' work %.3g of the input (summed %.3g), damping energy "
+              "%.3g, gaps %.2e %.2e %.2e %.2e\n",
+              b.name, largest, peakDrift, driftGap, work / largest, summed / largest, balance / largest,
+              gap[1] / largest, gap[2] / largest, gap[3] / largest, gap[4] / largest);
+  // Five printed digits.
+  EXPECT_LE(driftGap, 1e-4 * peakDrift);
+  for (size_t c = 1; c <= 4; ++c) EXPECT_LE(gap[c], 1e-4 * largest) << "energy column " << c;
+  EXPECT_GT(work / largest, 0.01);
+  if (b.damping == 0.0) EXPECT_LT(balance / largest, 0.2 * work / largest);
+  if (b.Yielding()) {
+    // Past the second break of the first storey: its tangent with the load is negative.
+    const double W = b.Above(0, 1), k = b.Spring(0, 1);
+    EXPECT_GT(peakDrift, b.crack * W / k + (b.yield - b.crack) * W / (b.ratio2 * k));
+    EXPECT_LT(b.ratio3 * k + b.Load(0, 1), 0.0);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(PDeltaChain, PDeltaHistories,
+                         testing::Values(Loaded("ElasticInKn", false, false, 0.0),
+                                         Loaded("ElasticDampedInTf", true, false, 0.03),
+                                         Loaded("YieldingInKn", false, true, 0.0),
+                                         Loaded("YieldingDampedInTf", true, true, 0.02)),
+                         [](const testing::TestParamInfo<Frames>& info) { return std::string(info.param.name); });
+
+}  // namespace
