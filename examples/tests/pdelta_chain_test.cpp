@@ -622,9 +622,13 @@ TEST_P(PDeltaHistories, LoadsActAsLeaningElements) {
               gap[1] / largest, gap[2] / largest, gap[3] / largest, gap[4] / largest);
   // Five printed digits.
   EXPECT_LE(driftGap, 1e-4 * peakDrift);
-  for (size_t c = 1; c <= 4; ++c) EXPECT_LE(gap[c], 1e-4 * largest) << "energy column " << c;
+  for (size_t c = 1; c <= 4; ++c) {
+    EXPECT_LE(gap[c], 1e-4 * largest) << "energy column " << c;
+  }
   EXPECT_GT(work / largest, 0.01);
-  if (b.damping == 0.0) EXPECT_LT(balance / largest, 0.2 * work / largest);
+  if (b.damping == 0.0) {
+    EXPECT_LT(balance / largest, 0.2 * work / largest);
+  }
   if (b.Yielding()) {
     // Past the second break of the first storey: its tangent with the load is negative.
     const double W = b.Above(0, 1), k = b.Spring(0, 1);
