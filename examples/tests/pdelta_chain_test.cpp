@@ -48,6 +48,16 @@ struct Frames {
   // stiffness, whose force the elements give themselves.
   bool leaning = false;
   double damping = 0.0;  // modal damping ratio of every mode
+  int kind = 2;          // "*Resp" 1 of elastic storeys (yielding ones take 3)
+  // A base swaying in X on one spring (none when its stiffness is 0), with its weight and its
+  // "*SwayPDlt" N (negative: a factor on the whole building's weight in X) and h.
+  double swayK = 0.0, baseWeight = 0.0, swayN = 0.0, swayH = 0.0;
+  bool Sway() const { return swayK > 0.0; }
+  double SwayLoad() const {
+    double total = Force(baseWeight);
+    for (size_t i = 0; i < n(); ++i) total += Force(storeys[i].weightX);
+    return -(swayN < 0.0 ? -swayN * total : Force(swayN)) / swayH;
+  }
   std::vector<Storey> storeys;
   double scaleX = 1.0, scaleY = 0.0;  // the wave's scale in X and Y
   double end = 4.0, step = 0.01;
@@ -85,13 +95,14 @@ std::string FramesText(const Frames& b) {
   if (b.Y) directions.push_back(2);
   std::string t;
   Lines(t, {"*Titl", std::string("1,") + b.name, "*Unit", b.tf ? "1" : "0", "*Disp",
-            std::string(b.X ? "1" : "0") + "," + (b.Y ? "1" : "0") + ",0,0,0,0,0,0", "*Flor", N, "*FlorElem", N, "*Fram",
+            std::string(b.X ? "1" : "0") + "," + (b.Y ? "1" : "0") + ",0," + (b.Sway() ? "1" : "0") + ",0,0,0,0", "*Flor", N, "*FlorElem", N, "*Fram",
             std::string(b.X ? "1" : "0") + "," + (b.Y ? "1" : "0"), "*FramMaEl"});
   const std::string elements = std::to_string(b.leaning ? 2 * b.n() : b.n());
   for (int d : directions) Lines(t, {std::to_string(d) + ",1,1," + N + "," + elements});
+  if (b.Sway()) Lines(t, {"*Sway", b.leaning ? "2,0" : "1,0"});
   Lines(t, {"*Wave", "1", "*Grop", "1", "*Case", "1,1,1", "*Matr", "0,0,0", "*Modl",
             std::string("0,0,0,0,") + (b.pdelta && !b.leaning ? "1" : "0"), "*Eign", "1", "*Damp", "11,0", "*Resp",
-            std::string(b.Yielding() ? "3" : "2") + ",4,0,0,0,0,0,0", "*FlorName"});
+            std::to_string(b.Yielding() ? 3 : b.kind) + ",4,0,0,0,0,0,0", "*FlorName"});
   for (size_t i = 1; i <= b.n(); ++i) {
     const std::string k = std::to_string(i);
     Lines(t, {k + "," + k + ",F" + k});
@@ -145,6 +156,17 @@ std::string FramesText(const Frames& b) {
        "*FrElType\r\n" + type + "*FrElStif\r\n" + stif + (pdlt.empty() ? "" : "*FrElPDlt\r\n" + pdlt) +
        (enlr.empty() ? "" : "*FrElEnlr1\r\n" + enlr);
   if (b.Yielding()) t += "*FrElYild\r\n" + yild + "*FrElPlas\r\n" + plas;
+  if (b.Sway()) {
+    Lines(t, {"*BaseCord", "0,0,0.0,0.0", "*BaseWeig", Number(b.Force(b.baseWeight)) + "," + Number(b.Force(b.baseWeight)) + ",0.0,0.0,0.0"});
+    Lines(t, {"*SwayCord", "1,1,1,2,0.0,0,0,0.0,0.0,0,0,0,0", "*SwayType", "1,1,1,0,0", "*SwayStif",
+              "1,1,1," + Number(b.Force(b.swayK))});
+    if (b.leaning) {
+      Lines(t, {"*SwayCord", "1,2,2,2,0.0,0,0,0.0,0.0,0,0,0,0", "*SwayType", "1,2,2,0,0", "*SwayStif",
+                "1,2,2," + Number(-b.SwayLoad()), "*SwayEnlr1", "1,2,2,-1.0"});
+    } else {
+      Lines(t, {"*SwayPDlt", "1,1,1," + Number(b.swayN < 0.0 ? b.swayN : b.Force(b.swayN)) + "," + Number(b.swayH)});
+    }
+  }
   Lines(t, {"*ModeDamp1", "1," + std::to_string(2 * b.n()) + "," + Number(b.damping), "*WaveData"});
   if (b.scaleX != 0.0) Lines(t, {"1,1,ELCENTRO,3,0.0,0.0,0.0," + Number(b.scaleX) + ",0.0"});
   if (b.scaleY != 0.0) Lines(t, {"1,2,ELCENTRO,3,0.0,0.0,0.0," + Number(b.scaleY) + ",0.0"});
@@ -221,6 +243,12 @@ Frames OnlyY() {
   return b;
 }
 
+Frames Kind(const char* name, int kind) {
+  Frames b = Both(name, kind == 3, true);
+  b.kind = kind;
+  return b;
+}
+
 Frames FourStoreysY() {
   Frames b = Both("FourStoreysInTf", true, true);
   b.storeys.push_back({300.0, 2500.0, 2900.0, 180.0, 210.0, -1.6, 0.0, -1.4, 280.0});
@@ -255,7 +283,8 @@ TEST_P(PDeltaFrames, StoreysLoseTheirLoadOverTheirHeightInEveryProgram) {
 
 INSTANTIATE_TEST_SUITE_P(PDeltaChain, PDeltaFrames,
                          testing::Values(Both("BothInKn", false, true), Both("BothInTf", true, true),
-                                         Both("SwitchedOff", false, false), OnlyX(), OnlyY(), FourStoreysY()),
+                                         Both("SwitchedOff", false, false), OnlyX(), OnlyY(), FourStoreysY(),
+                                         Kind("ModalSuperposition", 1), Kind("ElastoPlasticKind", 3)),
                          [](const testing::TestParamInfo<Frames>& info) { return std::string(info.param.name); });
 
 // ---- multi-shear-spring elements and the base ------------------------------------------------------
@@ -622,7 +651,9 @@ TEST_P(PDeltaHistories, LoadsActAsLeaningElements) {
               gap[1] / largest, gap[2] / largest, gap[3] / largest, gap[4] / largest);
   // Five printed digits.
   EXPECT_LE(driftGap, 1e-4 * peakDrift);
-  for (size_t c = 1; c <= 4; ++c) {
+  // On a swaying base the storeys' drifts leave out the base spring's load, whose work the two
+  // balances then count apart: only the input and kinetic energies compare.
+  for (size_t c = 1; c <= (b.Sway() ? 2u : 4u); ++c) {
     EXPECT_LE(gap[c], 1e-4 * largest) << "energy column " << c;
   }
   EXPECT_GT(work / largest, 0.01);
@@ -637,11 +668,21 @@ TEST_P(PDeltaHistories, LoadsActAsLeaningElements) {
   }
 }
 
+Frames OnSway(const char* name, bool tf) {
+  Frames b = Loaded(name, tf, true, 0.02);
+  b.swayK = 2500.0;
+  b.baseWeight = 6000.0;
+  b.swayN = -1.0;
+  b.swayH = 60.0;
+  return b;
+}
+
 INSTANTIATE_TEST_SUITE_P(PDeltaChain, PDeltaHistories,
                          testing::Values(Loaded("ElasticInKn", false, false, 0.0),
                                          Loaded("ElasticDampedInTf", true, false, 0.03),
                                          Loaded("YieldingInKn", false, true, 0.0),
-                                         Loaded("YieldingDampedInTf", true, true, 0.02)),
+                                         Loaded("YieldingDampedInTf", true, true, 0.02),
+                                         OnSway("YieldingOnSwayInKn", false), OnSway("YieldingOnSwayInTf", true)),
                          [](const testing::TestParamInfo<Frames>& info) { return std::string(info.param.name); });
 
 }  // namespace
