@@ -287,6 +287,173 @@ INSTANTIATE_TEST_SUITE_P(PDeltaChain, PDeltaFrames,
                                          Kind("ModalSuperposition", 1), Kind("ElastoPlasticKind", 3)),
                          [](const testing::TestParamInfo<Frames>& info) { return std::string(info.param.name); });
 
+// ---- frames off the floors' centres ----------------------------------------------------------------
+
+// Two floors turning about centres of their own, on X frame 1 placed through its levels, X frame 2
+// placed spring by spring (each spring at its ends' offsets) and Y frame 1 through its levels; each
+// frame element with a stiffness, an enlargement factor and its own P-delta N (negative: a factor
+// on the weight its storey carries in the frame's direction) and h (0: the storey's).
+struct TurningFrame {
+  int direction, placement;
+  double at;                           // y of an X frame, x of a Y frame
+  double k[2], factor[2], N[2], h[2];  // per storey
+};
+struct TurningFloors {
+  const char* name;
+  bool tf = false;
+  double level[2], xc[2], yc[2], wx[2], wy[2], inertia[2];
+  std::vector<TurningFrame> frames;
+  double Force(double kN) const { return tf ? kN / kGravity : kN; }
+};
+
+void PrintTo(const TurningFloors& b, std::ostream* os) { *os << b.name; }
+
+std::string TurningText(const TurningFloors& b) {
+  int nx = 0, ny = 0;
+  for (const TurningFrame& f : b.frames) (f.direction == 1 ? nx : ny)++;
+  std::string t;
+  Lines(t, {"*Titl", std::string("1,") + b.name, "*Unit", b.tf ? "1" : "0", "*Disp", "1,1,1,0,0,0,0,0", "*Flor", "2",
+            "*FlorElem", "2", "*Fram", std::to_string(nx) + "," + std::to_string(ny), "*FramMaEl"});
+  int j[3] = {0, 0, 0};
+  std::vector<std::string> keys;
+  for (const TurningFrame& f : b.frames) {
+    const std::string n = std::to_string(++j[f.direction]);
+    keys.push_back(std::to_string(f.direction) + "," + n + "," + n + ",");
+    Lines(t, {keys.back() + "2,2"});
+  }
+  Lines(t, {"*Wave", "1", "*Grop", "1", "*Case", "1,1,1", "*Matr", "0,0,0", "*Modl", "0,0,0,0,1", "*Eign", "1",
+            "*Damp", "11,0", "*Resp", "2,4,0,0,0,0,0,0", "*FlorName", "1,1,F1", "2,2,F2", "*FlorHeig"});
+  for (int f = 1; f <= 2; ++f) {
+    const std::string k = std::to_string(f) + "," + std::to_string(f) + ",";
+    Lines(t, {k + std::to_string(f) + "," + Number(b.level[f - 1])});
+  }
+  Lines(t, {"*FlorCord"});
+  for (int f = 1; f <= 2; ++f)
+    Lines(t, {std::to_string(f) + "," + std::to_string(f) + ",0,0," + Number(b.xc[f - 1]) + "," + Number(b.yc[f - 1])});
+  Lines(t, {"*FlorWeig"});
+  for (int f = 1; f <= 2; ++f)
+    Lines(t, {std::to_string(f) + "," + std::to_string(f) + "," + Number(b.Force(b.wx[f - 1])) + "," +
+              Number(b.Force(b.wy[f - 1])) + "," + Number(b.Force(b.inertia[f - 1]))});
+  Lines(t, {"*FlElData", "1,1,0,1,0", "2,2,1,2,0"});
+  std::string name, model, levels, cord, data, type, stif, enlr, pdlt;
+  for (size_t i = 0; i < b.frames.size(); ++i) {
+    const TurningFrame& f = b.frames[i];
+    const std::string& k = keys[i];
+    name += k + (f.direction == 1 ? "X" : "Y") + std::to_string(i + 1) + "\r\n";
+    model += k + "0," + std::to_string(f.placement) + "\r\n";
+    const std::string x = f.direction == 1 ? "0.0" : Number(f.at), y = f.direction == 1 ? Number(f.at) : "0.0";
+    cord += k + "1,2,2,0.0,0,0," + x + "," + y + ",0,0,0.0,0.0\r\n";
+    for (int s = 1; s <= 2; ++s) {
+      const std::string e = k + std::to_string(s) + "," + std::to_string(s) + ",";
+      levels += e + std::to_string(s) + "\r\n";
+      data += e + std::to_string(s) + "," + (s == 1 ? "-1" : "1") + "," + std::to_string(s) + ",2\r\n";
+      type += e + "1,0\r\n";
+      stif += e + Number(b.Force(f.k[s - 1])) + "\r\n";
+      enlr += e + Number(f.factor[s - 1]) + "\r\n";
+      const double N = f.N[s - 1];
+      pdlt += e + Number(N < 0.0 ? N : b.Force(N)) + "," + Number(f.h[s - 1]) + "\r\n";
+    }
+  }
+  t += "*FramName\r\n" + name + "*FramModl\r\n" + model + "*FrMaData\r\n" + levels + "*FrMaCord\r\n" + cord +
+       "*FrElData\r\n" + data + "*FrElType\r\n" + type + "*FrElStif\r\n" + stif + "*FrElEnlr1\r\n" + enlr +
+       "*FrElPDlt\r\n" + pdlt;
+  Lines(t, {"*ModeDamp1", "1,6,0.0", "*WaveData", "1,1,ELCENTRO,3,0.0,0.0,0.0,1.0,0.0", "*WaveData",
+            "1,2,ELCENTRO,3,0.0,0.0,0.0,0.7,0.0", "*WaveTime", "1,0.0,3.0,0.01,1,0.0,3.0,0.01", "*CaseWave", "1,1,1"});
+  return t;
+}
+
+// Freedoms X1, X2, Y1, Y2, rotation 1, 2: a spring along X at y moves with X - (y - yc) rotation of
+// each floor, one along Y at x with Y + (x - xc) rotation.
+Hand HandTurning(const TurningFloors& b) {
+  Hand h;
+  const size_t N = 6;
+  h.K.assign(N * N, 0.0);
+  for (int d = 0; d < 3; ++d)
+    for (int f = 0; f < 2; ++f) {
+      h.m.push_back(b.Force(d == 0 ? b.wx[f] : d == 1 ? b.wy[f]
+                                                      : b.inertia[f]) *
+                    core::FLOOR_MASS_FACTOR);
+      h.influence.push_back(d == 0 ? 1.0 : d == 1 ? 0.7
+                                                  : 0.0);
+    }
+  for (const TurningFrame& f : b.frames) {
+    for (int s = 0; s < 2; ++s) {
+      double above = 0.0;
+      for (int g = s; g < 2; ++g) above += f.direction == 1 ? b.wx[g] : b.wy[g];
+      const double load = f.N[s] < 0.0 ? -f.N[s] * b.Force(above) : b.Force(f.N[s]);
+      const double height = f.h[s] > 0.0 ? f.h[s] : b.level[s] - (s > 0 ? b.level[s - 1] : 0.0);
+      const double k = b.Force(f.k[s]) * f.factor[s] - load / height;
+      std::vector<double> r(N, 0.0);
+      for (auto [floor, sign] : {std::pair{s, 1.0}, std::pair{s - 1, -1.0}}) {
+        if (floor < 0) continue;
+        const size_t u = static_cast<size_t>(floor);
+        if (f.direction == 1) {
+          r[u] += sign;
+          r[4 + u] -= sign * (f.at - b.yc[u]);
+        } else {
+          r[2 + u] += sign;
+          r[4 + u] += sign * (f.at - b.xc[u]);
+        }
+      }
+      for (size_t i = 0; i < N; ++i)
+        for (size_t c = 0; c < N; ++c) h.K[c * N + i] += k * r[i] * r[c];
+    }
+  }
+  return h;
+}
+
+class PDeltaTurning : public testing::TestWithParam<TurningFloors> {};
+
+// Each frame loses its load over its height at its own line in plan, whether its springs go
+// through its levels or one by one: the stored stiffness, the periods and the largest response
+// under the record in X and Y against the hand matrix.
+TEST_P(PDeltaTurning, FramesLoseTheirLoadAtTheirLines) {
+  const TurningFloors& b = GetParam();
+  Chain chain(Chain::FromText{}, "pdturn", TurningText(b));
+  ASSERT_NO_FATAL_FAILURE(chain.RunThroughResponse());
+  const Chain::Store store = chain.ReadStore();
+  const Hand h = HandTurning(b);
+  ASSERT_EQ(store.stiffness.size(), h.K.size());
+  double scale = 0.0;
+  for (double k : h.K) scale = std::max(scale, std::fabs(k));
+  for (size_t i = 0; i < h.K.size(); ++i) EXPECT_NEAR(store.stiffness[i], h.K[i], 1e-9 * scale) << "entry " << i;
+  const std::vector<double> periods = chaintest::Periods(h.m, h.K);
+  ASSERT_EQ(store.periods.size(), periods.size());
+  for (size_t i = 0; i < periods.size(); ++i)
+    EXPECT_NEAR(store.periods[i], periods[i], 1e-6 * periods[i]) << "mode " << i + 1;
+  const std::vector<double> expected =
+      chaintest::NewmarkMaxima(h.m, h.K, 0.0, 0.01, 3.0, chaintest::ElCentro(), h.influence);
+  ASSERT_EQ(store.maxDisplacement.size(), expected.size());
+  for (size_t i = 0; i < expected.size(); ++i)
+    EXPECT_NEAR(store.maxDisplacement[i], expected[i], 1e-6 * expected[i] + 1e-12) << "freedom " << i + 1;
+}
+
+TurningFloors Turning(const char* name, bool tf) {
+  TurningFloors b;
+  b.name = name;
+  b.tf = tf;
+  b.level[0] = 370.0;
+  b.level[1] = 700.0;
+  b.xc[0] = 120.0;
+  b.xc[1] = -60.0;
+  b.yc[0] = -80.0;
+  b.yc[1] = 45.0;
+  b.wx[0] = 4600.0;
+  b.wx[1] = 3300.0;
+  b.wy[0] = 4100.0;
+  b.wy[1] = 3700.0;
+  b.inertia[0] = 6.1e7;
+  b.inertia[1] = 4.4e7;
+  b.frames = {{1, 0, 520.0, {420.0, 260.0}, {1.1, 0.9}, {-0.7, 3900.0}, {0.0, 310.0}},
+              {1, 1, -450.0, {380.0, 240.0}, {0.95, 1.2}, {5200.0, -0.5}, {355.0, 0.0}},
+              {2, 0, 610.0, {700.0, 450.0}, {1.05, 0.85}, {-1.2, -0.9}, {0.0, 0.0}}};
+  return b;
+}
+
+INSTANTIATE_TEST_SUITE_P(PDeltaChain, PDeltaTurning,
+                         testing::Values(Turning("TurningInKn", false), Turning("TurningInTf", true)),
+                         [](const testing::TestParamInfo<TurningFloors>& info) { return std::string(info.param.name); });
+
 // ---- multi-shear-spring elements and the base ------------------------------------------------------
 
 // A floor with its centre, weights and inertia; an elastic multi-shear-spring element from the
