@@ -454,6 +454,179 @@ INSTANTIATE_TEST_SUITE_P(PDeltaChain, PDeltaTurning,
                          testing::Values(Turning("TurningInKn", false), Turning("TurningInTf", true)),
                          [](const testing::TestParamInfo<TurningFloors>& info) { return std::string(info.param.name); });
 
+// ---- a flexural-shear column ------------------------------------------------------------------------
+
+// One storey of a cantilever column in X: a flexural-shear member (E, I, G, A') from the floor
+// below, with a shear spring attached to it when `spring` is above 0; the P-delta N and h of the
+// member and the N of the spring (h 0: the storey's height).
+struct FlexStorey {
+  double height, weight, E, I, G, A, spring;
+  double memberN, memberH, springN;
+};
+struct FlexColumn {
+  const char* name;
+  bool tf = false;
+  std::vector<FlexStorey> storeys;
+  double Force(double kN) const { return tf ? kN / kGravity : kN; }
+  double Above(size_t i) const {
+    double w = 0.0;
+    for (size_t j = i; j < storeys.size(); ++j) w += storeys[j].weight;
+    return Force(w);
+  }
+  double Load(size_t i, double N, double h) const {
+    const double load = N < 0.0 ? -N * Above(i) : Force(N);
+    return -load / (h > 0.0 ? h : storeys[i].height);
+  }
+};
+
+void PrintTo(const FlexColumn& c, std::ostream* os) { *os << c.name; }
+
+std::string FlexText(const FlexColumn& c) {
+  const size_t n = c.storeys.size();
+  size_t elements = n;
+  for (const FlexStorey& s : c.storeys) elements += s.spring > 0.0 ? 1 : 0;
+  const std::string N = std::to_string(n);
+  std::string t;
+  Lines(t, {"*Titl", std::string("1,") + c.name, "*Unit", c.tf ? "1" : "0", "*Disp", "1,0,0,0,0,0,0,0", "*Flor", N,
+            "*FlorElem", N, "*Fram", "1,0", "*FramMaEl", "1,1,1," + N + "," + std::to_string(elements), "*Wave", "1",
+            "*Grop", "1", "*Case", "1,1,1", "*Matr", "0,0,0", "*Modl", "0,0,0,0,1", "*Eign", "1", "*Damp", "11,0",
+            "*Resp", "2,4,0,0,0,0,0,0", "*FlorName"});
+  double level = 0.0;
+  std::string heights, weights, fe;
+  for (size_t i = 1; i <= n; ++i) {
+    const FlexStorey& s = c.storeys[i - 1];
+    const std::string k = std::to_string(i) + "," + std::to_string(i) + ",";
+    Lines(t, {k + "F" + std::to_string(i)});
+    level += s.height;
+    heights += k + std::to_string(i) + "," + Number(level) + "\r\n";
+    weights += k + Number(c.Force(s.weight)) + "," + Number(c.Force(s.weight)) + ",0.0\r\n";
+    fe += k + std::to_string(i - 1) + "," + std::to_string(i) + ",0\r\n";
+  }
+  t += "*FlorHeig\r\n" + heights + "*FlorWeig\r\n" + weights + "*FlElData\r\n" + fe;
+  Lines(t, {"*FramName", "1,1,1,X1", "*FramModl", "1,1,1,1,0", "*FrMaData"});
+  for (size_t i = 1; i <= n; ++i) Lines(t, {"1,1,1," + std::to_string(i) + "," + std::to_string(i) + "," + std::to_string(i)});
+  std::string data, model, type, eb, es, stif, pdlt;
+  size_t next = n;
+  for (size_t i = 1; i <= n; ++i) {
+    const FlexStorey& s = c.storeys[i - 1];
+    const std::string e = "1,1,1," + std::to_string(i) + "," + std::to_string(i) + ",";
+    const std::string ends =
+        std::to_string(i) + "," + (i == 1 ? std::string("-1") : std::to_string(i - 1)) + "," + std::to_string(i) + ",1";
+    data += e + ends + "\r\n";
+    type += e + "0,0\r\n";
+    eb += e + Number(c.Force(s.E)) + "," + Number(s.I) + "\r\n";
+    es += e + Number(c.Force(s.G)) + "," + Number(s.A) + ",0.0,0.0\r\n";
+    pdlt += e + Number(s.memberN < 0.0 ? s.memberN : c.Force(s.memberN)) + "," + Number(s.memberH) + "\r\n";
+    if (s.spring > 0.0) {
+      ++next;
+      const std::string a = "1,1,1," + std::to_string(next) + "," + std::to_string(next) + ",";
+      data += a + ends + "\r\n";
+      model += a + "10," + std::to_string(i) + "\r\n";
+      type += a + "0,0\r\n";
+      stif += a + Number(c.Force(s.spring)) + "\r\n";
+      pdlt += a + Number(s.springN < 0.0 ? s.springN : c.Force(s.springN)) + ",0.0\r\n";
+    }
+  }
+  t += "*FrElData\r\n" + data + (model.empty() ? "" : "*FrElModl\r\n" + model) + "*FrElType\r\n" + type +
+       (stif.empty() ? "" : "*FrElStif\r\n" + stif) + "*FrEBStif\r\n" + eb + "*FrESStif\r\n" + es +
+       "*FrElPDlt\r\n" + pdlt;
+  Lines(t, {"*ModeDamp1", "1," + N + ",0.0", "*WaveData", "1,1,ELCENTRO,3,0.0,0.0,0.0,1.0,0.0", "*WaveTime",
+            "1,0.0,3.0,0.01,1,0.0,3.0,0.01", "*CaseWave", "1,1,1"});
+  return t;
+}
+
+// The column's lateral stiffness at its floors by the unit-load method (the flexibility is the
+// integral of M_i M_j / EI plus V_i V_j / GA over the height, GA a storey's member G A' plus its
+// spring times the storey's height), inverted; then each storey loses -N/h of its member and of
+// its spring between its two floors.
+Hand HandFlex(const FlexColumn& c) {
+  const size_t n = c.storeys.size();
+  std::vector<double> H(n + 1, 0.0);
+  for (size_t s = 0; s < n; ++s) H[s + 1] = H[s] + c.storeys[s].height;
+  std::vector<double> f(n * n, 0.0);
+  for (size_t i = 0; i < n; ++i)
+    for (size_t j = 0; j < n; ++j) {
+      const double hi = H[i + 1], hj = H[j + 1];
+      auto primitive = [&](double z) { return hi * hj * z - (hi + hj) * z * z / 2.0 + z * z * z / 3.0; };
+      for (size_t s = 0; s < n; ++s) {
+        const FlexStorey& st = c.storeys[s];
+        const double bottom = H[s], top = std::min(H[s + 1], std::min(hi, hj));
+        if (top <= bottom) continue;
+        const double EI = c.Force(st.E) * st.I, GA = c.Force(st.G) * st.A + c.Force(st.spring) * st.height;
+        f[j * n + i] += (primitive(top) - primitive(bottom)) / EI + (top - bottom) / GA;
+      }
+    }
+  Hand h;
+  h.K.assign(n * n, 0.0);
+  for (size_t i = 0; i < n; ++i) h.K[i * n + i] = 1.0;
+  for (size_t col = 0; col < n; ++col) {
+    const double pivot = f[col * n + col];
+    for (size_t j = 0; j < n; ++j) {
+      f[j * n + col] /= pivot;
+      h.K[j * n + col] /= pivot;
+    }
+    for (size_t r = 0; r < n; ++r) {
+      if (r == col) continue;
+      const double factor = f[col * n + r];
+      for (size_t j = 0; j < n; ++j) {
+        f[j * n + r] -= factor * f[j * n + col];
+        h.K[j * n + r] -= factor * h.K[j * n + col];
+      }
+    }
+  }
+  for (size_t i = 0; i < n; ++i) {
+    const FlexStorey& s = c.storeys[i];
+    const double k = c.Load(i, s.memberN, s.memberH) + (s.spring > 0.0 ? c.Load(i, s.springN, 0.0) : 0.0);
+    h.K[i * n + i] += k;
+    if (i > 0) {
+      h.K[(i - 1) * n + (i - 1)] += k;
+      h.K[i * n + (i - 1)] -= k;
+      h.K[(i - 1) * n + i] -= k;
+    }
+    h.m.push_back(c.Force(s.weight) * core::FLOOR_MASS_FACTOR);
+    h.influence.push_back(1.0);
+  }
+  return h;
+}
+
+class PDeltaFlexural : public testing::TestWithParam<FlexColumn> {};
+
+// The condensed lateral stiffness of the members and the loads' springs between the floors: the
+// stored stiffness, the periods and the largest response against the hand matrix.
+TEST_P(PDeltaFlexural, MembersAndTheirSpringsLoseTheirLoads) {
+  const FlexColumn& c = GetParam();
+  Chain chain(Chain::FromText{}, "pdflex", FlexText(c));
+  ASSERT_NO_FATAL_FAILURE(chain.RunThroughResponse());
+  const Chain::Store store = chain.ReadStore();
+  const Hand h = HandFlex(c);
+  ASSERT_EQ(store.stiffness.size(), h.K.size());
+  double scale = 0.0;
+  for (double k : h.K) scale = std::max(scale, std::fabs(k));
+  for (size_t i = 0; i < h.K.size(); ++i) EXPECT_NEAR(store.stiffness[i], h.K[i], 1e-8 * scale) << "entry " << i;
+  const std::vector<double> periods = chaintest::Periods(h.m, h.K);
+  ASSERT_EQ(store.periods.size(), periods.size());
+  for (size_t i = 0; i < periods.size(); ++i)
+    EXPECT_NEAR(store.periods[i], periods[i], 1e-6 * periods[i]) << "mode " << i + 1;
+  const std::vector<double> expected =
+      chaintest::NewmarkMaxima(h.m, h.K, 0.0, 0.01, 3.0, chaintest::ElCentro(), h.influence);
+  ASSERT_EQ(store.maxDisplacement.size(), expected.size());
+  for (size_t i = 0; i < expected.size(); ++i)
+    EXPECT_NEAR(store.maxDisplacement[i], expected[i], 1e-6 * expected[i]) << "freedom " << i + 1;
+}
+
+FlexColumn Flex(const char* name, bool tf) {
+  FlexColumn c;
+  c.name = name;
+  c.tf = tf;
+  c.storeys = {{340.0, 1470.0, 2800.0, 8.0e6, 0.37 * 2800.0, 3000.0, 0.0, -1.2, 0.0, 0.0},
+               {415.0, 1130.0, 2450.0, 5.5e6, 0.41 * 2450.0, 2600.0, 180.0, 900.0, 380.0, -0.6},
+               {300.0, 860.0, 2300.0, 4.0e6, 0.4 * 2300.0, 2100.0, 0.0, -1.4, 330.0, 0.0}};
+  return c;
+}
+
+INSTANTIATE_TEST_SUITE_P(PDeltaChain, PDeltaFlexural, testing::Values(Flex("ColumnInKn", false), Flex("ColumnInTf", true)),
+                         [](const testing::TestParamInfo<FlexColumn>& info) { return std::string(info.param.name); });
+
 // ---- multi-shear-spring elements and the base ------------------------------------------------------
 
 // A floor with its centre, weights and inertia; an elastic multi-shear-spring element from the
