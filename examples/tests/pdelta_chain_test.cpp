@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdio>
 #include <initializer_list>
+#include <map>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -639,10 +640,13 @@ struct PlanFloor {
 struct Column {
   int upper;
   double angle, x, y, stiffness, N, h;
+  double factor = 1.0;    // "*MuSSEnlr1"
+  double strength = 0.0;  // above 0: bilinear (rule 1) at this strength, second slope 0.05
 };
 struct BaseSpring {
   int direction;
   double dx, dy, stiffness, N, h;
+  double factor = 1.0;  // "*SwayEnlr1", "*BMSSEnlr1"
 };
 
 struct Plan {
@@ -654,6 +658,7 @@ struct Plan {
   double baseX = 0.0, baseY = 0.0, baseWeightX = 0.0, baseWeightY = 0.0, baseInertia = 0.0;
   bool turning = false;
   std::vector<BaseSpring> base;
+  double waveY = 0.0;  // the record's scale in Y (X takes 1)
   double Force(double kN) const { return tf ? kN / kGravity : kN; }
   bool HasBase() const { return !base.empty(); }
   bool Has(int direction) const {
@@ -693,7 +698,9 @@ std::string PlanText(const Plan& b) {
   if (sx + sy > 0) Lines(t, {"*Sway", std::to_string(sx) + "," + std::to_string(sy)});
   Lines(t, {"*Wave", "1", "*Grop", "1", "*Case", "1,1,1", "*Matr", "0,0,0", "*Modl",
             std::string("0,0,0,0,") + (b.pdelta ? "1" : "0"), "*Eign", "1", "*Damp", "11,0", "*Resp",
-            "2,4,0,0,0,0,0,0"});
+            std::any_of(b.columns.begin(), b.columns.end(), [](const Column& c) { return c.strength > 0.0; })
+                ? "3,4,0,0,0,0,0,0"
+                : "2,4,0,0,0,0,0,0"});
   std::string name, height, cord, weight, fe;
   for (int f = 1; f <= F; ++f) {
     const PlanFloor& fl = b.floors[static_cast<size_t>(f - 1)];
@@ -707,18 +714,21 @@ std::string PlanText(const Plan& b) {
   }
   t += "*FlorName\r\n" + name + "*FlorHeig\r\n" + height + "*FlorCord\r\n" + cord + "*FlorWeig\r\n" + weight +
        "*FlElData\r\n" + fe;
-  std::string data, ecord, type, stif, pdlt;
+  std::string data, ecord, type, stif, enlr, pdlt, yield;
   for (size_t e = 1; e <= b.columns.size(); ++e) {
     const Column& c = b.columns[e - 1];
     const std::string k = std::to_string(e) + "," + std::to_string(e) + ",";
     data += k + std::to_string(c.upper) + "," + std::to_string(c.upper - 1) + "," + std::to_string(c.upper) + ",2\r\n";
     ecord += k + Number(c.angle) + ",0,0," + Number(c.x) + "," + Number(c.y) + "\r\n";
-    type += k + "0,0\r\n";
+    type += k + (c.strength > 0.0 ? "1,1" : "0,0") + "\r\n";
     stif += k + Number(b.Force(c.stiffness)) + "\r\n";
+    enlr += k + Number(c.factor) + "\r\n";
     pdlt += k + Number(c.N < 0.0 ? c.N : b.Force(c.N)) + "," + Number(c.h) + "\r\n";
+    if (c.strength > 0.0)
+      yield += "*MuSSYild\r\n" + k + Number(b.Force(c.strength)) + "\r\n*MuSSPlas\r\n" + k + "0.05,0.0,0.4\r\n";
   }
   t += "*MuSSData\r\n" + data + "*MuSSCord\r\n" + ecord + "*MuSSType\r\n" + type + "*MuSSStif\r\n" + stif +
-       "*MuSSPDlt\r\n" + pdlt;
+       "*MuSSEnlr1\r\n" + enlr + "*MuSSPDlt\r\n" + pdlt + yield;
   if (b.HasBase()) {
     Lines(t, {"*BaseCord", "0,0," + Number(b.baseX) + "," + Number(b.baseY), "*BaseWeig",
               Number(b.Force(b.baseWeightX)) + "," + Number(b.Force(b.baseWeightY)) + "," +
@@ -730,17 +740,19 @@ std::string PlanText(const Plan& b) {
       if (s.direction == 0) {
         const std::string k = num + "," + num + ",";
         Lines(t, {"*BMSSCord", k + "0,0,0," + Number(b.baseX + s.dx) + "," + Number(b.baseY + s.dy), "*BMSSType",
-                  k + "0,0", "*BMSSStif", k + Number(b.Force(s.stiffness)), "*BMSSPDlt", k + N + "," + Number(s.h)});
+                  k + "0,0", "*BMSSStif", k + Number(b.Force(s.stiffness)), "*BMSSEnlr1", k + Number(s.factor),
+                  "*BMSSPDlt", k + N + "," + Number(s.h)});
       } else {
         const std::string k = std::to_string(s.direction) + "," + num + "," + num + ",";
         Lines(t, {"*SwayCord", k + "2,0.0,0,0," + Number(b.baseX + s.dx) + "," + Number(b.baseY + s.dy) + ",0,0,0,0",
-                  "*SwayType", k + "0,0", "*SwayStif", k + Number(b.Force(s.stiffness)), "*SwayPDlt",
-                  k + N + "," + Number(s.h)});
+                  "*SwayType", k + "0,0", "*SwayStif", k + Number(b.Force(s.stiffness)), "*SwayEnlr1",
+                  k + Number(s.factor), "*SwayPDlt", k + N + "," + Number(s.h)});
       }
     }
   }
-  Lines(t, {"*ModeDamp1", "1," + std::to_string(3 * F + 5) + ",0.0", "*WaveData", "1,1,ELCENTRO,3,0.0,0.0,0.0,1.0,0.0",
-            "*WaveTime", "1,0.0,1.0,0.01,1,0.0,1.0,0.01", "*CaseWave", "1,1,1"});
+  Lines(t, {"*ModeDamp1", "1," + std::to_string(3 * F + 5) + ",0.02", "*WaveData", "1,1,ELCENTRO,3,0.0,0.0,0.0,1.0,0.0"});
+  if (b.waveY != 0.0) Lines(t, {"1,2,ELCENTRO,3,0.0,0.0,0.0," + Number(b.waveY) + ",0.0"});
+  Lines(t, {"*WaveTime", "1,0.0,4.0,0.005,1,0.0,4.0,0.005", "*CaseWave", "1,1,1"});
   return t;
 }
 
@@ -903,6 +915,109 @@ INSTANTIATE_TEST_SUITE_P(PDeltaChain, PDeltaPlan,
                          testing::Values(Storeys("FloorsInKn", false), Storeys("FloorsInTf", true),
                                          OnBase("SwayingBase", false, false), OnBase("TurningBaseInTf", true, true),
                                          PlanOff()),
+                         [](const testing::TestParamInfo<Plan>& info) { return std::string(info.param.name); });
+
+// The same plan with its loads written as elements of their own beside the loaded ones, of stiffness
+// N/h and factor -1, and the switch off.
+Plan LeaningTwin(const Plan& b) {
+  Plan t = b;
+  t.pdelta = false;
+  auto above = [&](int f, int d) {
+    double w = 0.0;
+    for (size_t j = static_cast<size_t>(f - 1); j < b.floors.size(); ++j)
+      w += d == 1 ? b.floors[j].weightX : b.floors[j].weightY;
+    return w;
+  };
+  for (const Column& c : b.columns) {
+    const double load = c.N < 0.0 ? -c.N * (above(c.upper, 1) + above(c.upper, 2)) / 2.0 : c.N;
+    const double height =
+        c.h > 0.0 ? c.h
+                  : b.floors[size_t(c.upper - 1)].level - (c.upper > 1 ? b.floors[size_t(c.upper - 2)].level : 0.0);
+    Column lean{c.upper, c.angle, c.x, c.y, load / height, 0.0, 0.0};
+    lean.factor = -1.0;
+    t.columns.push_back(lean);
+  }
+  const double total[3] = {0.0, above(1, 1) + b.baseWeightX, above(1, 2) + b.baseWeightY};
+  for (const BaseSpring& s : b.base) {
+    if (s.h <= 0.0) continue;
+    const double load = s.N >= 0.0 ? s.N : -s.N * (s.direction == 0 ? (total[1] + total[2]) / 2.0 : total[s.direction]);
+    BaseSpring lean{s.direction, s.dx, s.dy, load / s.h, 0.0, 0.0};
+    lean.factor = -1.0;
+    t.base.push_back(lean);
+  }
+  return t;
+}
+
+// A table of the CSV export's time histories, by file name: its rows.
+std::map<std::string, std::vector<std::vector<double>>> FloorHistories(const Chain& c) {
+  std::map<std::string, std::vector<std::vector<double>>> tables;
+  const std::string folder = c.data + "/History(1)";
+  for (const std::string& name : plat::ListDirectory(folder))
+    if (name.rfind("Fl-", 0) == 0) tables[name] = chaintest::HistoryRows(folder + "/" + name, 1);
+  tables["Energy.csv"] = chaintest::HistoryRows(folder + "/Energy.csv", 0);
+  return tables;
+}
+
+class PDeltaPlanResponse : public testing::TestWithParam<Plan> {};
+
+// The response of the loaded plan, its elements yielding, against the same plan with the loads
+// written as elements: the largest displacement of every freedom, every printed floor history and
+// the input and kinetic energies agree, and so do the warnings. The loads' force enters the
+// restoring force at every rebuild through the base mapping as the leaning elements' forces do.
+// Where weak columns lean over, the loads' work dwarfs the ground's: a balance that took the
+// running sum of that work, each step's end alone, warned of an energy balance open by 445025 %
+// of the input at a step of 0.005 s (89276 % at 0.001 s) where the leaning elements' run closed.
+TEST_P(PDeltaPlanResponse, LoadsActAsLeaningElements) {
+  const Plan& b = GetParam();
+  Chain run(Chain::FromText{}, "pdplan", PlanText(b));
+  Chain twin(Chain::FromText{}, "pdlean", PlanText(LeaningTwin(b)));
+  for (Chain* c : {&run, &twin}) {
+    ASSERT_NO_FATAL_FAILURE(c->RunThroughResponse());
+    std::string out;
+    ASSERT_EQ(c->Run(CHAIN_CSV_EXPORT, "'" + c->data + "'", &out), 0) << out;
+  }
+  EXPECT_EQ(run.Warnings(), twin.Warnings());
+  const Chain::Store a = run.ReadStore(), t = twin.ReadStore();
+  ASSERT_EQ(a.maxDisplacement.size(), t.maxDisplacement.size());
+  ASSERT_FALSE(a.maxDisplacement.empty());
+  for (size_t i = 0; i < a.maxDisplacement.size(); ++i)
+    EXPECT_NEAR(a.maxDisplacement[i], t.maxDisplacement[i], 1e-6 * std::fabs(t.maxDisplacement[i]) + 1e-12)
+        << "freedom " << i + 1;
+  const auto mine = FloorHistories(run), theirs = FloorHistories(twin);
+  ASSERT_EQ(mine.size(), theirs.size());
+  ASSERT_GT(mine.size(), 1u);
+  for (const auto& [name, rows] : mine) {
+    SCOPED_TRACE(name);
+    const auto& other = theirs.at(name);
+    ASSERT_EQ(rows.size(), other.size());
+    ASSERT_GT(rows.size(), 100u);
+    // The energy table: the input and kinetic energies only (the strain and damping energies count
+    // the loads' work apart).
+    const size_t columns = name == "Energy.csv" ? 3 : rows[0].size();
+    for (size_t c = 1; c < columns; ++c) {
+      double largest = 0.0, gap = 0.0;
+      for (size_t r = 0; r < rows.size(); ++r) {
+        ASSERT_TRUE(std::isfinite(rows[r][c]));
+        largest = std::max(largest, std::fabs(other[r][c]));
+        gap = std::max(gap, std::fabs(rows[r][c] - other[r][c]));
+      }
+      EXPECT_LE(gap, 1e-4 * largest) << "column " << c;
+    }
+  }
+}
+
+Plan YieldingPlan(const char* name, bool tf, bool turning, double strength) {
+  Plan b = OnBase(name, tf, turning);
+  b.waveY = 0.8;
+  const double strengths[] = {0.95, 1.2, 0.8, 0.7, 0.85};
+  for (size_t e = 0; e < b.columns.size(); ++e) b.columns[e].strength = strength * strengths[e % 5];
+  return b;
+}
+
+INSTANTIATE_TEST_SUITE_P(PDeltaChain, PDeltaPlanResponse,
+                         testing::Values(YieldingPlan("SwayingBaseInKn", false, false, 300.0),
+                                         YieldingPlan("TurningBaseInTf", true, true, 260.0),
+                                         YieldingPlan("LeaningOver", false, false, 100.0)),
                          [](const testing::TestParamInfo<Plan>& info) { return std::string(info.param.name); });
 
 // ---- the printed histories and energies ------------------------------------------------------------
