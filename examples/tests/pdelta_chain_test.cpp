@@ -256,6 +256,39 @@ Frames FourStoreysY() {
   return b;
 }
 
+// The largest responses of the first case's maximum-response file: by section ("［..."), table
+// heading (up to its first comma) and row label, the value.
+std::map<std::string, std::map<std::string, std::map<std::string, double>>> MaximumTables(const Chain& c) {
+  std::map<std::string, std::map<std::string, std::map<std::string, double>>> tables;
+  std::string section, heading;
+  for (const std::string& line : testsupport::CrLfLines(testsupport::ReadBytes(c.data + "/応答 1.csv"))) {
+    const size_t comma = line.find(',');
+    if (line.rfind("［", 0) == 0) {
+      section = line;
+      heading.clear();
+    } else if (line.rfind("最大", 0) == 0) {
+      heading = line.substr(0, comma);
+    } else if (!heading.empty() && comma != std::string::npos) {
+      tables[section][heading][line.substr(0, comma)] = plat::AtoF(line.substr(comma + 1));
+    }
+  }
+  return tables;
+}
+
+// The value of the row under the first table whose section and heading begin as given (NaN: none).
+double Maximum(const std::map<std::string, std::map<std::string, std::map<std::string, double>>>& tables,
+               const std::string& section, const std::string& heading, const std::string& row) {
+  for (const auto& [s, headings] : tables) {
+    if (s.rfind(section, 0) != 0) continue;
+    for (const auto& [h, rows] : headings) {
+      if (h.rfind(heading, 0) != 0) continue;
+      const auto at = rows.find(row);
+      if (at != rows.end()) return at->second;
+    }
+  }
+  return std::nan("");
+}
+
 class PDeltaFrames : public testing::TestWithParam<Frames> {};
 
 // The stiffness the eigenvalue program stores, the periods it finds and the largest displacement
@@ -280,6 +313,34 @@ TEST_P(PDeltaFrames, StoreysLoseTheirLoadOverTheirHeightInEveryProgram) {
   ASSERT_EQ(store.maxDisplacement.size(), expected.size());
   for (size_t i = 0; i < expected.size(); ++i)
     EXPECT_NEAR(store.maxDisplacement[i], expected[i], 1e-6 * expected[i] + 1e-9) << "freedom " << i + 1;
+  // The printed largest storey shear is the storey spring's own force, the sum of its elements'
+  // forces; the printed largest restoring force of a floor is the force of the stiffness with the
+  // loads, which drives the steps.
+  std::string out;
+  ASSERT_EQ(chain.Run(CHAIN_CSV_EXPORT, "'" + chain.data + "'", &out), 0) << out;
+  const size_t n = b.n(), N = h.m.size();
+  std::vector<double> shear(N, 0.0), restoring(N, 0.0);
+  chaintest::NewmarkSteps(h.m, h.K, 0.0, b.step, b.end, ground, h.influence, [&](const std::vector<double>& u) {
+    for (size_t a = 0; a < N; ++a) {
+      const size_t i = a % n;
+      const double drift = u[a] - (i > 0 ? u[a - 1] : 0.0);
+      shear[a] = std::max(shear[a], std::fabs(b.Spring(i, a < n && b.X ? 1 : 2) * drift));
+      double f = 0.0;
+      for (size_t c = 0; c < N; ++c) f += h.K[c * N + a] * u[c];
+      restoring[a] = std::max(restoring[a], std::fabs(f));
+    }
+  });
+  const auto tables = MaximumTables(chain);
+  for (size_t a = 0; a < N; ++a) {
+    const size_t i = a % n;
+    const std::string axis = a < n && b.X ? "Ｘ-" : "Ｙ-";
+    const std::string storey = (i + 1 < 10 ? " " : "") + std::to_string(i + 1);
+    EXPECT_NEAR(Maximum(tables, "［重心間", "最大せん断力(", axis + storey), shear[a], 1e-4 * shear[a])
+        << axis << "storey " << i + 1;
+    EXPECT_NEAR(Maximum(tables, "［重心（", "最大復元力(", axis + "F" + std::to_string(i + 1)), restoring[a],
+                1e-4 * restoring[a])
+        << axis << "floor " << i + 1;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(PDeltaChain, PDeltaFrames,
