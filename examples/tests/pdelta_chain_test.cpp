@@ -962,7 +962,8 @@ Plan OnBase(const char* name, bool tf, bool turning) {
             {1, 0.0, 0.0, 500.0, -0.4, 0.0},  // no height: no P-delta
             {2, 410.0, 0.0, 1100.0, -0.5, 50.0},
             {0, -350.0, 260.0, 800.0, -0.3, 35.0},
-            {0, 300.0, -330.0, 600.0, 2500.0, 40.0}};
+            {0, 300.0, -330.0, 600.0, 2500.0, 40.0},
+            {0, 120.0, 180.0, 450.0, 1500.0, 0.0}};  // no height: no P-delta
   return b;
 }
 
@@ -1184,6 +1185,12 @@ TEST_P(PDeltaHistories, LoadsActAsLeaningElements) {
   }
 }
 
+Frames Modal(const char* name) {
+  Frames b = Loaded(name, false, false, 0.03);
+  b.kind = 1;
+  return b;
+}
+
 Frames OnSway(const char* name, bool tf) {
   Frames b = Loaded(name, tf, true, 0.02);
   b.swayK = 2500.0;
@@ -1197,7 +1204,7 @@ INSTANTIATE_TEST_SUITE_P(PDeltaChain, PDeltaHistories,
                          testing::Values(Loaded("ElasticInKn", false, false, 0.0),
                                          Loaded("ElasticDampedInTf", true, false, 0.03),
                                          Loaded("YieldingInKn", false, true, 0.0),
-                                         Loaded("YieldingDampedInTf", true, true, 0.02),
+                                         Loaded("YieldingDampedInTf", true, true, 0.02), Modal("ModalDampedInKn"),
                                          OnSway("YieldingOnSwayInKn", false), OnSway("YieldingOnSwayInTf", true)),
                          [](const testing::TestParamInfo<Frames>& info) { return std::string(info.param.name); });
 
