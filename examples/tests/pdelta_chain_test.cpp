@@ -1,10 +1,12 @@
 // The geometric stiffness of the vertical loads through the whole chain, switched on and off:
-// shear frames in X, in Y and in both, with storeys of their own heights and weights (X and Y
-// weights apart), axial forces given directly or as factors on the weight a storey carries, and
-// heights given or taken from the storey; kN and tf. The stored stiffness and the periods against
-// the hand matrix K - N/h, the response of the elastic building against an independent
-// integration, the printed damping energy against the dampers' work (the P-delta work enters the
-// balance), and yielding storeys whose tangent the load turns negative.
+// shear frames in X, in Y and in both, frames off the centres of turning floors, a flexural-shear
+// column, multi-shear-spring elements, sway springs and base multi-shear springs, with storeys of
+// their own heights and weights (X and Y weights apart), axial forces given directly or as factors
+// on the weight carried, and heights given or taken from the storey; kN and tf. The stored
+// stiffness and the periods against the hand matrix K - N/h, the response of elastic buildings
+// against an independent integration, the printed largest storey shears and restoring forces, and
+// yielding buildings whose tangent the loads turn negative against the same buildings with the
+// loads written as leaning elements (histories, energies and warnings).
 #include <gtest/gtest.h>
 
 #include <algorithm>
