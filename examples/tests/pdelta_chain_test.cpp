@@ -710,6 +710,7 @@ struct BaseSpring {
   int direction;
   double dx, dy, stiffness, N, h;
   double factor = 1.0;  // "*SwayEnlr1", "*BMSSEnlr1"
+  double angle = 0.0;   // of a base multi-shear spring, which turns its springs alone
 };
 
 struct Plan {
@@ -802,7 +803,7 @@ std::string PlanText(const Plan& b) {
       const std::string N = Number(s.N < 0.0 ? s.N : b.Force(s.N));
       if (s.direction == 0) {
         const std::string k = num + "," + num + ",";
-        Lines(t, {"*BMSSCord", k + "0,0,0," + Number(b.baseX + s.dx) + "," + Number(b.baseY + s.dy), "*BMSSType",
+        Lines(t, {"*BMSSCord", k + Number(s.angle) + ",0,0," + Number(b.baseX + s.dx) + "," + Number(b.baseY + s.dy), "*BMSSType",
                   k + "0,0", "*BMSSStif", k + Number(b.Force(s.stiffness)), "*BMSSEnlr1", k + Number(s.factor),
                   "*BMSSPDlt", k + N + "," + Number(s.h)});
       } else {
@@ -966,6 +967,7 @@ Plan OnBase(const char* name, bool tf, bool turning) {
             {0, -350.0, 260.0, 800.0, -0.3, 35.0},
             {0, 300.0, -330.0, 600.0, 2500.0, 40.0},
             {0, 120.0, 180.0, 450.0, 1500.0, 0.0}};  // no height: no P-delta
+  b.base[4].angle = 40.0;
   return b;
 }
 
@@ -1007,6 +1009,7 @@ Plan LeaningTwin(const Plan& b) {
     const double load = s.N >= 0.0 ? s.N : -s.N * (s.direction == 0 ? (total[1] + total[2]) / 2.0 : total[s.direction]);
     BaseSpring lean{s.direction, s.dx, s.dy, load / s.h, 0.0, 0.0};
     lean.factor = -1.0;
+    lean.angle = s.angle;
     t.base.push_back(lean);
   }
   return t;
