@@ -1,0 +1,335 @@
+// Damping as the engineer sets it, on a yielding storey, through the whole chain: every damping
+// type with ratios, periods, coefficients and factors of its own (none of them a default), the
+// damping matrix kept from the start of the case or rebuilt from the tangent stiffness (and from
+// the tangent's frequencies), and both damping forces. A one-storey building is a bilinear
+// oscillator whose damping coefficient follows from the type's own rule and the storey's branch;
+// its motion is worked out here by the scheme the run is told to follow and, finely, by the
+// textbook method, and the run's drift and damping energy must follow it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "chain_run.h"
+
+namespace {
+
+using chaintest::Number;
+using chaintest::RunStoreys;
+using chaintest::StoreyControlText;
+using chaintest::StoreyElement;
+using chaintest::StoreyFrameText;
+using chaintest::StoreyRun;
+
+constexpr double kEnd = 4.0;
+constexpr double kStep = 0.002;
+constexpr double kPi = 3.141592653589793;
+
+// The storey's damping values as typed, each its own, so that a value taken for another shows.
+constexpr double kModeRatio = 0.031;                    // *ModeDamp1
+constexpr double kFloorRatio = 0.043, kFloorY = 0.019;  // *FlorDamp3, X then Y
+constexpr double kAlpha = 0.27, kBeta = 0.0017;         // *MatrDamp2
+constexpr double kElementRatio = 0.057;                 // *FrElDamp4, first column
+constexpr double kElementPeriod = 0.41;                 // *FrElDamp4, second column
+constexpr double kElementCoefficient = 2.9;             // *FrElDamp5 in kN s/cm (over 9.80665 in tf)
+
+// One storey: a floor of `weight` on a spring of stiffness k breaking at fy with a second slope of
+// 0.1 k (the standard rule on a bilinear skeleton).
+struct Storey {
+  bool tf = false;
+  double weight() const { return tf ? 100.0 : 980.0; }
+  double k() const { return tf ? 40.0 : 400.0; }
+  double fy() const { return 0.12 * weight(); }
+  double coefficient() const { return tf ? kElementCoefficient / 9.80665 : kElementCoefficient; }
+};
+
+// How the run is damped: `DampingType`, when the damping matrix is rebuilt (0 never, 1 from the
+// tangent stiffness, 2 also from the tangent's frequencies) and the damping force (0 C v, 1 summed
+// C dv).
+struct Way {
+  int type = 11;
+  int rebuild = 0;
+  int force = 0;
+  Storey storey;
+};
+
+std::string WayName(const Way& w) {
+  return "type " + std::to_string(w.type) + ", rebuild " + std::to_string(w.rebuild) + ", force " +
+         std::to_string(w.force) + (w.storey.tf ? ", tf" : ", kN");
+}
+
+std::string Input(const Way& w) {
+  const Storey& s = w.storey;
+  std::string t;
+  auto line = [&](const std::string& text) { t += text + "\r\n"; };
+  line("C Damping " + WayName(w));
+  t += StoreyControlText("Damping", 1, s.tf);
+  line("*Damp");
+  line(std::to_string(w.type) + ",0");
+  line("*Resp");
+  line("3,4,0,0,0,0," + std::to_string(w.rebuild) + "," + std::to_string(w.force));
+  line("*Modl");
+  line("0,0,0,0,0");
+  t += StoreyFrameText(1, Number(s.weight()));
+  t += "*FrElType\r\n" + StoreyElement(1) + ",1,1\r\n";
+  t += "*FrElStif\r\n" + StoreyElement(1) + "," + Number(s.k()) + "\r\n";
+  t += "*FrElYild\r\n" + StoreyElement(1) + "," + Number(s.fy()) + "\r\n";
+  t += "*FrElPlas\r\n" + StoreyElement(1) + ",0.1\r\n";
+  t += "*FrElDamp4\r\n" + StoreyElement(1) + "," + Number(kElementRatio) + "," + Number(kElementPeriod) + "\r\n";
+  t += "*FrElDamp5\r\n" + StoreyElement(1) + "," + Number(s.coefficient()) + "\r\n";
+  line("*FrElStep");
+  line("1,1,1,1,1,1");
+  line("*ModeDamp1");
+  line("1,1," + Number(kModeRatio));
+  line("*FlorDamp3");
+  line("1,1," + Number(kFloorRatio) + "," + Number(kFloorY) + ",0.0");
+  line("*MatrDamp2");
+  line(Number(kAlpha) + "," + Number(kBeta));
+  line("*WaveData");
+  line("1,1,ELCENTRO,3,0.0,0.0,0.0,1.0,0.0");
+  line("*WaveTime");
+  line("1,0.0," + Number(kEnd) + "," + Number(kStep) + ",1,0.0," + Number(kEnd) + "," + Number(kStep));
+  line("*CaseWave");
+  line("1,1,1");
+  return t;
+}
+
+// What the damping matrix of a way is built from when the storey's tangent is kt: the stiffness
+// and the circular frequency's stiffness (kt only where the way rebuilds from it).
+struct Basis {
+  double stiffness, frequency;
+};
+Basis BasisOf(const Way& w, double k, double kt) {
+  switch (w.rebuild) {
+    case 1: return {kt, k};
+    case 2: return {kt, kt};
+    default: return {k, k};
+  }
+}
+
+// The damping coefficient of the storey by the way's rule, with the mass m, the initial stiffness
+// k, the first period T1 the eigenvalue program found and the storey's tangent kt: the stiffness
+// and the frequency enter each rule as its own formula says (stiffness-proportional: 2h/w K; the
+// element period rules: the element's stiffness; the modal rules: the frequency only).
+double WayCoefficient(const Way& w, double m, double k, double T1, double kt) {
+  const Basis b = BasisOf(w, k, kt);
+  const double wb = std::sqrt(b.frequency / m);
+  switch (w.type) {
+    case 1: return 2.0 * kModeRatio * wb * m;
+    case 2: return 2.0 * kModeRatio / wb * b.stiffness;
+    case 4: return kAlpha * m + kBeta * b.stiffness;
+    case 11: return 2.0 * kModeRatio * wb * m;
+    case 21: return b.stiffness * kElementRatio * T1 / kPi;
+    case 22: return b.stiffness * kElementRatio * kElementPeriod / kPi;
+    // The element-wise matrix h kt weighed against kt gives h whatever the branch.
+    case 23: return 2.0 * kElementRatio * wb * m;
+    case 24: return 2.0 * kFloorRatio * wb * m;
+    case 31: return w.storey.coefficient();
+    default: return 0.0;
+  }
+}
+
+// The bilinear oscillator with kinematic hardening (mass m, stiffness k, yield force fy, second
+// slope alpha k) from rest under the ground acceleration given every dt (linear in between), by
+// Newmark's average acceleration with Newton iterations on the return mapping, `sub` steps to each
+// interval. Its damping coefficient is `coefficient`(tangent) with the tangent of the state at the
+// start of each interval, as the run rebuilds its matrices once a step after a change of branch;
+// the damping force is c v (force 0) or the sum of c dv (force 1). Gives the displacement at each
+// time of the ground's and the damping work up to it.
+struct Motion {
+  std::vector<double> u, work;
+};
+template <typename Coefficient>
+Motion Oscillator(double m, double k, double fy, double alpha, const std::vector<double>& ground, double dt, int sub,
+                  int forceMode, Coefficient&& coefficient) {
+  const double h = dt / sub, hardening = alpha * k / (1.0 - alpha);
+  double u = 0.0, v = 0.0, a = ground.empty() ? 0.0 : -ground[0], plastic = 0.0, back = 0.0, fd = 0.0, work = 0.0;
+  double tangentNow = k;
+  auto force = [&](double x, double& p, double& q, double& tangent) {
+    const double trial = k * (x - p), over = std::fabs(trial - q) - fy;
+    tangent = k;
+    if (over <= 0.0) return trial;
+    const double sign = trial - q > 0.0 ? 1.0 : -1.0, slip = over / (k + hardening);
+    p += sign * slip;
+    q += sign * hardening * slip;
+    tangent = k * hardening / (k + hardening);
+    return trial - sign * k * slip;
+  };
+  Motion out;
+  out.u.push_back(0.0);
+  out.work.push_back(0.0);
+  for (size_t n = 0; n + 1 < ground.size(); ++n) {
+    const double c = coefficient(tangentNow);
+    for (int j = 1; j <= sub; ++j) {
+      const double g = ground[n] + (ground[n + 1] - ground[n]) * j / sub;
+      auto damping = [&](double vn) { return forceMode == 0 ? c * vn : fd + c * (vn - v); };
+      double x = u + h * v + h * h / 4.0 * a;
+      for (int iteration = 0; iteration < 50; ++iteration) {
+        const double an = (x - u - h * v - h * h / 4.0 * a) * 4.0 / (h * h), vn = v + h / 2.0 * (a + an);
+        double p = plastic, q = back, tangent = k;
+        const double residual = m * (an + g) + damping(vn) + force(x, p, q, tangent);
+        if (std::fabs(residual) <= 1e-12 * fy) break;
+        x -= residual / (4.0 * m / (h * h) + 2.0 * c / h + tangent);
+      }
+      const double an = (x - u - h * v - h * h / 4.0 * a) * 4.0 / (h * h), vn = v + h / 2.0 * (a + an);
+      force(x, plastic, back, tangentNow);
+      const double fdn = damping(vn);
+      work += (x - u) * (fd + fdn) / 2.0;
+      fd = fdn;
+      v = vn;
+      u = x;
+      a = an;
+      if (j == sub) {
+        out.u.push_back(u);
+        out.work.push_back(work);
+      }
+    }
+  }
+  return out;
+}
+
+// The run's own scheme as the response program is told to run it, written out here for the one
+// storey: Newmark's average acceleration in the acceleration form on the full residual, the storey's
+// force by its rule (kinematic hardening) after every step, and a rebuild at the start of the step
+// after its branch changed: the tangent and the damping coefficient `coefficient`(tangent) of that
+// branch, the restoring force reset to the storey's force. The damping force is C v (force 0) or the
+// sum of C dv (force 1). The step at output time t takes the ground acceleration printed at t.
+// Gives the displacement after each step and the damping energy as the run sums it (the input
+// and kinetic energies by the rectangle rule with the new velocity, less the storey's energy).
+template <typename Coefficient>
+Motion Prescribed(double m, double k, double fy, double alpha, const std::vector<double>& ground, double dt,
+                  int forceMode, Coefficient&& coefficient) {
+  const double hardening = alpha * k / (1.0 - alpha);
+  double a = 0.0, v = 0.0, x = 0.0, fd = 0.0, fs = 0.0, K = k, C = coefficient(k), plastic = 0.0, back = 0.0;
+  double force = 0.0, tangent = k, input = 0.0, kinetic = 0.0, strain = 0.0;
+  bool changed = false;
+  Motion out;
+  for (double g : ground) {
+    if (changed) {
+      K = tangent;
+      C = coefficient(tangent);
+      fs = force;
+      changed = false;
+    }
+    const double r = -(m * (a + g) + dt * C * a + K * (dt * v + dt * dt / 2.0 * a) + fd + fs);
+    const double da = r / (m + dt / 2.0 * C + dt * dt / 4.0 * K);
+    const double dx = dt * v + dt * dt / 2.0 * a + dt * dt / 4.0 * da, dv = dt * a + dt / 2.0 * da;
+    a += da;
+    v += dv;
+    x += dx;
+    fd = forceMode == 0 ? C * v : fd + C * dv;
+    fs += K * dx;
+    // The storey's rule at the new deformation.
+    const double trial = k * (x - plastic), over = std::fabs(trial - back) - fy;
+    double now = trial, nowTangent = k;
+    if (over > 0.0) {
+      const double sign = trial - back > 0.0 ? 1.0 : -1.0, slip = over / (k + hardening);
+      plastic += sign * slip;
+      back += sign * hardening * slip;
+      now = trial - sign * k * slip;
+      nowTangent = k * hardening / (k + hardening);
+    }
+    strain += (force + now) / 2.0 * dx;
+    force = now;
+    changed = nowTangent != tangent;
+    tangent = nowTangent;
+    input -= dt * v * m * g;
+    kinetic += dt * v * m * a;
+    out.u.push_back(x);
+    out.work.push_back(input - kinetic - strain);
+  }
+  return out;
+}
+
+double Peak(const std::vector<double>& x) {
+  double most = 0.0;
+  for (double v : x) most = std::max(most, std::fabs(v));
+  return most;
+}
+
+double Gap(const std::vector<double>& x, const std::vector<double>& y) {
+  double gap = 0.0;
+  for (size_t t = 0; t < x.size() && t < y.size(); ++t) gap = std::max(gap, std::fabs(x[t] - y[t]));
+  return gap;
+}
+
+// Every type, each way of rebuilding its matrix and each damping force. The run follows the scheme
+// it is told to run, written out above with the damping coefficient of the way's rule, to the
+// printed digits: its drift at every step and its damping energy within 2e-4 of their peaks. The
+// same scheme damped the other way (the matrix kept where it is rebuilt, rebuilt where it is
+// kept) lies at least 20 times as far off wherever the rule gives the yielding storey another
+// coefficient, so a matrix that failed to follow the branch, or followed it where it must not,
+// shows. And that scheme is sound: the oscillator integrated finely with the same rule lies
+// within 2.5 % of the drift's peak (the rebuild a step after a change of branch is of the first
+// order in the step, and a coefficient that drops to a tenth makes the most of it).
+class YieldingStorey : public testing::TestWithParam<Way> {};
+
+TEST_P(YieldingStorey, FollowsItsSchemeDampedByItsRule) {
+  const Way w = GetParam();
+  SCOPED_TRACE(WayName(w));
+  const StoreyRun run = RunStoreys("damping", Input(w), 1, 1);
+  ASSERT_TRUE(run.ran);
+  ASSERT_EQ(run.store.order, 1);
+  ASSERT_EQ(run.drift.size(), 1u);
+  ASSERT_EQ(run.ground.size(), run.drift[0].size());
+  ASSERT_EQ(run.energy.size(), run.drift[0].size());
+  EXPECT_EQ(run.warnings, std::vector<std::string>{});
+  const Storey& s = w.storey;
+  const double m = run.store.mass.at(0), k = s.k(), T1 = run.store.periods.at(0), alpha = 0.1, kt = alpha * k;
+  EXPECT_NEAR(m, s.weight() / 980.0, 1e-12 * m);
+  EXPECT_NEAR(T1, 2.0 * kPi * std::sqrt(m / k), 1e-6 * T1);
+  auto rule = [&](double tangent) { return WayCoefficient(w, m, k, T1, tangent); };
+  // The eigenvalue program's damping is the rule's at the initial stiffness.
+  EXPECT_NEAR(run.store.damping.at(0), rule(k), 1e-9 * rule(k));
+
+  const Motion want = Prescribed(m, k, s.fy(), alpha, run.ground, kStep, w.force, rule);
+  ASSERT_EQ(want.u.size(), run.drift[0].size());
+  const double peak = Peak(want.u);
+  EXPECT_GT(peak, 3.0 * s.fy() / k) << "it yields";
+  const double gap = Gap(run.drift[0], want.u);
+  EXPECT_LE(gap, 2e-4 * peak);
+  // Printed in kN m (tf m).
+  std::vector<double> e3;
+  for (const auto& row : run.energy) e3.push_back(100.0 * row[3]);
+  const double energyGap = Gap(e3, want.work);
+  EXPECT_LE(energyGap, 2e-4 * Peak(want.work));
+
+  Way other = w;
+  other.rebuild = w.rebuild == 0 ? 1 : 0;
+  auto otherRule = [&](double tangent) { return WayCoefficient(other, m, k, T1, tangent); };
+  double otherGap = 0.0;
+  if (std::fabs(otherRule(kt) - rule(kt)) > 0.2 * rule(kt)) {
+    otherGap = Gap(run.drift[0], Prescribed(m, k, s.fy(), alpha, run.ground, kStep, w.force, otherRule).u);
+    EXPECT_GT(otherGap, 20.0 * 2e-4 * peak) << "the test tells the two ways apart";
+  }
+  const double oscillatorGap = Gap(want.u, Oscillator(m, k, s.fy(), alpha, run.ground, kStep, 10, w.force, rule).u);
+  EXPECT_LE(oscillatorGap, 0.025 * peak);
+  std::printf("%-36s c %.4f to %.4f: drift %.1e, energy %.1e, other way %.4f, oscillator %.4f of the peak\n",
+              WayName(w).c_str(), rule(k), rule(kt), gap / peak, energyGap / Peak(want.work), otherGap / peak,
+              oscillatorGap / peak);
+}
+
+Way W(int type, int rebuild, int force = 0, bool tf = false) {
+  Way w;
+  w.type = type;
+  w.rebuild = rebuild;
+  w.force = force;
+  w.storey.tf = tf;
+  return w;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryTypeRebuildAndForce, YieldingStorey,
+    testing::Values(W(1, 0), W(1, 2, 1), W(2, 0), W(2, 1), W(2, 1, 1), W(2, 2), W(4, 0, 1), W(4, 1), W(4, 2, 1, true),
+                    W(11, 1), W(11, 2), W(21, 0), W(21, 1), W(21, 1, 1, true), W(22, 0, 0, true), W(22, 1), W(22, 1, 1),
+                    W(22, 2), W(23, 1), W(23, 2, 1), W(24, 0), W(24, 2), W(31, 0), W(31, 2, 1, true)),
+    [](const testing::TestParamInfo<Way>& info) {
+      const Way& w = info.param;
+      return "Type" + std::to_string(w.type) + "Rebuild" + std::to_string(w.rebuild) + "Force" +
+             std::to_string(w.force) + (w.storey.tf ? "Tf" : "Kn");
+    });
+
+}  // namespace
