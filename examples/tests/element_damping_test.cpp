@@ -10,13 +10,16 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "chain_run.h"
 
 namespace {
 
+using chaintest::Chain;
 using chaintest::Number;
 using chaintest::RunStoreys;
 using chaintest::StoreyControlText;
@@ -27,6 +30,7 @@ using chaintest::StoreyRun;
 constexpr double kEnd = 4.0;
 constexpr double kStep = 0.002;
 constexpr double kPi = 3.141592653589793;
+constexpr double kFloorMass = 0.0010204081632653062;  // a floor's mass per unit of weight, 1/980
 
 // The storey's damping values as typed, each its own, so that a value taken for another shows.
 constexpr double kModeRatio = 0.031;                    // *ModeDamp1
@@ -331,5 +335,213 @@ INSTANTIATE_TEST_SUITE_P(
       return "Type" + std::to_string(w.type) + "Rebuild" + std::to_string(w.rebuild) + "Force" +
              std::to_string(w.force) + (w.storey.tf ? "Tf" : "Kn");
     });
+
+// ---- Multi-shear-spring storeys damped element by element ----------------------------------------
+
+void Lines(std::string& text, std::initializer_list<std::string> lines) {
+  for (const std::string& l : lines) text += l + "\r\n";
+}
+
+struct PlanFloor {
+  double xc, yc, weight, inertia;  // "*FlorCord", "*FlorWeig"
+};
+
+// An elastic element from floor `lower` (0: the ground) to floor `upper` at (x, y), turned by
+// `angle`, of stiffness K1 times `factor` in X and in Y, with its own damping ratio h and period T
+// ("*MuSSDamp4") and coefficient c ("*MuSSDamp5").
+struct PlanElement {
+  int lower, upper, springs;
+  double angle, x, y, stiffness, factor, h, T, c;
+};
+
+struct PlanBuilding {
+  std::vector<PlanFloor> floors;
+  std::vector<PlanElement> elements;
+  int type = 22;
+};
+
+constexpr double kPlanEnd = 3.0;
+
+std::string PlanText(const PlanBuilding& b) {
+  const int F = static_cast<int>(b.floors.size());
+  const std::string n = std::to_string(b.elements.size());
+  std::string t;
+  Lines(t, {"*Titl", "1,Multi-shear storeys damped element by element", "*Unit", "0", "*Disp", "1,1,1,0,0,0,0,0",
+            "*Flor", std::to_string(F), "*MuSS", n});
+  for (size_t e = 1; e <= b.elements.size(); ++e) {
+    const std::string k = std::to_string(e);
+    Lines(t, {"*MuSSShSp", k + "," + k + "," + std::to_string(b.elements[e - 1].springs)});
+  }
+  Lines(t, {"*Wave", "1", "*Grop", "1", "*Case", "1,1,1", "*Matr", "0,0,0", "*Eign", "1", "*Damp",
+            std::to_string(b.type) + ",0", "*Resp", "3,4,0,0,0,0,1,0"});
+  std::string name, height, cord, weight;
+  for (int f = 1; f <= F; ++f) {
+    const PlanFloor& fl = b.floors[static_cast<size_t>(f - 1)];
+    const std::string k = std::to_string(f) + "," + std::to_string(f) + ",";
+    name += k + std::to_string(f) + "F\r\n";
+    height += k + std::to_string(f) + "," + Number(350.0 * f) + "\r\n";
+    cord += k + "0,0," + Number(fl.xc) + "," + Number(fl.yc) + "\r\n";
+    weight += k + Number(fl.weight) + "," + Number(fl.weight) + "," + Number(fl.inertia) + "\r\n";
+  }
+  t += "*FlorName\r\n" + name + "*FlorHeig\r\n" + height + "*FlorCord\r\n" + cord + "*FlorWeig\r\n" + weight;
+  std::string data, ecord, type, stif, enlr, damp4, damp5;
+  for (size_t e = 1; e <= b.elements.size(); ++e) {
+    const PlanElement& m = b.elements[e - 1];
+    const std::string k = std::to_string(e) + "," + std::to_string(e) + ",";
+    data += k + std::to_string(m.upper) + "," + std::to_string(m.lower < 1 ? -1 : m.lower) + "," +
+            std::to_string(m.upper) + ",2\r\n";
+    ecord += k + Number(m.angle) + ",0,0," + Number(m.x) + "," + Number(m.y) + "\r\n";
+    type += k + "0,0\r\n";
+    stif += k + Number(m.stiffness) + "\r\n";
+    enlr += k + Number(m.factor) + "\r\n";
+    damp4 += k + Number(m.h) + "," + Number(m.T) + "\r\n";
+    damp5 += k + Number(m.c) + "\r\n";
+  }
+  t += "*MuSSData\r\n" + data + "*MuSSCord\r\n" + ecord + "*MuSSType\r\n" + type + "*MuSSStif\r\n" + stif +
+       "*MuSSEnlr1\r\n" + enlr + "*MuSSDamp4\r\n" + damp4 + "*MuSSDamp5\r\n" + damp5;
+  Lines(t, {"*ModeDamp1", "1," + std::to_string(3 * F) + ",0.02", "*WaveData", "1,1,ELCENTRO,3,0.0,0.0,0.0,1.0,0.0",
+            "*WaveTime", "1,0.0," + Number(kPlanEnd) + ",0.01,1,0.0," + Number(kPlanEnd) + ",0.01", "*CaseWave",
+            "1,1,1"});
+  return t;
+}
+
+// The element's deformation in X (direction 1) or Y (2) over the freedoms X1..XF, Y1..YF,
+// theta1..thetaF: a point (x, y) of floor f moves by X - (y - yc) theta and Y + (x - xc) theta.
+std::vector<double> PlanDeformation(const PlanBuilding& b, const PlanElement& m, int direction) {
+  const size_t F = b.floors.size();
+  std::vector<double> row(3 * F, 0.0);
+  for (auto [floor, sign] : {std::pair{m.upper, 1.0}, std::pair{m.lower, -1.0}}) {
+    if (floor < 1) continue;
+    const size_t f = static_cast<size_t>(floor - 1);
+    const PlanFloor& fl = b.floors[f];
+    row[(static_cast<size_t>(direction) - 1) * F + f] += sign;
+    row[2 * F + f] += sign * (direction == 1 ? -(m.y - fl.yc) : m.x - fl.xc);
+  }
+  return row;
+}
+
+// Sum over the elements and both directions of value(element) r r' (column-major).
+template <typename Value>
+std::vector<double> PlanMatrix(const PlanBuilding& b, Value&& value) {
+  const size_t N = 3 * b.floors.size();
+  std::vector<double> A(N * N, 0.0);
+  for (const PlanElement& m : b.elements) {
+    const double v = value(m);
+    for (int d = 1; d <= 2; ++d) {
+      const std::vector<double> r = PlanDeformation(b, m, d);
+      for (size_t i = 0; i < N; ++i)
+        for (size_t j = 0; j < N; ++j) A[j * N + i] += v * r[i] * r[j];
+    }
+  }
+  return A;
+}
+
+// The largest |u| per freedom by the textbook incremental Newmark method (gamma 1/2, beta 1/4)
+// with the masses m (diagonal), stiffness K and damping C (column-major, symmetric), from rest
+// under the ground acceleration on the freedoms whose influence is 1.
+std::vector<double> NewmarkMaxima(const std::vector<double>& m, const std::vector<double>& K,
+                                  const std::vector<double>& C, double dt, double end,
+                                  const chaintest::ElCentro& ground, const std::vector<double>& influence) {
+  const size_t N = m.size();
+  std::vector<double> u(N, 0.0), v(N, 0.0), a(N, 0.0), du(N), best(N, 0.0);
+  std::vector<double> Kh(N * N);
+  for (size_t i = 0; i < N; ++i)
+    for (size_t j = 0; j < N; ++j)
+      Kh[i * N + j] = K[j * N + i] + 2.0 / dt * C[j * N + i] + (i == j ? 4.0 * m[i] / (dt * dt) : 0.0);
+  const long steps = std::lround(end / dt);
+  double gPrev = 0.0;
+  for (long s = 1; s <= steps; ++s) {
+    const double g = ground(static_cast<double>(s) * dt);
+    std::vector<double> A = Kh, rhs(N);
+    for (size_t i = 0; i < N; ++i) {
+      double cv = 0.0;
+      for (size_t j = 0; j < N; ++j) cv += C[j * N + i] * 2.0 * v[j];
+      rhs[i] = -m[i] * influence[i] * (g - gPrev) + m[i] * (4.0 / dt * v[i] + 2.0 * a[i]) + cv;
+    }
+    for (size_t col = 0; col < N; ++col)
+      for (size_t row = col + 1; row < N; ++row) {
+        const double f = A[row * N + col] / A[col * N + col];
+        for (size_t j = col; j < N; ++j) A[row * N + j] -= f * A[col * N + j];
+        rhs[row] -= f * rhs[col];
+      }
+    for (size_t i = N; i-- > 0;) {
+      double sum = rhs[i];
+      for (size_t j = i + 1; j < N; ++j) sum -= A[i * N + j] * du[j];
+      du[i] = sum / A[i * N + i];
+    }
+    for (size_t i = 0; i < N; ++i) {
+      const double dv = 2.0 / dt * du[i] - 2.0 * v[i];
+      u[i] += du[i];
+      v[i] += dv;
+    }
+    for (size_t i = 0; i < N; ++i) {
+      double f = 0.0;
+      for (size_t j = 0; j < N; ++j) f += K[j * N + i] * u[j] + C[j * N + i] * v[j];
+      a[i] = (-m[i] * influence[i] * g - f) / m[i];
+      best[i] = std::max(best[i], std::fabs(u[i]));
+    }
+    gPrev = g;
+  }
+  return best;
+}
+
+// Two floors whose centres lie apart, two elements from the ground and three between the floors,
+// every one with its own stiffness, factor, damping ratio, period and coefficient.
+PlanBuilding TwoPlanFloors(int type) {
+  PlanBuilding b;
+  b.type = type;
+  b.floors = {{130.0, -45.0, 1320.0, 2.9e7}, {-60.0, 85.0, 990.0, 1.1e7}};
+  b.elements = {{0, 1, 6, 0.0, 520.0, 310.0, 640.0, 1.35, 0.031, 0.27, 3.1},
+                {0, 1, 4, 25.0, -280.0, -400.0, 410.0, 0.75, 0.047, 0.62, 1.7},
+                {1, 2, 8, 0.0, 150.0, -90.0, 880.0, 1.6, 0.023, 0.35, 4.3},
+                {1, 2, 3, 25.0, -240.0, 20.0, 530.0, 0.85, 0.066, 0.18, 0.9},
+                {1, 2, 5, 90.0, 10.0, 330.0, 300.0, 1.25, 0.012, 0.83, 2.6}};
+  return b;
+}
+
+// Element by element damping of multi-shear-spring storeys: the eigenvalue program's damping
+// matrix is, freedom by freedom, that of each element's own value by the type's rule (k h T1 / pi,
+// k h T / pi, c) at its place, and under the record in X the response program's floors move as
+// the textbook Newmark method with that matrix gives: the response builds the same matrix from
+// the elements' current values and keeps it while they stay elastic.
+class MultiShearDamping : public testing::TestWithParam<int> {};
+
+TEST_P(MultiShearDamping, EveryElementDampsByItsOwnValues) {
+  const PlanBuilding b = TwoPlanFloors(GetParam());
+  Chain chain(Chain::FromText{}, "mssdamp", PlanText(b));
+  ASSERT_NO_FATAL_FAILURE(chain.RunThroughResponse());
+  EXPECT_EQ(chain.Warnings(), std::vector<std::string>{});
+  const Chain::Store store = chain.ReadStore();
+  const size_t F = b.floors.size(), N = 3 * F;
+  std::vector<double> m;
+  for (int g = 0; g < 3; ++g)
+    for (const PlanFloor& f : b.floors) m.push_back((g < 2 ? f.weight : f.inertia) * kFloorMass);
+  const std::vector<double> K = PlanMatrix(b, [](const PlanElement& e) { return e.stiffness * e.factor; });
+  ASSERT_EQ(store.periods.size(), N);
+  const double T1 = store.periods[0];
+  const std::vector<double> C = PlanMatrix(b, [&](const PlanElement& e) {
+    const double k = e.stiffness * e.factor;
+    switch (b.type) {
+      case 21: return k * e.h * T1 / kPi;
+      case 22: return k * e.h * e.T / kPi;
+      default: return e.c;
+    }
+  });
+  ASSERT_EQ(store.damping.size(), C.size());
+  double largest = 0.0;
+  for (double c : C) largest = std::max(largest, std::fabs(c));
+  for (size_t i = 0; i < C.size(); ++i) EXPECT_NEAR(store.damping[i], C[i], 1e-9 * largest) << i;
+  std::vector<double> influence(N, 0.0);
+  for (size_t f = 0; f < F; ++f) influence[f] = 1.0;
+  const std::vector<double> want = NewmarkMaxima(m, K, C, 0.01, kPlanEnd, chaintest::ElCentro(), influence);
+  ASSERT_EQ(store.maxDisplacement.size(), N);
+  for (size_t i = 0; i < N; ++i) {
+    ASSERT_GT(want[i], 0.0);
+    EXPECT_NEAR(store.maxDisplacement[i], want[i], 1e-6 * want[i]) << "freedom " << i + 1;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(ByPeriodOfTheBuildingTheElementOrByCoefficient, MultiShearDamping, testing::Values(21, 22, 31),
+                         [](const testing::TestParamInfo<int>& info) { return "Type" + std::to_string(info.param); });
 
 }  // namespace
