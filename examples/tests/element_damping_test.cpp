@@ -544,4 +544,178 @@ TEST_P(MultiShearDamping, EveryElementDampsByItsOwnValues) {
 INSTANTIATE_TEST_SUITE_P(ByPeriodOfTheBuildingTheElementOrByCoefficient, MultiShearDamping, testing::Values(21, 22, 31),
                          [](const testing::TestParamInfo<int>& info) { return "Type" + std::to_string(info.param); });
 
+// ---- A floor on a swaying, turning base, the base damped its own way ---------------------------
+
+// One floor on multi-shear-spring elements from the base, the base on base elements from the
+// ground, free to sway in X and Y and to turn. Every element carries its own ratio, period and
+// coefficient; the base its own ratios and periods ("*BaseDamp6") and coefficients
+// ("*BaseDamp7") per freedom.
+struct OnBase {
+  int type = 31;      // "*Damp" 1
+  int baseType = 11;  // "*Damp" 2
+  PlanFloor floor{130.0, -45.0, 1320.0, 2.9e7};
+  double x0 = -70.0, y0 = 95.0, baseWeight = 1650.0, baseInertia = 3.6e7;
+  std::vector<PlanElement> elements = {{0, 1, 6, 0.0, 520.0, 310.0, 640.0, 1.35, 0.031, 0.27, 3.1},
+                                       {0, 1, 4, 35.0, -280.0, -400.0, 410.0, 0.75, 0.047, 0.62, 1.7},
+                                       {0, 1, 5, 0.0, 60.0, 250.0, 530.0, 0.9, 0.023, 0.35, 4.3}};
+  std::vector<PlanElement> baseElements = {{0, 0, 6, 0.0, 400.0, -300.0, 90.0, 1.1, 0.066, 0.18, 0.9},
+                                           {0, 0, 4, 0.0, -350.0, 280.0, 120.0, 0.8, 0.012, 0.83, 2.6},
+                                           {0, 0, 8, 20.0, -50.0, -420.0, 70.0, 1.3, 0.054, 0.47, 1.2}};
+  // Xo, Yo, theta-o: ratios (Yo's beyond critical, so that its damper is capped), periods,
+  // coefficients.
+  double h[3] = {0.12, 1.4, 0.15}, T[3] = {2.3, 1.7, 0.9}, c[3] = {3.1, 2.2, 9.5e5};
+};
+
+std::string OnBaseText(const OnBase& b) {
+  std::string t;
+  Lines(t, {"*Titl", "1,Damped base", "*Unit", "0", "*Disp", "1,1,1,1,1,1,0,0", "*Flor", "1", "*MuSS",
+            std::to_string(b.elements.size()), "*BaseMuSS", std::to_string(b.baseElements.size())});
+  for (size_t e = 1; e <= b.elements.size(); ++e)
+    Lines(t, {"*MuSSShSp", std::to_string(e) + "," + std::to_string(e) + "," + std::to_string(b.elements[e - 1].springs)});
+  for (size_t e = 1; e <= b.baseElements.size(); ++e)
+    Lines(t, {"*BMSSShSp",
+              std::to_string(e) + "," + std::to_string(e) + "," + std::to_string(b.baseElements[e - 1].springs)});
+  Lines(t, {"*Wave", "1", "*Grop", "1", "*Case", "1,1,1", "*Matr", "0,0,0", "*Eign", "1", "*Damp",
+            std::to_string(b.type) + "," + std::to_string(b.baseType), "*Resp", "3,4,0,0,0,0,1,1", "*FlorName",
+            "1,1,1F", "*FlorHeig", "1,1,1,350.0", "*FlorCord", "1,1,0,0," + Number(b.floor.xc) + "," + Number(b.floor.yc),
+            "*FlorWeig", "1,1," + Number(b.floor.weight) + "," + Number(b.floor.weight) + "," + Number(b.floor.inertia),
+            "*BaseCord", "0,0," + Number(b.x0) + "," + Number(b.y0), "*BaseWeig",
+            Number(b.baseWeight) + "," + Number(b.baseWeight) + "," + Number(b.baseInertia) + ",0.0,0.0", "*BaseDamp6",
+            Number(b.h[0]) + "," + Number(b.h[1]) + "," + Number(b.h[2]) + ",0.0,0.0," + Number(b.T[0]) + "," +
+                Number(b.T[1]) + "," + Number(b.T[2]) + ",0.0,0.0",
+            "*BaseDamp7", Number(b.c[0]) + "," + Number(b.c[1]) + "," + Number(b.c[2]) + ",0.0,0.0"});
+  for (const bool base : {false, true}) {
+    const std::vector<PlanElement>& elements = base ? b.baseElements : b.elements;
+    const std::string p = base ? "*BMSS" : "*MuSS";
+    std::string data, cord, type, stif, enlr, damp4, damp5;
+    for (size_t e = 1; e <= elements.size(); ++e) {
+      const PlanElement& m = elements[e - 1];
+      const std::string k = std::to_string(e) + "," + std::to_string(e) + ",";
+      data += k + "1,-1,1,2\r\n";
+      cord += k + Number(m.angle) + ",0,0," + Number(m.x) + "," + Number(m.y) + "\r\n";
+      type += k + "0,0\r\n";
+      stif += k + Number(m.stiffness) + "\r\n";
+      enlr += k + Number(m.factor) + "\r\n";
+      damp4 += k + Number(m.h) + "," + Number(m.T) + "\r\n";
+      damp5 += k + Number(m.c) + "\r\n";
+    }
+    if (!base) t += "*MuSSData\r\n" + data;
+    t += p + "Cord\r\n" + cord + p + "Type\r\n" + type + p + "Stif\r\n" + stif + p + "Enlr1\r\n" + enlr + p +
+         "Damp4\r\n" + damp4 + p + "Damp5\r\n" + damp5;
+  }
+  Lines(t, {"*ModeDamp1", "1,6,0.0", "*WaveData", "1,1,ELCENTRO,3,0.0,0.0,0.0,1.0,0.0", "*WaveTime",
+            "1,0.0," + Number(kPlanEnd) + ",0.01,1,0.0," + Number(kPlanEnd) + ",0.01", "*CaseWave", "1,1,1"});
+  return t;
+}
+
+// An element's deformation in X (1) or Y (2) over X1, Y1, theta1, Xo, Yo, theta-o (absolute):
+// an element on the floor from the base, or a base element from the ground.
+std::vector<double> OnBaseDeformation(const OnBase& b, const PlanElement& m, bool baseElement, int direction) {
+  std::vector<double> row(6, 0.0);
+  auto point = [&](size_t first, double sign, double xc, double yc) {
+    row[first + static_cast<size_t>(direction) - 1] += sign;
+    row[first + 2] += sign * (direction == 1 ? -(m.y - yc) : m.x - xc);
+  };
+  if (!baseElement) point(0, 1.0, b.floor.xc, b.floor.yc);
+  point(3, baseElement ? 1.0 : -1.0, b.x0, b.y0);
+  return row;
+}
+
+template <typename Value>
+std::vector<double> OnBaseMatrix(const OnBase& b, bool withBase, Value&& value) {
+  std::vector<double> A(36, 0.0);
+  for (const bool base : {false, true}) {
+    if (base && !withBase) continue;
+    for (const PlanElement& m : base ? b.baseElements : b.elements)
+      for (int d = 1; d <= 2; ++d) {
+        const std::vector<double> r = OnBaseDeformation(b, m, base, d);
+        for (size_t i = 0; i < 6; ++i)
+          for (size_t j = 0; j < 6; ++j) A[j * 6 + i] += value(m, base) * r[i] * r[j];
+      }
+  }
+  return A;
+}
+
+// The base damped element by element (type 1, from the whole structure's modes) or by one damper
+// per freedom of its own kind, the floor's elements by their coefficients or their own periods:
+// the eigenvalue program's damping matrix of the whole structure is the elements' at their places
+// plus, on the base freedoms, each damper by its rule from the base's own mass and the base
+// elements' stiffness (2 h sqrt(m k), 4 pi h m / T, T h k / pi with the building's first period or
+// the freedom's own, the coefficient), none beyond critical; an element damped by the building's
+// first period takes the whole structure's on the base and the fixed-base floor's above it; and the response program, which
+// builds it again, moves the floor and the base as the textbook Newmark method with it.
+class DampedBase : public testing::TestWithParam<OnBase> {};
+
+TEST_P(DampedBase, EveryDamperByItsOwnRule) {
+  const OnBase& b = GetParam();
+  SCOPED_TRACE("type " + std::to_string(b.type) + ", base " + std::to_string(b.baseType));
+  Chain chain(Chain::FromText{}, "dampedbase", OnBaseText(b));
+  ASSERT_NO_FATAL_FAILURE(chain.RunThroughResponse());
+  EXPECT_EQ(chain.Warnings(), std::vector<std::string>{});
+  const Chain::Store store = chain.ReadStore();
+  const std::vector<double> m = {b.floor.weight * kFloorMass, b.floor.weight * kFloorMass, b.floor.inertia * kFloorMass,
+                                 b.baseWeight / 980.0, b.baseWeight / 980.0, b.baseInertia / 980.0};
+  auto stiffness = [](const PlanElement& e, bool = false) { return e.stiffness * e.factor; };
+  const std::vector<double> K = OnBaseMatrix(b, true, stiffness);
+  ASSERT_EQ(store.allPeriods.size(), 6u);
+  ASSERT_EQ(store.periods.size(), 3u);
+  // The first period of the whole structure; the floor's elements take that of the floor on a
+  // fixed base.
+  const double T1 = store.allPeriods[0], T1Fixed = store.periods[0];
+  auto elementValue = [&](const PlanElement& e, bool base) {
+    switch (b.type) {
+      case 21: return stiffness(e) * e.h * (base ? T1 : T1Fixed) / kPi;
+      case 22: return stiffness(e) * e.h * e.T / kPi;
+      default: return e.c;
+    }
+  };
+  std::vector<double> C = OnBaseMatrix(b, b.baseType == 1, elementValue);
+  if (b.baseType != 1) {
+    const std::vector<double> Kb =
+        OnBaseMatrix(b, true, [&](const PlanElement& e, bool base) { return base ? stiffness(e) : 0.0; });
+    for (size_t g = 0; g < 3; ++g) {
+      const size_t i = 3 + g;
+      const double mb = m[i], kb = Kb[i * 6 + i], critical = 2.0 * std::sqrt(mb * kb);
+      double c = 0.0;
+      switch (b.baseType) {
+        case 11: c = b.h[g] * critical; break;
+        case 21: c = b.h[g] * 4.0 * kPi * mb / T1; break;
+        case 22: c = T1 * b.h[g] * kb / kPi; break;
+        case 23: c = b.h[g] * 4.0 * kPi * mb / b.T[g]; break;
+        case 24: c = b.T[g] * b.h[g] * kb / kPi; break;
+        case 31: c = b.c[g]; break;
+      }
+      C[i * 6 + i] += std::min(c, critical);
+    }
+  }
+  ASSERT_EQ(store.damping.size(), C.size());
+  for (size_t i = 0; i < 6; ++i)
+    for (size_t j = 0; j < 6; ++j) {
+      const double scale = std::sqrt(std::fabs(C[i * 6 + i] * C[j * 6 + j]));
+      EXPECT_NEAR(store.damping[j * 6 + i], C[j * 6 + i], 1e-9 * scale) << "(" << i + 1 << ", " << j + 1 << ")";
+    }
+  const std::vector<double> want =
+      NewmarkMaxima(m, K, C, 0.01, kPlanEnd, chaintest::ElCentro(), {1.0, 0.0, 0.0, 1.0, 0.0, 0.0});
+  ASSERT_EQ(store.maxDisplacement.size(), 6u);
+  for (size_t i = 0; i < 6; ++i) {
+    ASSERT_GT(want[i], 0.0);
+    EXPECT_NEAR(store.maxDisplacement[i], want[i], 1e-6 * want[i]) << "freedom " << i + 1;
+  }
+}
+
+OnBase Damped(int type, int baseType) {
+  OnBase b;
+  b.type = type;
+  b.baseType = baseType;
+  return b;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryBaseDamping, DampedBase,
+                         testing::Values(Damped(22, 1), Damped(21, 1), Damped(31, 1), Damped(31, 11), Damped(22, 21),
+                                         Damped(31, 22), Damped(21, 23), Damped(31, 24), Damped(22, 31)),
+                         [](const testing::TestParamInfo<OnBase>& info) {
+                           return "Type" + std::to_string(info.param.type) + "Base" +
+                                  std::to_string(info.param.baseType);
+                         });
+
 }  // namespace
