@@ -195,26 +195,60 @@ Motion Oscillator(double m, double k, double fy, double alpha, const std::vector
   return out;
 }
 
-// The run's own scheme as the response program is told to run it, written out here for the one
-// storey: Newmark's average acceleration in the acceleration form on the full residual, the storey's
-// force by its rule (kinematic hardening) after every step, and a rebuild at the start of the step
-// after its branch changed: the tangent and the damping coefficient `coefficient`(tangent) of that
-// branch, the restoring force reset to the storey's force. The damping force is C v (force 0) or the
-// sum of C dv (force 1). The step at output time t takes the ground acceleration printed at t.
-// Gives the displacement after each step and the damping energy as the run sums it (the input
-// and kinetic energies by the rectangle rule with the new velocity, less the storey's energy).
+// A storey spring on the standard rule with a bilinear skeleton: stiffness k, yield force fy,
+// second slope alpha k (kinematic hardening), and its state.
+struct Spring {
+  double k, fy, alpha;
+  double plastic = 0.0, back = 0.0, force = 0.0, tangent = 0.0;
+  // The force at the deformation x by the rule; true when the branch changed.
+  bool Step(double x) {
+    const double hardening = alpha * k / (1.0 - alpha), trial = k * (x - plastic), over = std::fabs(trial - back) - fy;
+    double now = trial, nowTangent = k;
+    if (over > 0.0) {
+      const double sign = trial - back > 0.0 ? 1.0 : -1.0, slip = over / (k + hardening);
+      plastic += sign * slip;
+      back += sign * hardening * slip;
+      now = trial - sign * k * slip;
+      nowTangent = k * hardening / (k + hardening);
+    }
+    const bool changed = nowTangent != tangent;
+    force = now;
+    tangent = nowTangent;
+    return changed;
+  }
+};
+
+// The run's own scheme as the response program is told to run it, written out here for one floor
+// of mass m on springs side by side: Newmark's average acceleration in the acceleration form on the
+// full residual, each spring's force by its rule after every step, and a rebuild at the start of
+// the step after any spring's branch changed: the tangent stiffness and the damping coefficient
+// `coefficient`(the springs' tangents) of those branches, the restoring force reset to the
+// springs' forces. The damping force is C v (force 0) or the sum of C dv (force 1). The step at
+// output time t takes the ground acceleration printed at t. Gives the displacement after each
+// step and the damping energy as the run sums it (the input and kinetic energies by the rectangle
+// rule with the new velocity, less the springs' energy).
 template <typename Coefficient>
-Motion Prescribed(double m, double k, double fy, double alpha, const std::vector<double>& ground, double dt,
-                  int forceMode, Coefficient&& coefficient) {
-  const double hardening = alpha * k / (1.0 - alpha);
-  double a = 0.0, v = 0.0, x = 0.0, fd = 0.0, fs = 0.0, K = k, C = coefficient(k), plastic = 0.0, back = 0.0;
-  double force = 0.0, tangent = k, input = 0.0, kinetic = 0.0, strain = 0.0;
+Motion PrescribedSprings(double m, std::vector<Spring> springs, const std::vector<double>& ground, double dt,
+                         int forceMode, Coefficient&& coefficient) {
+  std::vector<double> tangents;
+  double K = 0.0;
+  for (Spring& s : springs) {
+    s.tangent = s.k;
+    tangents.push_back(s.k);
+    K += s.k;
+  }
+  double a = 0.0, v = 0.0, x = 0.0, fd = 0.0, fs = 0.0, C = coefficient(tangents), force = 0.0;
+  double input = 0.0, kinetic = 0.0, strain = 0.0;
   bool changed = false;
   Motion out;
   for (double g : ground) {
     if (changed) {
-      K = tangent;
-      C = coefficient(tangent);
+      K = 0.0;
+      for (size_t i = 0; i < springs.size(); ++i) {
+        tangents[i] = springs[i].tangent;
+        K += tangents[i];
+      }
+      C = coefficient(tangents);
       fs = force;
       changed = false;
     }
@@ -226,26 +260,27 @@ Motion Prescribed(double m, double k, double fy, double alpha, const std::vector
     x += dx;
     fd = forceMode == 0 ? C * v : fd + C * dv;
     fs += K * dx;
-    // The storey's rule at the new deformation.
-    const double trial = k * (x - plastic), over = std::fabs(trial - back) - fy;
-    double now = trial, nowTangent = k;
-    if (over > 0.0) {
-      const double sign = trial - back > 0.0 ? 1.0 : -1.0, slip = over / (k + hardening);
-      plastic += sign * slip;
-      back += sign * hardening * slip;
-      now = trial - sign * k * slip;
-      nowTangent = k * hardening / (k + hardening);
+    double now = 0.0;
+    for (Spring& s : springs) {
+      changed = s.Step(x) || changed;
+      now += s.force;
     }
     strain += (force + now) / 2.0 * dx;
     force = now;
-    changed = nowTangent != tangent;
-    tangent = nowTangent;
     input -= dt * v * m * g;
     kinetic += dt * v * m * a;
     out.u.push_back(x);
     out.work.push_back(input - kinetic - strain);
   }
   return out;
+}
+
+// One spring.
+template <typename Coefficient>
+Motion Prescribed(double m, double k, double fy, double alpha, const std::vector<double>& ground, double dt,
+                  int forceMode, Coefficient&& coefficient) {
+  return PrescribedSprings(m, {Spring{k, fy, alpha}}, ground, dt, forceMode,
+                           [&](const std::vector<double>& tangents) { return coefficient(tangents[0]); });
 }
 
 double Peak(const std::vector<double>& x) {
@@ -335,6 +370,123 @@ INSTANTIATE_TEST_SUITE_P(
       return "Type" + std::to_string(w.type) + "Rebuild" + std::to_string(w.rebuild) + "Force" +
              std::to_string(w.force) + (w.storey.tf ? "Tf" : "Kn");
     });
+
+// ---- One storey on two frames that yield apart --------------------------------------------------
+
+// A floor of 980 kN on the X frames X1 and X2, one spring each with its own stiffness, strength,
+// damping ratio and period: X2's spring is the stiffer and yields the later and the less, so that
+// the frames change branch at other steps.
+struct FrameSpring {
+  double k, fy, h, T;
+};
+const FrameSpring kFrames[2] = {{250.0, 70.0, 0.043, 0.52}, {380.0, 190.0, 0.071, 0.23}};
+
+std::string TwoFramesInput(const Way& w) {
+  std::string t;
+  auto line = [&](const std::string& text) { t += text + "\r\n"; };
+  for (const std::string& l :
+       {std::string("*Titl"), std::string("1,Two frames"), std::string("*Unit"), std::string("0"), std::string("*Disp"),
+        std::string("1,0,0,0,0,0,0,0"), std::string("*Flor"), std::string("1"), std::string("*Fram"),
+        std::string("2,0"), std::string("*FramMaEl"), std::string("1,1,2,1,1"), std::string("*Wave"),
+        std::string("1"), std::string("*Grop"), std::string("1"), std::string("*Case"), std::string("1,1,1"),
+        std::string("*Matr"), std::string("0,0,0"), std::string("*Eign"), std::string("1")})
+    line(l);
+  line("*Damp");
+  line(std::to_string(w.type) + ",0");
+  line("*Resp");
+  line("3,4,0,0,0,0," + std::to_string(w.rebuild) + "," + std::to_string(w.force));
+  line("*Modl");
+  line("0,0,0,0,0");
+  for (const char* l : {"*FlorName", "1,1,RF", "*FlorHeig", "1,1,1,350", "*FlorWeig", "1,1,980.0,980.0,0.0",
+                        "*FramName", "1,1,1,X1", "1,2,2,X2", "*FramModl", "1,1,2,0,0", "*FrMaData",
+                        "1,1,2,1,1,1", "*FrElData", "1,1,2,1,1,1,-1,1,1"})
+    line(l);
+  std::string type, stif, yild, plas, damp4;
+  for (int f = 1; f <= 2; ++f) {
+    const FrameSpring& fr = kFrames[f - 1];
+    const std::string e = "1," + std::to_string(f) + "," + std::to_string(f) + ",1,1,";
+    type += e + "1,1\r\n";
+    stif += e + Number(fr.k) + "\r\n";
+    yild += e + Number(fr.fy) + "\r\n";
+    plas += e + "0.1\r\n";
+    damp4 += e + Number(fr.h) + "," + Number(fr.T) + "\r\n";
+  }
+  t += "*FrElType\r\n" + type + "*FrElStif\r\n" + stif + "*FrElYild\r\n" + yild + "*FrElPlas\r\n" + plas +
+       "*FrElDamp4\r\n" + damp4;
+  for (const char* l : {"*FrElStep", "1,1,2,1,1,1", "*ModeDamp1", "1,1,0.031", "*WaveData",
+                        "1,1,ELCENTRO,3,0.0,0.0,0.0,1.0,0.0", "*WaveTime",
+                        "1,0.0,4.0,0.002,1,0.0,4.0,0.002", "*CaseWave", "1,1,1"})
+    line(l);
+  return t;
+}
+
+// The element-wise types on the two frames, kept or rebuilt: each frame's spring adds its own
+// value at its own tangent (k h T1 / pi, k h T / pi), and type 23 weighs the sum against the
+// storey's tangent. The run follows the prescribed scheme within 5e-4 of its peak drift (its
+// springs turn back a few hundredths of a kN apart from the rule written here, whatever the
+// damping), while the scheme with the frames' values swapped lies 20 times as far off: a rebuild
+// that took a frame's damping from the other frame, left the frame that changed branch as it was,
+// or rebuilt one that must stay, shows.
+class TwoFrames : public testing::TestWithParam<Way> {};
+
+TEST_P(TwoFrames, EachFrameDampsByItsOwnBranch) {
+  const Way w = GetParam();
+  SCOPED_TRACE(WayName(w));
+  const StoreyRun run = RunStoreys("twoframes", TwoFramesInput(w), 1, 1);
+  ASSERT_TRUE(run.ran);
+  ASSERT_EQ(run.store.order, 1);
+  ASSERT_EQ(run.ground.size(), run.drift.at(0).size());
+  EXPECT_EQ(run.warnings, std::vector<std::string>{});
+  const double m = run.store.mass.at(0), T1 = run.store.periods.at(0), k0 = kFrames[0].k + kFrames[1].k;
+  EXPECT_NEAR(T1, 2.0 * kPi * std::sqrt(m / k0), 1e-6 * T1);
+  // The damping coefficient at the frames' tangents, each frame damped by its own values (or, with
+  // `swapped`, by the other frame's).
+  auto coefficientOf = [&](const std::vector<double>& tangents, bool swapped) {
+    std::vector<double> kt = tangents;
+    if (w.rebuild == 0)
+      for (int f = 0; f < 2; ++f) kt[size_t(f)] = kFrames[f].k;
+    double c = 0.0, K = 0.0;
+    for (int f = 0; f < 2; ++f) {
+      const FrameSpring& fr = kFrames[swapped ? 1 - f : f];
+      K += kt[size_t(f)];
+      switch (w.type) {
+        case 21: c += kt[size_t(f)] * fr.h * T1 / kPi; break;
+        case 22: c += kt[size_t(f)] * fr.h * fr.T / kPi; break;
+        case 23: c += kt[size_t(f)] * fr.h; break;
+      }
+    }
+    if (w.type == 23) c = 2.0 * (c / K) * std::sqrt((w.rebuild == 2 ? K : k0) / m) * m;
+    return c;
+  };
+  auto coefficient = [&](const std::vector<double>& tangents) { return coefficientOf(tangents, false); };
+  EXPECT_NEAR(run.store.damping.at(0), coefficient({kFrames[0].k, kFrames[1].k}), 1e-9 * run.store.damping.at(0));
+  std::vector<Spring> springs;
+  for (const FrameSpring& fr : kFrames) springs.push_back(Spring{fr.k, fr.fy, 0.1});
+  const Motion want = PrescribedSprings(m, springs, run.ground, kStep, w.force, coefficient);
+  ASSERT_EQ(want.u.size(), run.drift[0].size());
+  const double peak = Peak(want.u);
+  EXPECT_GT(peak, 2.0 * kFrames[1].fy / kFrames[1].k) << "both frames yield";
+  const double gap = Gap(run.drift[0], want.u);
+  EXPECT_LE(gap, 5e-4 * peak);
+  std::vector<double> e3;
+  for (const auto& row : run.energy) e3.push_back(100.0 * row[3]);
+  EXPECT_LE(Gap(e3, want.work), 5e-4 * Peak(want.work));
+  const double swappedGap =
+      Gap(run.drift[0], PrescribedSprings(m, springs, run.ground, kStep, w.force, [&](const std::vector<double>& t) {
+                          return coefficientOf(t, true);
+                        }).u);
+  EXPECT_GT(swappedGap, 20.0 * 5e-4 * peak) << "the test tells the frames' values apart";
+  std::printf("two frames, %-30s drift %.1e energy %.1e, frames' values swapped %.4f of the peak\n",
+              WayName(w).c_str(), gap / peak, Gap(e3, want.work) / Peak(want.work), swappedGap / peak);
+}
+
+INSTANTIATE_TEST_SUITE_P(ElementWise, TwoFrames,
+                         testing::Values(W(21, 1), W(22, 0), W(22, 1, 1), W(22, 2), W(23, 1), W(23, 2, 1)),
+                         [](const testing::TestParamInfo<Way>& info) {
+                           const Way& w = info.param;
+                           return "Type" + std::to_string(w.type) + "Rebuild" + std::to_string(w.rebuild) + "Force" +
+                                  std::to_string(w.force);
+                         });
 
 // ---- Multi-shear-spring storeys damped element by element ----------------------------------------
 
