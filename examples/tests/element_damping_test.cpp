@@ -26,6 +26,7 @@ using chaintest::StoreyControlText;
 using chaintest::StoreyElement;
 using chaintest::StoreyFrameText;
 using chaintest::StoreyRun;
+using testsupport::ReplaceAll;
 
 constexpr double kEnd = 4.0;
 constexpr double kStep = 0.002;
@@ -869,5 +870,114 @@ INSTANTIATE_TEST_SUITE_P(EveryBaseDamping, DampedBase,
                            return "Type" + std::to_string(info.param.type) + "Base" +
                                   std::to_string(info.param.baseType);
                          });
+
+// ---- Two storeys damped per storey or per floor --------------------------------------------------
+
+// Two elastic storeys of their own stiffness on the X frame X1, floors of their own weight; each
+// storey spring with its own ratio, period and coefficient, each floor with its own ratios in X
+// and Y ("*FlorDamp3").
+struct TwoStoreys {
+  int type = 23;
+  double weight[2] = {1180.0, 760.0}, k[2] = {520.0, 310.0};
+  double h[2] = {0.052, 0.017}, T[2] = {0.44, 0.71}, c[2] = {3.7, 1.3};
+  double floorX[2] = {0.036, 0.081}, floorY[2] = {0.011, 0.013};
+};
+
+std::string TwoStoreysInput(const TwoStoreys& b) {
+  std::string t = StoreyControlText("Two storeys", 2, false);
+  t += "*Damp\r\n" + std::to_string(b.type) + ",0\r\n*Resp\r\n3,4,0,0,0,0,1,1\r\n*Modl\r\n0,0,0,0,0\r\n";
+  t += ReplaceAll(StoreyFrameText(2, "W"), "1,2,W,W,0.0",
+                  "1,1," + Number(b.weight[0]) + "," + Number(b.weight[0]) + ",0.0\r\n2,2," + Number(b.weight[1]) +
+                      "," + Number(b.weight[1]) + ",0.0");
+  std::string type, stif, damp4, damp5, floors;
+  for (int i = 1; i <= 2; ++i) {
+    const size_t s = size_t(i - 1);
+    type += StoreyElement(i) + ",1,0\r\n";
+    stif += StoreyElement(i) + "," + Number(b.k[s]) + "\r\n";
+    damp4 += StoreyElement(i) + "," + Number(b.h[s]) + "," + Number(b.T[s]) + "\r\n";
+    damp5 += StoreyElement(i) + "," + Number(b.c[s]) + "\r\n";
+    floors += std::to_string(i) + "," + std::to_string(i) + "," + Number(b.floorX[s]) + "," + Number(b.floorY[s]) +
+              ",0.0\r\n";
+  }
+  t += "*FrElType\r\n" + type + "*FrElStif\r\n" + stif + "*FrElDamp4\r\n" + damp4 + "*FrElDamp5\r\n" + damp5 +
+       "*FlorDamp3\r\n" + floors;
+  for (const char* l : {"*FrElStep", "1,1,1,1,2,1", "*ModeDamp1", "1,2,0.029", "*WaveData",
+                        "1,1,ELCENTRO,3,0.0,0.0,0.0,1.0,0.0", "*WaveTime", "1,0.0,3.0,0.01,1,0.0,3.0,0.01",
+                        "*CaseWave", "1,1,1"})
+    t += std::string(l) + "\r\n";
+  return t;
+}
+
+// The storeys' modal damping ratios by the type's rule, from the modes worked out here (two
+// storeys: the roots of det(K - w2 M) = 0 and their shapes), and the modal damping matrix
+// M Phi diag(2 h w / m) Phi' M they give for types 23 and 24; the element matrix itself for the
+// others. Each storey's value: k h T1 / pi, k h T / pi, c (type 23 weighs k h against k, type 24
+// the floors' m h against m).
+class TwoStoreysDamping : public testing::TestWithParam<int> {};
+
+TEST_P(TwoStoreysDamping, RatiosAndMatrixByTheRule) {
+  TwoStoreys b;
+  b.type = GetParam();
+  SCOPED_TRACE("type " + std::to_string(b.type));
+  const StoreyRun run = RunStoreys("twostoreys", TwoStoreysInput(b), 2);
+  ASSERT_TRUE(run.ran);
+  EXPECT_EQ(run.warnings, std::vector<std::string>{});
+  const std::vector<double> m = {b.weight[0] * kFloorMass, b.weight[1] * kFloorMass};
+  // Column-major, freedoms X1, X2.
+  auto storeyMatrix = [](double v1, double v2) { return std::vector<double>{v1 + v2, -v2, -v2, v2}; };
+  const std::vector<double> K = storeyMatrix(b.k[0], b.k[1]);
+  // det(K - l M) = 0
+  const double A = m[0] * m[1], B = -(K[0] * m[1] + K[3] * m[0]), D = K[0] * K[3] - K[1] * K[1];
+  const double root = std::sqrt(B * B - 4.0 * A * D);
+  const double lambda[2] = {(-B - root) / (2.0 * A), (-B + root) / (2.0 * A)};
+  double phi[2][2];  // phi[mode][freedom]
+  for (int i = 0; i < 2; ++i) {
+    phi[i][0] = 1.0;
+    phi[i][1] = -(K[0] - lambda[i] * m[0]) / K[2];
+  }
+  const double T1 = 2.0 * kPi / std::sqrt(lambda[0]);
+  ASSERT_EQ(run.store.periods.size(), 2u);
+  EXPECT_NEAR(run.store.periods[0], T1, 1e-7 * T1);
+  std::vector<double> Ce;
+  switch (b.type) {
+    case 21: Ce = storeyMatrix(b.k[0] * b.h[0] * T1 / kPi, b.k[1] * b.h[1] * T1 / kPi); break;
+    case 22: Ce = storeyMatrix(b.k[0] * b.h[0] * b.T[0] / kPi, b.k[1] * b.h[1] * b.T[1] / kPi); break;
+    case 23: Ce = storeyMatrix(b.k[0] * b.h[0], b.k[1] * b.h[1]); break;
+    case 24: Ce = {m[0] * b.floorX[0], 0.0, 0.0, m[1] * b.floorX[1]}; break;
+    default: Ce = storeyMatrix(b.c[0], b.c[1]); break;
+  }
+  auto form = [&](const std::vector<double>& X, int i) {
+    double sum = 0.0;
+    for (int r = 0; r < 2; ++r)
+      for (int c = 0; c < 2; ++c) sum += phi[i][r] * X[size_t(c * 2 + r)] * phi[i][c];
+    return sum;
+  };
+  const std::vector<double> Md = {m[0], 0.0, 0.0, m[1]};
+  std::vector<double> C = Ce;
+  double zeta[2];
+  for (int i = 0; i < 2; ++i) {
+    const double w = std::sqrt(lambda[i]);
+    zeta[i] = b.type == 23   ? form(Ce, i) / form(K, i)
+              : b.type == 24 ? form(Ce, i) / form(Md, i)
+                             : form(Ce, i) / (2.0 * form(Md, i) * w);
+    EXPECT_NEAR(run.store.dampingRatios.at(size_t(i)), zeta[i], 1e-7 * zeta[i]) << "mode " << i + 1;
+  }
+  if (b.type == 23 || b.type == 24) {
+    C.assign(4, 0.0);
+    for (int i = 0; i < 2; ++i) {
+      const double w = std::sqrt(lambda[i]), scale = 2.0 * zeta[i] * w / form(Md, i);
+      for (int r = 0; r < 2; ++r)
+        for (int c = 0; c < 2; ++c) C[size_t(c * 2 + r)] += scale * m[size_t(r)] * phi[i][r] * phi[i][c] * m[size_t(c)];
+    }
+  }
+  ASSERT_EQ(run.store.damping.size(), 4u);
+  for (size_t i = 0; i < 4; ++i) EXPECT_NEAR(run.store.damping[i], C[i], 1e-7 * std::fabs(C[0])) << i;
+  const std::vector<double> want = NewmarkMaxima(m, K, C, 0.01, 3.0, chaintest::ElCentro(), {1.0, 1.0});
+  ASSERT_EQ(run.store.maxDisplacement.size(), 2u);
+  for (size_t i = 0; i < 2; ++i) EXPECT_NEAR(run.store.maxDisplacement[i], want[i], 1e-6 * want[i]) << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(PerStoreyOrFloor, TwoStoreysDamping, testing::Values(21, 22, 23, 24, 31),
+                         [](const testing::TestParamInfo<int>& info) { return "Type" + std::to_string(info.param); });
 
 }  // namespace
