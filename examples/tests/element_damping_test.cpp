@@ -146,6 +146,7 @@ double WayCoefficient(const Way& w, double m, double k, double T1, double kt) {
 // time of the ground's and the damping work up to it.
 struct Motion {
   std::vector<double> u, work;
+  double reach = 0.0;  // the largest deformation of the yielding spring where one is followed apart
 };
 template <typename Coefficient>
 Motion Oscillator(double m, double k, double fy, double alpha, const std::vector<double>& ground, double dt, int sub,
@@ -979,5 +980,194 @@ TEST_P(TwoStoreysDamping, RatiosAndMatrixByTheRule) {
 
 INSTANTIATE_TEST_SUITE_P(PerStoreyOrFloor, TwoStoreysDamping, testing::Values(21, 22, 23, 24, 31),
                          [](const testing::TestParamInfo<int>& info) { return "Type" + std::to_string(info.param); });
+
+// ---- A storey on a yielding sway spring ------------------------------------------------------------
+
+// One elastic storey (a spring of its own ratio, period and coefficient) on a base that sways in X
+// on one spring of the standard rule with a bilinear skeleton, which yields; the base damped by its
+// elements (base type 1) or by a damper of its own kind ("*BaseDamp6", "*BaseDamp7").
+struct SwayStorey {
+  int type = 31, baseType = 11, rebuild = 1, force = 0;
+  double floorWeight = 980.0, baseWeight = 1470.0, k = 900.0, ks = 350.0, fys = 180.0;
+  double h = 0.037, T = 0.33, c = 2.4;     // the storey's "*FrElDamp4", "*FrElDamp5"
+  double hs = 0.061, Ts = 0.58, cs = 1.9;  // the sway spring's "*SwayDamp4", "*SwayDamp5"
+  double hb = 0.14, Tb = 1.15, cb = 3.3;   // the base's own ratio, period and coefficient in X
+};
+
+std::string SwayStoreyName(const SwayStorey& b) {
+  return "type " + std::to_string(b.type) + ", base " + std::to_string(b.baseType) + ", rebuild " +
+         std::to_string(b.rebuild) + ", force " + std::to_string(b.force);
+}
+
+std::string SwayStoreyInput(const SwayStorey& b) {
+  std::string t = ReplaceAll(StoreyControlText("Sway", 1, false), "1,0,0,0,0,0,0,0", "1,0,0,1,0,0,0,0");
+  t = ReplaceAll(t, "*Wave\r\n", "*Sway\r\n1,0\r\n*Wave\r\n");
+  t += "*Damp\r\n" + std::to_string(b.type) + "," + std::to_string(b.baseType) + "\r\n*Resp\r\n3,4,0,0,0,0," +
+       std::to_string(b.rebuild) + "," + std::to_string(b.force) + "\r\n*Modl\r\n0,0,0,0,0\r\n";
+  t += StoreyFrameText(1, Number(b.floorWeight));
+  const std::string e = StoreyElement(1) + ",", sw = "1,1,1,";
+  for (const std::string& l : std::initializer_list<std::string>{
+           "*FrElType", e + "1,0", "*FrElStif", e + Number(b.k), "*FrElDamp4", e + Number(b.h) + "," + Number(b.T),
+           "*FrElDamp5", e + Number(b.c), "*FrElStep", "1,1,1,1,1,1", "*BaseCord", "0,0,0.0,0.0", "*BaseWeig",
+           Number(b.baseWeight) + "," + Number(b.baseWeight) + ",0.0,0.0,0.0", "*SwayCord", sw + "2,0.0,0,0,0.0,0.0,0,0,0,0",
+           "*SwayType", sw + "1,1", "*SwayStif", sw + Number(b.ks), "*SwayYild", sw + Number(b.fys), "*SwayPlas",
+           sw + "0.1", "*SwayDamp4", sw + Number(b.hs) + "," + Number(b.Ts), "*SwayDamp5", sw + Number(b.cs),
+           "*BaseDamp6", Number(b.hb) + ",0.0,0.0,0.0,0.0," + Number(b.Tb) + ",0.0,0.0,0.0,0.0", "*BaseDamp7",
+           Number(b.cb) + ",0.0,0.0,0.0,0.0", "*ModeDamp1", "1,2,0.029", "*WaveData",
+           "1,1,ELCENTRO,3,0.0,0.0,0.0,1.0,0.0", "*WaveTime", "1,0.0,4.0,0.002,1,0.0,4.0,0.002", "*CaseWave", "1,1,1"})
+    t += l + "\r\n";
+  return t;
+}
+
+// The scheme of the run on the two freedoms X1 and Xo (each from the ground): Newmark's average
+// acceleration in the acceleration form on the full residual, the sway spring's force by its rule
+// after every step and a rebuild at the start of the step after its branch changed, with the
+// storey's damping `storey` and the base's `base`(the sway spring's tangent). Gives the storey's
+// drift after each step and the damping energy as the run sums it.
+template <typename Base>
+Motion PrescribedOnSway(const SwayStorey& b, double m1, double mb, double storey, Base&& base,
+                        const std::vector<double>& ground, double dt) {
+  Spring sway{b.ks, b.fys, 0.1};
+  sway.tangent = b.ks;
+  double a[2] = {0, 0}, v[2] = {0, 0}, x[2] = {0, 0}, fd[2] = {0, 0}, fs[2] = {0, 0}, ks = b.ks, cb = base(b.ks);
+  double input = 0.0, kinetic = 0.0, strain = 0.0, swayForce = 0.0;
+  const double m[2] = {m1, mb};
+  bool changed = false;
+  Motion out;
+  for (double g : ground) {
+    if (changed) {
+      ks = sway.tangent;
+      cb = base(ks);
+      const double f1 = b.k * (x[0] - x[1]);
+      fs[0] = f1;
+      fs[1] = -f1 + sway.force;
+      changed = false;
+    }
+    const double K[2][2] = {{b.k, -b.k}, {-b.k, b.k + ks}}, C[2][2] = {{storey, -storey}, {-storey, storey + cb}};
+    double r[2], S[2][2];
+    for (int i = 0; i < 2; ++i) {
+      r[i] = -(m[i] * (a[i] + g) + fd[i] + fs[i]);
+      for (int j = 0; j < 2; ++j) {
+        r[i] -= dt * C[i][j] * a[j] + K[i][j] * (dt * v[j] + dt * dt / 2.0 * a[j]);
+        S[i][j] = (i == j ? m[i] : 0.0) + dt / 2.0 * C[i][j] + dt * dt / 4.0 * K[i][j];
+      }
+    }
+    const double det = S[0][0] * S[1][1] - S[0][1] * S[1][0];
+    const double da[2] = {(r[0] * S[1][1] - S[0][1] * r[1]) / det, (S[0][0] * r[1] - S[1][0] * r[0]) / det};
+    double dx[2], dv[2];
+    for (int i = 0; i < 2; ++i) {
+      dx[i] = dt * v[i] + dt * dt / 2.0 * a[i] + dt * dt / 4.0 * da[i];
+      dv[i] = dt * a[i] + dt / 2.0 * da[i];
+    }
+    for (int i = 0; i < 2; ++i) {
+      a[i] += da[i];
+      v[i] += dv[i];
+      x[i] += dx[i];
+    }
+    for (int i = 0; i < 2; ++i) {
+      double cdv = 0.0, cv = 0.0, kdx = 0.0;
+      for (int j = 0; j < 2; ++j) {
+        cdv += C[i][j] * dv[j];
+        cv += C[i][j] * v[j];
+        kdx += K[i][j] * dx[j];
+      }
+      fd[i] = b.force == 0 ? cv : fd[i] + cdv;
+      fs[i] += kdx;
+    }
+    changed = sway.Step(x[1]);
+    out.reach = std::max(out.reach, std::fabs(x[1]));
+    strain += (swayForce + sway.force) / 2.0 * dx[1];
+    swayForce = sway.force;
+    for (int i = 0; i < 2; ++i) {
+      input -= dt * v[i] * m[i] * g;
+      kinetic += dt * v[i] * m[i] * a[i];
+    }
+    const double storeyStrain = 0.5 * b.k * (x[0] - x[1]) * (x[0] - x[1]);
+    out.u.push_back(x[0] - x[1]);
+    out.work.push_back(input - kinetic - strain - storeyStrain);
+  }
+  return out;
+}
+
+// The storey's damping by its type and the base damper by its kind, at the sway spring's tangent
+// where the matrix is rebuilt from it: the run follows its scheme to the printed digits, and the
+// same scheme with the base damper kept at its initial value (or rebuilt, where it is kept) lies
+// far off wherever the kind makes the two differ.
+class OnYieldingSway : public testing::TestWithParam<SwayStorey> {};
+
+TEST_P(OnYieldingSway, TheBaseDamperFollowsItsRule) {
+  const SwayStorey b = GetParam();
+  SCOPED_TRACE(SwayStoreyName(b));
+  const StoreyRun run = RunStoreys("sway", SwayStoreyInput(b), 1);
+  ASSERT_TRUE(run.ran);
+  EXPECT_EQ(run.warnings, std::vector<std::string>{});
+  ASSERT_EQ(run.store.order, 2);
+  const double m1 = b.floorWeight * kFloorMass, mb = b.baseWeight / 980.0;
+  ASSERT_EQ(run.store.allPeriods.size(), 2u);
+  const double T1 = run.store.allPeriods[0], T1Fixed = run.store.periods.at(0);
+  double storey = 0.0;
+  switch (b.type) {
+    case 21: storey = b.k * b.h * T1Fixed / kPi; break;
+    case 22: storey = b.k * b.h * b.T / kPi; break;
+    default: storey = b.c; break;
+  }
+  auto baseAt = [&](double ks, bool rebuilt) {
+    const double k = rebuilt ? ks : b.ks, critical = 2.0 * std::sqrt(mb * k);
+    switch (b.baseType) {
+      case 1:
+        return b.type == 21 ? k * b.hs * T1 / kPi : b.type == 22 ? k * b.hs * b.Ts / kPi
+                                                                 : b.cs;
+      case 11: return std::min(b.hb * critical, critical);
+      case 21: return std::min(b.hb * 4.0 * kPi * mb / T1, critical);
+      case 22: return std::min(T1 * b.hb * k / kPi, critical);
+      case 23: return std::min(b.hb * 4.0 * kPi * mb / b.Tb, critical);
+      case 24: return std::min(b.Tb * b.hb * k / kPi, critical);
+      default: return std::min(b.cb, critical);
+    }
+  };
+  const bool rebuilt = b.rebuild != 0;
+  const Motion want =
+      PrescribedOnSway(
+          b, m1, mb, storey, [&](double ks) { return baseAt(ks, rebuilt); }, run.ground, kStep);
+  ASSERT_EQ(want.u.size(), run.drift.at(0).size());
+  EXPECT_GT(want.reach, 2.0 * b.fys / b.ks) << "the sway spring yields";
+  const double peak = Peak(want.u);
+  const double gap = Gap(run.drift[0], want.u);
+  EXPECT_LE(gap, 2e-4 * peak);
+  std::vector<double> e3;
+  for (const auto& row : run.energy) e3.push_back(100.0 * row[3]);
+  EXPECT_LE(Gap(e3, want.work), 2e-4 * Peak(want.work));
+  const double otherGap =
+      Gap(run.drift[0], PrescribedOnSway(
+                            b, m1, mb, storey, [&](double ks) { return baseAt(ks, !rebuilt); },
+                            run.ground, kStep)
+                            .u);
+  const bool differs = std::fabs(baseAt(0.1 * b.ks, true) - baseAt(0.1 * b.ks, false)) > 0.2 * baseAt(b.ks, false);
+  if (differs) {
+    EXPECT_GT(otherGap, 20.0 * 2e-4 * peak) << "the test tells the two ways apart";
+  }
+  std::printf("%-40s drift %.1e energy %.1e other way %.4f of the peak\n", SwayStoreyName(b).c_str(), gap / peak,
+              Gap(e3, want.work) / Peak(want.work), otherGap / peak);
+}
+
+SwayStorey OnSway(int type, int baseType, int rebuild, int force = 0) {
+  SwayStorey b;
+  b.type = type;
+  b.baseType = baseType;
+  b.rebuild = rebuild;
+  b.force = force;
+  return b;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryBaseKind, OnYieldingSway,
+                         testing::Values(OnSway(22, 1, 1), OnSway(22, 1, 0, 1), OnSway(31, 1, 1), OnSway(31, 11, 1),
+                                         OnSway(31, 11, 0), OnSway(22, 21, 1, 1), OnSway(31, 22, 1),
+                                         OnSway(21, 23, 2), OnSway(31, 24, 1, 1), OnSway(22, 24, 0),
+                                         OnSway(31, 31, 1)),
+                         [](const testing::TestParamInfo<SwayStorey>& info) {
+                           const SwayStorey& b = info.param;
+                           return "Type" + std::to_string(b.type) + "Base" + std::to_string(b.baseType) + "Rebuild" +
+                                  std::to_string(b.rebuild) + "Force" + std::to_string(b.force);
+                         });
 
 }  // namespace
