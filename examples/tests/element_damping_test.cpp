@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdio>
 #include <initializer_list>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -1169,5 +1170,137 @@ INSTANTIATE_TEST_SUITE_P(EveryBaseKind, OnYieldingSway,
                            return "Type" + std::to_string(b.type) + "Base" + std::to_string(b.baseType) + "Rebuild" +
                                   std::to_string(b.rebuild) + "Force" + std::to_string(b.force);
                          });
+
+// ---- Yielding multi-shear-spring elements: the building's period or the element's own ---------
+
+// One floor on multi-shear-spring elements whose springs yield, so that the elements' X and Y
+// tangents part and their springs couple X with Y; each element with its own ratio. On a base
+// (base damping type 1), the base elements or the floor's yield, the others stay elastic.
+struct YieldingPlan {
+  const char* name;
+  bool onBase, floorYields, baseYields;
+  std::vector<PlanElement> elements;  // of the floor (on the ground or on the base)
+  std::vector<PlanElement> baseElements;
+  std::vector<double> yield;  // "*MuSSYild" of the floor's elements, then "*BMSSYild" of the base's
+};
+
+void PrintTo(const YieldingPlan& b, std::ostream* os) { *os << b.name; }
+
+std::string Precisely(double v) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.17g", v);
+  return text;
+}
+
+// Damping type 21 (each element's ratio times the building's first period), or type 22 with each
+// element's period given as that same period (`periods`: of the fixed-base floor for the floor's
+// elements, of the whole structure for the base's).
+std::string YieldingPlanText(const YieldingPlan& b, int type, double floorPeriod, double basePeriod) {
+  std::string t;
+  Lines(t, {"*Titl", "1,Yielding multi-shear springs damped", "*Unit", "0", "*Disp",
+            b.onBase ? "1,1,1,1,1,1,0,0" : "1,1,1,0,0,0,0,0", "*Flor", "1", "*MuSS",
+            std::to_string(b.elements.size())});
+  if (b.onBase) Lines(t, {"*BaseMuSS", std::to_string(b.baseElements.size())});
+  for (size_t e = 1; e <= b.elements.size(); ++e)
+    Lines(t, {"*MuSSShSp", std::to_string(e) + "," + std::to_string(e) + "," + std::to_string(b.elements[e - 1].springs)});
+  for (size_t e = 1; e <= b.baseElements.size(); ++e)
+    Lines(t, {"*BMSSShSp",
+              std::to_string(e) + "," + std::to_string(e) + "," + std::to_string(b.baseElements[e - 1].springs)});
+  Lines(t, {"*Wave", "1", "*Grop", "1", "*Case", "1,1,1", "*Matr", "0,0,0", "*Eign", "1", "*Damp",
+            std::to_string(type) + (b.onBase ? ",1" : ",0"), "*Resp", "3,4,0,0,0,0,1,0", "*FlorName", "1,1,RF",
+            "*FlorHeig", "1,1,1,350.0", "*FlorCord", "1,1,0,0,130.0,-45.0", "*FlorWeig", "1,1,1320.0,1320.0,2.9E7"});
+  if (b.onBase) Lines(t, {"*BaseCord", "0,0,-70.0,95.0", "*BaseWeig", "1650.0,1650.0,3.6E7,0.0,0.0"});
+  size_t y = 0;
+  for (const bool base : {false, true}) {
+    const std::vector<PlanElement>& elements = base ? b.baseElements : b.elements;
+    if (elements.empty()) continue;
+    const std::string p = base ? "*BMSS" : "*MuSS";
+    std::string data, cord, rule, stif, enlr, yild, plas, damp4;
+    for (size_t e = 1; e <= elements.size(); ++e) {
+      const PlanElement& m = elements[e - 1];
+      const std::string k = std::to_string(e) + "," + std::to_string(e) + ",";
+      const bool yields = base ? b.baseYields : b.floorYields;
+      data += k + "1,-1,1,2\r\n";
+      cord += k + Number(m.angle) + ",0,0," + Number(m.x) + "," + Number(m.y) + "\r\n";
+      rule += k + (yields ? "1,1" : "0,0") + "\r\n";
+      stif += k + Number(m.stiffness) + "\r\n";
+      enlr += k + Number(m.factor) + "\r\n";
+      if (yields) {
+        yild += k + Number(b.yield.at(y++)) + "\r\n";
+        plas += k + Number(m.c / 10.0) + "\r\n";
+      }
+      damp4 += k + Number(m.h) + "," + Precisely(base ? basePeriod : floorPeriod) + "\r\n";
+    }
+    if (!base) t += "*MuSSData\r\n" + data;
+    t += p + "Cord\r\n" + cord + p + "Type\r\n" + rule + p + "Stif\r\n" + stif + p + "Enlr1\r\n" + enlr + p +
+         "Damp4\r\n" + damp4;
+    if (!yild.empty()) t += p + "Yild\r\n" + yild + p + "Plas\r\n" + plas;
+  }
+  Lines(t, {"*ModeDamp1", "1,6,0.0", "*WaveData", "1,1,ELCENTRO,3,0.0,0.0,0.0,1.0,0.0", "2,2,ELCENTRO,3,0.0,0.0,0.0,0.6,0.0",
+            "*WaveTime", "1,0.0,4.0,0.01,1,0.0,4.0,0.01", "*CaseWave", "1,1,1"});
+  return t;
+}
+
+// An element damped by the building's first period (type 21) is damped as by a period of its own
+// equal to it (type 22): its damping is that period times its ratio over pi times its whole
+// tangent, the coupling of X with Y as much as X and Y. So the building damped either way moves
+// alike, to the printed digits, however its springs yield.
+class YieldingPlanPeriods : public testing::TestWithParam<YieldingPlan> {};
+
+TEST_P(YieldingPlanPeriods, TheBuildingsPeriodDampsAsTheElementsOwn) {
+  const YieldingPlan& b = GetParam();
+  Chain byBuilding(Chain::FromText{}, "yieldplan", YieldingPlanText(b, 21, 0.0, 0.0));
+  ASSERT_NO_FATAL_FAILURE(byBuilding.RunThroughResponse());
+  const Chain::Store first = byBuilding.ReadStore();
+  ASSERT_FALSE(first.periods.empty());
+  const double floorPeriod = first.periods[0], basePeriod = b.onBase ? first.allPeriods.at(0) : 0.0;
+  Chain byElement(Chain::FromText{}, "yieldplan", YieldingPlanText(b, 22, floorPeriod, basePeriod));
+  ASSERT_NO_FATAL_FAILURE(byElement.RunThroughResponse());
+  const Chain::Store second = byElement.ReadStore();
+  for (size_t i = 0; i < first.damping.size(); ++i)
+    EXPECT_NEAR(second.damping.at(i), first.damping[i], 1e-9 * std::fabs(first.damping[0])) << i;
+  ASSERT_EQ(first.maxDisplacement.size(), second.maxDisplacement.size());
+  ASSERT_GT(first.maxDisplacement.at(0), 0.3) << "the springs yield";
+  for (size_t i = 0; i < first.maxDisplacement.size(); ++i)
+    EXPECT_NEAR(second.maxDisplacement[i], first.maxDisplacement[i], 1e-6 * first.maxDisplacement[0])
+        << "freedom " << i + 1;
+  ASSERT_EQ(first.mssMaxDeformation.size(), second.mssMaxDeformation.size());
+  for (size_t r = 0; r < first.mssMaxDeformation.size(); ++r)
+    EXPECT_NEAR(second.mssMaxDeformation[r], first.mssMaxDeformation[r], 1e-6 * first.maxDisplacement[0])
+        << "element " << r / 2 + 1 << (r % 2 == 0 ? " X" : " Y");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    MultiShear, YieldingPlanPeriods,
+    testing::Values(YieldingPlan{"OnTheGround",
+                                 false,
+                                 true,
+                                 false,
+                                 {{0, 1, 6, 0.0, 520.0, 310.0, 640.0, 1.35, 0.043, 0.0, 2.0},
+                                  {0, 1, 4, 0.0, -280.0, -400.0, 410.0, 0.75, 0.071, 0.0, 1.0},
+                                  {0, 1, 8, 20.0, 60.0, -250.0, 500.0, 1.0, 0.026, 0.0, 3.0}},
+                                 {},
+                                 {150.0, 90.0, 200.0}},
+                    YieldingPlan{"FloorYieldingOnABase",
+                                 true,
+                                 true,
+                                 false,
+                                 {{0, 1, 6, 0.0, 520.0, 310.0, 640.0, 1.35, 0.043, 0.0, 2.0},
+                                  {0, 1, 4, 0.0, -280.0, -400.0, 410.0, 0.75, 0.071, 0.0, 1.0},
+                                  {0, 1, 8, 20.0, 60.0, -250.0, 500.0, 1.0, 0.026, 0.0, 3.0}},
+                                 {{0, 0, 6, 0.0, 400.0, -300.0, 2900.0, 1.1, 0.066, 0.0, 0.0},
+                                  {0, 0, 4, 0.0, -350.0, 280.0, 3200.0, 0.8, 0.012, 0.0, 0.0}},
+                                 {150.0, 90.0, 200.0}},
+                    YieldingPlan{"OnAYieldingBase",
+                                 true,
+                                 false,
+                                 true,
+                                 {{0, 1, 6, 0.0, 380.0, 150.0, 700.0, 1.2, 0.038, 0.0, 0.0},
+                                  {0, 1, 4, 15.0, -260.0, -320.0, 520.0, 0.9, 0.052, 0.0, 0.0}},
+                                 {{0, 0, 6, 0.0, 420.0, 260.0, 300.0, 1.1, 0.066, 0.0, 1.5},
+                                  {0, 0, 4, 0.0, -300.0, -380.0, 240.0, 0.9, 0.031, 0.0, 1.0},
+                                  {0, 0, 8, 20.0, 80.0, 330.0, 280.0, 1.0, 0.049, 0.0, 2.0}},
+                                 {110.0, 70.0, 140.0}}),
+    [](const testing::TestParamInfo<YieldingPlan>& info) { return std::string(info.param.name); });
 
 }  // namespace
