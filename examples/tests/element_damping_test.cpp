@@ -1303,4 +1303,113 @@ INSTANTIATE_TEST_SUITE_P(
                                  {110.0, 70.0, 140.0}}),
     [](const testing::TestParamInfo<YieldingPlan>& info) { return std::string(info.param.name); });
 
+// ---- Storeys on sway, rocking and vertical springs, damped element by element -------------------
+
+// Two storeys on an X frame, the base free to sway in X and to rock with the floors' X motion on a
+// sway spring, a rocking spring and three vertical springs; every spring with its own stiffness,
+// ratio, period and coefficient ("*FrElDamp4/5", "*SwayDamp4/5", "*RockDamp4/5", "*VertDamp4/5").
+struct RockingSpring {
+  double x, k, h, T, c;  // x: the vertical springs' place
+};
+struct Rocking {
+  int type = 22;
+  double heights[2] = {330.0, 370.0}, weights[2] = {1210.0, 960.0};
+  RockingSpring storeys[2] = {{0, 2300.0, 0.041, 0.36, 3.3}, {0, 1700.0, 0.027, 0.52, 2.1}};
+  RockingSpring sway{0, 5200.0, 0.083, 0.71, 6.4}, rocking{0, 3.3e9, 0.057, 0.29, 4.1e6};
+  RockingSpring verticals[3] = {{-420.0, 2.6e4, 0.12, 0.44, 9.0}, {150.0, 1.9e4, 0.031, 0.83, 31.0}, {610.0, 3.4e4, 0.066, 0.17, 14.0}};
+  double baseWeight = 1890.0, rockingWeight = 4.1e7;
+};
+
+std::string RockingText(const Rocking& b) {
+  std::string t;
+  Lines(t, {"*Titl", "1,Damped sway and rocking", "*Unit", "0", "*Disp", "1,0,0,1,0,0,1,0", "*Flor", "2", "*Fram",
+            "1,0", "*FramMaEl", "1,1,1,2,2", "*Sway", "1,0", "*Rock", "1,0", "*Vert", "3", "*Wave", "1", "*Grop", "1",
+            "*Case", "1,1,1", "*Matr", "0,0,0", "*Eign", "1", "*Damp", std::to_string(b.type) + ",1", "*Resp",
+            "3,4,0,0,0,0,0,0", "*FlorName", "1,1,1F", "2,2,2F", "*FlorHeig", "1,1,1," + Number(b.heights[0]),
+            "2,2,2," + Number(b.heights[0] + b.heights[1]), "*FlorWeig",
+            "1,1," + Number(b.weights[0]) + "," + Number(b.weights[0]) + ",0.0",
+            "2,2," + Number(b.weights[1]) + "," + Number(b.weights[1]) + ",0.0", "*BaseWeig",
+            Number(b.baseWeight) + ",0.0,0.0," + Number(b.rockingWeight) + ",0.0", "*FramName", "1,1,1,X1",
+            "*FramModl", "1,1,1,0,0", "*FrMaData", "1,1,1,1,1,1", "1,1,1,2,2,2", "*FrElData", "1,1,1,1,1,1,-1,1,1",
+            "1,1,1,2,2,2,1,2,1", "*FrElType", "1,1,1,1,2,0,0"});
+  auto springLines = [&](const std::string& family, const std::vector<std::pair<std::string, RockingSpring>>& items) {
+    std::string stif, damp4, damp5;
+    for (const auto& [key, r] : items) {
+      stif += key + Number(r.k) + "\r\n";
+      damp4 += key + Number(r.h) + "," + Number(r.T) + "\r\n";
+      damp5 += key + Number(r.c) + "\r\n";
+    }
+    t += "*" + family + "Stif\r\n" + stif + "*" + family + "Damp4\r\n" + damp4 + "*" + family + "Damp5\r\n" + damp5;
+  };
+  springLines("FrEl", {{StoreyElement(1) + ",", b.storeys[0]}, {StoreyElement(2) + ",", b.storeys[1]}});
+  Lines(t, {"*SwayType", "1,1,1,0,0", "*RockType", "1,1,1,0,0"});
+  springLines("Sway", {{"1,1,1,", b.sway}});
+  springLines("Rock", {{"1,1,1,", b.rocking}});
+  std::string cord, type;
+  std::vector<std::pair<std::string, RockingSpring>> verticals;
+  for (int v = 1; v <= 3; ++v) {
+    const std::string k = std::to_string(v) + "," + std::to_string(v) + ",";
+    cord += k + "0,0," + Number(b.verticals[v - 1].x) + ",0.0\r\n";
+    type += k + "0,0\r\n";
+    verticals.push_back({k, b.verticals[v - 1]});
+  }
+  t += "*VertCord\r\n" + cord + "*VertType\r\n" + type;
+  springLines("Vert", verticals);
+  Lines(t, {"*ModeDamp1", "1,4,0.02", "*WaveData", "1,1,ELCENTRO,3,0.0,0.0,0.0,1.0,0.0", "*WaveTime",
+            "1,0.0,2.0,0.01,1,0.0,2.0,0.01", "*CaseWave", "1,1,1"});
+  return t;
+}
+
+// The whole structure's damping matrix, the base damped by its elements: the springs' values by
+// the type's rule placed as their stiffnesses are (freedoms: the floors' X motion without the
+// rocking, the sway, the rocking angle; the vertical springs turn the base about the centre of
+// their values). The floor's springs take the fixed-base floors' first period, the base's springs
+// the whole structure's.
+class DampedRocking : public testing::TestWithParam<int> {};
+
+TEST_P(DampedRocking, EverySpringDampsByItsOwnValues) {
+  Rocking b;
+  b.type = GetParam();
+  SCOPED_TRACE("type " + std::to_string(b.type));
+  Chain chain(Chain::FromText{}, "rocking", RockingText(b));
+  ASSERT_NO_FATAL_FAILURE(chain.RunThroughEigen());
+  const Chain::Store store = chain.ReadStore();
+  ASSERT_EQ(store.order, 4);
+  const double T1 = store.allPeriods.at(0), T1Fixed = store.periods.at(0);
+  auto value = [&](const RockingSpring& r, bool base) {
+    switch (b.type) {
+      case 21: return r.k * r.h * (base ? T1 : T1Fixed) / kPi;
+      case 22: return r.k * r.h * r.T / kPi;
+      default: return r.c;
+    }
+  };
+  const size_t N = 4, x0 = 2, rr = 3;
+  std::vector<double> C(N * N, 0.0);
+  auto at = [&](size_t i, size_t j) -> double& { return C[j * N + i]; };
+  for (size_t i = 0; i < 2; ++i) {
+    const double v = value(b.storeys[i], false);
+    const size_t below = i == 0 ? x0 : i - 1;
+    at(i, i) += v;
+    at(below, below) += v;
+    at(i, below) -= v;
+    at(below, i) -= v;
+  }
+  at(x0, x0) += value(b.sway, true);
+  at(rr, rr) += value(b.rocking, true);
+  double sum = 0.0, moment = 0.0;
+  for (const RockingSpring& v : b.verticals) {
+    sum += value(v, true);
+    moment += value(v, true) * v.x;
+  }
+  for (const RockingSpring& v : b.verticals) at(rr, rr) += value(v, true) * std::pow(v.x - moment / sum, 2);
+  ASSERT_EQ(store.damping.size(), C.size());
+  for (size_t i = 0; i < N; ++i)
+    for (size_t j = 0; j < N; ++j)
+      EXPECT_NEAR(store.damping[j * N + i], C[j * N + i], 1e-9 * std::sqrt(std::fabs(C[i * N + i] * C[j * N + j])))
+          << "(" << i + 1 << ", " << j + 1 << ")";
+}
+
+INSTANTIATE_TEST_SUITE_P(BaseDampedByItsSprings, DampedRocking, testing::Values(21, 22, 31),
+                         [](const testing::TestParamInfo<int>& info) { return "Type" + std::to_string(info.param); });
+
 }  // namespace
