@@ -60,6 +60,7 @@ struct Way {
   int rebuild = 0;
   int force = 0;
   Storey storey;
+  int integrator = 4;  // Newmark's beta 1/4, or 0: Runge-Kutta
 };
 
 std::string WayName(const Way& w) {
@@ -76,7 +77,7 @@ std::string Input(const Way& w) {
   line("*Damp");
   line(std::to_string(w.type) + ",0");
   line("*Resp");
-  line("3,4,0,0,0,0," + std::to_string(w.rebuild) + "," + std::to_string(w.force));
+  line("3," + std::to_string(w.integrator) + ",0,0,0,0," + std::to_string(w.rebuild) + "," + std::to_string(w.force));
   line("*Modl");
   line("0,0,0,0,0");
   t += StoreyFrameText(1, Number(s.weight()));
@@ -1411,5 +1412,53 @@ TEST_P(DampedRocking, EverySpringDampsByItsOwnValues) {
 
 INSTANTIATE_TEST_SUITE_P(BaseDampedByItsSprings, DampedRocking, testing::Values(21, 22, 31),
                          [](const testing::TestParamInfo<int>& info) { return "Type" + std::to_string(info.param); });
+
+// ---- Runge-Kutta on the yielding storey ---------------------------------------------------------
+
+// Runge-Kutta with the damping matrix rebuilt from the tangent or kept, by either damping force:
+// of the second order like Newmark's average acceleration and rebuilt a step after a change of
+// branch like it, the run lies within 0.5 % of the peak drift of the Newmark scheme above damped by
+// the same rule, while that scheme damped the other way (kept where rebuilt, rebuilt where kept)
+// lies at least ten times as far off.
+class YieldingStoreyRungeKutta : public testing::TestWithParam<Way> {};
+
+TEST_P(YieldingStoreyRungeKutta, FollowsTheDampingOfItsRule) {
+  const Way w = GetParam();
+  SCOPED_TRACE(WayName(w));
+  const StoreyRun run = RunStoreys("damping", Input(w), 1, 1);
+  ASSERT_TRUE(run.ran);
+  ASSERT_EQ(run.store.order, 1);
+  EXPECT_EQ(run.warnings, std::vector<std::string>{});
+  const double m = run.store.mass.at(0), k = w.storey.k(), fy = w.storey.fy(), T1 = run.store.periods.at(0);
+  auto rule = [&](double tangent) { return WayCoefficient(w, m, k, T1, tangent); };
+  const Motion want = Prescribed(m, k, fy, 0.1, run.ground, kStep, w.force, rule);
+  ASSERT_EQ(want.u.size(), run.drift.at(0).size());
+  const double peak = Peak(want.u), gap = Gap(run.drift[0], want.u);
+  EXPECT_GT(peak, 3.0 * fy / k) << "it yields";
+  EXPECT_LE(gap, 0.005 * peak);
+  Way other = w;
+  other.rebuild = w.rebuild == 0 ? 1 : 0;
+  const double otherGap =
+      Gap(run.drift[0], Prescribed(m, k, fy, 0.1, run.ground, kStep, w.force, [&](double tangent) {
+                          return WayCoefficient(other, m, k, T1, tangent);
+                        }).u);
+  EXPECT_GT(otherGap, 10.0 * 0.005 * peak) << "the test tells the two ways apart";
+  std::printf("Runge-Kutta, %-36s drift %.4f, other way %.4f of the peak\n", WayName(w).c_str(), gap / peak,
+              otherGap / peak);
+}
+
+Way RK(int type, int rebuild, int force) {
+  Way w = W(type, rebuild, force);
+  w.integrator = 0;
+  return w;
+}
+
+INSTANTIATE_TEST_SUITE_P(KeptOrRebuilt, YieldingStoreyRungeKutta,
+                         testing::Values(RK(22, 0, 0), RK(22, 1, 0), RK(22, 1, 1), RK(2, 2, 0), RK(23, 2, 1)),
+                         [](const testing::TestParamInfo<Way>& info) {
+                           const Way& w = info.param;
+                           return "Type" + std::to_string(w.type) + "Rebuild" + std::to_string(w.rebuild) + "Force" +
+                                  std::to_string(w.force);
+                         });
 
 }  // namespace
