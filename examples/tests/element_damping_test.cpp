@@ -717,6 +717,11 @@ struct OnBase {
   std::vector<PlanElement> baseElements = {{0, 0, 6, 0.0, 400.0, -300.0, 90.0, 1.1, 0.066, 0.18, 0.9},
                                            {0, 0, 4, 0.0, -350.0, 280.0, 120.0, 0.8, 0.012, 0.83, 2.6},
                                            {0, 0, 8, 20.0, -50.0, -420.0, 70.0, 1.3, 0.054, 0.47, 1.2}};
+  // Torsion springs of the floor ("*FlTo...") and of the base ("*BaTo..."): stiffness, factor 1,
+  // ratio, period, coefficient.
+  std::vector<PlanElement> floorTorsion = {{0, 1, 0, 0.0, 0.0, 0.0, 4.0e7, 1.0, 0.074, 0.21, 1.6e5},
+                                           {0, 1, 0, 0.0, 0.0, 0.0, 2.5e7, 1.0, 0.019, 0.93, 0.7e5}};
+  std::vector<PlanElement> baseTorsion = {{0, 0, 0, 0.0, 0.0, 0.0, 3.0e7, 1.0, 0.046, 0.38, 2.3e5}};
   // Xo, Yo, theta-o: ratios (Yo's beyond critical, so that its damper is capped), periods,
   // coefficients.
   double h[3] = {0.12, 1.4, 0.15}, T[3] = {2.3, 1.7, 0.9}, c[3] = {3.1, 2.2, 9.5e5};
@@ -725,7 +730,20 @@ struct OnBase {
 std::string OnBaseText(const OnBase& b) {
   std::string t;
   Lines(t, {"*Titl", "1,Damped base", "*Unit", "0", "*Disp", "1,1,1,1,1,1,0,0", "*Flor", "1", "*MuSS",
-            std::to_string(b.elements.size()), "*BaseMuSS", std::to_string(b.baseElements.size())});
+            std::to_string(b.elements.size()), "*BaseMuSS", std::to_string(b.baseElements.size()), "*FlorTors",
+            "1,1," + std::to_string(b.floorTorsion.size()), "*BaseTors", std::to_string(b.baseTorsion.size())});
+  for (size_t j = 1; j <= b.floorTorsion.size(); ++j) {
+    const PlanElement& e = b.floorTorsion[j - 1];
+    const std::string k = "1,1," + std::to_string(j) + "," + std::to_string(j) + ",";
+    Lines(t, {"*FlToType", k + "0,0", "*FlToStif", k + Number(e.stiffness), "*FlToDamp4",
+              k + Number(e.h) + "," + Number(e.T), "*FlToDamp5", k + Number(e.c)});
+  }
+  for (size_t j = 1; j <= b.baseTorsion.size(); ++j) {
+    const PlanElement& e = b.baseTorsion[j - 1];
+    const std::string k = std::to_string(j) + "," + std::to_string(j) + ",";
+    Lines(t, {"*BaToType", k + "0,0", "*BaToStif", k + Number(e.stiffness), "*BaToDamp4",
+              k + Number(e.h) + "," + Number(e.T), "*BaToDamp5", k + Number(e.c)});
+  }
   for (size_t e = 1; e <= b.elements.size(); ++e)
     Lines(t, {"*MuSSShSp", std::to_string(e) + "," + std::to_string(e) + "," + std::to_string(b.elements[e - 1].springs)});
   for (size_t e = 1; e <= b.baseElements.size(); ++e)
@@ -789,11 +807,22 @@ std::vector<double> OnBaseMatrix(const OnBase& b, bool withBase, Value&& value) 
           for (size_t j = 0; j < 6; ++j) A[j * 6 + i] += value(m, base) * r[i] * r[j];
       }
   }
+  // A floor's torsion spring turns the floor against the base, the base's the base.
+  for (const PlanElement& m : b.floorTorsion) {
+    const double v = value(m, false);
+    A[2 * 6 + 2] += v;
+    A[5 * 6 + 5] += v;
+    A[5 * 6 + 2] -= v;
+    A[2 * 6 + 5] -= v;
+  }
+  if (withBase)
+    for (const PlanElement& m : b.baseTorsion) A[5 * 6 + 5] += value(m, true);
   return A;
 }
 
 // The base damped element by element (type 1, from the whole structure's modes) or by one damper
-// per freedom of its own kind, the floor's elements by their coefficients or their own periods:
+// per freedom of its own kind, the floor's elements and torsion springs by their coefficients or
+// their own periods (the base's torsion spring adds to the stiffness its damper is made from):
 // the eigenvalue program's damping matrix of the whole structure is the elements' at their places
 // plus, on the base freedoms, each damper by its rule from the base's own mass and the base
 // elements' stiffness (2 h sqrt(m k), 4 pi h m / T, T h k / pi with the building's first period or
