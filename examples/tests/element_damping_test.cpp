@@ -725,6 +725,8 @@ struct OnBase {
   // Xo, Yo, theta-o: ratios (Yo's beyond critical, so that its damper is capped), periods,
   // coefficients.
   double h[3] = {0.12, 1.4, 0.15}, T[3] = {2.3, 1.7, 0.9}, c[3] = {3.1, 2.2, 9.5e5};
+  // Type 24: the floor's ratios in X, Y and turning ("*FlorDamp3") and the base's ("*BaseDamp3").
+  double floorRatio[3] = {0.034, 0.057, 0.021}, baseRatio[3] = {0.16, 0.09, 0.27};
 };
 
 std::string OnBaseText(const OnBase& b) {
@@ -757,7 +759,10 @@ std::string OnBaseText(const OnBase& b) {
             Number(b.baseWeight) + "," + Number(b.baseWeight) + "," + Number(b.baseInertia) + ",0.0,0.0", "*BaseDamp6",
             Number(b.h[0]) + "," + Number(b.h[1]) + "," + Number(b.h[2]) + ",0.0,0.0," + Number(b.T[0]) + "," +
                 Number(b.T[1]) + "," + Number(b.T[2]) + ",0.0,0.0",
-            "*BaseDamp7", Number(b.c[0]) + "," + Number(b.c[1]) + "," + Number(b.c[2]) + ",0.0,0.0"});
+            "*BaseDamp7", Number(b.c[0]) + "," + Number(b.c[1]) + "," + Number(b.c[2]) + ",0.0,0.0", "*FlorDamp3",
+            "1,1," + Number(b.floorRatio[0]) + "," + Number(b.floorRatio[1]) + "," + Number(b.floorRatio[2]),
+            "*BaseDamp3",
+            Number(b.baseRatio[0]) + "," + Number(b.baseRatio[1]) + "," + Number(b.baseRatio[2]) + ",0.0,0.0"});
   for (const bool base : {false, true}) {
     const std::vector<PlanElement>& elements = base ? b.baseElements : b.elements;
     const std::string p = base ? "*BMSS" : "*MuSS";
@@ -855,6 +860,29 @@ TEST_P(DampedBase, EveryDamperByItsOwnRule) {
     }
   };
   std::vector<double> C = OnBaseMatrix(b, b.baseType == 1, elementValue);
+  if (b.type == 24) {
+    // The modes of the whole structure (masses apart: M^-1/2 K M^-1/2), each damped by its share of
+    // the weights times their ratios, the floor's and the base's alike: C = M Phi diag(2 h w) Phi' M
+    // of the mass-normalised shapes.
+    const double ratios[6] = {b.floorRatio[0], b.floorRatio[1], b.floorRatio[2],
+                              b.baseRatio[0], b.baseRatio[1], b.baseRatio[2]};
+    std::vector<double> A(36), w(6), work(512);
+    for (size_t j = 0; j < 6; ++j)
+      for (size_t i = 0; i < 6; ++i) A[j * 6 + i] = K[j * 6 + i] / std::sqrt(m[i] * m[j]);
+    const int n = 6, lwork = 512;
+    int info = 0;
+    dsyev_("V", "L", &n, A.data(), &n, w.data(), work.data(), &lwork, &info);
+    ASSERT_EQ(info, 0);
+    C.assign(36, 0.0);
+    for (size_t q = 0; q < 6; ++q) {
+      double h = 0.0;  // phi' M H phi over phi' M phi, the shape of unit mass
+      for (size_t i = 0; i < 6; ++i) h += A[q * 6 + i] * A[q * 6 + i] * ratios[i];
+      const double scale = 2.0 * h * std::sqrt(w[q]);
+      for (size_t i = 0; i < 6; ++i)
+        for (size_t j = 0; j < 6; ++j)
+          C[j * 6 + i] += scale * std::sqrt(m[i]) * A[q * 6 + i] * A[q * 6 + j] * std::sqrt(m[j]);
+    }
+  }
   if (b.baseType != 1) {
     const std::vector<double> Kb =
         OnBaseMatrix(b, true, [&](const PlanElement& e, bool base) { return base ? stiffness(e) : 0.0; });
@@ -874,10 +902,13 @@ TEST_P(DampedBase, EveryDamperByItsOwnRule) {
     }
   }
   ASSERT_EQ(store.damping.size(), C.size());
+  // The modal matrix carries the eigenvalue program's iteration error (its tolerance 1e-5 leaves
+  // the shapes good to a few parts in 1e9).
+  const double within = b.type == 24 ? 1e-7 : 1e-9;
   for (size_t i = 0; i < 6; ++i)
     for (size_t j = 0; j < 6; ++j) {
       const double scale = std::sqrt(std::fabs(C[i * 6 + i] * C[j * 6 + j]));
-      EXPECT_NEAR(store.damping[j * 6 + i], C[j * 6 + i], 1e-9 * scale) << "(" << i + 1 << ", " << j + 1 << ")";
+      EXPECT_NEAR(store.damping[j * 6 + i], C[j * 6 + i], within * scale) << "(" << i + 1 << ", " << j + 1 << ")";
     }
   const std::vector<double> want =
       NewmarkMaxima(m, K, C, 0.01, kPlanEnd, chaintest::ElCentro(), {1.0, 0.0, 0.0, 1.0, 0.0, 0.0});
@@ -896,7 +927,7 @@ OnBase Damped(int type, int baseType) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryBaseDamping, DampedBase,
-                         testing::Values(Damped(22, 1), Damped(21, 1), Damped(31, 1), Damped(31, 11), Damped(22, 21),
+                         testing::Values(Damped(22, 1), Damped(21, 1), Damped(31, 1), Damped(24, 1), Damped(31, 11), Damped(22, 21),
                                          Damped(31, 22), Damped(21, 23), Damped(31, 24), Damped(22, 31)),
                          [](const testing::TestParamInfo<OnBase>& info) {
                            return "Type" + std::to_string(info.param.type) + "Base" +
