@@ -148,7 +148,8 @@ double WayCoefficient(const Way& w, double m, double k, double T1, double kt) {
 // time of the ground's and the damping work up to it.
 struct Motion {
   std::vector<double> u, work;
-  double reach = 0.0;  // the largest deformation of the yielding spring where one is followed apart
+  double reach = 0.0;           // the largest deformation of the yielding spring where one is followed apart
+  double largestDamping = 0.0;  // the largest damping force of the floor
 };
 template <typename Coefficient>
 Motion Oscillator(double m, double k, double fy, double alpha, const std::vector<double>& ground, double dt, int sub,
@@ -263,6 +264,7 @@ Motion PrescribedSprings(double m, std::vector<Spring> springs, const std::vecto
     v += dv;
     x += dx;
     fd = forceMode == 0 ? C * v : fd + C * dv;
+    out.largestDamping = std::max(out.largestDamping, std::fabs(fd));
     fs += K * dx;
     double now = 0.0;
     for (Spring& s : springs) {
@@ -1519,6 +1521,55 @@ INSTANTIATE_TEST_SUITE_P(KeptOrRebuilt, YieldingStoreyRungeKutta,
                            const Way& w = info.param;
                            return "Type" + std::to_string(w.type) + "Rebuild" + std::to_string(w.rebuild) + "Force" +
                                   std::to_string(w.force);
+                         });
+
+// ---- The largest damping force printed ------------------------------------------------------------
+
+// The floor's largest damping force as the response program keeps it (of the case's first wave),
+// C v or the sum of C dv as the damping force is asked for: where the matrix is rebuilt the two
+// part, the sum keeping what the earlier matrices added.
+class LargestDampingForce : public testing::TestWithParam<Way> {};
+
+TEST_P(LargestDampingForce, IsThatOfItsScheme) {
+  const Way w = GetParam();
+  SCOPED_TRACE(WayName(w));
+  Chain chain(Chain::FromText{}, "dampingforce", Input(w));
+  ASSERT_NO_FATAL_FAILURE(chain.RunThroughResponse());
+  std::string out;
+  ASSERT_EQ(chain.Run(CHAIN_CSV_EXPORT, "'" + chain.data + "'", &out), 0) << out;
+  std::vector<double> ground;
+  for (const auto& row : chaintest::HistoryRows(chain.data + "/History(1)/Wave.csv", 0)) ground.push_back(row[1]);
+  const Chain::Store store = chain.ReadStore();
+  const double largest = chain.WithModelStore([](core::CoreState& state, const core::ModelCountTables&) {
+    const std::string results = core::WorkFilePath(state.slots, core::ResultFileName(1, core::RESULT_REAL_FILE_PART));
+    state.files.OpenDirect(core::UNIT_RESULT_REAL, results, 8, core::OpenStatus::kOld);
+    const double value = core::RecordStoreReadReal(state, core::UNIT_RESULT_REAL, core::TABLE_EIGEN_ALL, 5, 1, 0, 0);
+    state.files.Close(core::UNIT_RESULT_REAL);
+    return value;
+  });
+  const double m = store.mass.at(0), k = w.storey.k(), T1 = store.periods.at(0);
+  const Motion want = Prescribed(m, k, w.storey.fy(), 0.1, ground, kStep, w.force,
+                                 [&](double tangent) { return WayCoefficient(w, m, k, T1, tangent); });
+  ASSERT_GT(want.largestDamping, 0.0);
+  EXPECT_NEAR(largest, want.largestDamping, 2e-4 * want.largestDamping);
+  Way other = w;
+  other.force = 1 - w.force;
+  const Motion otherForce = Prescribed(m, k, w.storey.fy(), 0.1, ground, kStep, other.force,
+                                       [&](double tangent) { return WayCoefficient(w, m, k, T1, tangent); });
+  if (w.rebuild != 0) {
+    EXPECT_GT(std::fabs(otherForce.largestDamping - want.largestDamping), 10.0 * 2e-4 * want.largestDamping)
+        << "the test tells the two damping forces apart";
+  }
+  std::printf("%-36s largest damping force %.5f, scheme %.5f, the other damping force %.5f\n", WayName(w).c_str(),
+              largest, want.largestDamping, otherForce.largestDamping);
+}
+
+INSTANTIATE_TEST_SUITE_P(KeptOrRebuilt, LargestDampingForce,
+                         testing::Values(W(22, 0, 1), W(22, 1, 0), W(22, 1, 1), W(2, 2, 1), W(4, 1, 1, true)),
+                         [](const testing::TestParamInfo<Way>& info) {
+                           const Way& w = info.param;
+                           return "Type" + std::to_string(w.type) + "Rebuild" + std::to_string(w.rebuild) + "Force" +
+                                  std::to_string(w.force) + (w.storey.tf ? "Tf" : "Kn");
                          });
 
 }  // namespace
