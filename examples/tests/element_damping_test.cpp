@@ -946,14 +946,16 @@ struct TwoStoreys {
   double weight[2] = {1180.0, 760.0}, k[2] = {520.0, 310.0};
   double h[2] = {0.052, 0.017}, T[2] = {0.44, 0.71}, c[2] = {3.7, 1.3};
   double floorX[2] = {0.036, 0.081}, floorY[2] = {0.011, 0.013};
+  int placement = 0;  // "*FramModl": the frame's matrix through its levels (0) or its springs one by one (1)
 };
 
 std::string TwoStoreysInput(const TwoStoreys& b) {
   std::string t = StoreyControlText("Two storeys", 2, false);
   t += "*Damp\r\n" + std::to_string(b.type) + ",0\r\n*Resp\r\n3,4,0,0,0,0,1,1\r\n*Modl\r\n0,0,0,0,0\r\n";
-  t += ReplaceAll(StoreyFrameText(2, "W"), "1,2,W,W,0.0",
-                  "1,1," + Number(b.weight[0]) + "," + Number(b.weight[0]) + ",0.0\r\n2,2," + Number(b.weight[1]) +
-                      "," + Number(b.weight[1]) + ",0.0");
+  t += ReplaceAll(ReplaceAll(StoreyFrameText(2, "W"), "1,2,W,W,0.0",
+                             "1,1," + Number(b.weight[0]) + "," + Number(b.weight[0]) + ",0.0\r\n2,2," +
+                                 Number(b.weight[1]) + "," + Number(b.weight[1]) + ",0.0"),
+                  "*FramModl\r\n1,1,1,0,0", "*FramModl\r\n1,1,1,0," + std::to_string(b.placement));
   std::string type, stif, damp4, damp5, floors;
   for (int i = 1; i <= 2; ++i) {
     const size_t s = size_t(i - 1);
@@ -980,10 +982,8 @@ std::string TwoStoreysInput(const TwoStoreys& b) {
 // the floors' m h against m).
 class TwoStoreysDamping : public testing::TestWithParam<int> {};
 
-TEST_P(TwoStoreysDamping, RatiosAndMatrixByTheRule) {
-  TwoStoreys b;
-  b.type = GetParam();
-  SCOPED_TRACE("type " + std::to_string(b.type));
+void ExpectTwoStoreys(const TwoStoreys& b) {
+  SCOPED_TRACE("type " + std::to_string(b.type) + ", placement " + std::to_string(b.placement));
   const StoreyRun run = RunStoreys("twostoreys", TwoStoreysInput(b), 2);
   ASSERT_TRUE(run.ran);
   EXPECT_EQ(run.warnings, std::vector<std::string>{});
@@ -1040,6 +1040,27 @@ TEST_P(TwoStoreysDamping, RatiosAndMatrixByTheRule) {
   const std::vector<double> want = NewmarkMaxima(m, K, C, 0.01, 3.0, chaintest::ElCentro(), {1.0, 1.0});
   ASSERT_EQ(run.store.maxDisplacement.size(), 2u);
   for (size_t i = 0; i < 2; ++i) EXPECT_NEAR(run.store.maxDisplacement[i], want[i], 1e-6 * want[i]) << i;
+  // The storeys are elastic: the strain energy printed (kN m) is half each storey's stiffness
+  // times its drift squared at every output step, and the damping energy is what the input
+  // leaves beyond it and the floors' motion.
+  ASSERT_EQ(run.energy.size(), run.drift[0].size());
+  double most = 0.0, off = 0.0;
+  for (size_t t = 0; t < run.energy.size(); ++t) {
+    const double strain = 0.5 * (b.k[0] * run.drift[0][t] * run.drift[0][t] + b.k[1] * run.drift[1][t] * run.drift[1][t]);
+    most = std::max(most, strain);
+    off = std::max(off, std::fabs(100.0 * run.energy[t][4] - strain));
+  }
+  EXPECT_LE(off, 1e-3 * most);
+}
+
+// The frame's matrix placed through its levels or its springs placed one by one alike.
+TEST_P(TwoStoreysDamping, RatiosAndMatrixByTheRule) {
+  for (int placement : {0, 1}) {
+    TwoStoreys b;
+    b.type = GetParam();
+    b.placement = placement;
+    ExpectTwoStoreys(b);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(PerStoreyOrFloor, TwoStoreysDamping, testing::Values(21, 22, 23, 24, 31),
