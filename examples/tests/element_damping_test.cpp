@@ -61,6 +61,7 @@ struct Way {
   int force = 0;
   Storey storey;
   int integrator = 4;  // Newmark's beta 1/4, or 0: Runge-Kutta
+  int placement = 0;   // of the frames' matrices: through their levels (0), or their springs one by one (1)
 };
 
 std::string WayName(const Way& w) {
@@ -482,16 +483,23 @@ TEST_P(TwoFrames, EachFrameDampsByItsOwnBranch) {
                           return coefficientOf(t, true);
                         }).u);
   EXPECT_GT(swappedGap, 20.0 * 5e-4 * peak) << "the test tells the frames' values apart";
-  std::printf("two frames, %-30s drift %.1e energy %.1e, frames' values swapped %.4f of the peak\n",
-              WayName(w).c_str(), gap / peak, Gap(e3, want.work) / Peak(want.work), swappedGap / peak);
+  std::printf("two frames%s, %-30s drift %.1e energy %.1e, frames' values swapped %.4f of the peak\n",
+              w.placement == 1 ? " (springs one by one)" : "", WayName(w).c_str(), gap / peak,
+              Gap(e3, want.work) / Peak(want.work), swappedGap / peak);
+}
+
+Way SpringsOneByOne(Way w) {
+  w.placement = 1;
+  return w;
 }
 
 INSTANTIATE_TEST_SUITE_P(ElementWise, TwoFrames,
-                         testing::Values(W(21, 1), W(22, 0), W(22, 1, 1), W(22, 2), W(23, 1), W(23, 2, 1)),
+                         testing::Values(W(21, 1), W(22, 0), W(22, 1, 1), W(22, 2), W(23, 1), W(23, 2, 1),
+                                         SpringsOneByOne(W(22, 1)), SpringsOneByOne(W(21, 0, 1))),
                          [](const testing::TestParamInfo<Way>& info) {
                            const Way& w = info.param;
                            return "Type" + std::to_string(w.type) + "Rebuild" + std::to_string(w.rebuild) + "Force" +
-                                  std::to_string(w.force);
+                                  std::to_string(w.force) + (w.placement == 1 ? "SpringsOneByOne" : "");
                          });
 
 // ---- Multi-shear-spring storeys damped element by element ----------------------------------------
