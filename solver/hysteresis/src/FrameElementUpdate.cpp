@@ -156,6 +156,9 @@ void LoadProjectedFrameElement(LoadContext& lc, const detail::Fields& el, Elemen
   const bool base = g.baseOrder > 0 && (g.count[4] == 1 || g.count[5] == 1);
   const bool full = c.options(core::OPTION_ANALYSIS_KIND) == 3;
   s.R(kLength) = el.Rv(25, core::FRAME_ELEMENT_LENGTH);
+  // The energy's trapezoid goes on from the element's last step, as for the frame's own loader.
+  s.R(kPreviousRelativeDeformation) = el.Rv(33, core::RESULT_RELATIVE_DEFORMATION);
+  s.R(kEnergy) = el.Rv(33, core::RESULT_ENERGY);
   const int p = (el.S(23, core::ELEMENT_RESTORING_FORCE_CODE) == 0 && el.S(23, core::FRAME_ELEMENT_FORM) == 1) ? 1 : 0;
   const int slots[10] = {41, 42, 43, 44, 57, 58, 59, 82, 83, 84};
   const int vectorsOf[10] = {1, 5, 6, 7, 2, 3, 4, 8, 9, 10};

@@ -289,8 +289,13 @@ void MultiShearCrossStiffness(CoreState& state, int mode, int type, int kind, in
     case 23:
     case ASSEMBLY_DEVICE:
       v = mode == 0 ? 0.0 : Real(state, UNIT_RESULT_REAL, kind, MSS_RESULT_XY_TANGENT_STIFFNESS, element);
-      if (type == 21)
-        v = v * FirstPeriod(state, TABLE_EIGEN_ALL) * ModelReal(state, kind, ELEMENT_DAMPING_RATIO, element) / kPi;
+      // The coupling takes the period the element's own X and Y terms take: that of the floors on a
+      // fixed base for an element between floors (a model without a base has no other), that of
+      // the whole structure for a base element.
+      if (type == 21) {
+        const int eigenKind = kind == TABLE_MUSS ? TABLE_EIGEN_UPPER : TABLE_EIGEN_ALL;
+        v = v * FirstPeriod(state, eigenKind) * ModelReal(state, kind, ELEMENT_DAMPING_RATIO, element) / kPi;
+      }
       if (type == 22) {
         v = v * ModelReal(state, kind, ELEMENT_DAMPING_RATIO, element) *
             ModelReal(state, kind, ELEMENT_DAMPING_PERIOD, element) / kPi;
