@@ -374,6 +374,10 @@ struct DeviceCase {
   // The device's value in the devices' matrix of the eigenvalue program (at no time step), in the
   // data's units; negative: not held.
   double damping = -1.0;
+  bool sway = false;  // the second of two sway springs under a base in X, the first a linear one
+  // Not held at the steps next to a reversal: a fluid whose force there turns on a rate that the
+  // printed deformations give only to their last digits.
+  bool reversals = true;
 };
 
 std::ostream& operator<<(std::ostream& out, const DeviceCase& c) { return out << c.name; }
@@ -385,7 +389,7 @@ std::string Values(const std::vector<double>& values) {
 }
 
 // The sections a case's input holds besides, with the device element's keys.
-std::string CaseSections(const DeviceCase& c, const std::string& element);
+std::string CaseSections(const DeviceCase& c, const std::string& element, const std::string& amplitudes = "*FrElInDi");
 
 // Storeys of 980 kN (a mass of 1 kN s2/cm) on members of 150 kN/cm, with the device of definition 1
 // beside the first storey (down to the base) or, with `between`, beside the second of two storeys
@@ -413,8 +417,32 @@ std::string BuildingInY(const DeviceCase& c) {
   return t + CaseSections(c, "2,1,1,2,2");
 }
 
+// One storey of 980 kN on a member of 150 kN/cm over a base of 1470 kN that sways in X on two
+// springs: a linear one of 400 kN/cm and the device of definition 1, under El Centro NS in X.
+constexpr double kBaseMass = 1.5, kSway = 400.0;
+std::string BuildingOnSway(const DeviceCase& c) {
+  const double f = c.tf ? 1.0 / kGravity : 1.0;
+  std::string t;
+  for (const std::string& l : std::initializer_list<std::string>{
+           "*Titl", "1,Device on a sway spring", "*Unit", c.tf ? "1" : "0", "*Disp", "1,0,0,1,0,0,0,0", "*Flor", "1",
+           "*Fram", "1,0", "*FramMaEl", "1,1,1,1,1", "*Sway", "2,0", "*Rest", "1", "*Wave", "1", "*Grop", "1", "*Case",
+           "1,1,1", "*Matr", "0,0,0", "*Eign", "1", "*Damp", "2,0", "*Resp", "3,4,0,0,0,0,0,0", "*Modl", "0,0,1,0,0",
+           "*FlorName", "1,1,RF", "*FlorHeig", "1,1,1,350.0", "*FlorWeig",
+           "1,1," + Number(980.0 * f) + "," + Number(980.0 * f) + ",0.0", "*BaseWeig", Number(kBaseMass * 980.0 * f),
+           "*FramName", "1,1,1,X1", "*FramModl", "1,1,1,0,0", "*FrMaData", "1,1,1,1,1,1", "*FrElData",
+           "1,1,1,1,1,1,-1,1,1", "*FrElStif", "1,1,1,1,1," + Number(kMember * f), "*SwayStif",
+           "1,1,1," + Number(kSway * f), "*SwayRest",
+           "1,2,2,1" + (c.restFactor != 0.0 ? "," + Number(c.restFactor) : std::string()), "*SwayStep", "1,2,2,1",
+           "*RestName", "1,1,DEV", "*RestData", "1,1," + std::to_string(c.code) + Values(c.values), "*ModeDamp1",
+           "1,2,0.02", "*WaveData", "1,1,ELCENTRO,3,0.0,0.0,0.0,1.0,0.0", "*WaveTime", "1,0.0,4.0,0.01,1,0.0,4.0,0.01",
+           "*CaseWave", "1,1,1"})
+    t += l + "\r\n";
+  return t + CaseSections(c, "1,2,2", "*SwayInDi");
+}
+
 std::string Building(const DeviceCase& c) {
   if (c.y) return BuildingInY(c);
+  if (c.sway) return BuildingOnSway(c);
   const double f = c.tf ? 1.0 / kGravity : 1.0;
   const int storeys = c.between ? 2 : 1;
   const std::string n = std::to_string(storeys + 1);
@@ -454,7 +482,7 @@ std::string Building(const DeviceCase& c) {
 
 struct DeviceHistory {
   std::vector<double> u, F;
-  std::vector<double> periods;
+  std::vector<double> periods, allPeriods;
   std::vector<double> strainEnergy;   // of the energy table, per step (data force unit x m)
   std::vector<double> deviceDamping;  // the devices' matrix the eigenvalue program stored (superstructure)
 };
@@ -472,7 +500,9 @@ DeviceHistory RunDevice(const std::string& text, const std::string& history,
     for (const std::string& l : chain.Report()) ADD_FAILURE() << l;
     return h;
   }
-  h.periods = chain.ReadStore().periods;
+  const chaintest::Chain::Store store = chain.ReadStore();
+  h.periods = store.periods;
+  h.allPeriods = store.allPeriods;
   h.deviceDamping = chain.WithModelStore([](core::CoreState& state, const core::ModelCountTables&) {
     const int ld = state.limits(core::LIMIT_DOFS), n = state.dofs.superstructureOrder;
     std::vector<double> full(size_t(ld) * size_t(ld), 0.0), matrix;
@@ -485,9 +515,11 @@ DeviceHistory RunDevice(const std::string& text, const std::string& history,
   EXPECT_EQ(chain.Run(CHAIN_CSV_EXPORT, "'" + chain.data + "'", &out), 0) << out;
   for (const auto& row : chaintest::HistoryRows(chain.data + "/History(1)/Energy.csv", 0))
     h.strainEnergy.push_back(row[4]);
+  // A spring's table has no column of the element's own deformation.
+  const size_t column = history.rfind("Sw-", 0) == 0 ? 2 : 3;
   for (const auto& row : chaintest::HistoryRows(chain.data + "/History(1)/" + history, 1)) {
-    h.u.push_back(row[3]);
-    h.F.push_back(row[4]);
+    h.u.push_back(row[column]);
+    h.F.push_back(row[column + 1]);
   }
   return h;
 }
@@ -498,6 +530,7 @@ TEST_P(DeviceLaws, PrintedForcesFollowTheDeviceLaw) {
   const DeviceCase& c = GetParam();
   const DeviceHistory run = RunDevice(Building(c),
                                       c.y         ? "El-Y0102.csv"
+                                      : c.sway    ? "Sw-X02.csv"
                                       : c.between ? "El-X0103.csv"
                                                   : "El-X0102.csv",
                                       CaseCatalogues(c));
@@ -505,18 +538,26 @@ TEST_P(DeviceLaws, PrintedForcesFollowTheDeviceLaw) {
   ASSERT_EQ(run.F.size(), run.u.size());
   // The eigen analysis: the members and the device's elastic stiffness (masses of 1 kN s2/cm).
   const double f = c.tf ? 1.0 / kGravity : 1.0;
-  const std::vector<double> periods =
-      c.between ? chaintest::Periods({1.0, 1.0}, {2 * kMember + c.elastic, -kMember - c.elastic,
-                                                  -kMember - c.elastic, kMember + c.elastic})
-      : c.y     ? std::vector<double>{2.0 * M_PI * std::sqrt(1.0 / kMember),
-                                      2.0 * M_PI * std::sqrt(1.0 / (kMember + c.elastic))}
-                : std::vector<double>{2.0 * M_PI * std::sqrt(1.0 / (kMember + c.elastic))};
+  // A negative stiffness: the device's stiffness in the eigen analysis is not held.
+  const std::vector<double> periods = c.elastic < 0.0 ? run.periods : c.sway  ? std::vector<double>{2.0 * M_PI * std::sqrt(1.0 / kMember)}
+                                                                  : c.between ? chaintest::Periods({1.0, 1.0}, {2 * kMember + c.elastic, -kMember - c.elastic, -kMember - c.elastic, kMember + c.elastic})
+                                                                  : c.y       ? std::vector<double>{2.0 * M_PI * std::sqrt(1.0 / kMember), 2.0 * M_PI * std::sqrt(1.0 / (kMember + c.elastic))}
+                                                                              : std::vector<double>{2.0 * M_PI * std::sqrt(1.0 / (kMember + c.elastic))};
   ASSERT_EQ(run.periods.size(), periods.size());
   for (size_t i = 0; i < periods.size(); ++i)
     EXPECT_NEAR(run.periods[i], periods[i], 1e-5 * periods[i]) << "the eigenvalue analysis' stiffness of the device";
+  if (c.sway && c.elastic >= 0.0) {
+    // The whole structure: the floor and the base, the base held by both springs.
+    const std::vector<double> all = chaintest::Periods(
+        {1.0, kBaseMass}, {kMember, -kMember, -kMember, kMember + kSway + c.elastic});
+    ASSERT_EQ(run.allPeriods.size(), all.size());
+    for (size_t i = 0; i < all.size(); ++i)
+      EXPECT_NEAR(run.allPeriods[i], all[i], 1e-5 * all[i]) << "the eigenvalue analysis' stiffness of the device";
+  }
   if (c.damping >= 0.0) {
     ASSERT_EQ(run.deviceDamping.size(), 1u);
-    EXPECT_NEAR(run.deviceDamping[0], c.damping, 1e-9 * c.damping) << "the devices' matrix of the eigenvalue program";
+    // (To the eigen analysis' iteration of the first frequency for a device that depends on it.)
+    EXPECT_NEAR(run.deviceDamping[0], c.damping, 1e-6 * c.damping) << "the devices' matrix of the eigenvalue program";
   }
   Law law = c.law();
   double largest = 0.0;
@@ -531,13 +572,17 @@ TEST_P(DeviceLaws, PrintedForcesFollowTheDeviceLaw) {
     const double printed = c.paired && i > 0 ? 0.5 * (run.F[i] + run.F[i - 1]) : run.F[i];
     const double held = c.paired && i > 0 ? 0.5 * (expected + before) : expected;
     before = expected;
+    auto turns = [&](size_t k) {  // the motion turns at step k
+      return k >= 1 && k + 1 < run.u.size() && (run.u[k] - run.u[k - 1]) * (run.u[k + 1] - run.u[k]) <= 0.0;
+    };
+    if (!c.reversals && (turns(i - (i > 0 ? 1 : 0)) || turns(i) || (i > 1 && turns(i - 2)))) continue;
     if (std::fabs(printed - held) > c.tolerance * largest && ++wrong <= 5)
       ADD_FAILURE() << "step " << i + 1 << " at " << run.u[i] << ": printed " << printed << ", the law gives " << held;
   }
   EXPECT_EQ(wrong, 0) << "steps whose printed force is not the law's";
   // The strain energy: the member's and the device's work on the printed steps (trapezoid rule),
   // where the device's storey is the building's only moving one.
-  if (c.between) return;
+  if (c.between || c.sway) return;
   ASSERT_EQ(run.strainEnergy.size(), run.u.size());
   double work = 0.0, most = 0.0;
   for (size_t i = 1; i < run.u.size(); ++i) most = std::max(most, std::fabs(run.strainEnergy[i]));
@@ -931,11 +976,11 @@ const std::vector<double> k300Capped = {1, 8.0, 650.0, 3, 2, 1.2, 0.9, 1.1};
 // The eigen analysis takes a device's secant at the element's design amplitude: given to the
 // code-300 cases and to those named so.
 constexpr double kDesignAmplitude = 1.6;
-std::string CaseSections(const DeviceCase& c, const std::string& element) {
+std::string CaseSections(const DeviceCase& c, const std::string& element, const std::string& amplitudes) {
   const std::string name = c.name;
   const bool amplitude = c.code == 300 || c.code == 301 || name.find("AtAmplitude") != std::string::npos;
   return (c.code == 300 ? Hdk1Sections(kHdk1, 2) + Hdk1Sections(kHdk1Capped, 3) : std::string()) +
-         (amplitude ? "*FrElInDi\r\n" + element + "," + Number(kDesignAmplitude) + "\r\n" : std::string());
+         (amplitude ? amplitudes + "\r\n" + element + "," + Number(kDesignAmplitude) + "\r\n" : std::string());
 }
 
 std::vector<double> Tf(std::vector<double> values, std::initializer_list<size_t> forces) {
@@ -943,21 +988,283 @@ std::vector<double> Tf(std::vector<double> values, std::initializer_list<size_t>
   return values;
 }
 
+// The fifteen parameters of entries 1 and 2 of the viscous inertial devices. Entry 2 has a lighter
+// flywheel, a longer and thicker fluid and small constant forces, so that the storey moves; its
+// drive shares are none, so that its force does not turn on the sign of an acceleration that the
+// printed deformations give only roughly.
+const std::vector<double> kRow13001 = {0.01, 0.02, 0.005, 0.04, 0.1, 0.5, 0.004, 0.01, 80000.0, 0.1, 0.05, 1.0, 1.0, 10.0, 1000.0};
+const std::vector<double> kRow13001Light = {0.01, 0.02, 0.005, 0.04, 0.1, 5000.0, 0.004, 0.00005, 300000.0, 0.0, 0.0, 1.3, 0.8, 0.005, 0.00002};
 // Code 301 reads the same entry from its catalogue file.
 std::map<std::string, std::string> CaseCatalogues(const DeviceCase& c) {
   if (c.code == 13001) {
     // Entry 1 of the viscous inertial devices: the fifteen parameters of its law.
-    std::string row = "         1";
-    for (double v : {0.01, 0.02, 0.005, 0.04, 0.1, 0.5, 0.004, 0.01, 80000.0, 0.1, 0.05, 1.0, 1.0, 10.0, 1000.0}) {
-      char text[32];
-      std::snprintf(text, sizeof text, "%20.6f", v);
-      row += text;
+    std::string rows;
+    for (const auto* entry : {&kRow13001, &kRow13001Light}) {
+      rows += entry == &kRow13001 ? "         1" : "         2";
+      for (double v : *entry) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%20.6f", v);
+        rows += text;
+      }
+      rows += entry == &kRow13001 ? "RDT-1     \r\n" : "RDT-2     \r\n";
     }
-    return {{"RDT13001.KX5", row + "RDT-1     \r\n"}};
+    return {{"RDT13001.KX5", rows}};
   }
   if (c.code != 301) return {};
   return {{"BSHDRK01.KX5", "C Loop family catalogue of the test\r\n" + Hdk1Sections(kHdk1, 2)}};
 }
+
+// Code 3013 typed as: material, area factor 1, thickness, heating, temperature, area factor 2, rate
+// switch, amplitude switch, frequency source, period, series switch, support stiffness, angle, area
+// factor 3, count. A fractional layer whose stress carries the memory of its whole past, with its
+// coefficients shifted by its temperature, a rate stress beside it and a support spring behind it.
+struct Device3013 {
+  double U, G1, m2, m3, alpha, m5, m6, m7, m8, m9, m10;
+  double Aa, t, T0, Kb, cth;
+  int heating, rate, amplitude, series;
+  int m = 0, step = 1;
+  double kappa = 0.0;
+  std::vector<double> W;  // the weights of the window, W[k] for k = 1 ... m
+  // The layer's state.
+  double G, b, c, kr = 0.0, gamma = 0.0, tauf = 0.0, taua = 0.0, tau = 0.0, shift, fastest = 0.0, reference = 0.0, T,
+                 gmax = 0.0, Fprev = 0.0, sb = 0.0;
+  int flag = 0, rateState = 1;
+  // (strain, fractional stress), newest first: the wave's first step, at time 0, left the rest.
+  std::vector<std::pair<double, double>> window = {{0.0, 0.0}};
+  Device3013(const std::vector<double>& v, bool tf) {
+    U = tf ? 1.0 / kGravity : 1.0;
+    G1 = 3.92 * U, m2 = 0.000056, m3 = 2.1, alpha = 0.558, m5 = 14.1, m6 = 97.3, m7 = 0.124, m8 = -0.182;
+    m9 = 0.278 * U, m10 = 187.0 * U;
+    const double n = v[14];
+    Aa = n * v[1] * v[5] * v[13];
+    t = v[2];
+    T0 = v[4];
+    Kb = n * v[13] * v[11];
+    cth = std::cos(v[12] * M_PI / 180.0);
+    heating = static_cast<int>(v[3]), rate = static_cast<int>(v[6]), amplitude = static_cast<int>(v[7]);
+    series = static_cast<int>(v[10]);
+    T = T0;
+    shift = Shift(T0);
+    const double P = std::pow(shift, alpha);
+    G = G1, b = m2 * P, c = m3 * P;
+    m = std::min(static_cast<int>(10.0 / kDt) + 1, 5000);
+    // Gamma(2 - alpha) by Gauss's product to 10000 factors.
+    const double z = 2.0 - alpha;
+    double gam = 1.0 / z;
+    for (int k = 1; k <= 10000; ++k) gam *= k / (k + z);
+    gam *= std::pow(10000.0, z);
+    kappa = 1.0 / (std::pow(kDt, alpha) * gam);
+    const double beta = 1.0 - alpha;
+    W.assign(size_t(m) + 1, 0.0);
+    for (int k = 1; k < m; ++k)
+      W[size_t(k)] = kappa * (std::pow(k + 1.0, beta) - 2.0 * std::pow(k, beta) + std::pow(k - 1.0, beta));
+    W[size_t(m)] = kappa * (std::pow(m - 1.0, beta) - std::pow(m, beta) + beta * std::pow(m, -alpha));
+  }
+  double Shift(double temperature) const { return std::exp(-m5 * (temperature - 20.0) / (m6 + temperature - 20.0)); }
+  // Storage stiffness and damping coefficient at the circular frequency w, at the pre-check's
+  // temperature, projected along the element: what the eigen analysis takes.
+  std::pair<double, double> AtFrequency(double w) const {
+    const double P = std::pow(Shift(T0), alpha), bb = m2 * P, cc = m3 * P;
+    const double x = std::pow(w, alpha), y = std::pow(w, 2.0 * alpha), C = std::cos(alpha * M_PI / 2.0),
+                 S = std::sin(alpha * M_PI / 2.0);
+    const double num = 1.0 + (bb + cc) * x * C + bb * cc * y, D = 1.0 + 2.0 * bb * x * C + bb * bb * y;
+    const double K = G1 * num / D * Aa / t / 1000.0, eta = (cc - bb) * x * S / num, Cd = eta * K / w;
+    if (series != 1) return {K * cth * cth, Cd * cth * cth};
+    const double L = Cd * w, d = (K + Kb) * (K + Kb) + L * L;
+    return {Kb * (K * K + K * Kb + L * L) / d * cth * cth, Kb * Kb * Cd / d * cth * cth};
+  }
+  double operator()(double u) {
+    ++step;
+    const double beta = 1.0 - alpha;
+    double H = 0.0;
+    if (step >= 2) {
+      auto term = [&](size_t k) { return c * G * window[k - 1].first - b * window[k - 1].second; };
+      if (step - 1 <= m) {
+        for (int k = 1; k <= step - 2; ++k) H += term(size_t(k)) * W[size_t(k)];
+        const double s = step;
+        H += term(size_t(step - 1)) * kappa *
+             (std::pow(s - 2.0, beta) - std::pow(s - 1.0, beta) + beta * std::pow(s - 1.0, -alpha));
+      } else {
+        for (int k = 1; k <= m; ++k) H += term(size_t(k)) * W[size_t(k)];
+      }
+    }
+    const double ua = u * cth, FaPrev = Fprev / cth;
+    if (series == 1) {
+      const double den = b * kappa + 1.0, Kv = ((c * kappa + 1.0) / den * G + kr) * Aa / t;
+      const double Ks = 1.0 / (1.0 / Kv + 1.0 / (1000.0 * Kb)), rs = Ks / (1000.0 * Kb), rv = Ks / Kv;
+      const double Fe = FaPrev + (rv * Aa * (H / den - tauf - kr * gamma) + Ks * ua - rs * FaPrev) / 1000.0;
+      sb = Fe / Kb;
+    } else {
+      sb = 0.0;
+    }
+    double g = 0.0, tf = 0.0, ta = 0.0, Fa = 0.0, kr1 = kr, fastest1 = fastest, reference1 = reference;
+    int flag1 = flag, state1 = rateState;
+    for (int e = 1;; ++e) {
+      g = (ua - sb) / t;
+      tf = ((c * kappa + 1.0) * G * g + H) / (b * kappa + 1.0);
+      kr1 = kr, fastest1 = fastest, reference1 = reference, flag1 = flag, state1 = rateState, ta = taua;
+      if (rate == 0) {
+        ta = 0.0;
+      } else if (rate == 1) {
+        bool reversal = false;
+        if (g > gamma) {
+          reversal = flag1 == -1;
+          flag1 = 1;
+        } else if (g < gamma) {
+          reversal = flag1 == 1;
+          flag1 = -1;
+        }
+        const double r = shift * (g - gamma) / kDt;
+        if (r != 0.0) {
+          if (std::fabs(r) >= fastest1) {
+            fastest1 = std::fabs(r);
+            kr1 = m9 * std::min(std::fabs(std::fabs(r) - reference1), 100.0);
+            state1 = 2;
+          }
+          if (state1 == 1) {
+            ta = 0.0;
+          } else if (state1 == 2 && !reversal) {
+            ta += kr1 * (g - gamma);
+          } else if (state1 == 2 && std::fabs(g) > 0.05) {
+            reference1 = fastest1, state1 = 1, ta = 0.0;
+          }
+        }
+      }
+      Fa = (tf + ta) * Aa / 1000.0;
+      if (series != 1 || sb == 0.0 || e >= 51) break;
+      const double x = Fa / Kb;
+      if (std::fabs(x - sb) / std::fabs(sb) < 0.01) break;
+      sb += 0.01 * (x - sb);
+    }
+    window.insert(window.begin(), {g, tf});
+    if (window.size() > size_t(m)) window.pop_back();
+    const double tau1 = tf + ta, dE = 0.5 * (tau1 + tau) * (g - gamma);
+    if (heating == 1) T += dE / m10;
+    shift = Shift(T);
+    const double P = std::pow(shift, alpha);
+    b = m2 * P, c = m3 * P;
+    gmax = std::max(gmax, std::fabs(g));
+    if (amplitude == 1 && gmax >= 1.0 && T0 > 25.0) {
+      c *= 1.0 + m7 * (gmax - 1.0);
+      G = G1 * (1.0 + m8 * (gmax - 1.0));
+    }
+    kr = kr1, fastest = fastest1, reference = reference1, flag = flag1, rateState = state1;
+    gamma = g, tauf = tf, taua = ta, tau = tau1;
+    Fprev = Fa * cth;
+    return Fprev;
+  }
+};
+// The pre-check takes 1 for the material, the rate, amplitude and frequency switches, the count and
+// the second and third area factors left 0: of the switches only the heating and the series spring
+// can be typed off.
+std::vector<double> Taken3013(std::vector<double> v) {
+  for (size_t k : {0, 5, 6, 7, 8, 13, 14})
+    if (v[k] == 0.0) v[k] = 1.0;
+  return v;
+}
+const std::vector<double> k3013 = {1, 250.0, 0.5, 0, 22.0, 1.25, 1, 1, 1, 0.8, 0, 40.0, 15.0, 1.6, 2};
+const std::vector<double> k3013Heated = {1, 250.0, 0.5, 1, 22.0, 1.25, 1, 1, 2, 0.8, 0, 40.0, 15.0, 1.6, 2};
+const std::vector<double> k3013Left = {0, 250.0, 0.5, 0, 22.0, 0.0, 0, 0, 0, 0.8, 0, 40.0, 15.0, 0.0, 0};
+// Warmer than 25 degrees, so that strains beyond 1 soften the layer (a thicker one, whose strains
+// stay where its modulus is positive).
+const std::vector<double> k3013Amplitude = {1, 500.0, 1.0, 1, 28.0, 1.25, 1, 1, 1, 0.8, 0, 40.0, 15.0, 1.6, 2};
+const std::vector<double> k3013Series = {1, 250.0, 0.5, 0, 22.0, 1.25, 1, 1, 1, 0.8, 1, 40.0, 15.0, 1.6, 2};
+// The stiffness and damping coefficient the eigen analysis takes of one storey with the device
+// beside its member: at the structure's first circular frequency (a mass of 1), found as the eigen
+// analysis finds it, from the member alone to a change below 1e-9.
+std::pair<double, double> AtFirstFrequency3013(const std::vector<double>& v, bool tf) {
+  const Device3013 d(Taken3013(v), false);
+  double omega = std::sqrt(kMember), before = 0.0;
+  while (std::fabs(omega - before) > 1e-9) {
+    before = omega;
+    omega = std::sqrt(kMember + d.AtFrequency(omega).first);
+  }
+  return Device3013(Taken3013(v), tf).AtFrequency(omega);
+}
+Law Law3013(const std::vector<double>& v, bool tf) { return Device3013(Taken3013(v), tf); }
+
+// Code 3001, catalogue entry 13001 typed as: entry, series switch, series stiffness, temperature,
+// force scale, angle, multiplier, count; the entry's fifteen parameters from its catalogue row. A
+// viscous force of a shear-thinning fluid that tires with its work, two constant forces ramped in
+// by the rate, an inertial force, each shared between the two senses of drive.
+struct Device3001 {
+  std::array<double, 16> p{};  // p[1] ... p[15]
+  double T, Sf, c, Cn, ks;
+  bool series;
+  // The state: the element's last motion, the inner point behind the spring, the coefficients.
+  double up = 0.0, vp = 0.0, ap = 0.0, xsp = 0.0, vsp = 0.0, asp = 0.0, cs = 0.0, ct = 0.0, mass = 0.0, Fv = 0.0,
+         E = 0.0, r = 1.0;
+  struct Coefficients {
+    double secant, tangent, mass, Fv, E, r;
+  };
+  Device3001(const std::vector<double>& row, const std::vector<double>& v, bool tf) {
+    for (size_t k = 0; k < 15; ++k) p[k + 1] = row[k];
+    series = v[1] == 1.0;
+    T = v[3];
+    Sf = v[4] * (tf ? 1.0 / kGravity : 1.0);
+    c = std::cos(v[5] * M_PI / 180.0);
+    Cn = v[7] * v[6];
+    ks = c * v[2] * c * Cn;
+    const Coefficients start = At(0.0, 0.1, 0.0, 0.0, 0.0, 0.0, 1.0);
+    cs = start.secant * c * c * Cn, ct = start.tangent * c * c * Cn, mass = start.mass * c * c * Cn;
+  }
+  Coefficients At(double a, double v, double x, double xp, double Fvp, double Ep, double heat) const {
+    const double pi2 = 2.0 * M_PI, r4 = p[4] * 0.5, w = r4 * pi2 / p[2], g = p[3] * 0.5 * pi2 / p[2];
+    const double e = p[2] / (p[1] * 0.5 * pi2), E2 = 1.0 / e + e;
+    const double kA = 1.0 / ((1.0 - p[10] * E2 / (e * p[10] + 1.0)) - g * p[11]);
+    const double kB = 1.0 / (p[10] * E2 / (1.0 - e * p[10]) + 1.0 + g * p[11]);
+    const double nu = std::pow(1.02, 25.0 - T) * p[9], s1 = std::pow(nu, 0.276) * 0.000472,
+                 s2 = std::pow(nu, 0.081) * 0.308;
+    const double Rv = std::fabs(w * std::fabs(v) / p[7] * 10.0), A6 = r4 * pi2 * p[6] * 0.01;
+    const double fv = w * (nu / (std::pow(Rv, s2) * s1 + 1.0) * 1e-10) * (w * v / p[7] * 10.0) * A6 * heat;
+    const double Fa = w * 2.0 * 2.0 * M_PI * r4 * p[14], Fb = (p[8] * 0.5 * pi2 / p[2]) * p[12] * p[13];
+    const double ramp = v < -0.1 ? -1.0 : v > 0.1 ? 1.0 : v / 0.1;
+    const double m = (pi2 / p[2]) * (pi2 / p[2]) * ((p[5] * p[5] + p[4] * p[4]) * p[15] * 0.125 * 0.0001) * 100.0;
+    const double Fi = m * a, Fs = (Fa + Fb) * ramp;
+    const double k = Fi * fv >= 0.0 || std::fabs(Fi) <= std::fabs(Fs + fv) ? kA : kB;
+    Coefficients out{};
+    out.Fv = fv * Sf;
+    out.E = (Sf * fv + Fvp) * (x - xp) * 0.5 * 10.0 + Ep;
+    const double Ah = ((r4 + p[7]) * (r4 + p[7]) - r4 * r4) * M_PI * p[6] * 0.001;
+    const double cnu = nu <= 100000.0   ? 0.011
+                       : nu < 500000.0 ? 0.0122 * std::exp(-1.037e-06 * nu)
+                                       : 0.0073;
+    out.r = std::max(0.7, 1.0 / std::pow(1.0 + cnu * out.E / Ah, 0.394));
+    const double c0 = k * heat * w * w * nu * A6 * 1e-09, d4 = s1 * p[7] * std::pow(w / p[7] * 10.0, s2);
+    const double D = d4 * std::pow(std::fabs(v), s2) + p[7], Ff = (Fa + Fb) * k / std::max(std::fabs(v), 0.1);
+    out.secant = (c0 / D + Ff) * Sf;
+    out.tangent = ((c0 * D - c0 * d4 * s2 * std::pow(std::fabs(v), s2)) / (D * D) + (std::fabs(v) <= 0.1 ? Ff : 0.0)) * Sf;
+    out.mass = m * Sf;
+    return out;
+  }
+  double operator()(double u) {
+    const double v = 2.0 * (u - up) / kDt - vp, a = 2.0 * (v - vp) / kDt - ap;
+    double xs = 0.0, vs = 0.0, as = 0.0;
+    if (series) {
+      const double Keq = 2.0 * mass / kDt + ct, G = (2.0 * Keq / kDt) / ks + 1.0;
+      const double Q = (v - vp) * Keq + 2.0 * Keq * vsp;
+      const double d = ((Q - (ap - asp) * mass * 2.0) / G) / ks;
+      xs = xsp + d;
+      vs = 2.0 * d / kDt - vsp;
+      as = 4.0 * d / kDt / kDt - 4.0 * vsp / kDt - asp;
+    }
+    const double ar = c * (a - as), vr = c * (v - vs), xr = c * (u - xs);
+    const Coefficients k = At(ar, vr, xr, c * (up - xsp), Fv, E, r);
+    const double F = (k.secant * vr + k.mass * ar) * c * Cn;
+    cs = k.secant * c * c * Cn, ct = k.tangent * c * c * Cn, mass = k.mass * c * c * Cn;
+    Fv = k.Fv, E = k.E, r = k.r;
+    up = u, vp = v, ap = a, xsp = xs, vsp = vs, asp = as;
+    return F;
+  }
+};
+
+// Entry 2 typed as: entry, series switch, series stiffness, temperature, force scale, angle,
+// multiplier, count. The devices' matrix of the eigenvalue program, which passes no step, holds
+// the tangent damping at a rate of 0.1.
+const std::vector<double> k13001 = {2, 0, 0.0, 22.0, 3.0, 10.0, 1.5, 2};
+const std::vector<double> k13001Cold = {2, 0, 0.0, 10.0, 2.5, 25.0, 1.2, 3};
+const std::vector<double> k13001Series = {2, 1, 8000.0, 18.0, 3.0, 10.0, 1.5, 2};
+Law Law3001(const std::vector<double>& v, bool tf) { return Device3001(kRow13001Light, v, tf); }
 
 const DeviceCase kCases[] = {
     {"Code91", 91, k91Plain, false, 0.0, [] { return Law(Device91(k91Plain)); }, Device91(k91Plain).Elastic()},
@@ -1094,6 +1401,52 @@ const DeviceCase kCases[] = {
      Device300(kHdk1Capped, k300Capped, false).Stiffness(kDesignAmplitude)},
     {"Code300InY", 300, k300, false, 0.0, [] { return Law(Device300(kHdk1, k300, false)); },
      Device300(kHdk1, k300, false).Stiffness(kDesignAmplitude), false, false, 2e-3, true},
+    // The fractional layer in more than one setting; its stiffness in the eigen analysis is that
+    // at the first frequency, held here only where the storey is the building's one.
+    {"Code3013", 3013, k3013, false, 0.0, [] { return Law3013(k3013, false); }, AtFirstFrequency3013(k3013, false).first,
+     false, false, 2e-3, false, AtFirstFrequency3013(k3013, false).second},
+    {"Code3013ValuesLeftZero", 3013, k3013Left, false, 0.0, [] { return Law3013(k3013Left, false); },
+     AtFirstFrequency3013(k3013Left, false).first, false, false, 2e-3, false,
+     AtFirstFrequency3013(k3013Left, false).second},
+    {"Code3013HeatedInTf", 3013, k3013Heated, true, 0.0, [] { return Law3013(k3013Heated, true); },
+     AtFirstFrequency3013(k3013Heated, false).first, false, false, 2e-3, false,
+     AtFirstFrequency3013(k3013Heated, true).second},
+    {"Code3013StrainAmplitude", 3013, k3013Amplitude, false, 0.0, [] { return Law3013(k3013Amplitude, false); },
+     AtFirstFrequency3013(k3013Amplitude, false).first},
+    {"Code3013InSeries", 3013, k3013Series, false, 0.0, [] { return Law3013(k3013Series, false); },
+     AtFirstFrequency3013(k3013Series, false).first, false, false, 2e-3, false,
+     AtFirstFrequency3013(k3013Series, false).second},
+    {"Code3013InY", 3013, k3013Heated, false, 0.0, [] { return Law3013(k3013Heated, false); }, -1.0, false, false, 2e-3,
+     true},
+    {"Code3013BetweenFloorsInTf", 3013, k3013Amplitude, true, 0.0, [] { return Law3013(k3013Amplitude, true); }, -1.0,
+     true},
+    // The viscous inertial device of the catalogue's entry 2, in more than one setting: its
+    // rate is the printed deformations' second difference, held to their last digits.
+    {"Code13001", 13001, k13001, false, 0.0, [] { return Law3001(k13001, false); }, 0.0, false, true, 5e-3, false,
+     Device3001(kRow13001Light, k13001, false).ct, false, false},
+    {"Code13001ColdInTf", 13001, k13001Cold, true, 0.0, [] { return Law3001(k13001Cold, true); }, 0.0, false, true,
+     5e-3, false, Device3001(kRow13001Light, k13001Cold, true).ct, false, false},
+    {"Code13001InSeries", 13001, k13001Series, false, 0.0, [] { return Law3001(k13001Series, false); }, 0.0, false,
+     true, 5e-3, false, -1.0, false, false},
+    {"Code13001InY", 13001, k13001, false, 0.0, [] { return Law3001(k13001, false); }, 0.0, false, true, 5e-3, true,
+     -1.0, false, false},
+    {"Code13001BetweenFloorsInTf", 13001, k13001Series, true, 0.0, [] { return Law3001(k13001Series, true); }, 0.0,
+     true, true, 5e-3, false, -1.0, false, false},
+    // On a sway spring under the base.
+    {"Code91OnSway", 91, k91Every, false, 0.0, [] { return Law(Device91(k91Every)); }, Device91(k91Every).Elastic(),
+     false, false, 2e-3, false, -1.0, true},
+    {"Code92OnSwayInTf", 92, Tf(k92, {0, 1, 3, 4, 6}), true, 0.0, [] { return Law(Device92(Tf(k92, {0, 1, 3, 4, 6}))); },
+     200.0, false, false, 2e-3, false, -1.0, true},
+    {"Code3013OnSway", 3013, k3013Series, false, 0.0, [] { return Law3013(k3013Series, false); }, -1.0, false, false,
+     2e-3, false, -1.0, true},
+    {"Code13001OnSwayInTf", 13001, k13001Series, true, 0.0, [] { return Law3001(k13001Series, true); }, 0.0, false,
+     true, 5e-3, false, -1.0, true, false},
+    {"Code4005OnSway", 4005, k4005, false, 0.0, [] { return Law(Device4005(k4005)); }, k4005Equivalent, false, false,
+     2e-3, false, -1.0, true},
+    {"Code5001OnSwayInTf", 5001, Tf(k5001Slip, {0, 4, 6, 8, 9}), true, 0.0,
+     [] { return Law(Chain5001(Tf(k5001Slip, {0, 4, 6, 8, 9}))); }, 0.0, false, false, 2e-3, false, -1.0, true},
+    {"Code300OnSway", 300, k300, false, 0.0, [] { return Law(Device300(kHdk1, k300, false)); },
+     Device300(kHdk1, k300, false).Stiffness(kDesignAmplitude), false, false, 2e-3, false, -1.0, true},
 };
 // clang-format on
 
