@@ -378,6 +378,9 @@ struct DeviceCase {
   // Not held at the steps next to a reversal: a fluid whose force there turns on a rate that the
   // printed deformations give only to their last digits.
   bool reversals = true;
+  // The number of shear springs of a multi-shear-spring element beside the storey's one, of which
+  // the device is the definition (0: the device is a frame element).
+  int springs = 0;
 };
 
 std::ostream& operator<<(std::ostream& out, const DeviceCase& c) { return out << c.name; }
@@ -440,8 +443,29 @@ std::string BuildingOnSway(const DeviceCase& c) {
   return t + CaseSections(c, "1,2,2", "*SwayInDi");
 }
 
+// One floor of 980 kN moving in X on two multi-shear-spring elements down to the ground: the first
+// a linear one of 150 kN/cm, the second of the device of definition 1 on its shear springs, under El
+// Centro NS in X.
+std::string BuildingOnShearSprings(const DeviceCase& c) {
+  const double f = c.tf ? 1.0 / kGravity : 1.0;
+  std::string t;
+  for (const std::string& l : std::initializer_list<std::string>{
+           "*Titl", "1,Device on shear springs", "*Unit", c.tf ? "1" : "0", "*Disp", "1,0,0,0,0,0,0,0", "*Flor", "1",
+           "*MuSS", "2", "*MuSSShSp", "1,1,2", "2,2," + std::to_string(c.springs), "*Rest", "1", "*Wave", "1", "*Grop",
+           "1", "*Case", "1,1,1", "*Matr", "0,0,0", "*Eign", "1", "*Damp", "2,0", "*Resp", "3,4,0,0,0,0,0,0", "*Modl",
+           "0,0,1,0,0", "*FlorName", "1,1,RF", "*FlorHeig", "1,1,1,350.0", "*FlorWeig",
+           "1,1," + Number(980.0 * f) + "," + Number(980.0 * f) + ",0.0", "*MuSSData", "1,2,1,0,1,2", "*MuSSCord",
+           "1,2,0.0,0,0,0.0,0.0", "*MuSSType", "1,2,0,0", "*MuSSStif", "1,1," + Number(kMember * f), "*MuSSRest",
+           "2,2,1", "*MuSSStep", "2,2,1", "*RestName", "1,1,DEV", "*RestData",
+           "1,1," + std::to_string(c.code) + Values(c.values), "*ModeDamp1", "1,1,0.02", "*WaveData",
+           "1,1,ELCENTRO,3,0.0,0.0,0.0,1.0,0.0", "*WaveTime", "1,0.0,4.0,0.01,1,0.0,4.0,0.01", "*CaseWave", "1,1,1"})
+    t += l + "\r\n";
+  return t;
+}
+
 std::string Building(const DeviceCase& c) {
   if (c.y) return BuildingInY(c);
+  if (c.springs > 0) return BuildingOnShearSprings(c);
   if (c.sway) return BuildingOnSway(c);
   const double f = c.tf ? 1.0 / kGravity : 1.0;
   const int storeys = c.between ? 2 : 1;
@@ -516,7 +540,7 @@ DeviceHistory RunDevice(const std::string& text, const std::string& history,
   for (const auto& row : chaintest::HistoryRows(chain.data + "/History(1)/Energy.csv", 0))
     h.strainEnergy.push_back(row[4]);
   // A spring's table has no column of the element's own deformation.
-  const size_t column = history.rfind("Sw-", 0) == 0 ? 2 : 3;
+  const size_t column = history.rfind("Sw-", 0) == 0 || history.rfind("Fm-", 0) == 0 ? 2 : 3;
   for (const auto& row : chaintest::HistoryRows(chain.data + "/History(1)/" + history, 1)) {
     h.u.push_back(row[column]);
     h.F.push_back(row[column + 1]);
@@ -529,10 +553,11 @@ class DeviceLaws : public testing::TestWithParam<DeviceCase> {};
 TEST_P(DeviceLaws, PrintedForcesFollowTheDeviceLaw) {
   const DeviceCase& c = GetParam();
   const DeviceHistory run = RunDevice(Building(c),
-                                      c.y         ? "El-Y0102.csv"
-                                      : c.sway    ? "Sw-X02.csv"
-                                      : c.between ? "El-X0103.csv"
-                                                  : "El-X0102.csv",
+                                      c.y             ? "El-Y0102.csv"
+                                      : c.sway        ? "Sw-X02.csv"
+                                      : c.springs > 0 ? "Fm-002.csv"
+                                      : c.between     ? "El-X0103.csv"
+                                                      : "El-X0102.csv",
                                       CaseCatalogues(c));
   ASSERT_GT(run.u.size(), 300u);
   ASSERT_EQ(run.F.size(), run.u.size());
@@ -582,7 +607,7 @@ TEST_P(DeviceLaws, PrintedForcesFollowTheDeviceLaw) {
   EXPECT_EQ(wrong, 0) << "steps whose printed force is not the law's";
   // The strain energy: the member's and the device's work on the printed steps (trapezoid rule),
   // where the device's storey is the building's only moving one.
-  if (c.between || c.sway) return;
+  if (c.between || c.sway || c.springs > 0) return;
   ASSERT_EQ(run.strainEnergy.size(), run.u.size());
   double work = 0.0, most = 0.0;
   for (size_t i = 1; i < run.u.size(); ++i) most = std::max(most, std::fabs(run.strainEnergy[i]));
@@ -1266,6 +1291,59 @@ const std::vector<double> k13001Cold = {2, 0, 0.0, 10.0, 2.5, 25.0, 1.2, 3};
 const std::vector<double> k13001Series = {2, 1, 8000.0, 18.0, 3.0, 10.0, 1.5, 2};
 Law Law3001(const std::vector<double>& v, bool tf) { return Device3001(kRow13001Light, v, tf); }
 
+// A device spread over the n shear springs of a multi-shear-spring element moving in X alone: spring
+// j at (j - 1) pi / n from X sees the element's deformation along it and gives its force back along
+// X. The spread value of each spring: the element's value times `share` (by the sums S1 of the
+// springs' sines and S2 of their squared sines) for the values named, the element's value for the
+// others.
+struct ShearSprings {
+  std::vector<Law> springs;
+  std::vector<double> c;
+  double operator()(double x) {
+    double F = 0.0;
+    for (size_t j = 0; j < springs.size(); ++j) F += springs[j](x * c[j]) * c[j];
+    return F;
+  }
+};
+using Share = std::function<double(double, double)>;
+template <class Device>
+Law OnShearSprings(int n, const std::vector<double>& v, const std::vector<std::pair<size_t, Share>>& spread) {
+  double S1 = 0.0, S2 = 0.0;
+  for (int j = 0; j < n; ++j) {
+    const double theta = j * M_PI / n;
+    S1 += std::sin(theta);
+    S2 += std::sin(theta) * std::sin(theta);
+  }
+  std::vector<double> each = v;
+  for (const auto& [k, share] : spread) each[k] = share(S1, S2) * v[k];
+  ShearSprings set;
+  for (int j = 0; j < n; ++j) {
+    set.springs.push_back(Device(each));
+    set.c.push_back(std::cos(j * M_PI / n));
+  }
+  return set;
+}
+// Code 4005 spreads its lengths and velocities (its first length, linear velocity, divisor and last
+// value) by S2 / S1 and its stiffness coefficient, which makes its forces, by 1 / S1: the springs
+// together then give the element the device's stiffness and viscous force in any direction, with
+// any number of springs. Code 4000 spreads its three coefficients by 1 / S2.
+Law Device4005OnSprings(int n, const std::vector<double>& v) {
+  const Share length = [](double S1, double S2) { return S2 / S1; };
+  return OnShearSprings<Device4005>(n, v,
+                                    {{0, length},
+                                     {1, [](double S1, double) { return 1.0 / S1; }},
+                                     {9, length},
+                                     {10, length},
+                                     {11, length}});
+}
+struct Device4000Values : Device4000 {
+  explicit Device4000Values(const std::vector<double>& v) : Device4000{v[0], v[1]} {}
+};
+Law Device4000OnSprings(int n, const std::vector<double>& v) {
+  const Share stiffness = [](double, double S2) { return 1.0 / S2; };
+  return OnShearSprings<Device4000Values>(n, v, {{0, stiffness}, {1, stiffness}, {2, stiffness}});
+}
+
 const DeviceCase kCases[] = {
     {"Code91", 91, k91Plain, false, 0.0, [] { return Law(Device91(k91Plain)); }, Device91(k91Plain).Elastic()},
     {"Code91EveryValue", 91, k91Every, false, 0.0, [] { return Law(Device91(k91Every)); }, Device91(k91Every).Elastic()},
@@ -1441,6 +1519,13 @@ const DeviceCase kCases[] = {
      2e-3, false, -1.0, true},
     {"Code13001OnSwayInTf", 13001, k13001Series, true, 0.0, [] { return Law3001(k13001Series, true); }, 0.0, false,
      true, 5e-3, false, -1.0, true, false},
+    // On the shear springs of a multi-shear-spring element.
+    {"Code4000OnThreeShearSprings", 4000, {35.0, 4.0, 60.0}, false, 0.0,
+     [] { return Device4000OnSprings(3, {35.0, 4.0, 60.0}); }, -1.0, false, false, 2e-3, false, -1.0, false, true, 3},
+    {"Code4005OnThreeShearSprings", 4005, k4005, false, 0.0, [] { return Device4005OnSprings(3, k4005); }, -1.0, false,
+     false, 2e-3, false, -1.0, false, true, 3},
+    {"Code4005OnFourShearSpringsInTf", 4005, Tf(k4005, {1}), true, 0.0,
+     [] { return Device4005OnSprings(4, Tf(k4005, {1})); }, -1.0, false, false, 2e-3, false, -1.0, false, true, 4},
     {"Code4005OnSway", 4005, k4005, false, 0.0, [] { return Law(Device4005(k4005)); }, k4005Equivalent, false, false,
      2e-3, false, -1.0, true},
     {"Code5001OnSwayInTf", 5001, Tf(k5001Slip, {0, 4, 6, 8, 9}), true, 0.0,
