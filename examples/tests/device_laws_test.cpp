@@ -1519,13 +1519,15 @@ const DeviceCase kCases[] = {
      2e-3, false, -1.0, true},
     {"Code13001OnSwayInTf", 13001, k13001Series, true, 0.0, [] { return Law3001(k13001Series, true); }, 0.0, false,
      true, 5e-3, false, -1.0, true, false},
-    // On the shear springs of a multi-shear-spring element.
+    // On the shear springs of a multi-shear-spring element: the element lends the eigen analysis the
+    // device's own values in X.
     {"Code4000OnThreeShearSprings", 4000, {35.0, 4.0, 60.0}, false, 0.0,
-     [] { return Device4000OnSprings(3, {35.0, 4.0, 60.0}); }, -1.0, false, false, 2e-3, false, -1.0, false, true, 3},
-    {"Code4005OnThreeShearSprings", 4005, k4005, false, 0.0, [] { return Device4005OnSprings(3, k4005); }, -1.0, false,
-     false, 2e-3, false, -1.0, false, true, 3},
+     [] { return Device4000OnSprings(3, {35.0, 4.0, 60.0}); }, 60.0, false, false, 2e-3, false, 4.0, false, true, 3},
+    {"Code4005OnThreeShearSprings", 4005, k4005, false, 0.0, [] { return Device4005OnSprings(3, k4005); },
+     k4005Equivalent, false, false, 2e-3, false, k4005Velocity, false, true, 3},
     {"Code4005OnFourShearSpringsInTf", 4005, Tf(k4005, {1}), true, 0.0,
-     [] { return Device4005OnSprings(4, Tf(k4005, {1})); }, -1.0, false, false, 2e-3, false, -1.0, false, true, 4},
+     [] { return Device4005OnSprings(4, Tf(k4005, {1})); }, k4005Equivalent, false, false, 2e-3, false,
+     k4005Velocity / kGravity, false, true, 4},
     {"Code4005OnSway", 4005, k4005, false, 0.0, [] { return Law(Device4005(k4005)); }, k4005Equivalent, false, false,
      2e-3, false, -1.0, true},
     {"Code5001OnSwayInTf", 5001, Tf(k5001Slip, {0, 4, 6, 8, 9}), true, 0.0,
