@@ -460,7 +460,7 @@ std::string BuildingOnShearSprings(const DeviceCase& c) {
            "1,1," + std::to_string(c.code) + Values(c.values), "*ModeDamp1", "1,1,0.02", "*WaveData",
            "1,1,ELCENTRO,3,0.0,0.0,0.0,1.0,0.0", "*WaveTime", "1,0.0,4.0,0.01,1,0.0,4.0,0.01", "*CaseWave", "1,1,1"})
     t += l + "\r\n";
-  return t;
+  return t + CaseSections(c, "2,2", "*MuSSInDi");
 }
 
 std::string Building(const DeviceCase& c) {
@@ -1005,7 +1005,9 @@ std::string CaseSections(const DeviceCase& c, const std::string& element, const 
   const std::string name = c.name;
   const bool amplitude = c.code == 300 || c.code == 301 || name.find("AtAmplitude") != std::string::npos;
   return (c.code == 300 ? Hdk1Sections(kHdk1, 2) + Hdk1Sections(kHdk1Capped, 3) : std::string()) +
-         (amplitude ? amplitudes + "\r\n" + element + "," + Number(kDesignAmplitude) + "\r\n" : std::string());
+         (amplitude ? amplitudes + "\r\n" + element + "," + Number(kDesignAmplitude) +
+                          (amplitudes == "*MuSSInDi" ? ",0.0" : "") + "\r\n"
+                    : std::string());
 }
 
 std::vector<double> Tf(std::vector<double> values, std::initializer_list<size_t> forces) {
@@ -1336,6 +1338,34 @@ Law Device4005OnSprings(int n, const std::vector<double>& v) {
                                      {10, length},
                                      {11, length}});
 }
+// Code 300 spreads its height as a length (by S2 / S1) and its area per unit as a force (by 1 / S1).
+template <bool tf>
+struct Device300Entry : Device300 {
+  explicit Device300Entry(const std::vector<double>& v) : Device300(kHdk1, v, tf) {}
+};
+template <bool tf>
+Law Device300OnSprings(int n, const std::vector<double>& v) {
+  return OnShearSprings<Device300Entry<tf>>(
+      n, v, {{1, [](double S1, double S2) { return S2 / S1; }}, {2, [](double S1, double) { return 1.0 / S1; }}});
+}
+// The secant the eigen analysis takes of the element at the design amplitude in X: every spring's
+// skeleton secant at its share of the amplitude, along X.
+double Device300OnSpringsAtAmplitude(int n, const std::vector<double>& v) {
+  double S1 = 0.0, S2 = 0.0, K = 0.0;
+  for (int j = 0; j < n; ++j) {
+    S1 += std::sin(j * M_PI / n);
+    S2 += std::sin(j * M_PI / n) * std::sin(j * M_PI / n);
+  }
+  std::vector<double> each = v;
+  each[1] *= S2 / S1;
+  each[2] /= S1;
+  const Device300 spring(kHdk1, each, false);
+  for (int j = 0; j < n; ++j) {
+    const double c = std::cos(j * M_PI / n);
+    K += spring.Stiffness(kDesignAmplitude * c) * c * c;
+  }
+  return K;
+}
 struct Device4000Values : Device4000 {
   explicit Device4000Values(const std::vector<double>& v) : Device4000{v[0], v[1]} {}
 };
@@ -1528,6 +1558,12 @@ const DeviceCase kCases[] = {
     {"Code4005OnFourShearSpringsInTf", 4005, Tf(k4005, {1}), true, 0.0,
      [] { return Device4005OnSprings(4, Tf(k4005, {1})); }, k4005Equivalent, false, false, 2e-3, false,
      k4005Velocity / kGravity, false, true, 4},
+    {"Code300OnThreeShearSprings", 300, k300, false, 0.0, [] { return Device300OnSprings<false>(3, k300); },
+     Device300OnSpringsAtAmplitude(3, k300), false,
+     false, 2e-3, false, -1.0, false, true, 3},
+    {"Code300OnFourShearSpringsInTf", 300, k300, true, 0.0, [] { return Device300OnSprings<true>(4, k300); },
+     Device300OnSpringsAtAmplitude(4, k300),
+     false, false, 2e-3, false, -1.0, false, true, 4},
     {"Code4005OnSway", 4005, k4005, false, 0.0, [] { return Law(Device4005(k4005)); }, k4005Equivalent, false, false,
      2e-3, false, -1.0, true},
     {"Code5001OnSwayInTf", 5001, Tf(k5001Slip, {0, 4, 6, 8, 9}), true, 0.0,
