@@ -1374,6 +1374,217 @@ Law Device4000OnSprings(int n, const std::vector<double>& v) {
   return OnShearSprings<Device4000Values>(n, v, {{0, stiffness}, {1, stiffness}, {2, stiffness}});
 }
 
+// Code 3011 typed as: variant (3), area per unit, height, area count, temperature, material scale,
+// series switch, series stiffness, angle, multiplier, multiplier count. A hysteretic stress of
+// Menegotto-Pinto branches that remember their peaks beside a fractional stress over the last 3000
+// strains, its viscosity shifted by the strain amplitude reached.
+struct Device3011 {
+  double unit, P, T, A, h, M, cth, tf;
+  double K1s, K2s, Rs, Fs, K1u, Ru, P1, G0, alpha, C1, C2, C3, C4, P2, beta, aT1;
+  int I[11] = {0, 0, 0, 0, -1, 1, 0, 0, 1, 0, 0};  // I[1] ... I[10]
+  std::map<int, double> o;                         // the real state by its field number
+  std::vector<double> window;                      // the strains, newest first
+  int step = 0;
+  Device3011(const std::vector<double>& v, bool tfUnits) {
+    unit = tfUnits ? 1.0 / kGravity : 1.0;
+    P = v[5] * unit;
+    T = v[4], A = v[3] * v[1], h = v[2], M = v[10] * v[9], cth = std::cos(v[8] * M_PI / 180.0);
+    K1s = 20.3 * P, K2s = 0.28 * P, Rs = 0.998, Fs = 0.4 * P, K1u = 20.3 * P, Ru = 0.998;
+    P1 = 0.0001928 * P, G0 = 902.5, alpha = 0.279, C1 = -15.44, C2 = -195.9, C3 = 14.75, C4 = 6.205;
+    P2 = 0.0878 * P, beta = 0.4496;
+    tf = 1.0 + (T - 20.0) * -0.02;
+    aT1 = std::exp(-((T - 20.0) * C1) / ((C2 + T) - 20.0));
+    for (int f : {21, 22, 26, 27, 31, 32, 33, 34, 35, 36, 39, 40, 41, 52, 54, 55, 56, 57, 58, 59, 60, 71, 72, 73, 74})
+      o[f] = 0.0;
+    o[23] = K1s, o[24] = K2s, o[25] = Rs, o[29] = Fs, o[30] = tf;
+    o[37] = -K2s, o[38] = -Fs, o[61] = K2s, o[62] = Fs;
+    o[51] = G0 * std::pow(aT1, alpha) * std::pow(aT2(0.5), alpha);
+    o[53] = P2 * std::pow(aT1 * aT2(0.5), beta);
+    // The wave's first step, at time 0, at rest.
+    (*this)(0.0);
+  }
+  double aT2(double m) const { return std::exp(-((m - 1.0) * C3) / ((m + C4) - 1.0)); }
+  static double Branch(double K1in, double K2in, double R, double scale, double x0, double F0, double Ft, double x) {
+    const double K1 = scale * K1in, K2 = scale * K2in, xr = (Ft - F0) / K1 + x0, d = xr - x0;
+    const double xi = d != 0.0 ? std::fabs((x - x0) / d) : 0.0;
+    return F0 + (x - x0) * (K2 + (K1 - K2) / std::pow(1.0 + std::pow(xi, R), 1.0 / R));
+  }
+  double Target(double x) const { return 0.15 * P * std::max(0.0, 1.0 - x / (0.3 * P)); }
+  // The second stiffnesses of the branches and the stress that moves the viscosity to its second
+  // mode are laws of the stress in data of kN: data of tf take them at the same stress, so that
+  // a building answers alike in both.
+  double QA(double stress) const {
+    const double x = std::min(stress / unit, 0.96 / 0.82);
+    return unit * (0.76 - 0.96 * x + 0.41 * x * x);
+  }
+  double QB(double stress) const {
+    const double x = std::min(stress / unit, 0.49 / 0.48);
+    return unit * (0.49 - 0.49 * x + 0.24 * x * x);
+  }
+  double Skeleton(double x) const { return Branch(K1s, K2s, Rs, tf, 0.0, 0.0, Fs, x); }
+  double Current(double x) const { return Branch(o.at(23), o.at(24), o.at(25), tf, o.at(26), o.at(27), o.at(29), x); }
+  double Hysteresis(double g) {
+    const double go = o[21], to = o[22];
+    if (g > go) {
+      I[2] = I[1] == -1 ? 1 : 0, I[1] = 1;
+    } else if (g < go) {
+      I[2] = I[1] == 1 ? -1 : 0, I[1] = -1;
+    } else {
+      I[2] = 0;
+    }
+    o[30] = tf;
+    const double Amp = std::max(-o[33], o[31]);
+    if (I[3] != 0 && I[2] != 0) {
+      const int s = I[3];
+      const double x0 = go, F0 = to, a = std::fabs(F0);
+      o[26] = x0, o[27] = F0, o[23] = K1u, o[25] = Ru;
+      const bool down = I[2] == -1;
+      o[29] = down ? -Target(a) : Target(a);
+      // The peak branch of the other side: its start, stress, second stiffness, target and state.
+      const int pS = down ? 35 : 39, pF = down ? 36 : 40, pK = down ? 37 : 61, pB = down ? 38 : 62;
+      const int saved = down ? I[4] : I[5], sign = down ? -1 : 1;
+      auto follow = [&] {
+        o[24] = o[pK], o[29] = o[pB];
+        if (down && x0 > o[31]) o[29] = -Target(a);
+        if (!down && x0 < o[33]) o[29] = Target(a);
+        I[3] = saved, I[7] = 1;
+      };
+      auto set = [&](double K2, int state) { o[24] = K2, I[3] = state, I[7] = 0; };
+      // Mirror the strain and the stresses for an upward reversal.
+      const int ss = -sign * s;  // the old state as seen going down
+      const double X0 = -sign * x0;
+      const bool beyond = -sign * F0 < -sign * o[pF];  // F0 < F0p going down, F0 > F0n going up
+      auto g = [&] { return Branch(o[23], o[pK], o[25], tf, o[pS], o[pF], o[pB], x0); };
+      if (ss == 1) {
+        set(QB(a), sign * 4);
+      } else if (((ss == 2 || ss == 3) && X0 >= Amp) || ((ss == 4 || ss == 5) && X0 >= 1.05 * Amp)) {
+        if (beyond) {
+          follow();
+        } else {
+          set(QA(a), sign * 2);
+        }
+      } else if (((ss == 4 || ss == 5) && X0 <= Amp) || ((ss == 2 || ss == 3) && X0 <= 0.95 * Amp)) {
+        if (beyond && -sign * F0 < -sign * g()) {
+          follow();
+        } else if (a > 0.0) {
+          set(QB(a), sign * 4);
+        } else {
+          set(QA(a), sign * 2);
+        }
+      } else {
+        const bool off = !beyond || -sign * g() <= -sign * F0;
+        if (off) {
+          if (a > 0.0) {
+            if (ss == 2 || ss == 3) {
+              o[24] = (QA(a) - QB(a)) * (std::fabs(x0) / Amp - 0.95) / 0.05 + QB(a), I[3] = sign * 3;
+            } else if (ss == 4 || ss == 5) {
+              o[24] = (QA(a) - QB(a)) * (std::fabs(x0) / Amp - 1.0) / 0.05 + QB(a), I[3] = sign * 5;
+            }
+            I[7] = 0;
+          } else {
+            set(QA(a), sign * 2);
+          }
+        } else {
+          follow();
+        }
+      }
+    }
+    if (I[2] != 0) I[6] = 0;
+    const double x0 = o[26], F0 = o[27];
+    if (x0 > o[31] && F0 > o[36]) o[35] = x0, o[36] = F0, o[37] = o[24], o[38] = o[29], I[4] = I[3];
+    if (x0 < o[33] && F0 < o[40]) o[39] = x0, o[40] = F0, o[61] = o[24], o[62] = o[29], I[5] = I[3];
+    o[31] = std::max(o[31], x0), o[32] = std::max(o[32], F0), o[33] = std::min(o[33], x0), o[34] = std::min(o[34], F0);
+    double tau = 0.0;
+    if (I[3] == 0 && std::fabs(g) <= 0.001) {
+      tau = Current(0.001) * g / 0.001;
+    } else if (I[1] == 1) {
+      if (I[3] == 0) I[3] = 1;
+      tau = Current(g);
+      if (o[39] < o[26] && I[5] >= 2 && I[3] != 1 && I[7] == 0) {
+        const double p = Branch(o[23], o[61], o[25], tf, o[39], o[40], o[62], g);
+        if (p < tau && to < p) o[24] = o[61], o[29] = o[62], o[26] = o[39], o[27] = o[40], I[3] = I[5], tau = p;
+      }
+      if (g >= 0.0) {
+        const double sk = Skeleton(g);
+        if (tau < sk) I[6] = 1;
+        if (I[6] == 1 && tau > sk)
+          o[23] = K1s, o[24] = K2s, o[25] = Rs, o[26] = 0.0, o[27] = 0.0, o[29] = Fs, I[7] = 1, tau = sk;
+      }
+    } else if (I[1] == -1) {
+      if (I[3] == 0) I[3] = -1;
+      tau = Current(g);
+      if (o[26] < o[35] && I[4] <= -2 && I[3] != -1 && I[7] == 0) {
+        const double p = Branch(o[23], o[37], o[25], tf, o[35], o[36], o[38], g);
+        if (p > tau && to > p) o[24] = o[37], o[29] = o[38], o[26] = o[35], o[27] = o[36], I[3] = I[4], tau = p;
+      }
+      if (g <= 0.0) {
+        const double sk = Skeleton(g);
+        if (tau > sk) I[6] = 1;
+        if (I[6] == 1 && tau < sk)
+          o[23] = K1s, o[24] = K2s, o[25] = Rs, o[26] = 0.0, o[27] = 0.0, o[29] = Fs, I[7] = 1, tau = sk;
+      }
+    }
+    return tau;
+  }
+  double Fractional(double g) {
+    const double gp = o[54], v = (g - gp) / kDt;
+    const double tauf = v * o[53] + (o[51] / std::pow(kDt, alpha) + 1.0) * P1 * g + o[52];
+    int rg = 0, rt = 0;
+    if (g > gp) {
+      rg = I[9] == -1 ? 1 : 0, I[9] = 1;
+    } else if (g < gp) {
+      rg = I[9] == 1 ? -1 : 0, I[9] = -1;
+    }
+    if (tauf > 0.0) {
+      rt = I[10] == -1 ? 1 : 0, I[10] = 1;
+    } else if (tauf < 0.0) {
+      rt = I[10] == 1 ? -1 : 0, I[10] = -1;
+    }
+    o[57] = std::max(o[57], std::fabs(g)), o[60] = std::min(o[60], g), o[59] = std::max(o[59], g);
+    const int mode = I[8];
+    const double m = mode == 1 ? 0.5 : mode == 2 ? std::max(0.5, (o[59] - o[60]) * 0.5) : std::max(0.5, (o[71] - o[72]) * 0.5);
+    o[51] = G0 * std::pow(aT1, alpha) * std::pow(aT2(m), alpha);
+    const int n = std::min(3000, step);
+    window.insert(window.begin(), g);
+    if (window.size() > size_t(n)) window.resize(size_t(n));
+    double w = std::pow(kDt, -alpha), sum = 0.0;
+    for (int j = 1; j <= n; ++j) {
+      w *= ((j - 1) - alpha) / j;
+      sum += w * window[size_t(j - 1)];
+    }
+    o[52] = P1 * o[51] * sum;
+    if (rt != 0) o[74] = gp;
+    double r1 = 1.0, r2 = 1.0;
+    if (mode != 1) {
+      r1 = std::max(0.0, std::fabs(g) / o[58] - 1.0);
+      if (o[57] >= 0.2) r1 += (o[57] - 0.2) / 1.8;
+      r1 = std::min(r1, 1.0);
+      r2 = std::fabs(o[74]) > 0.0 ? std::min(1.0, std::fabs(g / o[74])) : 1.0;
+    }
+    o[53] = r1 * r2 * P2 * std::pow(aT1 * aT2(m), beta) * std::pow(std::max(std::fabs(v), 1.0), beta - 1.0);
+    if (rg != 0) {
+      o[56] = gp, o[72] = std::min(o[72], gp), o[71] = std::max(o[71], gp), o[58] = std::max(o[58], std::fabs(gp));
+      if (I[8] == 1 && o[73] > 0.1 * unit) I[8] = 2;
+      if (I[8] == 2 && (o[59] - o[60]) * 0.5 > 0.5) I[8] = 3;
+    }
+    o[73] = std::max(o[73], std::fabs(tauf));
+    o[54] = g, o[55] = tauf;
+    return tauf;
+  }
+  double operator()(double u) {
+    ++step;
+    const double g = cth * u / h;
+    const double th = Hysteresis(g);
+    o[21] = g, o[22] = th;
+    const double tauf = Fractional(g);
+    return (th + tauf) * A / 10.0 * cth * M;
+  }
+};
+// clang-format off
+const std::vector<double> k3011 = {3, 40.0, 0.8, 2, 24.0, 1.3, 0, 0.0, 12.0, 1.25, 2};
+const std::vector<double> k3011Cold = {3, 40.0, 0.8, 3, 12.0, 1.1, 0, 0.0, 20.0, 1.1, 2};
+// clang-format on
+
 const DeviceCase kCases[] = {
     {"Code91", 91, k91Plain, false, 0.0, [] { return Law(Device91(k91Plain)); }, Device91(k91Plain).Elastic()},
     {"Code91EveryValue", 91, k91Every, false, 0.0, [] { return Law(Device91(k91Every)); }, Device91(k91Every).Elastic()},
@@ -1383,10 +1594,8 @@ const DeviceCase kCases[] = {
      Device91(k91AnchorSeries).Elastic()},
     {"Code91ValuesLeftZero", 91, k91Left, false, 0.0, [] { return Law(Device91(k91Taken)); },
      Device91(k91Taken).Elastic()},
-    {"Code93StrengthLeftZero", 93, {3.5, 0.0}, false, 60.0, [] { return Law(Device92(Code93As92(3.5, 1.96, 60.0, 1.0))); },
-     (190.5 + 95.3) * 1.96 * 60.0 / 350.0},
-    {"Code93StrengthLeftZeroInTf", 93, {3.5, 0.0}, true, 60.0,
-     [] { return Law(Device92(Code93As92(3.5, 1.96, 60.0, 1.0 / kGravity))); }, (190.5 + 95.3) * 1.96 * 60.0 / 350.0},
+    {"Code93StrengthLeftZero", 93, {3.5, 0.0}, false, 60.0, [] { return Law(Device92(Code93As92(3.5, 1.96, 60.0, 1.0))); }, (190.5 + 95.3) * 1.96 * 60.0 / 350.0},
+    {"Code93StrengthLeftZeroInTf", 93, {3.5, 0.0}, true, 60.0, [] { return Law(Device92(Code93As92(3.5, 1.96, 60.0, 1.0 / kGravity))); }, (190.5 + 95.3) * 1.96 * 60.0 / 350.0},
     {"Code4005ValuesLeftZero", 4005, k4005Left, false, 0.0, [] { return Law(Device4005(k4005Taken)); },
      300.0 * 0.047 / 0.1},
     {"Code5001ValuesLeftZero", 5001, k5001Left, false, 0.0, [] { return Law(Chain5001(k5001Taken)); }, 0.0},
@@ -1394,13 +1603,9 @@ const DeviceCase kCases[] = {
     {"Code92InTf", 92, Tf(k92, {0, 1, 3, 4, 6}), true, 0.0, [] { return Law(Device92(Tf(k92, {0, 1, 3, 4, 6}))); },
      200.0},
     {"Code92Hardening", 92, k92Hardening, false, 0.0, [] { return Law(Device92(k92Hardening)); }, 195.0},
-    {"Code93", 93, {3.5, 120.0}, false, 1.3, [] { return Law(Device92(Code93As92(3.5, 120.0, 1.3, 1.0))); },
-     (190.5 + 95.3) * 120.0 * 1.3 / 350.0},
-    {"Code93InTf", 93, {3.5, 120.0}, true, 1.3,
-     [] { return Law(Device92(Code93As92(3.5, 120.0, 1.3, 1.0 / kGravity))); },
-     (190.5 + 95.3) * 120.0 * 1.3 / 350.0},
-    {"Code4000", 4000, {35.0, 4.0, 60.0}, false, 0.0, [] { return Law(Device4000{35.0, 4.0}); }, 60.0,
-     false, false, 2e-3, false, 4.0},
+    {"Code93", 93, {3.5, 120.0}, false, 1.3, [] { return Law(Device92(Code93As92(3.5, 120.0, 1.3, 1.0))); }, (190.5 + 95.3) * 120.0 * 1.3 / 350.0},
+    {"Code93InTf", 93, {3.5, 120.0}, true, 1.3, [] { return Law(Device92(Code93As92(3.5, 120.0, 1.3, 1.0 / kGravity))); }, (190.5 + 95.3) * 120.0 * 1.3 / 350.0},
+    {"Code4000", 4000, {35.0, 4.0, 60.0}, false, 0.0, [] { return Law(Device4000{35.0, 4.0}); }, 60.0, false, false, 2e-3, false, 4.0},
     {"Code4000InTf", 4000, Tf({35.0, 4.0, 60.0}, {0, 1, 2}), true, 0.0,
      [] { return Law(Device4000{35.0 / kGravity, 4.0 / kGravity}); }, 60.0, false, false, 2e-3, false, 4.0 / kGravity},
     {"Code4005", 4005, k4005, false, 0.0, [] { return Law(Device4005(k4005)); }, k4005Equivalent,
@@ -1433,8 +1638,7 @@ const DeviceCase kCases[] = {
     // In a Y frame.
     {"Code91InY", 91, k91Every, false, 0.0, [] { return Law(Device91(k91Every)); }, Device91(k91Every).Elastic(), false,
      false, 2e-3, true},
-    {"Code93InY", 93, {3.5, 120.0}, true, 1.3, [] { return Law(Device92(Code93As92(3.5, 120.0, 1.3, 1.0 / kGravity))); },
-     (190.5 + 95.3) * 120.0 * 1.3 / 350.0, false, false, 2e-3, true},
+    {"Code93InY", 93, {3.5, 120.0}, true, 1.3, [] { return Law(Device92(Code93As92(3.5, 120.0, 1.3, 1.0 / kGravity))); }, (190.5 + 95.3) * 120.0 * 1.3 / 350.0, false, false, 2e-3, true},
     {"Code4005InY", 4005, k4005, false, 0.0, [] { return Law(Device4005(k4005)); }, k4005Equivalent, false, false, 2e-3,
      true},
     {"Code5001InY", 5001, k5001Slip, false, 0.0, [] { return Law(Chain5001(k5001Slip)); }, 0.0, false, false, 2e-3,
@@ -1457,9 +1661,7 @@ const DeviceCase kCases[] = {
        return Law(chain);
      },
      0.0},
-    {"Code2000", 2000, {3, 300.0, 5.0, 150.0, 1.5, 60.0, 12.0, 0.0, 0.0, 0.0, 0.0, 0, 0, 0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0},
-     false, 0.0,
-     [] {
+    {"Code2000", 2000, {3, 300.0, 5.0, 150.0, 1.5, 60.0, 12.0, 0.0, 0.0, 0.0, 0.0, 0, 0, 0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0}, false, 0.0, [] {
        // Three springs, each in series with its dashpot, side by side.
        std::vector<Device5001> terms = {{300.0, 5.0, 0.0}, {150.0, 1.5, 0.0}, {60.0, 12.0, 0.0}};
        return Law([terms](double u) mutable {
@@ -1470,111 +1672,65 @@ const DeviceCase kCases[] = {
      },
      0.0},
     {"Code1130", 1130, Pair(400.0, 6.0), false, 0.0, [] { return Law(Device5001{400.0, 6.0, 0.0}); }, 0.0},
-    {"Code5001Rigid", 5001, k5001Rigid, false, 0.0, [] { return Law(Chain5001(k5001Rigid)); }, 0.0,
-     false, true, 2e-3, false, Assembly5001(k5001Rigid)},
+    {"Code5001Rigid", 5001, k5001Rigid, false, 0.0, [] { return Law(Chain5001(k5001Rigid)); }, 0.0, false, true, 2e-3, false, Assembly5001(k5001Rigid)},
     // Between two floors.
-    {"Code91BetweenFloors", 91, k91Every, false, 0.0, [] { return Law(Device91(k91Every)); },
-     Device91(k91Every).Elastic(), true},
-    {"Code92BetweenFloorsInTf", 92, Tf(k92, {0, 1, 3, 4, 6}), true, 0.0,
-     [] { return Law(Device92(Tf(k92, {0, 1, 3, 4, 6}))); }, 200.0, true},
-    {"Code4000BetweenFloors", 4000, {35.0, 4.0, 60.0}, false, 0.0, [] { return Law(Device4000{35.0, 4.0}); }, 60.0,
-     true},
+    {"Code91BetweenFloors", 91, k91Every, false, 0.0, [] { return Law(Device91(k91Every)); }, Device91(k91Every).Elastic(), true},
+    {"Code92BetweenFloorsInTf", 92, Tf(k92, {0, 1, 3, 4, 6}), true, 0.0, [] { return Law(Device92(Tf(k92, {0, 1, 3, 4, 6}))); }, 200.0, true},
+    {"Code4000BetweenFloors", 4000, {35.0, 4.0, 60.0}, false, 0.0, [] { return Law(Device4000{35.0, 4.0}); }, 60.0, true},
     {"Code4005BetweenFloors", 4005, k4005, false, 0.0, [] { return Law(Device4005(k4005)); }, k4005Equivalent, true},
     {"Code5001BetweenFloors", 5001, k5001Support, false, 0.0, [] { return Law(Chain5001(k5001Support)); }, 0.0, true},
-    {"Code5001InTf", 5001, Tf(k5001Both, {0, 4, 6, 8, 9}), true, 0.0,
-     [] { return Law(Chain5001(Tf(k5001Both, {0, 4, 6, 8, 9}))); }, 0.0, false, false, 2e-3, false,
-     Assembly5001(Tf(k5001Both, {0, 4, 6, 8, 9}))},
-    {"Code301", 301, k300, false, 0.0, [] { return Law(Device300(kHdk1, k300, false)); },
-     Device300(kHdk1, k300, false).Stiffness(kDesignAmplitude)},
-    {"Code301InTf", 301, k300, true, 0.0, [] { return Law(Device300(kHdk1, k300, true)); },
-     Device300(kHdk1, k300, false).Stiffness(kDesignAmplitude)},
+    {"Code5001InTf", 5001, Tf(k5001Both, {0, 4, 6, 8, 9}), true, 0.0, [] { return Law(Chain5001(Tf(k5001Both, {0, 4, 6, 8, 9}))); }, 0.0, false, false, 2e-3, false, Assembly5001(Tf(k5001Both, {0, 4, 6, 8, 9}))},
+    {"Code301", 301, k300, false, 0.0, [] { return Law(Device300(kHdk1, k300, false)); }, Device300(kHdk1, k300, false).Stiffness(kDesignAmplitude)},
+    {"Code301InTf", 301, k300, true, 0.0, [] { return Law(Device300(kHdk1, k300, true)); }, Device300(kHdk1, k300, false).Stiffness(kDesignAmplitude)},
     // At a design amplitude beyond the first break.
-    {"Code91AtAmplitude", 91, k91Every, false, 0.0, [] { return Law(Device91(k91Every)); },
-     Device91(k91Every).AtAmplitude(kDesignAmplitude)},
-    {"Code91AtAmplitudeInY", 91, Tf(k91Every, {0, 1, 3, 5, 8}), true, 0.0,
-     [] { return Law(Device91(Tf(k91Every, {0, 1, 3, 5, 8}))); }, Device91(k91Every).AtAmplitude(kDesignAmplitude),
-     false, false, 2e-3, true},
-    {"Code92AtAmplitude", 92, k92, false, 0.0, [] { return Law(Device92(k92)); },
-     Device92(k92).AtAmplitude(kDesignAmplitude)},
-    {"Code92AtAmplitudeBetweenFloorsInTf", 92, Tf(k92, {0, 1, 3, 4, 6}), true, 0.0,
-     [] { return Law(Device92(Tf(k92, {0, 1, 3, 4, 6}))); }, Device92(k92).AtAmplitude(kDesignAmplitude), true},
+    {"Code91AtAmplitude", 91, k91Every, false, 0.0, [] { return Law(Device91(k91Every)); }, Device91(k91Every).AtAmplitude(kDesignAmplitude)},
+    {"Code91AtAmplitudeInY", 91, Tf(k91Every, {0, 1, 3, 5, 8}), true, 0.0, [] { return Law(Device91(Tf(k91Every, {0, 1, 3, 5, 8}))); }, Device91(k91Every).AtAmplitude(kDesignAmplitude), false, false, 2e-3, true},
+    {"Code92AtAmplitude", 92, k92, false, 0.0, [] { return Law(Device92(k92)); }, Device92(k92).AtAmplitude(kDesignAmplitude)},
+    {"Code92AtAmplitudeBetweenFloorsInTf", 92, Tf(k92, {0, 1, 3, 4, 6}), true, 0.0, [] { return Law(Device92(Tf(k92, {0, 1, 3, 4, 6}))); }, Device92(k92).AtAmplitude(kDesignAmplitude), true},
     // An entry of the input's loop sections.
-    {"Code300", 300, k300, false, 0.0, [] { return Law(Device300(kHdk1, k300, false)); },
-     Device300(kHdk1, k300, false).Stiffness(kDesignAmplitude), false, false, 2e-3, false},
-    {"Code300InTf", 300, k300, true, 0.0, [] { return Law(Device300(kHdk1, k300, true)); },
-     Device300(kHdk1, k300, false).Stiffness(kDesignAmplitude), false, false, 2e-3, false},
-    {"Code300BetweenFloors", 300, k300, false, 0.0, [] { return Law(Device300(kHdk1, k300, false)); },
-     Device300(kHdk1, k300, false).Stiffness(kDesignAmplitude), true, false, 2e-3, false},
-    {"Code300CorrectedAcrossZero", 300, k300Capped, false, 0.0, [] { return Law(Device300(kHdk1Capped, k300Capped, false)); },
-     Device300(kHdk1Capped, k300Capped, false).Stiffness(kDesignAmplitude)},
-    {"Code300InY", 300, k300, false, 0.0, [] { return Law(Device300(kHdk1, k300, false)); },
-     Device300(kHdk1, k300, false).Stiffness(kDesignAmplitude), false, false, 2e-3, true},
+    {"Code300", 300, k300, false, 0.0, [] { return Law(Device300(kHdk1, k300, false)); }, Device300(kHdk1, k300, false).Stiffness(kDesignAmplitude), false, false, 2e-3, false},
+    {"Code300InTf", 300, k300, true, 0.0, [] { return Law(Device300(kHdk1, k300, true)); }, Device300(kHdk1, k300, false).Stiffness(kDesignAmplitude), false, false, 2e-3, false},
+    {"Code300BetweenFloors", 300, k300, false, 0.0, [] { return Law(Device300(kHdk1, k300, false)); }, Device300(kHdk1, k300, false).Stiffness(kDesignAmplitude), true, false, 2e-3, false},
+    {"Code300CorrectedAcrossZero", 300, k300Capped, false, 0.0, [] { return Law(Device300(kHdk1Capped, k300Capped, false)); }, Device300(kHdk1Capped, k300Capped, false).Stiffness(kDesignAmplitude)},
+    {"Code300InY", 300, k300, false, 0.0, [] { return Law(Device300(kHdk1, k300, false)); }, Device300(kHdk1, k300, false).Stiffness(kDesignAmplitude), false, false, 2e-3, true},
     // The fractional layer in more than one setting; its stiffness in the eigen analysis is that
     // at the first frequency, held here only where the storey is the building's one.
-    {"Code3013", 3013, k3013, false, 0.0, [] { return Law3013(k3013, false); }, AtFirstFrequency3013(k3013, false).first,
-     false, false, 2e-3, false, AtFirstFrequency3013(k3013, false).second},
-    {"Code3013ValuesLeftZero", 3013, k3013Left, false, 0.0, [] { return Law3013(k3013Left, false); },
-     AtFirstFrequency3013(k3013Left, false).first, false, false, 2e-3, false,
-     AtFirstFrequency3013(k3013Left, false).second},
-    {"Code3013HeatedInTf", 3013, k3013Heated, true, 0.0, [] { return Law3013(k3013Heated, true); },
-     AtFirstFrequency3013(k3013Heated, false).first, false, false, 2e-3, false,
-     AtFirstFrequency3013(k3013Heated, true).second},
-    {"Code3013StrainAmplitude", 3013, k3013Amplitude, false, 0.0, [] { return Law3013(k3013Amplitude, false); },
-     AtFirstFrequency3013(k3013Amplitude, false).first},
-    {"Code3013InSeries", 3013, k3013Series, false, 0.0, [] { return Law3013(k3013Series, false); },
-     AtFirstFrequency3013(k3013Series, false).first, false, false, 2e-3, false,
-     AtFirstFrequency3013(k3013Series, false).second},
-    {"Code3013InY", 3013, k3013Heated, false, 0.0, [] { return Law3013(k3013Heated, false); }, -1.0, false, false, 2e-3,
-     true},
-    {"Code3013BetweenFloorsInTf", 3013, k3013Amplitude, true, 0.0, [] { return Law3013(k3013Amplitude, true); }, -1.0,
-     true},
+    {"Code3013", 3013, k3013, false, 0.0, [] { return Law3013(k3013, false); }, AtFirstFrequency3013(k3013, false).first, false, false, 2e-3, false, AtFirstFrequency3013(k3013, false).second},
+    {"Code3013ValuesLeftZero", 3013, k3013Left, false, 0.0, [] { return Law3013(k3013Left, false); }, AtFirstFrequency3013(k3013Left, false).first, false, false, 2e-3, false, AtFirstFrequency3013(k3013Left, false).second},
+    {"Code3013HeatedInTf", 3013, k3013Heated, true, 0.0, [] { return Law3013(k3013Heated, true); }, AtFirstFrequency3013(k3013Heated, false).first, false, false, 2e-3, false, AtFirstFrequency3013(k3013Heated, true).second},
+    {"Code3013StrainAmplitude", 3013, k3013Amplitude, false, 0.0, [] { return Law3013(k3013Amplitude, false); }, AtFirstFrequency3013(k3013Amplitude, false).first},
+    {"Code3013InSeries", 3013, k3013Series, false, 0.0, [] { return Law3013(k3013Series, false); }, AtFirstFrequency3013(k3013Series, false).first, false, false, 2e-3, false, AtFirstFrequency3013(k3013Series, false).second},
+    {"Code3013InY", 3013, k3013Heated, false, 0.0, [] { return Law3013(k3013Heated, false); }, -1.0, false, false, 2e-3, true},
+    {"Code3013BetweenFloorsInTf", 3013, k3013Amplitude, true, 0.0, [] { return Law3013(k3013Amplitude, true); }, -1.0, true},
     // The viscous inertial device of the catalogue's entry 2, in more than one setting: its
     // rate is the printed deformations' second difference, held to their last digits.
-    {"Code13001", 13001, k13001, false, 0.0, [] { return Law3001(k13001, false); }, 0.0, false, true, 5e-3, false,
-     Device3001(kRow13001Light, k13001, false).ct, false, false},
-    {"Code13001ColdInTf", 13001, k13001Cold, true, 0.0, [] { return Law3001(k13001Cold, true); }, 0.0, false, true,
-     5e-3, false, Device3001(kRow13001Light, k13001Cold, true).ct, false, false},
-    {"Code13001InSeries", 13001, k13001Series, false, 0.0, [] { return Law3001(k13001Series, false); }, 0.0, false,
-     true, 5e-3, false, -1.0, false, false},
-    {"Code13001InY", 13001, k13001, false, 0.0, [] { return Law3001(k13001, false); }, 0.0, false, true, 5e-3, true,
-     -1.0, false, false},
-    {"Code13001BetweenFloorsInTf", 13001, k13001Series, true, 0.0, [] { return Law3001(k13001Series, true); }, 0.0,
-     true, true, 5e-3, false, -1.0, false, false},
+    {"Code13001", 13001, k13001, false, 0.0, [] { return Law3001(k13001, false); }, 0.0, false, true, 5e-3, false, Device3001(kRow13001Light, k13001, false).ct, false, false},
+    {"Code13001ColdInTf", 13001, k13001Cold, true, 0.0, [] { return Law3001(k13001Cold, true); }, 0.0, false, true, 5e-3, false, Device3001(kRow13001Light, k13001Cold, true).ct, false, false},
+    {"Code13001InSeries", 13001, k13001Series, false, 0.0, [] { return Law3001(k13001Series, false); }, 0.0, false, true, 5e-3, false, -1.0, false, false},
+    {"Code13001InY", 13001, k13001, false, 0.0, [] { return Law3001(k13001, false); }, 0.0, false, true, 5e-3, true, -1.0, false, false},
+    {"Code13001BetweenFloorsInTf", 13001, k13001Series, true, 0.0, [] { return Law3001(k13001Series, true); }, 0.0, true, true, 5e-3, false, -1.0, false, false},
+    // The hysteretic fractional device.
+    {"Code3011", 3011, k3011, false, 0.0, [] { return Law(Device3011(k3011, false)); }, 0.0},
+    {"Code3011Cold", 3011, k3011Cold, false, 0.0, [] { return Law(Device3011(k3011Cold, false)); }, 0.0},
+    {"Code3011InTf", 3011, k3011, true, 0.0, [] { return Law(Device3011(k3011, true)); }, 0.0},
+    {"Code3011ColdInTf", 3011, k3011Cold, true, 0.0, [] { return Law(Device3011(k3011Cold, true)); }, 0.0},
     // On a sway spring under the base.
-    {"Code91OnSway", 91, k91Every, false, 0.0, [] { return Law(Device91(k91Every)); }, Device91(k91Every).Elastic(),
-     false, false, 2e-3, false, -1.0, true},
-    {"Code92OnSwayInTf", 92, Tf(k92, {0, 1, 3, 4, 6}), true, 0.0, [] { return Law(Device92(Tf(k92, {0, 1, 3, 4, 6}))); },
-     200.0, false, false, 2e-3, false, -1.0, true},
-    {"Code3013OnSway", 3013, k3013Series, false, 0.0, [] { return Law3013(k3013Series, false); }, -1.0, false, false,
-     2e-3, false, -1.0, true},
-    {"Code13001OnSwayInTf", 13001, k13001Series, true, 0.0, [] { return Law3001(k13001Series, true); }, 0.0, false,
-     true, 5e-3, false, -1.0, true, false},
+    {"Code91OnSway", 91, k91Every, false, 0.0, [] { return Law(Device91(k91Every)); }, Device91(k91Every).Elastic(), false, false, 2e-3, false, -1.0, true},
+    {"Code92OnSwayInTf", 92, Tf(k92, {0, 1, 3, 4, 6}), true, 0.0, [] { return Law(Device92(Tf(k92, {0, 1, 3, 4, 6}))); }, 200.0, false, false, 2e-3, false, -1.0, true},
+    {"Code3013OnSway", 3013, k3013Series, false, 0.0, [] { return Law3013(k3013Series, false); }, -1.0, false, false, 2e-3, false, -1.0, true},
+    {"Code13001OnSwayInTf", 13001, k13001Series, true, 0.0, [] { return Law3001(k13001Series, true); }, 0.0, false, true, 5e-3, false, -1.0, true, false},
     // On the shear springs of a multi-shear-spring element: the element lends the eigen analysis the
     // device's own values in X.
-    {"Code4000OnThreeShearSprings", 4000, {35.0, 4.0, 60.0}, false, 0.0,
-     [] { return Device4000OnSprings(3, {35.0, 4.0, 60.0}); }, 60.0, false, false, 2e-3, false, 4.0, false, true, 3},
-    {"Code4005OnThreeShearSprings", 4005, k4005, false, 0.0, [] { return Device4005OnSprings(3, k4005); },
-     k4005Equivalent, false, false, 2e-3, false, k4005Velocity, false, true, 3},
-    {"Code4005OnFourShearSpringsInTf", 4005, Tf(k4005, {1}), true, 0.0,
-     [] { return Device4005OnSprings(4, Tf(k4005, {1})); }, k4005Equivalent, false, false, 2e-3, false,
-     k4005Velocity / kGravity, false, true, 4},
-    {"Code300OnThreeShearSprings", 300, k300, false, 0.0, [] { return Device300OnSprings<false>(3, k300); },
-     Device300OnSpringsAtAmplitude(3, k300), false,
-     false, 2e-3, false, -1.0, false, true, 3},
-    {"Code300OnFourShearSpringsInTf", 300, k300, true, 0.0, [] { return Device300OnSprings<true>(4, k300); },
-     Device300OnSpringsAtAmplitude(4, k300),
-     false, false, 2e-3, false, -1.0, false, true, 4},
-    {"Code91AtAmplitudeOnSwayInTf", 91, Tf(k91Every, {0, 1, 3, 5, 8}), true, 0.0,
-     [] { return Law(Device91(Tf(k91Every, {0, 1, 3, 5, 8}))); }, Device91(k91Every).AtAmplitude(kDesignAmplitude),
-     false, false, 2e-3, false, -1.0, true},
-    {"Code92AtAmplitudeOnSway", 92, k92, false, 0.0, [] { return Law(Device92(k92)); },
-     Device92(k92).AtAmplitude(kDesignAmplitude), false, false, 2e-3, false, -1.0, true},
-    {"Code4005OnSway", 4005, k4005, false, 0.0, [] { return Law(Device4005(k4005)); }, k4005Equivalent, false, false,
-     2e-3, false, -1.0, true},
-    {"Code5001OnSwayInTf", 5001, Tf(k5001Slip, {0, 4, 6, 8, 9}), true, 0.0,
-     [] { return Law(Chain5001(Tf(k5001Slip, {0, 4, 6, 8, 9}))); }, 0.0, false, false, 2e-3, false, -1.0, true},
-    {"Code300OnSway", 300, k300, false, 0.0, [] { return Law(Device300(kHdk1, k300, false)); },
-     Device300(kHdk1, k300, false).Stiffness(kDesignAmplitude), false, false, 2e-3, false, -1.0, true},
+    {"Code4000OnThreeShearSprings", 4000, {35.0, 4.0, 60.0}, false, 0.0, [] { return Device4000OnSprings(3, {35.0, 4.0, 60.0}); }, 60.0, false, false, 2e-3, false, 4.0, false, true, 3},
+    {"Code4005OnThreeShearSprings", 4005, k4005, false, 0.0, [] { return Device4005OnSprings(3, k4005); }, k4005Equivalent, false, false, 2e-3, false, k4005Velocity, false, true, 3},
+    {"Code4005OnFourShearSpringsInTf", 4005, Tf(k4005, {1}), true, 0.0, [] { return Device4005OnSprings(4, Tf(k4005, {1})); }, k4005Equivalent, false, false, 2e-3, false, k4005Velocity / kGravity, false, true, 4},
+    {"Code300OnThreeShearSprings", 300, k300, false, 0.0, [] { return Device300OnSprings<false>(3, k300); }, Device300OnSpringsAtAmplitude(3, k300), false, false, 2e-3, false, -1.0, false, true, 3},
+    {"Code300OnFourShearSpringsInTf", 300, k300, true, 0.0, [] { return Device300OnSprings<true>(4, k300); }, Device300OnSpringsAtAmplitude(4, k300), false, false, 2e-3, false, -1.0, false, true, 4},
+    {"Code91AtAmplitudeOnSwayInTf", 91, Tf(k91Every, {0, 1, 3, 5, 8}), true, 0.0, [] { return Law(Device91(Tf(k91Every, {0, 1, 3, 5, 8}))); }, Device91(k91Every).AtAmplitude(kDesignAmplitude), false, false, 2e-3, false, -1.0, true},
+    {"Code92AtAmplitudeOnSway", 92, k92, false, 0.0, [] { return Law(Device92(k92)); }, Device92(k92).AtAmplitude(kDesignAmplitude), false, false, 2e-3, false, -1.0, true},
+    {"Code4005OnSway", 4005, k4005, false, 0.0, [] { return Law(Device4005(k4005)); }, k4005Equivalent, false, false, 2e-3, false, -1.0, true},
+    {"Code5001OnSwayInTf", 5001, Tf(k5001Slip, {0, 4, 6, 8, 9}), true, 0.0, [] { return Law(Chain5001(Tf(k5001Slip, {0, 4, 6, 8, 9}))); }, 0.0, false, false, 2e-3, false, -1.0, true},
+    {"Code300OnSway", 300, k300, false, 0.0, [] { return Law(Device300(kHdk1, k300, false)); }, Device300(kHdk1, k300, false).Stiffness(kDesignAmplitude), false, false, 2e-3, false, -1.0, true},
 };
 // clang-format on
 
