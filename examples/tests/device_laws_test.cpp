@@ -1379,7 +1379,8 @@ Law Device4000OnSprings(int n, const std::vector<double>& v) {
 // Menegotto-Pinto branches that remember their peaks beside a fractional stress over the last 3000
 // strains, its viscosity shifted by the strain amplitude reached.
 struct Device3011 {
-  double unit, P, T, A, h, M, cth, tf;
+  double unit, P, T, A, h, M, cth, tf, Ks;
+  bool series;
   double K1s, K2s, Rs, Fs, K1u, Ru, P1, G0, alpha, C1, C2, C3, C4, P2, beta, aT1;
   int I[11] = {0, 0, 0, 0, -1, 1, 0, 0, 1, 0, 0};  // I[1] ... I[10]
   std::map<int, double> o;                         // the real state by its field number
@@ -1389,6 +1390,7 @@ struct Device3011 {
     unit = tfUnits ? 1.0 / kGravity : 1.0;
     P = v[5] * unit;
     T = v[4], A = v[3] * v[1], h = v[2], M = v[10] * v[9], cth = std::cos(v[8] * M_PI / 180.0);
+    series = v[6] == 1.0, Ks = v[7];
     K1s = 20.3 * P, K2s = 0.28 * P, Rs = 0.998, Fs = 0.4 * P, K1u = 20.3 * P, Ru = 0.998;
     P1 = 0.0001928 * P, G0 = 902.5, alpha = 0.279, C1 = -15.44, C2 = -195.9, C3 = 14.75, C4 = 6.205;
     P2 = 0.0878 * P, beta = 0.4496;
@@ -1400,6 +1402,7 @@ struct Device3011 {
     o[37] = -K2s, o[38] = -Fs, o[61] = K2s, o[62] = Fs;
     o[51] = G0 * std::pow(aT1, alpha) * std::pow(aT2(0.5), alpha);
     o[53] = P2 * std::pow(aT1 * aT2(0.5), beta);
+    o[63] = Skeleton(0.001) / 0.001;
     // The wave's first step, at time 0, at rest.
     (*this)(0.0);
   }
@@ -1571,18 +1574,48 @@ struct Device3011 {
     o[54] = g, o[55] = tauf;
     return tauf;
   }
+  // The stresses at the strain g from the state as the last step left it; the secant of the
+  // hysteretic stress over the step.
+  double Stresses(double g) {
+    const double th = Hysteresis(g);
+    if (g != o[21]) o[63] = (th - o[22]) / (g - o[21]);
+    o[21] = g, o[22] = th;
+    return th + Fractional(g);
+  }
   double operator()(double u) {
     ++step;
-    const double g = cth * u / h;
-    const double th = Hysteresis(g);
-    o[21] = g, o[22] = th;
-    const double tauf = Fractional(g);
-    return (th + tauf) * A / 10.0 * cth * M;
+    const double ua = cth * u;
+    if (!series) return Stresses(ua / h) * A / 10.0 * cth * M;
+    // Behind the series spring: a trial force from the step's linearised layer, then passes that
+    // move it a step's share towards the layer's force, each from the state as the last step left it.
+    const double Ga = o[51], kappa = o[63], eta = o[53];
+    const double Kv = ((Ga / std::pow(kDt, alpha) + 1.0) * P1 + kappa + eta / kDt) * A / h / 10.0;
+    const double Fr = (o[52] - (kappa + eta / kDt) * o[21]) - o[55];
+    const double Keff = 1.0 / (1.0 / Kv + 1.0 / Ks), F0 = o[41];
+    double Ft = ((ua - F0 / Ks) + (Fr * A / 10.0) / Kv) * Keff + F0, tau = 0.0;
+    const Device3011 saved = *this;
+    for (int pass = 1;; ++pass) {
+      *this = saved;
+      tau = Stresses((ua - Ft / Ks) / h);
+      const double F = tau * A / 10.0;
+      if (pass > 100 || std::fabs(F - Ft) <= 0.01 * std::fabs(Ft)) {
+        Ft = F;
+        break;
+      }
+      Ft += kDt * (F - Ft);
+    }
+    o[41] = Ft;
+    return tau * A / 10.0 * cth * M;
   }
 };
 // clang-format off
 const std::vector<double> k3011 = {3, 40.0, 0.8, 2, 24.0, 1.3, 0, 0.0, 12.0, 1.25, 2};
 const std::vector<double> k3011Cold = {3, 40.0, 0.8, 3, 12.0, 1.1, 0, 0.0, 20.0, 1.1, 2};
+const std::vector<double> k3011Series = {3, 40.0, 0.8, 2, 24.0, 1.3, 1, 90.0, 12.0, 1.25, 2};
+// Variant, area, height, area count, scale, multiplier and its count left 0: the pre-check takes 3,
+// 3200, 1.6, 1, 1, 1 and 1.
+const std::vector<double> k3011Left = {0, 0.0, 0.0, 0, 24.0, 0.0, 0, 0.0, 12.0, 0.0, 0};
+const std::vector<double> k3011Taken = {3, 3200.0, 1.6, 1, 24.0, 1.0, 0, 0.0, 12.0, 1.0, 1};
 // clang-format on
 
 const DeviceCase kCases[] = {
@@ -1713,6 +1746,12 @@ const DeviceCase kCases[] = {
     {"Code3011", 3011, k3011, false, 0.0, [] { return Law(Device3011(k3011, false)); }, 0.0},
     {"Code3011Cold", 3011, k3011Cold, false, 0.0, [] { return Law(Device3011(k3011Cold, false)); }, 0.0},
     {"Code3011InTf", 3011, k3011, true, 0.0, [] { return Law(Device3011(k3011, true)); }, 0.0},
+    {"Code3011InSeries", 3011, k3011Series, false, 0.0, [] { return Law(Device3011(k3011Series, false)); }, 0.0},
+    {"Code3011InSeriesInTf", 3011, Tf(k3011Series, {7}), true, 0.0, [] { return Law(Device3011(Tf(k3011Series, {7}), true)); }, 0.0},
+    {"Code3011InY", 3011, k3011Cold, false, 0.0, [] { return Law(Device3011(k3011Cold, false)); }, 0.0, false, false, 2e-3, true},
+    {"Code3011BetweenFloors", 3011, k3011, false, 0.0, [] { return Law(Device3011(k3011, false)); }, 0.0, true},
+    {"Code3011OnSwayInTf", 3011, Tf(k3011Series, {7}), true, 0.0, [] { return Law(Device3011(Tf(k3011Series, {7}), true)); }, 0.0, false, false, 2e-3, false, -1.0, true},
+    {"Code3011ValuesLeftZero", 3011, k3011Left, false, 0.0, [] { return Law(Device3011(k3011Taken, false)); }, 0.0},
     {"Code3011ColdInTf", 3011, k3011Cold, true, 0.0, [] { return Law(Device3011(k3011Cold, true)); }, 0.0},
     // On a sway spring under the base.
     {"Code91OnSway", 91, k91Every, false, 0.0, [] { return Law(Device91(k91Every)); }, Device91(k91Every).Elastic(), false, false, 2e-3, false, -1.0, true},
