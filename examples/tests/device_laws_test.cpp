@@ -381,6 +381,9 @@ struct DeviceCase {
   // The number of shear springs of a multi-shear-spring element beside the storey's one, of which
   // the device is the definition (0: the device is a frame element).
   int springs = 0;
+  // With `springs`: the element is the second of two multi-shear-spring elements under a base in
+  // X, the first a linear one (the sway building's).
+  bool base = false;
 };
 
 std::ostream& operator<<(std::ostream& out, const DeviceCase& c) { return out << c.name; }
@@ -463,8 +466,30 @@ std::string BuildingOnShearSprings(const DeviceCase& c) {
   return t + CaseSections(c, "2,2", "*MuSSInDi");
 }
 
+// The sway building with two multi-shear-spring elements under its base in place of the sway
+// springs: a linear one of 400 kN/cm and the device of definition 1 on its shear springs.
+std::string BuildingOnBaseShearSprings(const DeviceCase& c) {
+  const double f = c.tf ? 1.0 / kGravity : 1.0;
+  std::string t;
+  for (const std::string& l : std::initializer_list<std::string>{
+           "*Titl", "1,Device on base shear springs", "*Unit", c.tf ? "1" : "0", "*Disp", "1,0,0,1,0,0,0,0", "*Flor",
+           "1", "*Fram", "1,0", "*FramMaEl", "1,1,1,1,1", "*BaseMuSS", "2", "*BMSSShSp", "1,1,2",
+           "2,2," + std::to_string(c.springs), "*Rest", "1", "*Wave", "1", "*Grop", "1", "*Case", "1,1,1", "*Matr", "0,0,0",
+           "*Eign", "1", "*Damp", "2,0", "*Resp", "3,4,0,0,0,0,0,0", "*Modl", "0,0,1,0,0", "*FlorName", "1,1,RF",
+           "*FlorHeig", "1,1,1,350.0", "*FlorWeig", "1,1," + Number(980.0 * f) + "," + Number(980.0 * f) + ",0.0",
+           "*BaseWeig", Number(kBaseMass * 980.0 * f), "*FramName", "1,1,1,X1", "*FramModl", "1,1,1,0,0", "*FrMaData",
+           "1,1,1,1,1,1", "*FrElData", "1,1,1,1,1,1,-1,1,1", "*FrElStif", "1,1,1,1,1," + Number(kMember * f),
+           "*BMSSCord", "1,2,0.0,0,0,0.0,0.0", "*BMSSType", "1,2,0,0", "*BMSSStif", "1,1," + Number(kSway * f),
+           "*BMSSRest", "2,2,1,0.0", "*BMSSStep", "2,2,1", "*RestName", "1,1,DEV", "*RestData",
+           "1,1," + std::to_string(c.code) + Values(c.values), "*ModeDamp1", "1,2,0.02", "*WaveData",
+           "1,1,ELCENTRO,3,0.0,0.0,0.0,1.0,0.0", "*WaveTime", "1,0.0,4.0,0.01,1,0.0,4.0,0.01", "*CaseWave", "1,1,1"})
+    t += l + "\r\n";
+  return t + CaseSections(c, "2,2", "*BMSSInDi");
+}
+
 std::string Building(const DeviceCase& c) {
   if (c.y) return BuildingInY(c);
+  if (c.base) return BuildingOnBaseShearSprings(c);
   if (c.springs > 0) return BuildingOnShearSprings(c);
   if (c.sway) return BuildingOnSway(c);
   const double f = c.tf ? 1.0 / kGravity : 1.0;
@@ -540,7 +565,8 @@ DeviceHistory RunDevice(const std::string& text, const std::string& history,
   for (const auto& row : chaintest::HistoryRows(chain.data + "/History(1)/Energy.csv", 0))
     h.strainEnergy.push_back(row[4]);
   // A spring's table has no column of the element's own deformation.
-  const size_t column = history.rfind("Sw-", 0) == 0 || history.rfind("Fm-", 0) == 0 ? 2 : 3;
+  const size_t column =
+      history.rfind("Sw-", 0) == 0 || history.rfind("Fm-", 0) == 0 || history.rfind("Bm-", 0) == 0 ? 2 : 3;
   for (const auto& row : chaintest::HistoryRows(chain.data + "/History(1)/" + history, 1)) {
     h.u.push_back(row[column]);
     h.F.push_back(row[column + 1]);
@@ -555,6 +581,7 @@ TEST_P(DeviceLaws, PrintedForcesFollowTheDeviceLaw) {
   const DeviceHistory run = RunDevice(Building(c),
                                       c.y             ? "El-Y0102.csv"
                                       : c.sway        ? "Sw-X02.csv"
+                                      : c.base        ? "Bm-02.csv"
                                       : c.springs > 0 ? "Fm-002.csv"
                                       : c.between     ? "El-X0103.csv"
                                                       : "El-X0102.csv",
@@ -564,14 +591,21 @@ TEST_P(DeviceLaws, PrintedForcesFollowTheDeviceLaw) {
   // The eigen analysis: the members and the device's elastic stiffness (masses of 1 kN s2/cm).
   const double f = c.tf ? 1.0 / kGravity : 1.0;
   // A negative stiffness: the device's stiffness in the eigen analysis is not held.
-  const std::vector<double> periods = c.elastic < 0.0 ? run.periods : c.sway  ? std::vector<double>{2.0 * M_PI * std::sqrt(1.0 / kMember)}
-                                                                  : c.between ? chaintest::Periods({1.0, 1.0}, {2 * kMember + c.elastic, -kMember - c.elastic, -kMember - c.elastic, kMember + c.elastic})
-                                                                  : c.y       ? std::vector<double>{2.0 * M_PI * std::sqrt(1.0 / kMember), 2.0 * M_PI * std::sqrt(1.0 / (kMember + c.elastic))}
-                                                                              : std::vector<double>{2.0 * M_PI * std::sqrt(1.0 / (kMember + c.elastic))};
+  std::vector<double> periods = {2.0 * M_PI * std::sqrt(1.0 / (kMember + c.elastic))};
+  if (c.elastic < 0.0) {
+    periods = run.periods;
+  } else if (c.sway || c.base) {
+    periods = {2.0 * M_PI * std::sqrt(1.0 / kMember)};
+  } else if (c.between) {
+    periods = chaintest::Periods(
+        {1.0, 1.0}, {2 * kMember + c.elastic, -kMember - c.elastic, -kMember - c.elastic, kMember + c.elastic});
+  } else if (c.y) {
+    periods = {2.0 * M_PI * std::sqrt(1.0 / kMember), 2.0 * M_PI * std::sqrt(1.0 / (kMember + c.elastic))};
+  }
   ASSERT_EQ(run.periods.size(), periods.size());
   for (size_t i = 0; i < periods.size(); ++i)
     EXPECT_NEAR(run.periods[i], periods[i], 1e-5 * periods[i]) << "the eigenvalue analysis' stiffness of the device";
-  if (c.sway && c.elastic >= 0.0) {
+  if ((c.sway || c.base) && c.elastic >= 0.0) {
     // The whole structure: the floor and the base, the base held by both springs.
     const std::vector<double> all = chaintest::Periods(
         {1.0, kBaseMass}, {kMember, -kMember, -kMember, kMember + kSway + c.elastic});
@@ -1006,7 +1040,7 @@ std::string CaseSections(const DeviceCase& c, const std::string& element, const 
   const bool amplitude = c.code == 300 || c.code == 301 || name.find("AtAmplitude") != std::string::npos;
   return (c.code == 300 ? Hdk1Sections(kHdk1, 2) + Hdk1Sections(kHdk1Capped, 3) : std::string()) +
          (amplitude ? amplitudes + "\r\n" + element + "," + Number(kDesignAmplitude) +
-                          (amplitudes == "*MuSSInDi" ? ",0.0" : "") + "\r\n"
+                          (amplitudes == "*MuSSInDi" || amplitudes == "*BMSSInDi" ? ",0.0" : "") + "\r\n"
                     : std::string());
 }
 
@@ -1608,7 +1642,6 @@ struct Device3011 {
     return tau * A / 10.0 * cth * M;
   }
 };
-// clang-format off
 const std::vector<double> k3011 = {3, 40.0, 0.8, 2, 24.0, 1.3, 0, 0.0, 12.0, 1.25, 2};
 const std::vector<double> k3011Cold = {3, 40.0, 0.8, 3, 12.0, 1.1, 0, 0.0, 20.0, 1.1, 2};
 const std::vector<double> k3011Series = {3, 40.0, 0.8, 2, 24.0, 1.3, 1, 90.0, 12.0, 1.25, 2};
@@ -1616,7 +1649,6 @@ const std::vector<double> k3011Series = {3, 40.0, 0.8, 2, 24.0, 1.3, 1, 90.0, 12
 // 3200, 1.6, 1, 1, 1 and 1.
 const std::vector<double> k3011Left = {0, 0.0, 0.0, 0, 24.0, 0.0, 0, 0.0, 12.0, 0.0, 0};
 const std::vector<double> k3011Taken = {3, 3200.0, 1.6, 1, 24.0, 1.0, 0, 0.0, 12.0, 1.0, 1};
-// clang-format on
 
 const DeviceCase kCases[] = {
     {"Code91", 91, k91Plain, false, 0.0, [] { return Law(Device91(k91Plain)); }, Device91(k91Plain).Elastic()},
@@ -1767,6 +1799,10 @@ const DeviceCase kCases[] = {
     {"Code300OnFourShearSpringsInTf", 300, k300, true, 0.0, [] { return Device300OnSprings<true>(4, k300); }, Device300OnSpringsAtAmplitude(4, k300), false, false, 2e-3, false, -1.0, false, true, 4},
     {"Code91AtAmplitudeOnSwayInTf", 91, Tf(k91Every, {0, 1, 3, 5, 8}), true, 0.0, [] { return Law(Device91(Tf(k91Every, {0, 1, 3, 5, 8}))); }, Device91(k91Every).AtAmplitude(kDesignAmplitude), false, false, 2e-3, false, -1.0, true},
     {"Code92AtAmplitudeOnSway", 92, k92, false, 0.0, [] { return Law(Device92(k92)); }, Device92(k92).AtAmplitude(kDesignAmplitude), false, false, 2e-3, false, -1.0, true},
+    // On the shear springs of a multi-shear-spring element under the base.
+    {"Code4005OnThreeBaseShearSprings", 4005, k4005, false, 0.0, [] { return Device4005OnSprings(3, k4005); }, k4005Equivalent, false, false, 2e-3, false, -1.0, false, true, 3, true},
+    {"Code4000OnFourBaseShearSpringsInTf", 4000, Tf({35.0, 4.0, 60.0}, {0, 1, 2}), true, 0.0, [] { return Device4000OnSprings(4, Tf({35.0, 4.0, 60.0}, {0, 1, 2})); }, 60.0, false, false, 2e-3, false, -1.0, false, true, 4, true},
+    {"Code300OnThreeBaseShearSprings", 300, k300, false, 0.0, [] { return Device300OnSprings<false>(3, k300); }, Device300OnSpringsAtAmplitude(3, k300), false, false, 2e-3, false, -1.0, false, true, 3, true},
     {"Code4005OnSway", 4005, k4005, false, 0.0, [] { return Law(Device4005(k4005)); }, k4005Equivalent, false, false, 2e-3, false, -1.0, true},
     {"Code5001OnSwayInTf", 5001, Tf(k5001Slip, {0, 4, 6, 8, 9}), true, 0.0, [] { return Law(Chain5001(Tf(k5001Slip, {0, 4, 6, 8, 9}))); }, 0.0, false, false, 2e-3, false, -1.0, true},
     {"Code300OnSway", 300, k300, false, 0.0, [] { return Law(Device300(kHdk1, k300, false)); }, Device300(kHdk1, k300, false).Stiffness(kDesignAmplitude), false, false, 2e-3, false, -1.0, true},
