@@ -1812,6 +1812,42 @@ const DeviceCase kCases[] = {
 INSTANTIATE_TEST_SUITE_P(Typed, DeviceLaws, testing::ValuesIn(kCases),
                          [](const testing::TestParamInfo<DeviceCase>& info) { return std::string(info.param.name); });
 
+// Devices that the shear springs of a multi-shear-spring element cannot carry: they step only their
+// own rules and the devices 4000 and 4005, so any other device would run as no device at all, its
+// force 0 at every step (or, codes 91 and 92, stop the response program). The pre-check refuses
+// them, on a storey's element and on the base's.
+TEST(DevicesOnShearSprings, RefusedWhereTheSpringsCannotCarryThem) {
+  const std::vector<std::pair<int, std::vector<double>>> devices = {
+      {91, k91Every},
+      {93, {3.5, 120.0}},
+      {1030, Pair(70.0, 6.0)},
+      {1031, k1031},
+      {1130, Pair(400.0, 6.0)},
+      {2000, {3, 300.0, 5.0, 150.0, 1.5, 60.0, 12.0, 0.0, 0.0, 0.0, 0.0, 0, 0, 0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0}},
+      {3011, k3011},
+      {3013, k3013},
+      {13001, k13001},
+      {5001, k5001Support},
+      {5002, k5002Support}};
+  for (const auto& [code, values] : devices)
+    for (const bool base : {false, true}) {
+      SCOPED_TRACE(std::to_string(code) + (base ? " under the base" : " in the storey"));
+      DeviceCase c{"Refused", code, values, false, 0.0, nullptr, 0.0};
+      c.springs = 3;
+      c.base = base;
+      chaintest::Chain chain(chaintest::Chain::FromText{}, "device", Building(c));
+      for (const auto& [name, content] : CaseCatalogues(c)) testsupport::WriteBytes(chain.solver + "/" + name, content);
+      ASSERT_EQ(chain.MakeWave(), 0);
+      EXPECT_NE(chain.Run(CHAIN_CAVELL), 0);
+      const std::vector<std::string> report = chain.Report();
+      const std::string refusal = "restoring-force code without a device model (kind " + std::string(base ? "5" : "4");
+      EXPECT_TRUE(std::any_of(report.begin(), report.end(),
+                              [&](const std::string& l) { return l.rfind(refusal, 0) == 0; }))
+          << (report.empty() ? std::string("no report") : report.front());
+      EXPECT_EQ(report.back(), "device.mav -     1 error(s).");
+    }
+}
+
 // Devices heated by their own work: thin layers, so that the temperature rises by some degrees
 // within the record. The same building in kN and in tf deforms alike and its device carries the
 // same forces (in tf the kN ones over g): the heating of a step's work must not depend on the
