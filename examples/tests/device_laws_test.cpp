@@ -375,6 +375,16 @@ struct DeviceCase {
   // The device's value in the devices' matrix of the eigenvalue program (at no time step), in the
   // data's units; negative: not held.
   double damping = -1.0;
+  bool sway = false;  // the second of two sway springs under a base in X, the first a linear one
+  // Not held at the steps next to a reversal: a fluid whose force there turns on a rate that the
+  // printed deformations give only to their last digits.
+  bool reversals = true;
+  // The number of shear springs of a multi-shear-spring element beside the storey's one, of which
+  // the device is the definition (0: the device is a frame element).
+  int springs = 0;
+  // With `springs`: the element is the second of two multi-shear-spring elements under a base in
+  // X, the first a linear one (the sway building's).
+  bool base = false;
 };
 
 std::ostream& operator<<(std::ostream& out, const DeviceCase& c) { return out << c.name; }
@@ -386,7 +396,7 @@ std::string Values(const std::vector<double>& values) {
 }
 
 // The sections a case's input holds besides, with the device element's keys.
-std::string CaseSections(const DeviceCase& c, const std::string& element);
+std::string CaseSections(const DeviceCase& c, const std::string& element, const std::string& amplitudes = "*FrElInDi");
 
 // Storeys of 980 kN (a mass of 1 kN s2/cm) on members of 150 kN/cm, with the device of definition 1
 // beside the first storey (down to the base) or, with `between`, beside the second of two storeys
@@ -414,8 +424,75 @@ std::string BuildingInY(const DeviceCase& c) {
   return t + CaseSections(c, "2,1,1,2,2");
 }
 
+// One storey of 980 kN on a member of 150 kN/cm over a base of 1470 kN that sways in X on two
+// springs: a linear one of 400 kN/cm and the device of definition 1, under El Centro NS in X.
+constexpr double kBaseMass = 1.5, kSway = 400.0;
+std::string BuildingOnSway(const DeviceCase& c) {
+  const double f = c.tf ? 1.0 / kGravity : 1.0;
+  std::string t;
+  for (const std::string& l : std::initializer_list<std::string>{
+           "*Titl", "1,Device on a sway spring", "*Unit", c.tf ? "1" : "0", "*Disp", "1,0,0,1,0,0,0,0", "*Flor", "1",
+           "*Fram", "1,0", "*FramMaEl", "1,1,1,1,1", "*Sway", "2,0", "*Rest", "1", "*Wave", "1", "*Grop", "1", "*Case",
+           "1,1,1", "*Matr", "0,0,0", "*Eign", "1", "*Damp", "2,0", "*Resp", "3,4,0,0,0,0,0,0", "*Modl", "0,0,1,0,0",
+           "*FlorName", "1,1,RF", "*FlorHeig", "1,1,1,350.0", "*FlorWeig",
+           "1,1," + Number(980.0 * f) + "," + Number(980.0 * f) + ",0.0", "*BaseWeig", Number(kBaseMass * 980.0 * f),
+           "*FramName", "1,1,1,X1", "*FramModl", "1,1,1,0,0", "*FrMaData", "1,1,1,1,1,1", "*FrElData",
+           "1,1,1,1,1,1,-1,1,1", "*FrElStif", "1,1,1,1,1," + Number(kMember * f), "*SwayStif",
+           "1,1,1," + Number(kSway * f), "*SwayRest",
+           "1,2,2,1" + (c.restFactor != 0.0 ? "," + Number(c.restFactor) : std::string()), "*SwayStep", "1,2,2,1",
+           "*RestName", "1,1,DEV", "*RestData", "1,1," + std::to_string(c.code) + Values(c.values), "*ModeDamp1",
+           "1,2,0.02", "*WaveData", "1,1,ELCENTRO,3,0.0,0.0,0.0,1.0,0.0", "*WaveTime", "1,0.0,4.0,0.01,1,0.0,4.0,0.01",
+           "*CaseWave", "1,1,1"})
+    t += l + "\r\n";
+  return t + CaseSections(c, "1,2,2", "*SwayInDi");
+}
+
+// One floor of 980 kN moving in X on two multi-shear-spring elements down to the ground: the first
+// a linear one of 150 kN/cm, the second of the device of definition 1 on its shear springs, under El
+// Centro NS in X.
+std::string BuildingOnShearSprings(const DeviceCase& c) {
+  const double f = c.tf ? 1.0 / kGravity : 1.0;
+  std::string t;
+  for (const std::string& l : std::initializer_list<std::string>{
+           "*Titl", "1,Device on shear springs", "*Unit", c.tf ? "1" : "0", "*Disp", "1,0,0,0,0,0,0,0", "*Flor", "1",
+           "*MuSS", "2", "*MuSSShSp", "1,1,2", "2,2," + std::to_string(c.springs), "*Rest", "1", "*Wave", "1", "*Grop",
+           "1", "*Case", "1,1,1", "*Matr", "0,0,0", "*Eign", "1", "*Damp", "2,0", "*Resp", "3,4,0,0,0,0,0,0", "*Modl",
+           "0,0,1,0,0", "*FlorName", "1,1,RF", "*FlorHeig", "1,1,1,350.0", "*FlorWeig",
+           "1,1," + Number(980.0 * f) + "," + Number(980.0 * f) + ",0.0", "*MuSSData", "1,2,1,0,1,2", "*MuSSCord",
+           "1,2,0.0,0,0,0.0,0.0", "*MuSSType", "1,2,0,0", "*MuSSStif", "1,1," + Number(kMember * f), "*MuSSRest",
+           "2,2,1", "*MuSSStep", "2,2,1", "*RestName", "1,1,DEV", "*RestData",
+           "1,1," + std::to_string(c.code) + Values(c.values), "*ModeDamp1", "1,1,0.02", "*WaveData",
+           "1,1,ELCENTRO,3,0.0,0.0,0.0,1.0,0.0", "*WaveTime", "1,0.0,4.0,0.01,1,0.0,4.0,0.01", "*CaseWave", "1,1,1"})
+    t += l + "\r\n";
+  return t + CaseSections(c, "2,2", "*MuSSInDi");
+}
+
+// The sway building with two multi-shear-spring elements under its base in place of the sway
+// springs: a linear one of 400 kN/cm and the device of definition 1 on its shear springs.
+std::string BuildingOnBaseShearSprings(const DeviceCase& c) {
+  const double f = c.tf ? 1.0 / kGravity : 1.0;
+  std::string t;
+  for (const std::string& l : std::initializer_list<std::string>{
+           "*Titl", "1,Device on base shear springs", "*Unit", c.tf ? "1" : "0", "*Disp", "1,0,0,1,0,0,0,0", "*Flor",
+           "1", "*Fram", "1,0", "*FramMaEl", "1,1,1,1,1", "*BaseMuSS", "2", "*BMSSShSp", "1,1,2",
+           "2,2," + std::to_string(c.springs), "*Rest", "1", "*Wave", "1", "*Grop", "1", "*Case", "1,1,1", "*Matr", "0,0,0",
+           "*Eign", "1", "*Damp", "2,0", "*Resp", "3,4,0,0,0,0,0,0", "*Modl", "0,0,1,0,0", "*FlorName", "1,1,RF",
+           "*FlorHeig", "1,1,1,350.0", "*FlorWeig", "1,1," + Number(980.0 * f) + "," + Number(980.0 * f) + ",0.0",
+           "*BaseWeig", Number(kBaseMass * 980.0 * f), "*FramName", "1,1,1,X1", "*FramModl", "1,1,1,0,0", "*FrMaData",
+           "1,1,1,1,1,1", "*FrElData", "1,1,1,1,1,1,-1,1,1", "*FrElStif", "1,1,1,1,1," + Number(kMember * f),
+           "*BMSSCord", "1,2,0.0,0,0,0.0,0.0", "*BMSSType", "1,2,0,0", "*BMSSStif", "1,1," + Number(kSway * f),
+           "*BMSSRest", "2,2,1,0.0", "*BMSSStep", "2,2,1", "*RestName", "1,1,DEV", "*RestData",
+           "1,1," + std::to_string(c.code) + Values(c.values), "*ModeDamp1", "1,2,0.02", "*WaveData",
+           "1,1,ELCENTRO,3,0.0,0.0,0.0,1.0,0.0", "*WaveTime", "1,0.0,4.0,0.01,1,0.0,4.0,0.01", "*CaseWave", "1,1,1"})
+    t += l + "\r\n";
+  return t + CaseSections(c, "2,2", "*BMSSInDi");
+}
+
 std::string Building(const DeviceCase& c) {
   if (c.y) return BuildingInY(c);
+  if (c.base) return BuildingOnBaseShearSprings(c);
+  if (c.springs > 0) return BuildingOnShearSprings(c);
+  if (c.sway) return BuildingOnSway(c);
   const double f = c.tf ? 1.0 / kGravity : 1.0;
   const int storeys = c.between ? 2 : 1;
   const std::string n = std::to_string(storeys + 1);
@@ -455,7 +532,7 @@ std::string Building(const DeviceCase& c) {
 
 struct DeviceHistory {
   std::vector<double> u, F;
-  std::vector<double> periods;
+  std::vector<double> periods, allPeriods;
   std::vector<double> strainEnergy;   // of the energy table, per step (data force unit x m)
   std::vector<double> deviceDamping;  // the devices' matrix the eigenvalue program stored (superstructure)
 };
@@ -473,7 +550,9 @@ DeviceHistory RunDevice(const std::string& text, const std::string& history,
     for (const std::string& l : chain.Report()) ADD_FAILURE() << l;
     return h;
   }
-  h.periods = chain.ReadStore().periods;
+  const chaintest::Chain::Store store = chain.ReadStore();
+  h.periods = store.periods;
+  h.allPeriods = store.allPeriods;
   h.deviceDamping = chain.WithModelStore([](core::CoreState& state, const core::ModelCountTables&) {
     const int ld = state.limits(core::LIMIT_DOFS), n = state.dofs.superstructureOrder;
     std::vector<double> full(size_t(ld) * size_t(ld), 0.0), matrix;
@@ -486,9 +565,12 @@ DeviceHistory RunDevice(const std::string& text, const std::string& history,
   EXPECT_EQ(chain.Run(CHAIN_CSV_EXPORT, "'" + chain.data + "'", &out), 0) << out;
   for (const auto& row : chaintest::HistoryRows(chain.data + "/History(1)/Energy.csv", 0))
     h.strainEnergy.push_back(row[4]);
+  // A spring's table has no column of the element's own deformation.
+  const size_t column =
+      history.rfind("Sw-", 0) == 0 || history.rfind("Fm-", 0) == 0 || history.rfind("Bm-", 0) == 0 ? 2 : 3;
   for (const auto& row : chaintest::HistoryRows(chain.data + "/History(1)/" + history, 1)) {
-    h.u.push_back(row[3]);
-    h.F.push_back(row[4]);
+    h.u.push_back(row[column]);
+    h.F.push_back(row[column + 1]);
   }
   return h;
 }
@@ -498,26 +580,44 @@ class DeviceLaws : public testing::TestWithParam<DeviceCase> {};
 TEST_P(DeviceLaws, PrintedForcesFollowTheDeviceLaw) {
   const DeviceCase& c = GetParam();
   const DeviceHistory run = RunDevice(Building(c),
-                                      c.y         ? "El-Y0102.csv"
-                                      : c.between ? "El-X0103.csv"
-                                                  : "El-X0102.csv",
+                                      c.y             ? "El-Y0102.csv"
+                                      : c.sway        ? "Sw-X02.csv"
+                                      : c.base        ? "Bm-02.csv"
+                                      : c.springs > 0 ? "Fm-002.csv"
+                                      : c.between     ? "El-X0103.csv"
+                                                      : "El-X0102.csv",
                                       CaseCatalogues(c));
   ASSERT_GT(run.u.size(), 300u);
   ASSERT_EQ(run.F.size(), run.u.size());
   // The eigen analysis: the members and the device's elastic stiffness (masses of 1 kN s2/cm).
   const double f = c.tf ? 1.0 / kGravity : 1.0;
-  const std::vector<double> periods =
-      c.between ? chaintest::Periods({1.0, 1.0}, {2 * kMember + c.elastic, -kMember - c.elastic,
-                                                  -kMember - c.elastic, kMember + c.elastic})
-      : c.y     ? std::vector<double>{2.0 * M_PI * std::sqrt(1.0 / kMember),
-                                      2.0 * M_PI * std::sqrt(1.0 / (kMember + c.elastic))}
-                : std::vector<double>{2.0 * M_PI * std::sqrt(1.0 / (kMember + c.elastic))};
+  // A negative stiffness: the device's stiffness in the eigen analysis is not held.
+  std::vector<double> periods = {2.0 * M_PI * std::sqrt(1.0 / (kMember + c.elastic))};
+  if (c.elastic < 0.0) {
+    periods = run.periods;
+  } else if (c.sway || c.base) {
+    periods = {2.0 * M_PI * std::sqrt(1.0 / kMember)};
+  } else if (c.between) {
+    periods = chaintest::Periods(
+        {1.0, 1.0}, {2 * kMember + c.elastic, -kMember - c.elastic, -kMember - c.elastic, kMember + c.elastic});
+  } else if (c.y) {
+    periods = {2.0 * M_PI * std::sqrt(1.0 / kMember), 2.0 * M_PI * std::sqrt(1.0 / (kMember + c.elastic))};
+  }
   ASSERT_EQ(run.periods.size(), periods.size());
   for (size_t i = 0; i < periods.size(); ++i)
     EXPECT_NEAR(run.periods[i], periods[i], 1e-5 * periods[i]) << "the eigenvalue analysis' stiffness of the device";
+  if ((c.sway || c.base) && c.elastic >= 0.0) {
+    // The whole structure: the floor and the base, the base held by both springs.
+    const std::vector<double> all = chaintest::Periods(
+        {1.0, kBaseMass}, {kMember, -kMember, -kMember, kMember + kSway + c.elastic});
+    ASSERT_EQ(run.allPeriods.size(), all.size());
+    for (size_t i = 0; i < all.size(); ++i)
+      EXPECT_NEAR(run.allPeriods[i], all[i], 1e-5 * all[i]) << "the eigenvalue analysis' stiffness of the device";
+  }
   if (c.damping >= 0.0) {
     ASSERT_EQ(run.deviceDamping.size(), 1u);
-    EXPECT_NEAR(run.deviceDamping[0], c.damping, 1e-9 * c.damping) << "the devices' matrix of the eigenvalue program";
+    // (To the eigen analysis' iteration of the first frequency for a device that depends on it.)
+    EXPECT_NEAR(run.deviceDamping[0], c.damping, 1e-6 * c.damping) << "the devices' matrix of the eigenvalue program";
   }
   Law law = c.law();
   double largest = 0.0;
@@ -532,13 +632,17 @@ TEST_P(DeviceLaws, PrintedForcesFollowTheDeviceLaw) {
     const double printed = c.paired && i > 0 ? 0.5 * (run.F[i] + run.F[i - 1]) : run.F[i];
     const double held = c.paired && i > 0 ? 0.5 * (expected + before) : expected;
     before = expected;
+    auto turns = [&](size_t k) {  // the motion turns at step k
+      return k >= 1 && k + 1 < run.u.size() && (run.u[k] - run.u[k - 1]) * (run.u[k + 1] - run.u[k]) <= 0.0;
+    };
+    if (!c.reversals && (turns(i - (i > 0 ? 1 : 0)) || turns(i) || (i > 1 && turns(i - 2)))) continue;
     if (std::fabs(printed - held) > c.tolerance * largest && ++wrong <= 5)
       ADD_FAILURE() << "step " << i + 1 << " at " << run.u[i] << ": printed " << printed << ", the law gives " << held;
   }
   EXPECT_EQ(wrong, 0) << "steps whose printed force is not the law's";
   // The strain energy: the member's and the device's work on the printed steps (trapezoid rule),
   // where the device's storey is the building's only moving one.
-  if (c.between) return;
+  if (c.between || c.sway || c.springs > 0) return;
   ASSERT_EQ(run.strainEnergy.size(), run.u.size());
   double work = 0.0, most = 0.0;
   for (size_t i = 1; i < run.u.size(); ++i) most = std::max(most, std::fabs(run.strainEnergy[i]));
@@ -1182,11 +1286,13 @@ const std::vector<double> k300Capped = {1, 8.0, 650.0, 3, 2, 1.2, 0.9, 1.1};
 // The eigen analysis takes a device's secant at the element's design amplitude: given to the
 // code-300 cases and to those named so.
 constexpr double kDesignAmplitude = 1.6;
-std::string CaseSections(const DeviceCase& c, const std::string& element) {
+std::string CaseSections(const DeviceCase& c, const std::string& element, const std::string& amplitudes) {
   const std::string name = c.name;
   const bool amplitude = c.code == 300 || c.code == 301 || name.find("AtAmplitude") != std::string::npos;
   return (c.code == 300 ? Hdk1Sections(kHdk1, 2) + Hdk1Sections(kHdk1Capped, 3) : std::string()) +
-         (amplitude ? "*FrElInDi\r\n" + element + "," + Number(kDesignAmplitude) + "\r\n" : std::string());
+         (amplitude ? amplitudes + "\r\n" + element + "," + Number(kDesignAmplitude) +
+                          (amplitudes == "*MuSSInDi" || amplitudes == "*BMSSInDi" ? ",0.0" : "") + "\r\n"
+                    : std::string());
 }
 
 std::vector<double> Tf(std::vector<double> values, std::initializer_list<size_t> forces) {
@@ -1194,21 +1300,606 @@ std::vector<double> Tf(std::vector<double> values, std::initializer_list<size_t>
   return values;
 }
 
+// The fifteen parameters of entries 1 and 2 of the viscous inertial devices. Entry 2 has a lighter
+// flywheel, a longer and thicker fluid and small constant forces, so that the storey moves; its
+// drive shares are none, so that its force does not turn on the sign of an acceleration that the
+// printed deformations give only roughly.
+const std::vector<double> kRow13001 = {0.01, 0.02, 0.005, 0.04, 0.1, 0.5, 0.004, 0.01, 80000.0, 0.1, 0.05, 1.0, 1.0, 10.0, 1000.0};
+const std::vector<double> kRow13001Light = {0.01, 0.02, 0.005, 0.04, 0.1, 5000.0, 0.004, 0.00005, 300000.0, 0.0, 0.0, 1.3, 0.8, 0.005, 0.00002};
 // Code 301 reads the same entry from its catalogue file.
 std::map<std::string, std::string> CaseCatalogues(const DeviceCase& c) {
   if (c.code == 13001) {
     // Entry 1 of the viscous inertial devices: the fifteen parameters of its law.
-    std::string row = "         1";
-    for (double v : {0.01, 0.02, 0.005, 0.04, 0.1, 0.5, 0.004, 0.01, 80000.0, 0.1, 0.05, 1.0, 1.0, 10.0, 1000.0}) {
-      char text[32];
-      std::snprintf(text, sizeof text, "%20.6f", v);
-      row += text;
+    std::string rows;
+    for (const auto* entry : {&kRow13001, &kRow13001Light}) {
+      rows += entry == &kRow13001 ? "         1" : "         2";
+      for (double v : *entry) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%20.6f", v);
+        rows += text;
+      }
+      rows += entry == &kRow13001 ? "RDT-1     \r\n" : "RDT-2     \r\n";
     }
-    return {{"RDT13001.KX5", row + "RDT-1     \r\n"}};
+    return {{"RDT13001.KX5", rows}};
   }
   if (c.code != 301) return {};
   return {{"BSHDRK01.KX5", "C Loop family catalogue of the test\r\n" + Hdk1Sections(kHdk1, 2)}};
 }
+
+// Code 3013 typed as: material, area factor 1, thickness, heating, temperature, area factor 2, rate
+// switch, amplitude switch, frequency source, period, series switch, support stiffness, angle, area
+// factor 3, count. A fractional layer whose stress carries the memory of its whole past, with its
+// coefficients shifted by its temperature, a rate stress beside it and a support spring behind it.
+struct Device3013 {
+  double U, G1, m2, m3, alpha, m5, m6, m7, m8, m9, m10;
+  double Aa, t, T0, Kb, cth;
+  int heating, rate, amplitude, series;
+  int m = 0, step = 1;
+  double kappa = 0.0;
+  std::vector<double> W;  // the weights of the window, W[k] for k = 1 ... m
+  // The layer's state.
+  double G, b, c, kr = 0.0, gamma = 0.0, tauf = 0.0, taua = 0.0, tau = 0.0, shift, fastest = 0.0, reference = 0.0, T,
+                 gmax = 0.0, Fprev = 0.0, sb = 0.0;
+  int flag = 0, rateState = 1;
+  // (strain, fractional stress), newest first: the wave's first step, at time 0, left the rest.
+  std::vector<std::pair<double, double>> window = {{0.0, 0.0}};
+  Device3013(const std::vector<double>& v, bool tf) {
+    U = tf ? 1.0 / kGravity : 1.0;
+    G1 = 3.92 * U, m2 = 0.000056, m3 = 2.1, alpha = 0.558, m5 = 14.1, m6 = 97.3, m7 = 0.124, m8 = -0.182;
+    m9 = 0.278 * U, m10 = 187.0 * U;
+    const double n = v[14];
+    Aa = n * v[1] * v[5] * v[13];
+    t = v[2];
+    T0 = v[4];
+    Kb = n * v[13] * v[11];
+    cth = std::cos(v[12] * M_PI / 180.0);
+    heating = static_cast<int>(v[3]), rate = static_cast<int>(v[6]), amplitude = static_cast<int>(v[7]);
+    series = static_cast<int>(v[10]);
+    T = T0;
+    shift = Shift(T0);
+    const double P = std::pow(shift, alpha);
+    G = G1, b = m2 * P, c = m3 * P;
+    m = std::min(static_cast<int>(10.0 / kDt) + 1, 5000);
+    // Gamma(2 - alpha) by Gauss's product to 10000 factors.
+    const double z = 2.0 - alpha;
+    double gam = 1.0 / z;
+    for (int k = 1; k <= 10000; ++k) gam *= k / (k + z);
+    gam *= std::pow(10000.0, z);
+    kappa = 1.0 / (std::pow(kDt, alpha) * gam);
+    const double beta = 1.0 - alpha;
+    W.assign(size_t(m) + 1, 0.0);
+    for (int k = 1; k < m; ++k)
+      W[size_t(k)] = kappa * (std::pow(k + 1.0, beta) - 2.0 * std::pow(k, beta) + std::pow(k - 1.0, beta));
+    W[size_t(m)] = kappa * (std::pow(m - 1.0, beta) - std::pow(m, beta) + beta * std::pow(m, -alpha));
+  }
+  double Shift(double temperature) const { return std::exp(-m5 * (temperature - 20.0) / (m6 + temperature - 20.0)); }
+  // Storage stiffness and damping coefficient at the circular frequency w, at the pre-check's
+  // temperature, projected along the element: what the eigen analysis takes.
+  std::pair<double, double> AtFrequency(double w) const {
+    const double P = std::pow(Shift(T0), alpha), bb = m2 * P, cc = m3 * P;
+    const double x = std::pow(w, alpha), y = std::pow(w, 2.0 * alpha), C = std::cos(alpha * M_PI / 2.0),
+                 S = std::sin(alpha * M_PI / 2.0);
+    const double num = 1.0 + (bb + cc) * x * C + bb * cc * y, D = 1.0 + 2.0 * bb * x * C + bb * bb * y;
+    const double K = G1 * num / D * Aa / t / 1000.0, eta = (cc - bb) * x * S / num, Cd = eta * K / w;
+    if (series != 1) return {K * cth * cth, Cd * cth * cth};
+    const double L = Cd * w, d = (K + Kb) * (K + Kb) + L * L;
+    return {Kb * (K * K + K * Kb + L * L) / d * cth * cth, Kb * Kb * Cd / d * cth * cth};
+  }
+  double operator()(double u) {
+    ++step;
+    const double beta = 1.0 - alpha;
+    double H = 0.0;
+    if (step >= 2) {
+      auto term = [&](size_t k) { return c * G * window[k - 1].first - b * window[k - 1].second; };
+      if (step - 1 <= m) {
+        for (int k = 1; k <= step - 2; ++k) H += term(size_t(k)) * W[size_t(k)];
+        const double s = step;
+        H += term(size_t(step - 1)) * kappa *
+             (std::pow(s - 2.0, beta) - std::pow(s - 1.0, beta) + beta * std::pow(s - 1.0, -alpha));
+      } else {
+        for (int k = 1; k <= m; ++k) H += term(size_t(k)) * W[size_t(k)];
+      }
+    }
+    const double ua = u * cth, FaPrev = Fprev / cth;
+    if (series == 1) {
+      const double den = b * kappa + 1.0, Kv = ((c * kappa + 1.0) / den * G + kr) * Aa / t;
+      const double Ks = 1.0 / (1.0 / Kv + 1.0 / (1000.0 * Kb)), rs = Ks / (1000.0 * Kb), rv = Ks / Kv;
+      const double Fe = FaPrev + (rv * Aa * (H / den - tauf - kr * gamma) + Ks * ua - rs * FaPrev) / 1000.0;
+      sb = Fe / Kb;
+    } else {
+      sb = 0.0;
+    }
+    double g = 0.0, tf = 0.0, ta = 0.0, Fa = 0.0, kr1 = kr, fastest1 = fastest, reference1 = reference;
+    int flag1 = flag, state1 = rateState;
+    for (int e = 1;; ++e) {
+      g = (ua - sb) / t;
+      tf = ((c * kappa + 1.0) * G * g + H) / (b * kappa + 1.0);
+      kr1 = kr, fastest1 = fastest, reference1 = reference, flag1 = flag, state1 = rateState, ta = taua;
+      if (rate == 0) {
+        ta = 0.0;
+      } else if (rate == 1) {
+        bool reversal = false;
+        if (g > gamma) {
+          reversal = flag1 == -1;
+          flag1 = 1;
+        } else if (g < gamma) {
+          reversal = flag1 == 1;
+          flag1 = -1;
+        }
+        const double r = shift * (g - gamma) / kDt;
+        if (r != 0.0) {
+          if (std::fabs(r) >= fastest1) {
+            fastest1 = std::fabs(r);
+            kr1 = m9 * std::min(std::fabs(std::fabs(r) - reference1), 100.0);
+            state1 = 2;
+          }
+          if (state1 == 1) {
+            ta = 0.0;
+          } else if (state1 == 2 && !reversal) {
+            ta += kr1 * (g - gamma);
+          } else if (state1 == 2 && std::fabs(g) > 0.05) {
+            reference1 = fastest1, state1 = 1, ta = 0.0;
+          }
+        }
+      }
+      Fa = (tf + ta) * Aa / 1000.0;
+      if (series != 1 || sb == 0.0 || e >= 51) break;
+      const double x = Fa / Kb;
+      if (std::fabs(x - sb) / std::fabs(sb) < 0.01) break;
+      sb += 0.01 * (x - sb);
+    }
+    window.insert(window.begin(), {g, tf});
+    if (window.size() > size_t(m)) window.pop_back();
+    const double tau1 = tf + ta, dE = 0.5 * (tau1 + tau) * (g - gamma);
+    if (heating == 1) T += dE / m10;
+    shift = Shift(T);
+    const double P = std::pow(shift, alpha);
+    b = m2 * P, c = m3 * P;
+    gmax = std::max(gmax, std::fabs(g));
+    if (amplitude == 1 && gmax >= 1.0 && T0 > 25.0) {
+      c *= 1.0 + m7 * (gmax - 1.0);
+      G = G1 * (1.0 + m8 * (gmax - 1.0));
+    }
+    kr = kr1, fastest = fastest1, reference = reference1, flag = flag1, rateState = state1;
+    gamma = g, tauf = tf, taua = ta, tau = tau1;
+    Fprev = Fa * cth;
+    return Fprev;
+  }
+};
+// The pre-check takes 1 for the material, the rate, amplitude and frequency switches, the count and
+// the second and third area factors left 0: of the switches only the heating and the series spring
+// can be typed off.
+std::vector<double> Taken3013(std::vector<double> v) {
+  for (size_t k : {0, 5, 6, 7, 8, 13, 14})
+    if (v[k] == 0.0) v[k] = 1.0;
+  return v;
+}
+const std::vector<double> k3013 = {1, 250.0, 0.5, 0, 22.0, 1.25, 1, 1, 1, 0.8, 0, 40.0, 15.0, 1.6, 2};
+const std::vector<double> k3013Heated = {1, 250.0, 0.5, 1, 22.0, 1.25, 1, 1, 2, 0.8, 0, 40.0, 15.0, 1.6, 2};
+const std::vector<double> k3013Left = {0, 250.0, 0.5, 0, 22.0, 0.0, 0, 0, 0, 0.8, 0, 40.0, 15.0, 0.0, 0};
+// Warmer than 25 degrees, so that strains beyond 1 soften the layer (a thicker one, whose strains
+// stay where its modulus is positive).
+const std::vector<double> k3013Amplitude = {1, 500.0, 1.0, 1, 28.0, 1.25, 1, 1, 1, 0.8, 0, 40.0, 15.0, 1.6, 2};
+const std::vector<double> k3013Series = {1, 250.0, 0.5, 0, 22.0, 1.25, 1, 1, 1, 0.8, 1, 40.0, 15.0, 1.6, 2};
+// The stiffness and damping coefficient the eigen analysis takes of one storey with the device
+// beside its member: at the structure's first circular frequency (a mass of 1), found as the eigen
+// analysis finds it, from the member alone to a change below 1e-9.
+std::pair<double, double> AtFirstFrequency3013(const std::vector<double>& v, bool tf) {
+  const Device3013 d(Taken3013(v), false);
+  double omega = std::sqrt(kMember), before = 0.0;
+  while (std::fabs(omega - before) > 1e-9) {
+    before = omega;
+    omega = std::sqrt(kMember + d.AtFrequency(omega).first);
+  }
+  return Device3013(Taken3013(v), tf).AtFrequency(omega);
+}
+Law Law3013(const std::vector<double>& v, bool tf) { return Device3013(Taken3013(v), tf); }
+
+// Code 3001, catalogue entry 13001 typed as: entry, series switch, series stiffness, temperature,
+// force scale, angle, multiplier, count; the entry's fifteen parameters from its catalogue row. A
+// viscous force of a shear-thinning fluid that tires with its work, two constant forces ramped in
+// by the rate, an inertial force, each shared between the two senses of drive.
+struct Device3001 {
+  std::array<double, 16> p{};  // p[1] ... p[15]
+  double T, Sf, c, Cn, ks;
+  bool series;
+  // The state: the element's last motion, the inner point behind the spring, the coefficients.
+  double up = 0.0, vp = 0.0, ap = 0.0, xsp = 0.0, vsp = 0.0, asp = 0.0, cs = 0.0, ct = 0.0, mass = 0.0, Fv = 0.0,
+         E = 0.0, r = 1.0;
+  struct Coefficients {
+    double secant, tangent, mass, Fv, E, r;
+  };
+  Device3001(const std::vector<double>& row, const std::vector<double>& v, bool tf) {
+    for (size_t k = 0; k < 15; ++k) p[k + 1] = row[k];
+    series = v[1] == 1.0;
+    T = v[3];
+    Sf = v[4] * (tf ? 1.0 / kGravity : 1.0);
+    c = std::cos(v[5] * M_PI / 180.0);
+    Cn = v[7] * v[6];
+    ks = c * v[2] * c * Cn;
+    const Coefficients start = At(0.0, 0.1, 0.0, 0.0, 0.0, 0.0, 1.0);
+    cs = start.secant * c * c * Cn, ct = start.tangent * c * c * Cn, mass = start.mass * c * c * Cn;
+  }
+  Coefficients At(double a, double v, double x, double xp, double Fvp, double Ep, double heat) const {
+    const double pi2 = 2.0 * M_PI, r4 = p[4] * 0.5, w = r4 * pi2 / p[2], g = p[3] * 0.5 * pi2 / p[2];
+    const double e = p[2] / (p[1] * 0.5 * pi2), E2 = 1.0 / e + e;
+    const double kA = 1.0 / ((1.0 - p[10] * E2 / (e * p[10] + 1.0)) - g * p[11]);
+    const double kB = 1.0 / (p[10] * E2 / (1.0 - e * p[10]) + 1.0 + g * p[11]);
+    const double nu = std::pow(1.02, 25.0 - T) * p[9], s1 = std::pow(nu, 0.276) * 0.000472,
+                 s2 = std::pow(nu, 0.081) * 0.308;
+    const double Rv = std::fabs(w * std::fabs(v) / p[7] * 10.0), A6 = r4 * pi2 * p[6] * 0.01;
+    const double fv = w * (nu / (std::pow(Rv, s2) * s1 + 1.0) * 1e-10) * (w * v / p[7] * 10.0) * A6 * heat;
+    const double Fa = w * 2.0 * 2.0 * M_PI * r4 * p[14], Fb = (p[8] * 0.5 * pi2 / p[2]) * p[12] * p[13];
+    const double ramp = v < -0.1 ? -1.0 : v > 0.1 ? 1.0 : v / 0.1;
+    const double m = (pi2 / p[2]) * (pi2 / p[2]) * ((p[5] * p[5] + p[4] * p[4]) * p[15] * 0.125 * 0.0001) * 100.0;
+    const double Fi = m * a, Fs = (Fa + Fb) * ramp;
+    const double k = Fi * fv >= 0.0 || std::fabs(Fi) <= std::fabs(Fs + fv) ? kA : kB;
+    Coefficients out{};
+    out.Fv = fv * Sf;
+    out.E = (Sf * fv + Fvp) * (x - xp) * 0.5 * 10.0 + Ep;
+    const double Ah = ((r4 + p[7]) * (r4 + p[7]) - r4 * r4) * M_PI * p[6] * 0.001;
+    const double cnu = nu <= 100000.0   ? 0.011
+                       : nu < 500000.0 ? 0.0122 * std::exp(-1.037e-06 * nu)
+                                       : 0.0073;
+    out.r = std::max(0.7, 1.0 / std::pow(1.0 + cnu * out.E / Ah, 0.394));
+    const double c0 = k * heat * w * w * nu * A6 * 1e-09, d4 = s1 * p[7] * std::pow(w / p[7] * 10.0, s2);
+    const double D = d4 * std::pow(std::fabs(v), s2) + p[7], Ff = (Fa + Fb) * k / std::max(std::fabs(v), 0.1);
+    out.secant = (c0 / D + Ff) * Sf;
+    out.tangent = ((c0 * D - c0 * d4 * s2 * std::pow(std::fabs(v), s2)) / (D * D) + (std::fabs(v) <= 0.1 ? Ff : 0.0)) * Sf;
+    out.mass = m * Sf;
+    return out;
+  }
+  double operator()(double u) {
+    const double v = 2.0 * (u - up) / kDt - vp, a = 2.0 * (v - vp) / kDt - ap;
+    double xs = 0.0, vs = 0.0, as = 0.0;
+    if (series) {
+      const double Keq = 2.0 * mass / kDt + ct, G = (2.0 * Keq / kDt) / ks + 1.0;
+      const double Q = (v - vp) * Keq + 2.0 * Keq * vsp;
+      const double d = ((Q - (ap - asp) * mass * 2.0) / G) / ks;
+      xs = xsp + d;
+      vs = 2.0 * d / kDt - vsp;
+      as = 4.0 * d / kDt / kDt - 4.0 * vsp / kDt - asp;
+    }
+    const double ar = c * (a - as), vr = c * (v - vs), xr = c * (u - xs);
+    const Coefficients k = At(ar, vr, xr, c * (up - xsp), Fv, E, r);
+    const double F = (k.secant * vr + k.mass * ar) * c * Cn;
+    cs = k.secant * c * c * Cn, ct = k.tangent * c * c * Cn, mass = k.mass * c * c * Cn;
+    Fv = k.Fv, E = k.E, r = k.r;
+    up = u, vp = v, ap = a, xsp = xs, vsp = vs, asp = as;
+    return F;
+  }
+};
+
+// Entry 2 typed as: entry, series switch, series stiffness, temperature, force scale, angle,
+// multiplier, count. The devices' matrix of the eigenvalue program, which passes no step, holds
+// the tangent damping at a rate of 0.1.
+const std::vector<double> k13001 = {2, 0, 0.0, 22.0, 3.0, 10.0, 1.5, 2};
+const std::vector<double> k13001Cold = {2, 0, 0.0, 10.0, 2.5, 25.0, 1.2, 3};
+const std::vector<double> k13001Series = {2, 1, 8000.0, 18.0, 3.0, 10.0, 1.5, 2};
+Law Law3001(const std::vector<double>& v, bool tf) { return Device3001(kRow13001Light, v, tf); }
+
+// A device spread over the n shear springs of a multi-shear-spring element moving in X alone: spring
+// j at (j - 1) pi / n from X sees the element's deformation along it and gives its force back along
+// X. The spread value of each spring: the element's value times `share` (by the sums S1 of the
+// springs' sines and S2 of their squared sines) for the values named, the element's value for the
+// others.
+struct ShearSprings {
+  std::vector<Law> springs;
+  std::vector<double> c;
+  double operator()(double x) {
+    double F = 0.0;
+    for (size_t j = 0; j < springs.size(); ++j) F += springs[j](x * c[j]) * c[j];
+    return F;
+  }
+};
+using Share = std::function<double(double, double)>;
+template <class Device>
+Law OnShearSprings(int n, const std::vector<double>& v, const std::vector<std::pair<size_t, Share>>& spread) {
+  double S1 = 0.0, S2 = 0.0;
+  for (int j = 0; j < n; ++j) {
+    const double theta = j * M_PI / n;
+    S1 += std::sin(theta);
+    S2 += std::sin(theta) * std::sin(theta);
+  }
+  std::vector<double> each = v;
+  for (const auto& [k, share] : spread) each[k] = share(S1, S2) * v[k];
+  ShearSprings set;
+  for (int j = 0; j < n; ++j) {
+    set.springs.push_back(Device(each));
+    set.c.push_back(std::cos(j * M_PI / n));
+  }
+  return set;
+}
+// Code 4005 spreads its lengths and velocities (its first length, linear velocity, divisor and last
+// value) by S2 / S1 and its stiffness coefficient, which makes its forces, by 1 / S1: the springs
+// together then give the element the device's stiffness and viscous force in any direction, with
+// any number of springs. Code 4000 spreads its three coefficients by 1 / S2.
+Law Device4005OnSprings(int n, const std::vector<double>& v) {
+  const Share length = [](double S1, double S2) { return S2 / S1; };
+  return OnShearSprings<Device4005>(n, v,
+                                    {{0, length},
+                                     {1, [](double S1, double) { return 1.0 / S1; }},
+                                     {9, length},
+                                     {10, length},
+                                     {11, length}});
+}
+// Code 300 spreads its height as a length (by S2 / S1) and its area per unit as a force (by 1 / S1).
+template <bool tf>
+struct Device300Entry : Device300 {
+  explicit Device300Entry(const std::vector<double>& v) : Device300(kHdk1, v, tf) {}
+};
+template <bool tf>
+Law Device300OnSprings(int n, const std::vector<double>& v) {
+  return OnShearSprings<Device300Entry<tf>>(
+      n, v, {{1, [](double S1, double S2) { return S2 / S1; }}, {2, [](double S1, double) { return 1.0 / S1; }}});
+}
+// The secant the eigen analysis takes of the element at the design amplitude in X: every spring's
+// skeleton secant at its share of the amplitude, along X.
+double Device300OnSpringsAtAmplitude(int n, const std::vector<double>& v) {
+  double S1 = 0.0, S2 = 0.0, K = 0.0;
+  for (int j = 0; j < n; ++j) {
+    S1 += std::sin(j * M_PI / n);
+    S2 += std::sin(j * M_PI / n) * std::sin(j * M_PI / n);
+  }
+  std::vector<double> each = v;
+  each[1] *= S2 / S1;
+  each[2] /= S1;
+  const Device300 spring(kHdk1, each, false);
+  for (int j = 0; j < n; ++j) {
+    const double c = std::cos(j * M_PI / n);
+    K += spring.Stiffness(kDesignAmplitude * c) * c * c;
+  }
+  return K;
+}
+struct Device4000Values : Device4000 {
+  explicit Device4000Values(const std::vector<double>& v) : Device4000{v[0], v[1]} {}
+};
+Law Device4000OnSprings(int n, const std::vector<double>& v) {
+  const Share stiffness = [](double, double S2) { return 1.0 / S2; };
+  return OnShearSprings<Device4000Values>(n, v, {{0, stiffness}, {1, stiffness}, {2, stiffness}});
+}
+
+// Code 3011 typed as: variant (3), area per unit, height, area count, temperature, material scale,
+// series switch, series stiffness, angle, multiplier, multiplier count. A hysteretic stress of
+// Menegotto-Pinto branches that remember their peaks beside a fractional stress over the last 3000
+// strains, its viscosity shifted by the strain amplitude reached.
+struct Device3011 {
+  double unit, P, T, A, h, M, cth, tf, Ks;
+  bool series;
+  double K1s, K2s, Rs, Fs, K1u, Ru, P1, G0, alpha, C1, C2, C3, C4, P2, beta, aT1;
+  int I[11] = {0, 0, 0, 0, -1, 1, 0, 0, 1, 0, 0};  // I[1] ... I[10]
+  std::map<int, double> o;                         // the real state by its field number
+  std::vector<double> window;                      // the strains, newest first
+  int step = 0;
+  Device3011(const std::vector<double>& v, bool tfUnits) {
+    unit = tfUnits ? 1.0 / kGravity : 1.0;
+    P = v[5] * unit;
+    T = v[4], A = v[3] * v[1], h = v[2], M = v[10] * v[9], cth = std::cos(v[8] * M_PI / 180.0);
+    series = v[6] == 1.0, Ks = v[7];
+    K1s = 20.3 * P, K2s = 0.28 * P, Rs = 0.998, Fs = 0.4 * P, K1u = 20.3 * P, Ru = 0.998;
+    P1 = 0.0001928 * P, G0 = 902.5, alpha = 0.279, C1 = -15.44, C2 = -195.9, C3 = 14.75, C4 = 6.205;
+    P2 = 0.0878 * P, beta = 0.4496;
+    tf = 1.0 + (T - 20.0) * -0.02;
+    aT1 = std::exp(-((T - 20.0) * C1) / ((C2 + T) - 20.0));
+    for (int f : {21, 22, 26, 27, 31, 32, 33, 34, 35, 36, 39, 40, 41, 52, 54, 55, 56, 57, 58, 59, 60, 71, 72, 73, 74})
+      o[f] = 0.0;
+    o[23] = K1s, o[24] = K2s, o[25] = Rs, o[29] = Fs, o[30] = tf;
+    o[37] = -K2s, o[38] = -Fs, o[61] = K2s, o[62] = Fs;
+    o[51] = G0 * std::pow(aT1, alpha) * std::pow(aT2(0.5), alpha);
+    o[53] = P2 * std::pow(aT1 * aT2(0.5), beta);
+    o[63] = Skeleton(0.001) / 0.001;
+    // The wave's first step, at time 0, at rest.
+    (*this)(0.0);
+  }
+  double aT2(double m) const { return std::exp(-((m - 1.0) * C3) / ((m + C4) - 1.0)); }
+  static double Branch(double K1in, double K2in, double R, double scale, double x0, double F0, double Ft, double x) {
+    const double K1 = scale * K1in, K2 = scale * K2in, xr = (Ft - F0) / K1 + x0, d = xr - x0;
+    const double xi = d != 0.0 ? std::fabs((x - x0) / d) : 0.0;
+    return F0 + (x - x0) * (K2 + (K1 - K2) / std::pow(1.0 + std::pow(xi, R), 1.0 / R));
+  }
+  double Target(double x) const { return 0.15 * P * std::max(0.0, 1.0 - x / (0.3 * P)); }
+  // The second stiffnesses of the branches and the stress that moves the viscosity to its second
+  // mode are laws of the stress in data of kN: data of tf take them at the same stress, so that
+  // a building answers alike in both.
+  double QA(double stress) const {
+    const double x = std::min(stress / unit, 0.96 / 0.82);
+    return unit * (0.76 - 0.96 * x + 0.41 * x * x);
+  }
+  double QB(double stress) const {
+    const double x = std::min(stress / unit, 0.49 / 0.48);
+    return unit * (0.49 - 0.49 * x + 0.24 * x * x);
+  }
+  double Skeleton(double x) const { return Branch(K1s, K2s, Rs, tf, 0.0, 0.0, Fs, x); }
+  double Current(double x) const { return Branch(o.at(23), o.at(24), o.at(25), tf, o.at(26), o.at(27), o.at(29), x); }
+  double Hysteresis(double g) {
+    const double go = o[21], to = o[22];
+    if (g > go) {
+      I[2] = I[1] == -1 ? 1 : 0, I[1] = 1;
+    } else if (g < go) {
+      I[2] = I[1] == 1 ? -1 : 0, I[1] = -1;
+    } else {
+      I[2] = 0;
+    }
+    o[30] = tf;
+    const double Amp = std::max(-o[33], o[31]);
+    if (I[3] != 0 && I[2] != 0) {
+      const int s = I[3];
+      const double x0 = go, F0 = to, a = std::fabs(F0);
+      o[26] = x0, o[27] = F0, o[23] = K1u, o[25] = Ru;
+      const bool down = I[2] == -1;
+      o[29] = down ? -Target(a) : Target(a);
+      // The peak branch of the other side: its start, stress, second stiffness, target and state.
+      const int pS = down ? 35 : 39, pF = down ? 36 : 40, pK = down ? 37 : 61, pB = down ? 38 : 62;
+      const int saved = down ? I[4] : I[5], sign = down ? -1 : 1;
+      auto follow = [&] {
+        o[24] = o[pK], o[29] = o[pB];
+        if (down && x0 > o[31]) o[29] = -Target(a);
+        if (!down && x0 < o[33]) o[29] = Target(a);
+        I[3] = saved, I[7] = 1;
+      };
+      auto set = [&](double K2, int state) { o[24] = K2, I[3] = state, I[7] = 0; };
+      // Mirror the strain and the stresses for an upward reversal.
+      const int ss = -sign * s;  // the old state as seen going down
+      const double X0 = -sign * x0;
+      const bool beyond = -sign * F0 < -sign * o[pF];  // F0 < F0p going down, F0 > F0n going up
+      auto g = [&] { return Branch(o[23], o[pK], o[25], tf, o[pS], o[pF], o[pB], x0); };
+      if (ss == 1) {
+        set(QB(a), sign * 4);
+      } else if (((ss == 2 || ss == 3) && X0 >= Amp) || ((ss == 4 || ss == 5) && X0 >= 1.05 * Amp)) {
+        if (beyond) {
+          follow();
+        } else {
+          set(QA(a), sign * 2);
+        }
+      } else if (((ss == 4 || ss == 5) && X0 <= Amp) || ((ss == 2 || ss == 3) && X0 <= 0.95 * Amp)) {
+        if (beyond && -sign * F0 < -sign * g()) {
+          follow();
+        } else if (a > 0.0) {
+          set(QB(a), sign * 4);
+        } else {
+          set(QA(a), sign * 2);
+        }
+      } else {
+        const bool off = !beyond || -sign * g() <= -sign * F0;
+        if (off) {
+          if (a > 0.0) {
+            if (ss == 2 || ss == 3) {
+              o[24] = (QA(a) - QB(a)) * (std::fabs(x0) / Amp - 0.95) / 0.05 + QB(a), I[3] = sign * 3;
+            } else if (ss == 4 || ss == 5) {
+              o[24] = (QA(a) - QB(a)) * (std::fabs(x0) / Amp - 1.0) / 0.05 + QB(a), I[3] = sign * 5;
+            }
+            I[7] = 0;
+          } else {
+            set(QA(a), sign * 2);
+          }
+        } else {
+          follow();
+        }
+      }
+    }
+    if (I[2] != 0) I[6] = 0;
+    const double x0 = o[26], F0 = o[27];
+    if (x0 > o[31] && F0 > o[36]) o[35] = x0, o[36] = F0, o[37] = o[24], o[38] = o[29], I[4] = I[3];
+    if (x0 < o[33] && F0 < o[40]) o[39] = x0, o[40] = F0, o[61] = o[24], o[62] = o[29], I[5] = I[3];
+    o[31] = std::max(o[31], x0), o[32] = std::max(o[32], F0), o[33] = std::min(o[33], x0), o[34] = std::min(o[34], F0);
+    double tau = 0.0;
+    if (I[3] == 0 && std::fabs(g) <= 0.001) {
+      tau = Current(0.001) * g / 0.001;
+    } else if (I[1] == 1) {
+      if (I[3] == 0) I[3] = 1;
+      tau = Current(g);
+      if (o[39] < o[26] && I[5] >= 2 && I[3] != 1 && I[7] == 0) {
+        const double p = Branch(o[23], o[61], o[25], tf, o[39], o[40], o[62], g);
+        if (p < tau && to < p) o[24] = o[61], o[29] = o[62], o[26] = o[39], o[27] = o[40], I[3] = I[5], tau = p;
+      }
+      if (g >= 0.0) {
+        const double sk = Skeleton(g);
+        if (tau < sk) I[6] = 1;
+        if (I[6] == 1 && tau > sk)
+          o[23] = K1s, o[24] = K2s, o[25] = Rs, o[26] = 0.0, o[27] = 0.0, o[29] = Fs, I[7] = 1, tau = sk;
+      }
+    } else if (I[1] == -1) {
+      if (I[3] == 0) I[3] = -1;
+      tau = Current(g);
+      if (o[26] < o[35] && I[4] <= -2 && I[3] != -1 && I[7] == 0) {
+        const double p = Branch(o[23], o[37], o[25], tf, o[35], o[36], o[38], g);
+        if (p > tau && to > p) o[24] = o[37], o[29] = o[38], o[26] = o[35], o[27] = o[36], I[3] = I[4], tau = p;
+      }
+      if (g <= 0.0) {
+        const double sk = Skeleton(g);
+        if (tau > sk) I[6] = 1;
+        if (I[6] == 1 && tau < sk)
+          o[23] = K1s, o[24] = K2s, o[25] = Rs, o[26] = 0.0, o[27] = 0.0, o[29] = Fs, I[7] = 1, tau = sk;
+      }
+    }
+    return tau;
+  }
+  double Fractional(double g) {
+    const double gp = o[54], v = (g - gp) / kDt;
+    const double tauf = v * o[53] + (o[51] / std::pow(kDt, alpha) + 1.0) * P1 * g + o[52];
+    int rg = 0, rt = 0;
+    if (g > gp) {
+      rg = I[9] == -1 ? 1 : 0, I[9] = 1;
+    } else if (g < gp) {
+      rg = I[9] == 1 ? -1 : 0, I[9] = -1;
+    }
+    if (tauf > 0.0) {
+      rt = I[10] == -1 ? 1 : 0, I[10] = 1;
+    } else if (tauf < 0.0) {
+      rt = I[10] == 1 ? -1 : 0, I[10] = -1;
+    }
+    o[57] = std::max(o[57], std::fabs(g)), o[60] = std::min(o[60], g), o[59] = std::max(o[59], g);
+    const int mode = I[8];
+    const double m = mode == 1 ? 0.5 : mode == 2 ? std::max(0.5, (o[59] - o[60]) * 0.5) : std::max(0.5, (o[71] - o[72]) * 0.5);
+    o[51] = G0 * std::pow(aT1, alpha) * std::pow(aT2(m), alpha);
+    const int n = std::min(3000, step);
+    window.insert(window.begin(), g);
+    if (window.size() > size_t(n)) window.resize(size_t(n));
+    double w = std::pow(kDt, -alpha), sum = 0.0;
+    for (int j = 1; j <= n; ++j) {
+      w *= ((j - 1) - alpha) / j;
+      sum += w * window[size_t(j - 1)];
+    }
+    o[52] = P1 * o[51] * sum;
+    if (rt != 0) o[74] = gp;
+    double r1 = 1.0, r2 = 1.0;
+    if (mode != 1) {
+      r1 = std::max(0.0, std::fabs(g) / o[58] - 1.0);
+      if (o[57] >= 0.2) r1 += (o[57] - 0.2) / 1.8;
+      r1 = std::min(r1, 1.0);
+      r2 = std::fabs(o[74]) > 0.0 ? std::min(1.0, std::fabs(g / o[74])) : 1.0;
+    }
+    o[53] = r1 * r2 * P2 * std::pow(aT1 * aT2(m), beta) * std::pow(std::max(std::fabs(v), 1.0), beta - 1.0);
+    if (rg != 0) {
+      o[56] = gp, o[72] = std::min(o[72], gp), o[71] = std::max(o[71], gp), o[58] = std::max(o[58], std::fabs(gp));
+      if (I[8] == 1 && o[73] > 0.1 * unit) I[8] = 2;
+      if (I[8] == 2 && (o[59] - o[60]) * 0.5 > 0.5) I[8] = 3;
+    }
+    o[73] = std::max(o[73], std::fabs(tauf));
+    o[54] = g, o[55] = tauf;
+    return tauf;
+  }
+  // The stresses at the strain g from the state as the last step left it; the secant of the
+  // hysteretic stress over the step.
+  double Stresses(double g) {
+    const double th = Hysteresis(g);
+    if (g != o[21]) o[63] = (th - o[22]) / (g - o[21]);
+    o[21] = g, o[22] = th;
+    return th + Fractional(g);
+  }
+  double operator()(double u) {
+    ++step;
+    const double ua = cth * u;
+    if (!series) return Stresses(ua / h) * A / 10.0 * cth * M;
+    // Behind the series spring: a trial force from the step's linearised layer, then passes that
+    // move it a step's share towards the layer's force, each from the state as the last step left it.
+    const double Ga = o[51], kappa = o[63], eta = o[53];
+    const double Kv = ((Ga / std::pow(kDt, alpha) + 1.0) * P1 + kappa + eta / kDt) * A / h / 10.0;
+    const double Fr = (o[52] - (kappa + eta / kDt) * o[21]) - o[55];
+    const double Keff = 1.0 / (1.0 / Kv + 1.0 / Ks), F0 = o[41];
+    double Ft = ((ua - F0 / Ks) + (Fr * A / 10.0) / Kv) * Keff + F0, tau = 0.0;
+    const Device3011 saved = *this;
+    for (int pass = 1;; ++pass) {
+      *this = saved;
+      tau = Stresses((ua - Ft / Ks) / h);
+      const double F = tau * A / 10.0;
+      if (pass > 100 || std::fabs(F - Ft) <= 0.01 * std::fabs(Ft)) {
+        Ft = F;
+        break;
+      }
+      Ft += kDt * (F - Ft);
+    }
+    o[41] = Ft;
+    return tau * A / 10.0 * cth * M;
+  }
+};
+const std::vector<double> k3011 = {3, 40.0, 0.8, 2, 24.0, 1.3, 0, 0.0, 12.0, 1.25, 2};
+const std::vector<double> k3011Cold = {3, 40.0, 0.8, 3, 12.0, 1.1, 0, 0.0, 20.0, 1.1, 2};
+const std::vector<double> k3011Series = {3, 40.0, 0.8, 2, 24.0, 1.3, 1, 90.0, 12.0, 1.25, 2};
+// Variant, area, height, area count, scale, multiplier and its count left 0: the pre-check takes 3,
+// 3200, 1.6, 1, 1, 1 and 1.
+const std::vector<double> k3011Left = {0, 0.0, 0.0, 0, 24.0, 0.0, 0, 0.0, 12.0, 0.0, 0};
+const std::vector<double> k3011Taken = {3, 3200.0, 1.6, 1, 24.0, 1.0, 0, 0.0, 12.0, 1.0, 1};
 
 const DeviceCase kCases[] = {
     {"Code91", 91, k91Plain, false, 0.0, [] { return Law(Device91(k91Plain)); }, Device91(k91Plain).Elastic()},
@@ -1219,10 +1910,8 @@ const DeviceCase kCases[] = {
      Device91(k91AnchorSeries).Elastic()},
     {"Code91ValuesLeftZero", 91, k91Left, false, 0.0, [] { return Law(Device91(k91Taken)); },
      Device91(k91Taken).Elastic()},
-    {"Code93StrengthLeftZero", 93, {3.5, 0.0}, false, 60.0, [] { return Law(Device92(Code93As92(3.5, 1.96, 60.0, 1.0))); },
-     (190.5 + 95.3) * 1.96 * 60.0 / 350.0},
-    {"Code93StrengthLeftZeroInTf", 93, {3.5, 0.0}, true, 60.0,
-     [] { return Law(Device92(Code93As92(3.5, 1.96, 60.0, 1.0 / kGravity))); }, (190.5 + 95.3) * 1.96 * 60.0 / 350.0},
+    {"Code93StrengthLeftZero", 93, {3.5, 0.0}, false, 60.0, [] { return Law(Device92(Code93As92(3.5, 1.96, 60.0, 1.0))); }, (190.5 + 95.3) * 1.96 * 60.0 / 350.0},
+    {"Code93StrengthLeftZeroInTf", 93, {3.5, 0.0}, true, 60.0, [] { return Law(Device92(Code93As92(3.5, 1.96, 60.0, 1.0 / kGravity))); }, (190.5 + 95.3) * 1.96 * 60.0 / 350.0},
     {"Code4005ValuesLeftZero", 4005, k4005Left, false, 0.0, [] { return Law(Device4005(k4005Taken)); },
      300.0 * 0.047 / 0.1},
     {"Code5001ValuesLeftZero", 5001, k5001Left, false, 0.0, [] { return Law(Chain5001(k5001Taken)); }, 0.0},
@@ -1230,13 +1919,9 @@ const DeviceCase kCases[] = {
     {"Code92InTf", 92, Tf(k92, {0, 1, 3, 4, 6}), true, 0.0, [] { return Law(Device92(Tf(k92, {0, 1, 3, 4, 6}))); },
      200.0},
     {"Code92Hardening", 92, k92Hardening, false, 0.0, [] { return Law(Device92(k92Hardening)); }, 195.0},
-    {"Code93", 93, {3.5, 120.0}, false, 1.3, [] { return Law(Device92(Code93As92(3.5, 120.0, 1.3, 1.0))); },
-     (190.5 + 95.3) * 120.0 * 1.3 / 350.0},
-    {"Code93InTf", 93, {3.5, 120.0}, true, 1.3,
-     [] { return Law(Device92(Code93As92(3.5, 120.0, 1.3, 1.0 / kGravity))); },
-     (190.5 + 95.3) * 120.0 * 1.3 / 350.0},
-    {"Code4000", 4000, {35.0, 4.0, 60.0}, false, 0.0, [] { return Law(Device4000{35.0, 4.0}); }, 60.0,
-     false, false, 2e-3, false, 4.0},
+    {"Code93", 93, {3.5, 120.0}, false, 1.3, [] { return Law(Device92(Code93As92(3.5, 120.0, 1.3, 1.0))); }, (190.5 + 95.3) * 120.0 * 1.3 / 350.0},
+    {"Code93InTf", 93, {3.5, 120.0}, true, 1.3, [] { return Law(Device92(Code93As92(3.5, 120.0, 1.3, 1.0 / kGravity))); }, (190.5 + 95.3) * 120.0 * 1.3 / 350.0},
+    {"Code4000", 4000, {35.0, 4.0, 60.0}, false, 0.0, [] { return Law(Device4000{35.0, 4.0}); }, 60.0, false, false, 2e-3, false, 4.0},
     {"Code4000InTf", 4000, Tf({35.0, 4.0, 60.0}, {0, 1, 2}), true, 0.0,
      [] { return Law(Device4000{35.0 / kGravity, 4.0 / kGravity}); }, 60.0, false, false, 2e-3, false, 4.0 / kGravity},
     {"Code4005", 4005, k4005, false, 0.0, [] { return Law(Device4005(k4005)); }, k4005Equivalent,
@@ -1269,8 +1954,7 @@ const DeviceCase kCases[] = {
     // In a Y frame.
     {"Code91InY", 91, k91Every, false, 0.0, [] { return Law(Device91(k91Every)); }, Device91(k91Every).Elastic(), false,
      false, 2e-3, true},
-    {"Code93InY", 93, {3.5, 120.0}, true, 1.3, [] { return Law(Device92(Code93As92(3.5, 120.0, 1.3, 1.0 / kGravity))); },
-     (190.5 + 95.3) * 120.0 * 1.3 / 350.0, false, false, 2e-3, true},
+    {"Code93InY", 93, {3.5, 120.0}, true, 1.3, [] { return Law(Device92(Code93As92(3.5, 120.0, 1.3, 1.0 / kGravity))); }, (190.5 + 95.3) * 120.0 * 1.3 / 350.0, false, false, 2e-3, true},
     {"Code4005InY", 4005, k4005, false, 0.0, [] { return Law(Device4005(k4005)); }, k4005Equivalent, false, false, 2e-3,
      true},
     {"Code5001InY", 5001, k5001Slip, false, 0.0, [] { return Law(Chain5001(k5001Slip)); }, 0.0, false, false, 2e-3,
@@ -1303,9 +1987,7 @@ const DeviceCase kCases[] = {
        return Law(chain);
      },
      0.0},
-    {"Code2000", 2000, {3, 300.0, 5.0, 150.0, 1.5, 60.0, 12.0, 0.0, 0.0, 0.0, 0.0, 0, 0, 0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0},
-     false, 0.0,
-     [] {
+    {"Code2000", 2000, {3, 300.0, 5.0, 150.0, 1.5, 60.0, 12.0, 0.0, 0.0, 0.0, 0.0, 0, 0, 0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0}, false, 0.0, [] {
        // Three springs, each in series with its dashpot, side by side.
        std::vector<Device5001> terms = {{300.0, 5.0, 0.0}, {150.0, 1.5, 0.0}, {60.0, 12.0, 0.0}};
        return Law([terms](double u) mutable {
@@ -1335,47 +2017,114 @@ const DeviceCase kCases[] = {
     {"Code3012InSeriesInY", 3012, k3012Series, false, 0.0, [] { return Law(Device3012(k3012Series, false)); },
      Device3012(k3012Series, false).AtFrequency(std::sqrt(kMember)), false, false, 2e-3, true},
     // Between two floors.
-    {"Code91BetweenFloors", 91, k91Every, false, 0.0, [] { return Law(Device91(k91Every)); },
-     Device91(k91Every).Elastic(), true},
-    {"Code92BetweenFloorsInTf", 92, Tf(k92, {0, 1, 3, 4, 6}), true, 0.0,
-     [] { return Law(Device92(Tf(k92, {0, 1, 3, 4, 6}))); }, 200.0, true},
-    {"Code4000BetweenFloors", 4000, {35.0, 4.0, 60.0}, false, 0.0, [] { return Law(Device4000{35.0, 4.0}); }, 60.0,
-     true},
+    {"Code91BetweenFloors", 91, k91Every, false, 0.0, [] { return Law(Device91(k91Every)); }, Device91(k91Every).Elastic(), true},
+    {"Code92BetweenFloorsInTf", 92, Tf(k92, {0, 1, 3, 4, 6}), true, 0.0, [] { return Law(Device92(Tf(k92, {0, 1, 3, 4, 6}))); }, 200.0, true},
+    {"Code4000BetweenFloors", 4000, {35.0, 4.0, 60.0}, false, 0.0, [] { return Law(Device4000{35.0, 4.0}); }, 60.0, true},
     {"Code4005BetweenFloors", 4005, k4005, false, 0.0, [] { return Law(Device4005(k4005)); }, k4005Equivalent, true},
     {"Code5001BetweenFloors", 5001, k5001Support, false, 0.0, [] { return Law(Chain5001(k5001Support)); }, 0.0, true},
-    {"Code5001InTf", 5001, Tf(k5001Both, {0, 4, 6, 8, 9}), true, 0.0,
-     [] { return Law(Chain5001(Tf(k5001Both, {0, 4, 6, 8, 9}))); }, 0.0, false, false, 2e-3, false,
-     Assembly5001(Tf(k5001Both, {0, 4, 6, 8, 9}))},
-    {"Code301", 301, k300, false, 0.0, [] { return Law(Device300(kHdk1, k300, false)); },
-     Device300(kHdk1, k300, false).Stiffness(kDesignAmplitude)},
-    {"Code301InTf", 301, k300, true, 0.0, [] { return Law(Device300(kHdk1, k300, true)); },
-     Device300(kHdk1, k300, false).Stiffness(kDesignAmplitude)},
+    {"Code5001InTf", 5001, Tf(k5001Both, {0, 4, 6, 8, 9}), true, 0.0, [] { return Law(Chain5001(Tf(k5001Both, {0, 4, 6, 8, 9}))); }, 0.0, false, false, 2e-3, false, Assembly5001(Tf(k5001Both, {0, 4, 6, 8, 9}))},
+    {"Code301", 301, k300, false, 0.0, [] { return Law(Device300(kHdk1, k300, false)); }, Device300(kHdk1, k300, false).Stiffness(kDesignAmplitude)},
+    {"Code301InTf", 301, k300, true, 0.0, [] { return Law(Device300(kHdk1, k300, true)); }, Device300(kHdk1, k300, false).Stiffness(kDesignAmplitude)},
     // At a design amplitude beyond the first break.
-    {"Code91AtAmplitude", 91, k91Every, false, 0.0, [] { return Law(Device91(k91Every)); },
-     Device91(k91Every).AtAmplitude(kDesignAmplitude)},
-    {"Code91AtAmplitudeInY", 91, Tf(k91Every, {0, 1, 3, 5, 8}), true, 0.0,
-     [] { return Law(Device91(Tf(k91Every, {0, 1, 3, 5, 8}))); }, Device91(k91Every).AtAmplitude(kDesignAmplitude),
-     false, false, 2e-3, true},
-    {"Code92AtAmplitude", 92, k92, false, 0.0, [] { return Law(Device92(k92)); },
-     Device92(k92).AtAmplitude(kDesignAmplitude)},
-    {"Code92AtAmplitudeBetweenFloorsInTf", 92, Tf(k92, {0, 1, 3, 4, 6}), true, 0.0,
-     [] { return Law(Device92(Tf(k92, {0, 1, 3, 4, 6}))); }, Device92(k92).AtAmplitude(kDesignAmplitude), true},
+    {"Code91AtAmplitude", 91, k91Every, false, 0.0, [] { return Law(Device91(k91Every)); }, Device91(k91Every).AtAmplitude(kDesignAmplitude)},
+    {"Code91AtAmplitudeInY", 91, Tf(k91Every, {0, 1, 3, 5, 8}), true, 0.0, [] { return Law(Device91(Tf(k91Every, {0, 1, 3, 5, 8}))); }, Device91(k91Every).AtAmplitude(kDesignAmplitude), false, false, 2e-3, true},
+    {"Code92AtAmplitude", 92, k92, false, 0.0, [] { return Law(Device92(k92)); }, Device92(k92).AtAmplitude(kDesignAmplitude)},
+    {"Code92AtAmplitudeBetweenFloorsInTf", 92, Tf(k92, {0, 1, 3, 4, 6}), true, 0.0, [] { return Law(Device92(Tf(k92, {0, 1, 3, 4, 6}))); }, Device92(k92).AtAmplitude(kDesignAmplitude), true},
     // An entry of the input's loop sections.
-    {"Code300", 300, k300, false, 0.0, [] { return Law(Device300(kHdk1, k300, false)); },
-     Device300(kHdk1, k300, false).Stiffness(kDesignAmplitude), false, false, 2e-3, false},
-    {"Code300InTf", 300, k300, true, 0.0, [] { return Law(Device300(kHdk1, k300, true)); },
-     Device300(kHdk1, k300, false).Stiffness(kDesignAmplitude), false, false, 2e-3, false},
-    {"Code300BetweenFloors", 300, k300, false, 0.0, [] { return Law(Device300(kHdk1, k300, false)); },
-     Device300(kHdk1, k300, false).Stiffness(kDesignAmplitude), true, false, 2e-3, false},
-    {"Code300CorrectedAcrossZero", 300, k300Capped, false, 0.0, [] { return Law(Device300(kHdk1Capped, k300Capped, false)); },
-     Device300(kHdk1Capped, k300Capped, false).Stiffness(kDesignAmplitude)},
-    {"Code300InY", 300, k300, false, 0.0, [] { return Law(Device300(kHdk1, k300, false)); },
-     Device300(kHdk1, k300, false).Stiffness(kDesignAmplitude), false, false, 2e-3, true},
+    {"Code300", 300, k300, false, 0.0, [] { return Law(Device300(kHdk1, k300, false)); }, Device300(kHdk1, k300, false).Stiffness(kDesignAmplitude), false, false, 2e-3, false},
+    {"Code300InTf", 300, k300, true, 0.0, [] { return Law(Device300(kHdk1, k300, true)); }, Device300(kHdk1, k300, false).Stiffness(kDesignAmplitude), false, false, 2e-3, false},
+    {"Code300BetweenFloors", 300, k300, false, 0.0, [] { return Law(Device300(kHdk1, k300, false)); }, Device300(kHdk1, k300, false).Stiffness(kDesignAmplitude), true, false, 2e-3, false},
+    {"Code300CorrectedAcrossZero", 300, k300Capped, false, 0.0, [] { return Law(Device300(kHdk1Capped, k300Capped, false)); }, Device300(kHdk1Capped, k300Capped, false).Stiffness(kDesignAmplitude)},
+    {"Code300InY", 300, k300, false, 0.0, [] { return Law(Device300(kHdk1, k300, false)); }, Device300(kHdk1, k300, false).Stiffness(kDesignAmplitude), false, false, 2e-3, true},
+    // The fractional layer in more than one setting; its stiffness in the eigen analysis is that
+    // at the first frequency, held here only where the storey is the building's one.
+    {"Code3013", 3013, k3013, false, 0.0, [] { return Law3013(k3013, false); }, AtFirstFrequency3013(k3013, false).first, false, false, 2e-3, false, AtFirstFrequency3013(k3013, false).second},
+    {"Code3013ValuesLeftZero", 3013, k3013Left, false, 0.0, [] { return Law3013(k3013Left, false); }, AtFirstFrequency3013(k3013Left, false).first, false, false, 2e-3, false, AtFirstFrequency3013(k3013Left, false).second},
+    {"Code3013HeatedInTf", 3013, k3013Heated, true, 0.0, [] { return Law3013(k3013Heated, true); }, AtFirstFrequency3013(k3013Heated, false).first, false, false, 2e-3, false, AtFirstFrequency3013(k3013Heated, true).second},
+    {"Code3013StrainAmplitude", 3013, k3013Amplitude, false, 0.0, [] { return Law3013(k3013Amplitude, false); }, AtFirstFrequency3013(k3013Amplitude, false).first},
+    {"Code3013InSeries", 3013, k3013Series, false, 0.0, [] { return Law3013(k3013Series, false); }, AtFirstFrequency3013(k3013Series, false).first, false, false, 2e-3, false, AtFirstFrequency3013(k3013Series, false).second},
+    {"Code3013InY", 3013, k3013Heated, false, 0.0, [] { return Law3013(k3013Heated, false); }, -1.0, false, false, 2e-3, true},
+    {"Code3013BetweenFloorsInTf", 3013, k3013Amplitude, true, 0.0, [] { return Law3013(k3013Amplitude, true); }, -1.0, true},
+    // The viscous inertial device of the catalogue's entry 2, in more than one setting: its
+    // rate is the printed deformations' second difference, held to their last digits.
+    {"Code13001", 13001, k13001, false, 0.0, [] { return Law3001(k13001, false); }, 0.0, false, true, 5e-3, false, Device3001(kRow13001Light, k13001, false).ct, false, false},
+    {"Code13001ColdInTf", 13001, k13001Cold, true, 0.0, [] { return Law3001(k13001Cold, true); }, 0.0, false, true, 5e-3, false, Device3001(kRow13001Light, k13001Cold, true).ct, false, false},
+    {"Code13001InSeries", 13001, k13001Series, false, 0.0, [] { return Law3001(k13001Series, false); }, 0.0, false, true, 5e-3, false, -1.0, false, false},
+    {"Code13001InY", 13001, k13001, false, 0.0, [] { return Law3001(k13001, false); }, 0.0, false, true, 5e-3, true, -1.0, false, false},
+    {"Code13001BetweenFloorsInTf", 13001, k13001Series, true, 0.0, [] { return Law3001(k13001Series, true); }, 0.0, true, true, 5e-3, false, -1.0, false, false},
+    // The hysteretic fractional device.
+    {"Code3011", 3011, k3011, false, 0.0, [] { return Law(Device3011(k3011, false)); }, 0.0},
+    {"Code3011Cold", 3011, k3011Cold, false, 0.0, [] { return Law(Device3011(k3011Cold, false)); }, 0.0},
+    {"Code3011InTf", 3011, k3011, true, 0.0, [] { return Law(Device3011(k3011, true)); }, 0.0},
+    {"Code3011InSeries", 3011, k3011Series, false, 0.0, [] { return Law(Device3011(k3011Series, false)); }, 0.0},
+    {"Code3011InSeriesInTf", 3011, Tf(k3011Series, {7}), true, 0.0, [] { return Law(Device3011(Tf(k3011Series, {7}), true)); }, 0.0},
+    {"Code3011InY", 3011, k3011Cold, false, 0.0, [] { return Law(Device3011(k3011Cold, false)); }, 0.0, false, false, 2e-3, true},
+    {"Code3011BetweenFloors", 3011, k3011, false, 0.0, [] { return Law(Device3011(k3011, false)); }, 0.0, true},
+    {"Code3011OnSwayInTf", 3011, Tf(k3011Series, {7}), true, 0.0, [] { return Law(Device3011(Tf(k3011Series, {7}), true)); }, 0.0, false, false, 2e-3, false, -1.0, true},
+    {"Code3011ValuesLeftZero", 3011, k3011Left, false, 0.0, [] { return Law(Device3011(k3011Taken, false)); }, 0.0},
+    {"Code3011ColdInTf", 3011, k3011Cold, true, 0.0, [] { return Law(Device3011(k3011Cold, true)); }, 0.0},
+    // On a sway spring under the base.
+    {"Code91OnSway", 91, k91Every, false, 0.0, [] { return Law(Device91(k91Every)); }, Device91(k91Every).Elastic(), false, false, 2e-3, false, -1.0, true},
+    {"Code92OnSwayInTf", 92, Tf(k92, {0, 1, 3, 4, 6}), true, 0.0, [] { return Law(Device92(Tf(k92, {0, 1, 3, 4, 6}))); }, 200.0, false, false, 2e-3, false, -1.0, true},
+    {"Code3013OnSway", 3013, k3013Series, false, 0.0, [] { return Law3013(k3013Series, false); }, -1.0, false, false, 2e-3, false, -1.0, true},
+    {"Code13001OnSwayInTf", 13001, k13001Series, true, 0.0, [] { return Law3001(k13001Series, true); }, 0.0, false, true, 5e-3, false, -1.0, true, false},
+    // On the shear springs of a multi-shear-spring element: the element lends the eigen analysis the
+    // device's own values in X.
+    {"Code4000OnThreeShearSprings", 4000, {35.0, 4.0, 60.0}, false, 0.0, [] { return Device4000OnSprings(3, {35.0, 4.0, 60.0}); }, 60.0, false, false, 2e-3, false, 4.0, false, true, 3},
+    {"Code4005OnThreeShearSprings", 4005, k4005, false, 0.0, [] { return Device4005OnSprings(3, k4005); }, k4005Equivalent, false, false, 2e-3, false, k4005Velocity, false, true, 3},
+    {"Code4005OnFourShearSpringsInTf", 4005, Tf(k4005, {1}), true, 0.0, [] { return Device4005OnSprings(4, Tf(k4005, {1})); }, k4005Equivalent, false, false, 2e-3, false, k4005Velocity / kGravity, false, true, 4},
+    {"Code300OnThreeShearSprings", 300, k300, false, 0.0, [] { return Device300OnSprings<false>(3, k300); }, Device300OnSpringsAtAmplitude(3, k300), false, false, 2e-3, false, -1.0, false, true, 3},
+    {"Code300OnFourShearSpringsInTf", 300, k300, true, 0.0, [] { return Device300OnSprings<true>(4, k300); }, Device300OnSpringsAtAmplitude(4, k300), false, false, 2e-3, false, -1.0, false, true, 4},
+    {"Code91AtAmplitudeOnSwayInTf", 91, Tf(k91Every, {0, 1, 3, 5, 8}), true, 0.0, [] { return Law(Device91(Tf(k91Every, {0, 1, 3, 5, 8}))); }, Device91(k91Every).AtAmplitude(kDesignAmplitude), false, false, 2e-3, false, -1.0, true},
+    {"Code92AtAmplitudeOnSway", 92, k92, false, 0.0, [] { return Law(Device92(k92)); }, Device92(k92).AtAmplitude(kDesignAmplitude), false, false, 2e-3, false, -1.0, true},
+    // On the shear springs of a multi-shear-spring element under the base.
+    {"Code4005OnThreeBaseShearSprings", 4005, k4005, false, 0.0, [] { return Device4005OnSprings(3, k4005); }, k4005Equivalent, false, false, 2e-3, false, -1.0, false, true, 3, true},
+    {"Code4000OnFourBaseShearSpringsInTf", 4000, Tf({35.0, 4.0, 60.0}, {0, 1, 2}), true, 0.0, [] { return Device4000OnSprings(4, Tf({35.0, 4.0, 60.0}, {0, 1, 2})); }, 60.0, false, false, 2e-3, false, -1.0, false, true, 4, true},
+    {"Code300OnThreeBaseShearSprings", 300, k300, false, 0.0, [] { return Device300OnSprings<false>(3, k300); }, Device300OnSpringsAtAmplitude(3, k300), false, false, 2e-3, false, -1.0, false, true, 3, true},
+    {"Code4005OnSway", 4005, k4005, false, 0.0, [] { return Law(Device4005(k4005)); }, k4005Equivalent, false, false, 2e-3, false, -1.0, true},
+    {"Code5001OnSwayInTf", 5001, Tf(k5001Slip, {0, 4, 6, 8, 9}), true, 0.0, [] { return Law(Chain5001(Tf(k5001Slip, {0, 4, 6, 8, 9}))); }, 0.0, false, false, 2e-3, false, -1.0, true},
+    {"Code300OnSway", 300, k300, false, 0.0, [] { return Law(Device300(kHdk1, k300, false)); }, Device300(kHdk1, k300, false).Stiffness(kDesignAmplitude), false, false, 2e-3, false, -1.0, true},
 };
 // clang-format on
 
 INSTANTIATE_TEST_SUITE_P(Typed, DeviceLaws, testing::ValuesIn(kCases),
                          [](const testing::TestParamInfo<DeviceCase>& info) { return std::string(info.param.name); });
+
+// Devices that the shear springs of a multi-shear-spring element cannot carry: they step only their
+// own rules and the devices 4000 and 4005, so any other device would run as no device at all, its
+// force 0 at every step (or, codes 91 and 92, stop the response program). The pre-check refuses
+// them, on a storey's element and on the base's.
+TEST(DevicesOnShearSprings, RefusedWhereTheSpringsCannotCarryThem) {
+  const std::vector<std::pair<int, std::vector<double>>> devices = {
+      {91, k91Every},
+      {93, {3.5, 120.0}},
+      {1030, Pair(70.0, 6.0)},
+      {1031, k1031},
+      {1130, Pair(400.0, 6.0)},
+      {2000, {3, 300.0, 5.0, 150.0, 1.5, 60.0, 12.0, 0.0, 0.0, 0.0, 0.0, 0, 0, 0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0}},
+      {3011, k3011},
+      {3013, k3013},
+      {13001, k13001},
+      {5001, k5001Support},
+      {5002, k5002Support}};
+  for (const auto& [code, values] : devices)
+    for (const bool base : {false, true}) {
+      SCOPED_TRACE(std::to_string(code) + (base ? " under the base" : " in the storey"));
+      DeviceCase c{"Refused", code, values, false, 0.0, nullptr, 0.0};
+      c.springs = 3;
+      c.base = base;
+      chaintest::Chain chain(chaintest::Chain::FromText{}, "device", Building(c));
+      for (const auto& [name, content] : CaseCatalogues(c)) testsupport::WriteBytes(chain.solver + "/" + name, content);
+      ASSERT_EQ(chain.MakeWave(), 0);
+      EXPECT_NE(chain.Run(CHAIN_CAVELL), 0);
+      const std::vector<std::string> report = chain.Report();
+      const std::string refusal = "restoring-force code without a device model (kind " + std::string(base ? "5" : "4");
+      EXPECT_TRUE(std::any_of(report.begin(), report.end(),
+                              [&](const std::string& l) { return l.rfind(refusal, 0) == 0; }))
+          << (report.empty() ? std::string("no report") : report.front());
+      EXPECT_EQ(report.back(), "device.mav -     1 error(s).");
+    }
+}
 
 // Devices heated by their own work: thin layers, so that the temperature rises by some degrees
 // within the record. The same building in kN and in tf deforms alike and its device carries the

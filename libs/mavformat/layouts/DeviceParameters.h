@@ -708,7 +708,10 @@ inline constexpr DeviceParameter k4000[] = {
 };
 inline constexpr DeviceParameter k4005[] = {
     {'R', 1, "寸法1", ParameterUnit::kLength, "!0", 0.0, "length1", ShearSpringShare::kRatio},
-    {'R', 2, "剛性の係数", ParameterUnit::kForceBased, "", 0.0, "stiffness", ShearSpringShare::kRatio},
+    // The coefficient makes the device's forces: spread as a force, so that the springs together
+    // give the element the device's stiffness whatever their number (the lengths beside it go as
+    // ratios, and the stiffness coefficient over the first length is the stiffness).
+    {'R', 2, "剛性の係数", ParameterUnit::kForceBased, "", 0.0, "stiffness", ShearSpringShare::kForce},
     {'R', 3, "係数B1", ParameterUnit::kNone, "", 0.047, "b1", ShearSpringShare::kWhole},
     {'I', 2, "予備", ParameterUnit::kNone, "", 0.0, nullptr, ShearSpringShare::kWhole},
     {'R', 4, "温度", ParameterUnit::kCelsius, "", 0.0, "temperature", ShearSpringShare::kWhole},

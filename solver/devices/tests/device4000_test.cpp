@@ -159,14 +159,14 @@ TEST(Device4005, SpreadSpringsTakeTheCode4000RuleForTheStoredValue) {
   ASSERT_TRUE(devices::ExpandDevice4005Springs(s.state, kMss, 6));
   double S1 = 0.0;
   for (int k = 0; k < 6; ++k) S1 += std::sin(k * 3.141592653589793 / 6.0);
-  const double ratio = 3.0 / S1;
+  const double ratio = 3.0 / S1;  // S2 / S1, S2 of six springs being 3
   for (int j = 1; j <= 6; ++j) {
     const ElementAddress sp{core::TABLE_MUSS_SPRING, 1, j, 0};
     EXPECT_EQ(s.MS(sp, 21), 4005);
     EXPECT_EQ(s.MS(sp, 23), 2);
     EXPECT_NEAR(s.M(sp, 41), 0.5 * ratio, 1e-12);
-    EXPECT_NEAR(s.M(sp, 28), 3.0 * ratio, 1e-12);  // its share of field 42
-    EXPECT_EQ(s.M(sp, 38), 4.0);                   // its copy of field 43
+    EXPECT_NEAR(s.M(sp, 28), 3.0 / S1, 1e-12);  // its share of field 42, spread as a force
+    EXPECT_EQ(s.M(sp, 38), 4.0);                // its copy of field 43
     EXPECT_EQ(s.M(sp, 47), 2.0);
     EXPECT_NEAR(s.M(sp, 49), 8.0 * ratio, 1e-12);
   }

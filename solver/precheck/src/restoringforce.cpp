@@ -62,6 +62,11 @@ namespace {
 
 using devices::RestoringForceRecord;
 
+bool ShearSpringsCarry(int code) {
+  if (devices::DeviceElementFlag(code) != 0) return code == 4000 || code == 4005;
+  return code != 91 && code != 92;
+}
+
 class Conversion {
  public:
   Conversion(PreCheckState& state, int kind, int item, int sub1, int sub2, int16_t rest,
@@ -106,6 +111,14 @@ class Conversion {
 
     Convert();
     if (input_ == 13001) I(1) = code_ = 3001;
+    // The shear springs of a multi-shear-spring element step their own rules and, of the devices,
+    // codes 4000 and 4005 alone: any other device there would run as no device at all.
+    if ((el_.kind == core::TABLE_MUSS || el_.kind == core::TABLE_BMSS) && !ShearSpringsCarry(code_)) {
+      Error(core::Message::kDeviceWithoutModel, {input_});
+      convertedCode = deviceFlag = 0;
+      el_.PutS(core::DEVICE_ELEMENT_FLAG_FIELD, 0);
+      return;
+    }
 
     for (int n = 1; n <= devices::REST_INTEGER_COUNT; ++n) el_.PutS(devices::RestIntegerField(n), I(n));
     for (int n = 1; n <= devices::REST_REAL_COUNT; ++n) el_.PutR(devices::RestRealField(n), R(n));
