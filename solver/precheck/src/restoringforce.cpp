@@ -62,9 +62,11 @@ namespace {
 
 using devices::RestoringForceRecord;
 
+// Codes 91 and 92 stand on springs and frame elements only, and of the devices of code 3000 and
+// above the shear springs step 4000 and 4005 alone.
 bool ShearSpringsCarry(int code) {
-  if (devices::DeviceElementFlag(code) != 0) return code == 4000 || code == 4005;
-  return code != 91 && code != 92;
+  if (code == 91 || code == 92) return false;
+  return code < 3000 || code == 4000 || code == 4005;
 }
 
 class Conversion {
@@ -111,8 +113,8 @@ class Conversion {
 
     Convert();
     if (input_ == 13001) I(1) = code_ = 3001;
-    // The shear springs of a multi-shear-spring element step their own rules and, of the devices,
-    // codes 4000 and 4005 alone: any other device there would run as no device at all.
+    // A device the shear springs of a multi-shear-spring element cannot step would run there as no
+    // device at all (codes 91 and 92 would stop the response program).
     if ((el_.kind == core::TABLE_MUSS || el_.kind == core::TABLE_BMSS) && !ShearSpringsCarry(code_)) {
       Error(core::Message::kDeviceWithoutModel, {input_});
       convertedCode = deviceFlag = 0;
