@@ -1,0 +1,408 @@
+// The analysis conditions of the input at values other than their defaults, through the whole
+// chain, each against arithmetic worked out here: mass, damping and stiffness matrices typed in
+// the input instead of built (alike and unlike the built ones, alone and together), the number of
+// modes the modal superposition sums, and the other condition words the solvers act on.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "chain_run.h"
+#include "testsupport.h"
+
+extern "C" void dsygv_(const int* itype, const char* jobz, const char* uplo, const int* n, double* a, const int* lda,
+                       double* b, const int* ldb, double* w, double* work, const int* lwork, int* info);
+
+namespace {
+
+using chaintest::Chain;
+using chaintest::ElCentro;
+using chaintest::Number;
+using chaintest::StoreyControlText;
+using chaintest::StoreyElement;
+using chaintest::StoreyFrameText;
+using testsupport::ReplaceAll;
+
+constexpr int kStoreys = 3;
+constexpr double kStep = 0.01, kEnd = 4.0;
+
+// Square matrices of the storeys' order, row-major (all of them symmetric here).
+using Matrix = std::vector<double>;
+
+Matrix Diagonal(const std::vector<double>& d) {
+  Matrix A(d.size() * d.size(), 0.0);
+  for (size_t i = 0; i < d.size(); ++i) A[i * d.size() + i] = d[i];
+  return A;
+}
+
+// The stiffness matrix of a shear frame of storey stiffnesses k from the ground up.
+Matrix ShearStiffness(const std::vector<double>& k) {
+  const size_t n = k.size();
+  Matrix K(n * n, 0.0);
+  for (size_t i = 0; i < n; ++i) {
+    K[i * n + i] = k[i] + (i + 1 < n ? k[i + 1] : 0.0);
+    if (i + 1 < n) K[i * n + i + 1] = K[(i + 1) * n + i] = -k[i + 1];
+  }
+  return K;
+}
+
+Matrix Combine(double a, const Matrix& A, double b, const Matrix& B) {
+  Matrix C(A.size());
+  for (size_t i = 0; i < A.size(); ++i) C[i] = a * A[i] + b * B[i];
+  return C;
+}
+
+// Eigenvalues (ascending) and M-normalised mode shapes (column j of `modes`, row-major) of K x = w2 M x.
+std::vector<double> Eigen(const Matrix& M, const Matrix& K, Matrix* modes = nullptr) {
+  const int n = static_cast<int>(std::lround(std::sqrt(double(M.size()))));
+  Matrix a = K, b = M;
+  std::vector<double> w(size_t(n), 0.0), work(size_t(64 * n + 64));
+  const int itype = 1, lwork = static_cast<int>(work.size());
+  int info = 0;
+  dsygv_(&itype, modes ? "V" : "N", "L", &n, a.data(), &n, b.data(), &n, w.data(), work.data(), &lwork, &info);
+  EXPECT_EQ(info, 0);
+  // LAPACK's column-major vectors, read as row-major, are the transposes: put them back.
+  if (modes) {
+    modes->assign(a.size(), 0.0);
+    for (int i = 0; i < n; ++i)
+      for (int j = 0; j < n; ++j) (*modes)[size_t(i * n + j)] = a[size_t(j * n + i)];
+  }
+  return w;
+}
+
+std::vector<double> PeriodsOf(const Matrix& M, const Matrix& K) {
+  std::vector<double> T;
+  for (double lambda : Eigen(M, K)) T.push_back(2.0 * M_PI / std::sqrt(lambda));
+  return T;
+}
+
+// x := A^-1 b by Gaussian elimination with row pivoting.
+std::vector<double> Solve(Matrix A, std::vector<double> b) {
+  const size_t n = b.size();
+  for (size_t col = 0; col < n; ++col) {
+    size_t pivot = col;
+    for (size_t row = col + 1; row < n; ++row)
+      if (std::fabs(A[row * n + col]) > std::fabs(A[pivot * n + col])) pivot = row;
+    for (size_t j = 0; j < n; ++j) std::swap(A[col * n + j], A[pivot * n + j]);
+    std::swap(b[col], b[pivot]);
+    for (size_t row = col + 1; row < n; ++row) {
+      const double f = A[row * n + col] / A[col * n + col];
+      for (size_t j = col; j < n; ++j) A[row * n + j] -= f * A[col * n + j];
+      b[row] -= f * b[col];
+    }
+  }
+  std::vector<double> x(n);
+  for (size_t i = n; i-- > 0;) {
+    double sum = b[i];
+    for (size_t j = i + 1; j < n; ++j) sum -= A[i * n + j] * x[j];
+    x[i] = sum / A[i * n + i];
+  }
+  return x;
+}
+
+std::vector<double> Times(const Matrix& A, const std::vector<double>& x) {
+  const size_t n = x.size();
+  std::vector<double> y(n, 0.0);
+  for (size_t i = 0; i < n; ++i)
+    for (size_t j = 0; j < n; ++j) y[i] += A[i * n + j] * x[j];
+  return y;
+}
+
+// The largest |u| per freedom of the textbook incremental Newmark method (gamma 1/2, beta 1/4) on
+// M a + C v + K u = -M 1 ag from rest, with full matrices.
+std::vector<double> NewmarkPeaks(const Matrix& M, const Matrix& C, const Matrix& K, const ElCentro& ground) {
+  const size_t n = size_t(kStoreys);
+  const double beta = 0.25, gamma = 0.5, dt = kStep;
+  std::vector<double> u(n, 0.0), v(n, 0.0), a(n, 0.0), p(n, 0.0), best(n, 0.0);
+  Matrix Kh(n * n);
+  for (size_t i = 0; i < n * n; ++i) Kh[i] = K[i] + gamma / (beta * dt) * C[i] + M[i] / (beta * dt * dt);
+  const long steps = std::lround(kEnd / dt);
+  for (long s = 1; s <= steps; ++s) {
+    const double g = ground(double(s) * dt);
+    std::vector<double> one(n, 1.0), pNew = Times(M, one);
+    for (double& x : pNew) x *= -g;
+    std::vector<double> mv(n), cv(n);
+    for (size_t i = 0; i < n; ++i) {
+      mv[i] = v[i] / (beta * dt) + a[i] / (2 * beta);
+      cv[i] = gamma / beta * v[i] + dt * (gamma / (2 * beta) - 1) * a[i];
+    }
+    const std::vector<double> Mm = Times(M, mv), Cc = Times(C, cv);
+    std::vector<double> rhs(n);
+    for (size_t i = 0; i < n; ++i) rhs[i] = pNew[i] - p[i] + Mm[i] + Cc[i];
+    const std::vector<double> du = Solve(Kh, rhs);
+    for (size_t i = 0; i < n; ++i) {
+      const double dv = gamma / (beta * dt) * du[i] - gamma / beta * v[i] + dt * (1 - gamma / (2 * beta)) * a[i];
+      u[i] += du[i];
+      v[i] += dv;
+    }
+    p = pNew;
+    const std::vector<double> Cv = Times(C, v), Ku = Times(K, u);
+    std::vector<double> rest(n);
+    for (size_t i = 0; i < n; ++i) rest[i] = p[i] - Cv[i] - Ku[i];
+    a = Solve(M, rest);
+    for (size_t i = 0; i < n; ++i) best[i] = std::max(best[i], std::fabs(u[i]));
+  }
+  return best;
+}
+
+// The building the tests vary: three storeys on the X frame X1, floors of their own weights
+// (kN) and elastic storeys of their own stiffnesses (kN/cm), stiffness-proportional damping of
+// 3 % in the first mode, El Centro for 4 s at 0.01 s.
+const std::vector<double> kWeights = {1176.0, 980.0, 735.0};
+const std::vector<double> kStiffness = {620.0, 470.0, 310.0};
+constexpr double kDampingRatio = 0.03;
+// A floor's mass per weight: the weights are in kN (or tf), the masses per cm/s2.
+constexpr double kMassPerWeight = 1.0 / 980.0;
+
+Matrix BuiltMass() {
+  std::vector<double> m;
+  for (double w : kWeights) m.push_back(w * kMassPerWeight);
+  return Diagonal(m);
+}
+
+// A matrix section of the input: its order, then its rows. `split`: each row's last number on a
+// line of its own and the numbers parted by blanks; `upper`: the numbers above the diagonal
+// written as `upper` times their mirror, which the reader must not take.
+std::string MatrixSection(const std::string& keyword, const Matrix& A, bool split, double upper = 1.0) {
+  const size_t n = size_t(kStoreys);
+  std::string t = keyword + "\r\n" + std::to_string(n) + "\r\n";
+  for (size_t i = 0; i < n; ++i) {
+    for (size_t j = 0; j < n; ++j) {
+      const double v = j > i ? upper * A[j * n + i] : A[i * n + j];
+      if (split && j + 1 == n) t += "\r\n";
+      t += Number(v) + (j + 1 == n ? "" : split ? "  "
+                                                : ",");
+    }
+    t += "\r\n";
+  }
+  return t;
+}
+
+struct Given {
+  Matrix mass, damping, stiffness;  // empty: built
+  bool split = false;
+  double upper = 1.0;
+  int kind = 3;  // the analysis kind
+};
+
+// The building's input; `extra` (sections of its own) comes after the building's sections, whose
+// values a later line of the same section replaces.
+std::string BuildingText(const Given& g, const std::string& extra = "") {
+  std::string t = StoreyControlText("Given matrices", kStoreys, false);
+  t = ReplaceAll(t, "*Matr\r\n0,0,0\r\n",
+                 "*Matr\r\n" + std::string(g.mass.empty() ? "0" : "1") + "," + (g.damping.empty() ? "0" : "1") + "," +
+                     (g.stiffness.empty() ? "0" : "1") + "\r\n");
+  t += "*Damp\r\n2,0\r\n*Resp\r\n" + std::to_string(g.kind) + ",4,0,0,0,0,0,0\r\n*Modl\r\n0,0,0,0,0\r\n";
+  std::string frame = StoreyFrameText(kStoreys, "980");
+  std::string weights = "*FlorWeig\r\n";
+  for (int i = 1; i <= kStoreys; ++i) {
+    const std::string w = Number(kWeights[size_t(i - 1)]);
+    weights += std::to_string(i) + "," + std::to_string(i) + "," + w + "," + w + ",0.0\r\n";
+  }
+  t += ReplaceAll(frame, "*FlorWeig\r\n1,3,980,980,0.0\r\n", weights);
+  t += "*FrElType\r\n";
+  for (int i = 1; i <= kStoreys; ++i) t += StoreyElement(i) + ",1,0\r\n";
+  t += "*FrElStif\r\n";
+  for (int i = 1; i <= kStoreys; ++i) t += StoreyElement(i) + "," + Number(kStiffness[size_t(i - 1)]) + "\r\n";
+  t += "*ModeDamp1\r\n1,3," + Number(kDampingRatio) + "\r\n";
+  if (!g.mass.empty()) t += MatrixSection("*MassMatr", g.mass, g.split, g.upper);
+  if (!g.damping.empty()) t += MatrixSection("*DampMatr", g.damping, g.split, g.upper);
+  if (!g.stiffness.empty()) t += MatrixSection("*StifMatr", g.stiffness, g.split, g.upper);
+  t += extra;
+  t += "*WaveData\r\n1,1,ELCENTRO,3,0.0,0.0,0.0,1.0,0.0\r\n";
+  t += "*WaveTime\r\n1,0.0," + Number(kEnd) + "," + Number(kStep) + ",0,0.0,0.0,0.0\r\n";
+  t += "*CaseWave\r\n1,1,1\r\n";
+  return t;
+}
+
+// Values of their own, unlike any the elements build: a mass matrix with couplings, a stiffness
+// matrix that is no shear frame's, and a damping matrix in proportion to neither.
+const Matrix kOwnMass = {1.31, 0.12, 0.0, 0.12, 0.87, 0.05, 0.0, 0.05, 0.66};
+const Matrix kOwnStiffness = {1390.0, -530.0, 25.0, -530.0, 820.0, -290.0, 25.0, -290.0, 290.0};
+const Matrix kOwnDamping = {9.5, -2.0, 0.4, -2.0, 6.1, -1.7, 0.4, -1.7, 3.2};
+
+struct GivenCase {
+  const char* name;
+  Given given;
+  Matrix M, C, K;  // what the run must integrate
+};
+
+std::vector<GivenCase> GivenCases() {
+  const Matrix Mb = BuiltMass(), Kb = ShearStiffness(kStiffness);
+  // Stiffness-proportional damping of the first mode of M and K, as the damping type builds it.
+  auto proportional = [](const Matrix& M, const Matrix& K) {
+    return Combine(0.0, K, 2.0 * kDampingRatio / std::sqrt(Eigen(M, K)[0]), K);
+  };
+  const Matrix Cb = proportional(Mb, Kb);
+  // Rayleigh damping in proportion to the matrices given: what a modal analysis can take.
+  const Matrix Cr = Combine(0.35, kOwnMass, 0.004, kOwnStiffness);
+  return {
+      {"built", {}, Mb, Cb, Kb},
+      {"all given as built", {Mb, Cb, Kb}, Mb, Cb, Kb},
+      {"all given, own values", {kOwnMass, kOwnDamping, kOwnStiffness, true}, kOwnMass, kOwnDamping, kOwnStiffness},
+      {"mass given, own values, its upper half unlike its lower", {kOwnMass, {}, {}, false, 7.0}, kOwnMass, proportional(kOwnMass, Kb), Kb},
+      {"stiffness given, own values", {{}, {}, kOwnStiffness, true}, Mb, proportional(Mb, kOwnStiffness), kOwnStiffness},
+      {"damping given, own values", {{}, kOwnDamping, {}, false, -3.0}, Mb, kOwnDamping, Kb},
+      {"all given, own values, elastic", {kOwnMass, kOwnDamping, kOwnStiffness, false, 1.0, 2}, kOwnMass, kOwnDamping, kOwnStiffness},
+      {"all given, own values, modal", {kOwnMass, Cr, kOwnStiffness, true, 1.0, 1}, kOwnMass, Cr, kOwnStiffness},
+  };
+}
+
+// Matrices typed in the input take the place of the built ones in the eigenvalue and the response
+// programs: the same periods and floor displacements as the built ones where they agree, and
+// those of the typed values where they differ, however the rows are laid out.
+TEST(AnalysisWords, GivenMatricesTakeThePlaceOfTheBuiltOnes) {
+  const ElCentro ground;
+  for (const GivenCase& c : GivenCases()) {
+    SCOPED_TRACE(c.name);
+    Chain chain(Chain::FromText{}, "given", BuildingText(c.given));
+    chain.RunThroughResponse();
+    if (testing::Test::HasFatalFailure()) {
+      for (const std::string& l : chain.Report()) ADD_FAILURE() << l;
+      return;
+    }
+    const Chain::Store store = chain.ReadStore();
+    const std::vector<double> periods = PeriodsOf(c.M, c.K);
+    ASSERT_EQ(store.periods.size(), periods.size());
+    for (size_t i = 0; i < periods.size(); ++i)
+      EXPECT_NEAR(store.periods[i], periods[i], 1e-7 * periods[i]) << "mode " << i + 1;
+    const std::vector<double> peaks = NewmarkPeaks(c.M, c.C, c.K, ground);
+    ASSERT_EQ(store.maxDisplacement.size(), peaks.size());
+    for (size_t i = 0; i < peaks.size(); ++i) {
+      ASSERT_GT(peaks[i], 0.1);
+      EXPECT_NEAR(store.maxDisplacement[i], peaks[i], 1e-5 * peaks[i]) << "floor " << i + 1;
+    }
+  }
+}
+
+// Runs the building through the response program; the model store after it (nothing on failure,
+// with the pre-check's report).
+bool RunBuilding(const std::string& text, Chain::Store& store) {
+  Chain chain(Chain::FromText{}, "words", text);
+  chain.RunThroughResponse();
+  if (testing::Test::HasFatalFailure()) {
+    for (const std::string& l : chain.Report()) ADD_FAILURE() << l;
+    return false;
+  }
+  store = chain.ReadStore();
+  return true;
+}
+
+// The largest |u| per floor of the modal superposition of the first `modes` modes of M and K, each
+// mode a textbook Newmark oscillator (gamma 1/2, beta 1/4) of its own damping ratio under its
+// participation in the ground motion.
+std::vector<double> ModalPeaks(const Matrix& M, const Matrix& K, const std::vector<double>& ratios, size_t modes,
+                               const ElCentro& ground) {
+  const size_t n = size_t(kStoreys);
+  Matrix phi;
+  const std::vector<double> lambda = Eigen(M, K, &phi);
+  const std::vector<double> M1 = Times(M, std::vector<double>(n, 1.0));
+  const double beta = 0.25, gamma = 0.5, dt = kStep;
+  std::vector<double> q(n, 0.0), v(n, 0.0), a(n, 0.0), participation(n, 0.0), best(n, 0.0);
+  for (size_t j = 0; j < n; ++j)
+    for (size_t i = 0; i < n; ++i) participation[j] += phi[i * n + j] * M1[i];
+  const long steps = std::lround(kEnd / dt);
+  for (long s = 1; s <= steps; ++s) {
+    const double g = ground(double(s) * dt);
+    std::vector<double> u(n, 0.0);
+    for (size_t j = 0; j < n; ++j) {
+      const double w2 = lambda[j], c = 2.0 * ratios[j] * std::sqrt(w2);
+      // The oscillator's step from its last equilibrium, in total values.
+      const double kh = w2 + gamma / (beta * dt) * c + 1.0 / (beta * dt * dt);
+      const double p = -participation[j] * g;
+      const double rhs = p + (q[j] / (beta * dt * dt) + v[j] / (beta * dt) + (1.0 / (2 * beta) - 1) * a[j]) +
+                         c * (gamma / (beta * dt) * q[j] + (gamma / beta - 1) * v[j] +
+                              dt * (gamma / (2 * beta) - 1) * a[j]);
+      const double qn = rhs / kh;
+      const double an = (qn - q[j]) / (beta * dt * dt) - v[j] / (beta * dt) - (1.0 / (2 * beta) - 1) * a[j];
+      v[j] += dt * ((1 - gamma) * a[j] + gamma * an);
+      a[j] = an;
+      q[j] = qn;
+      if (j < modes)
+        for (size_t i = 0; i < n; ++i) u[i] += phi[i * n + j] * q[j];
+    }
+    for (size_t i = 0; i < n; ++i) best[i] = std::max(best[i], std::fabs(u[i]));
+  }
+  return best;
+}
+
+// The number of modes the modal superposition sums ("*Eign" fifth value) cuts the floors' motion
+// to those modes, each with the damping ratio typed for it, by either eigenvalue method and at
+// eigen tolerances of their own; 0 sums every mode.
+TEST(AnalysisWords, SuperposedModesCutTheModalResponse) {
+  const ElCentro ground;
+  const std::vector<double> ratios = {0.021, 0.047, 0.083};
+  const struct {
+    int method, tolerance, iterations, modes;
+    size_t summed;
+  } cases[] = {{1, 0, 0, 1, 1}, {2, 0, 0, 2, 2}, {1, 9, 4, 3, 3}, {2, 11, 3, 1, 1}, {1, 7, 6, 2, 2}, {2, 0, 0, 0, 3}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE("method " + std::to_string(c.method) + ", exponents " + std::to_string(c.tolerance) + " and " +
+                 std::to_string(c.iterations) + ", " + std::to_string(c.modes) + " modes");
+    std::string extra = "*Damp\r\n11,0\r\n*Resp\r\n1,4,0,0,0,0,0,0\r\n*Eign\r\n" + std::to_string(c.method) + "," +
+                        std::to_string(c.tolerance) + "," + std::to_string(c.iterations) + ",0," +
+                        std::to_string(c.modes) + "\r\n*ModeDamp1\r\n";
+    for (int j = 1; j <= kStoreys; ++j)
+      extra += std::to_string(j) + "," + std::to_string(j) + "," + Number(ratios[size_t(j - 1)]) + "\r\n";
+    Chain::Store store;
+    if (!RunBuilding(BuildingText(Given{}, extra), store)) return;
+    const std::vector<double> peaks = ModalPeaks(BuiltMass(), ShearStiffness(kStiffness), ratios, c.summed, ground);
+    ASSERT_EQ(store.maxDisplacement.size(), peaks.size());
+    for (size_t i = 0; i < peaks.size(); ++i) {
+      ASSERT_GT(peaks[i], 0.01);
+      EXPECT_NEAR(store.maxDisplacement[i], peaks[i], 1e-5 * peaks[i]) << "floor " << i + 1;
+    }
+  }
+}
+
+// The first "*Weig" value 1 takes the floors' weights from their panels, in place of those typed
+// for the floors, X weights for the X freedoms; at 0 the panels change nothing. A panel above the
+// top floor weighs on none.
+TEST(AnalysisWords, PanelWeightsReplaceTheFloorWeights) {
+  const ElCentro ground;
+  const struct {
+    int floor;
+    double x, y, wx, wy;
+  } panels[] = {{1, 120.0, 40.0, 850.0, 300.0}, {1, -60.0, 10.0, 420.0, 990.0}, {2, 0.0, 0.0, 610.0, 100.0}, {3, 35.0, -80.0, 380.0, 50.0}, {3, 90.0, 75.0, 215.0, 700.0}, {2, 15.0, 15.0, 290.0, 0.0}, {4, 0.0, 0.0, 5000.0, 5000.0}};
+  std::string sections = "*Panl\r\n" + std::to_string(std::size(panels)) + "\r\n*PanlData\r\n";
+  std::vector<double> fromPanels(size_t(kStoreys), 0.0);
+  for (size_t p = 0; p < std::size(panels); ++p) {
+    const std::string k = std::to_string(p + 1) + "," + std::to_string(p + 1) + ",";
+    sections += k + std::to_string(panels[p].floor) + "\r\n";
+    if (panels[p].floor <= kStoreys) fromPanels[size_t(panels[p].floor - 1)] += panels[p].wx;
+  }
+  sections += "*PanlCord\r\n";
+  for (size_t p = 0; p < std::size(panels); ++p)
+    sections += std::to_string(p + 1) + "," + std::to_string(p + 1) + ",0,0," + Number(panels[p].x) + "," +
+                Number(panels[p].y) + "\r\n";
+  sections += "*PanlWeig\r\n";
+  for (size_t p = 0; p < std::size(panels); ++p)
+    sections += std::to_string(p + 1) + "," + std::to_string(p + 1) + "," + Number(panels[p].wx) + "," +
+                Number(panels[p].wy) + ",0.0,0.0,0.0\r\n";
+  for (int word : {1, 0}) {
+    SCOPED_TRACE("*Weig " + std::to_string(word));
+    const std::vector<double>& weights = word == 1 ? fromPanels : kWeights;
+    std::vector<double> m;
+    for (double w : weights) m.push_back(w * kMassPerWeight);
+    const Matrix M = Diagonal(m), K = ShearStiffness(kStiffness);
+    Chain::Store store;
+    if (!RunBuilding(BuildingText(Given{}, "*Weig\r\n" + std::to_string(word) + ",0,0\r\n" + sections), store)) return;
+    const std::vector<double> periods = PeriodsOf(M, K);
+    ASSERT_EQ(store.periods.size(), periods.size());
+    for (size_t i = 0; i < periods.size(); ++i)
+      EXPECT_NEAR(store.periods[i], periods[i], 1e-7 * periods[i]) << "mode " << i + 1;
+    ASSERT_EQ(store.mass.size(), M.size());
+    for (size_t i = 0; i < M.size(); ++i) EXPECT_NEAR(store.mass[i], M[i], 1e-12) << "entry " << i;
+    const Matrix C = Combine(0.0, K, 2.0 * kDampingRatio / std::sqrt(Eigen(M, K)[0]), K);
+    const std::vector<double> peaks = NewmarkPeaks(M, C, K, ground);
+    ASSERT_EQ(store.maxDisplacement.size(), peaks.size());
+    for (size_t i = 0; i < peaks.size(); ++i) {
+      EXPECT_NEAR(store.maxDisplacement[i], peaks[i], 1e-5 * peaks[i]) << "floor " << i + 1;
+    }
+  }
+}
+
+}  // namespace
