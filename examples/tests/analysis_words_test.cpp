@@ -111,18 +111,23 @@ std::vector<double> Times(const Matrix& A, const std::vector<double>& x) {
   return y;
 }
 
-// The largest |u| per freedom of the textbook incremental Newmark method (gamma 1/2, beta 1/4) on
-// M a + C v + K u = -M 1 ag from rest, with full matrices.
-std::vector<double> NewmarkPeaks(const Matrix& M, const Matrix& C, const Matrix& K, const ElCentro& ground) {
-  const size_t n = size_t(kStoreys);
+// The textbook incremental Newmark method (gamma 1/2, beta 1/4) on M a + C v + K u = -M r ag from
+// rest, with full matrices, r the freedoms' influence (1 where the ground shakes them, all when
+// empty); `observe` sees the displacements after every step.
+template <typename Observe>
+void NewmarkRun(const Matrix& M, const Matrix& C, const Matrix& K, std::vector<double> r, const ElCentro& ground,
+                Observe&& observe) {
+  const size_t n = size_t(std::lround(std::sqrt(double(M.size()))));
+  if (r.empty()) r.assign(n, 1.0);
   const double beta = 0.25, gamma = 0.5, dt = kStep;
-  std::vector<double> u(n, 0.0), v(n, 0.0), a(n, 0.0), p(n, 0.0), best(n, 0.0);
+  std::vector<double> u(n, 0.0), v(n, 0.0), a(n, 0.0), p(n, 0.0);
   Matrix Kh(n * n);
   for (size_t i = 0; i < n * n; ++i) Kh[i] = K[i] + gamma / (beta * dt) * C[i] + M[i] / (beta * dt * dt);
+  const std::vector<double> Mr = Times(M, r);
   const long steps = std::lround(kEnd / dt);
   for (long s = 1; s <= steps; ++s) {
     const double g = ground(double(s) * dt);
-    std::vector<double> one(n, 1.0), pNew = Times(M, one);
+    std::vector<double> pNew = Mr;
     for (double& x : pNew) x *= -g;
     std::vector<double> mv(n), cv(n);
     for (size_t i = 0; i < n; ++i) {
@@ -143,8 +148,16 @@ std::vector<double> NewmarkPeaks(const Matrix& M, const Matrix& C, const Matrix&
     std::vector<double> rest(n);
     for (size_t i = 0; i < n; ++i) rest[i] = p[i] - Cv[i] - Ku[i];
     a = Solve(M, rest);
-    for (size_t i = 0; i < n; ++i) best[i] = std::max(best[i], std::fabs(u[i]));
+    observe(u);
   }
+}
+
+// The largest |u| per freedom of NewmarkRun with every freedom shaken.
+std::vector<double> NewmarkPeaks(const Matrix& M, const Matrix& C, const Matrix& K, const ElCentro& ground) {
+  std::vector<double> best(size_t(std::lround(std::sqrt(double(M.size())))), 0.0);
+  NewmarkRun(M, C, K, {}, ground, [&](const std::vector<double>& u) {
+    for (size_t i = 0; i < u.size(); ++i) best[i] = std::max(best[i], std::fabs(u[i]));
+  });
   return best;
 }
 
@@ -167,7 +180,7 @@ Matrix BuiltMass() {
 // line of its own and the numbers parted by blanks; `upper`: the numbers above the diagonal
 // written as `upper` times their mirror, which the reader must not take.
 std::string MatrixSection(const std::string& keyword, const Matrix& A, bool split, double upper = 1.0) {
-  const size_t n = size_t(kStoreys);
+  const size_t n = size_t(std::lround(std::sqrt(double(A.size()))));
   std::string t = keyword + "\r\n" + std::to_string(n) + "\r\n";
   for (size_t i = 0; i < n; ++i) {
     for (size_t j = 0; j < n; ++j) {
@@ -401,6 +414,66 @@ TEST(AnalysisWords, PanelWeightsReplaceTheFloorWeights) {
     ASSERT_EQ(store.maxDisplacement.size(), peaks.size());
     for (size_t i = 0; i < peaks.size(); ++i) {
       EXPECT_NEAR(store.maxDisplacement[i], peaks[i], 1e-5 * peaks[i]) << "floor " << i + 1;
+    }
+  }
+}
+
+// A base that rocks about Y (the freedom Rx of a building moving in X), with all three matrices
+// typed: the eigenvalue program's periods of the floors alone and of the whole structure, and the
+// floors' largest displacements with the rocking added (each floor's height times the base's
+// turn, "*Resp" seventh value 0) or without it (1), from the same motion.
+TEST(AnalysisWords, RockingAccumulationOfTypedMatrices) {
+  const ElCentro ground;
+  const std::vector<double> H = {350.0, 700.0, 1050.0};
+  std::vector<double> m;
+  for (double w : kWeights) m.push_back(w * kMassPerWeight);
+  // Floor masses coupled to the turn of the base through their heights, the base's own inertia
+  // on top; shear storeys and a rocking spring.
+  Matrix M(16, 0.0), K(16, 0.0);
+  double turn = 4.1e5;
+  for (size_t i = 0; i < 3; ++i) {
+    M[i * 4 + i] = m[i];
+    M[i * 4 + 3] = M[3 * 4 + i] = 0.6 * m[i] * H[i];
+    turn += m[i] * H[i] * H[i];
+  }
+  M[15] = turn;
+  const Matrix Ks = ShearStiffness(kStiffness);
+  for (size_t i = 0; i < 3; ++i)
+    for (size_t j = 0; j < 3; ++j) K[i * 4 + j] = Ks[i * 3 + j];
+  K[15] = 2.6e8;
+  const Matrix C = Combine(0.12, M, 0.0021, K);
+  Matrix Mu(9), Ku(9);
+  for (size_t i = 0; i < 3; ++i)
+    for (size_t j = 0; j < 3; ++j) {
+      Mu[i * 3 + j] = M[i * 4 + j];
+      Ku[i * 3 + j] = K[i * 4 + j];
+    }
+  // The floors' largest displacements with and without the rocking, and the base's turn.
+  std::vector<double> with(4, 0.0), without(4, 0.0);
+  NewmarkRun(M, C, K, {1.0, 1.0, 1.0, 0.0}, ground, [&](const std::vector<double>& u) {
+    for (size_t i = 0; i < 4; ++i) {
+      without[i] = std::max(without[i], std::fabs(u[i]));
+      with[i] = std::max(with[i], std::fabs(u[i] + (i < 3 ? H[i] * u[3] : 0.0)));
+    }
+  });
+  for (int accumulation : {0, 1}) {
+    SCOPED_TRACE("rocking accumulation " + std::to_string(accumulation));
+    std::string text = BuildingText(
+        Given{M, C, K}, "*Resp\r\n3,4,0,0,0," + std::to_string(accumulation) + ",0,0\r\n");
+    text = ReplaceAll(text, "*Disp\r\n1,0,0,0,0,0,0,0\r\n", "*Disp\r\n1,0,0,0,0,0,1,0\r\n");
+    Chain::Store store;
+    if (!RunBuilding(text, store)) return;
+    const std::vector<double> upper = PeriodsOf(Mu, Ku), all = PeriodsOf(M, K);
+    ASSERT_EQ(store.periods.size(), upper.size());
+    for (size_t i = 0; i < upper.size(); ++i)
+      EXPECT_NEAR(store.periods[i], upper[i], 1e-7 * upper[i]) << "mode " << i + 1;
+    ASSERT_EQ(store.allPeriods.size(), all.size());
+    for (size_t i = 0; i < all.size(); ++i) EXPECT_NEAR(store.allPeriods[i], all[i], 1e-7 * all[i]) << "mode " << i + 1;
+    const std::vector<double>& peaks = accumulation == 0 ? with : without;
+    ASSERT_EQ(store.maxDisplacement.size(), peaks.size());
+    for (size_t i = 0; i < peaks.size(); ++i) {
+      ASSERT_GT(peaks[i], 1e-4);
+      EXPECT_NEAR(store.maxDisplacement[i], peaks[i], 1e-5 * peaks[i]) << "freedom " << i + 1;
     }
   }
 }
