@@ -478,4 +478,73 @@ TEST(AnalysisWords, RockingAccumulationOfTypedMatrices) {
   }
 }
 
+// The second "*Weig" value: a floor's rotational inertia as typed (0) or from its extent about its
+// centre (3: the X weight with the X width, the Y weight with the Y width; 4: the mean weight
+// spread over the rectangle about the floor's centre), in the mass matrix the eigenvalue program
+// stores and in the periods and motion of floors that sway and turn (stiffness and damping typed).
+TEST(AnalysisWords, FloorInertiaFromTheExtent) {
+  const ElCentro ground;
+  const struct {
+    double wy, inertia, xc, yc, x1, y1, x2, y2;
+  } floors[] = {{1390.0, 4.0e8, 310.0, 120.0, -90.0, -240.0, 820.0, 460.0},
+                {1050.0, 3.1e8, 150.0, 40.0, 0.0, -160.0, 640.0, 300.0},
+                {600.0, 2.2e8, 420.0, 260.0, 60.0, 10.0, 700.0, 530.0}};
+  // Storeys that sway and turn: shear springs in X, torsion of the floors, X coupled to the turn.
+  Matrix K(36, 0.0);
+  const Matrix Ks = ShearStiffness(kStiffness), Kt = ShearStiffness({7.1e7, 5.3e7, 3.9e7});
+  for (size_t i = 0; i < 3; ++i)
+    for (size_t j = 0; j < 3; ++j) {
+      K[i * 6 + j] = Ks[i * 3 + j];
+      K[(i + 3) * 6 + j + 3] = Kt[i * 3 + j];
+      K[i * 6 + j + 3] = K[(j + 3) * 6 + i] = 150.0 * Ks[i * 3 + j];
+    }
+  std::string section = "*FlorWeig\r\n";
+  std::string extent = "*FlorCord\r\n", corners = "*FlMoCord\r\n";
+  for (int i = 1; i <= kStoreys; ++i) {
+    const auto& f = floors[i - 1];
+    const std::string k = std::to_string(i) + "," + std::to_string(i) + ",";
+    section += k + Number(kWeights[size_t(i - 1)]) + "," + Number(f.wy) + "," + Number(f.inertia) + "\r\n";
+    extent += k + "0,0," + Number(f.xc) + "," + Number(f.yc) + "\r\n";
+    corners += k + "0,0," + Number(f.x1) + "," + Number(f.y1) + ",0,0," + Number(f.x2) + "," + Number(f.y2) + "\r\n";
+  }
+  for (int method : {0, 3, 4}) {
+    SCOPED_TRACE("*Weig 0," + std::to_string(method));
+    std::vector<double> m;
+    for (double w : kWeights) m.push_back(w * kMassPerWeight);
+    for (int i = 0; i < kStoreys; ++i) {
+      const auto& f = floors[i];
+      const double wx = kWeights[size_t(i)], wy = f.wy, dx = f.x2 - f.x1, dy = f.y2 - f.y1;
+      double inertia = f.inertia;
+      if (method == 3) inertia = (wx * dx * dx + wy * dy * dy) / 12.0;
+      if (method == 4)
+        inertia = (wx + wy) / 2.0 *
+                  (dy * (std::pow(f.x2 - f.xc, 3) - std::pow(f.x1 - f.xc, 3)) +
+                   dx * (std::pow(f.y2 - f.yc, 3) - std::pow(f.y1 - f.yc, 3))) /
+                  (3.0 * dx * dy);
+      m.push_back(inertia * kMassPerWeight);
+    }
+    const Matrix M = Diagonal(m), C = Combine(0.15, M, 0.0019, K);
+    std::string text = BuildingText(Given{{}, C, K}, "*Weig\r\n0," + std::to_string(method) + ",0\r\n" + section +
+                                                         extent + corners);
+    text = ReplaceAll(text, "*Disp\r\n1,0,0,0,0,0,0,0\r\n", "*Disp\r\n1,0,1,0,0,0,0,0\r\n");
+    Chain::Store store;
+    if (!RunBuilding(text, store)) return;
+    ASSERT_EQ(store.mass.size(), M.size());
+    for (size_t i = 0; i < M.size(); ++i) EXPECT_NEAR(store.mass[i], M[i], 1e-9 * std::fabs(M[i])) << "entry " << i;
+    const std::vector<double> periods = PeriodsOf(M, K);
+    ASSERT_EQ(store.periods.size(), periods.size());
+    for (size_t i = 0; i < periods.size(); ++i)
+      EXPECT_NEAR(store.periods[i], periods[i], 1e-7 * periods[i]) << "mode " << i + 1;
+    std::vector<double> peaks(6, 0.0);
+    NewmarkRun(M, C, K, {1.0, 1.0, 1.0, 0.0, 0.0, 0.0}, ground, [&](const std::vector<double>& u) {
+      for (size_t i = 0; i < u.size(); ++i) peaks[i] = std::max(peaks[i], std::fabs(u[i]));
+    });
+    ASSERT_EQ(store.maxDisplacement.size(), peaks.size());
+    for (size_t i = 0; i < peaks.size(); ++i) {
+      ASSERT_GT(peaks[i], 1e-5);
+      EXPECT_NEAR(store.maxDisplacement[i], peaks[i], 1e-5 * peaks[i]) << "freedom " << i + 1;
+    }
+  }
+}
+
 }  // namespace
