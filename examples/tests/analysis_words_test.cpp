@@ -547,4 +547,79 @@ TEST(AnalysisWords, FloorInertiaFromTheExtent) {
   }
 }
 
+// The lateral stiffness at the floors of a cantilever column of storeys with flexural rigidity
+// EI and shear rigidity GA each, by the unit-load method: the flexibility f(i, j) is the integral
+// of M_i M_j / EI + V_i V_j / GA over the height, a unit load at floor i giving M = H_i - z and
+// V = 1 below it; K = f^-1.
+Matrix CantileverStiffness(const std::vector<double>& heights, const std::vector<double>& EI,
+                           const std::vector<double>& GA) {
+  const size_t n = heights.size();
+  std::vector<double> H(n + 1, 0.0);
+  for (size_t s = 0; s < n; ++s) H[s + 1] = H[s] + heights[s];
+  Matrix f(n * n, 0.0);
+  for (size_t i = 0; i < n; ++i)
+    for (size_t j = 0; j < n; ++j) {
+      const double hi = H[i + 1], hj = H[j + 1];
+      auto primitive = [&](double z) { return hi * hj * z - (hi + hj) * z * z / 2.0 + z * z * z / 3.0; };
+      for (size_t s = 0; s < n; ++s) {
+        const double bottom = H[s], top = std::min(H[s + 1], std::min(hi, hj));
+        if (top > bottom) f[i * n + j] += (primitive(top) - primitive(bottom)) / EI[s] + (top - bottom) / GA[s];
+      }
+    }
+  Matrix K(n * n, 0.0);
+  for (size_t j = 0; j < n; ++j) {
+    std::vector<double> unit(n, 0.0);
+    unit[j] = 1.0;
+    const std::vector<double> column = Solve(f, unit);
+    for (size_t i = 0; i < n; ++i) K[i * n + j] = column[i];
+  }
+  return K;
+}
+
+// The first "*Modl" value is the model of a frame whose input names none ("*FramModl" left out):
+// 0 the equivalent shear model, whose members take their shear springs' stiffness, otherwise the
+// equivalent flexural-shear model, whose members take their E I and G A; a frame that names its
+// model (10 shear, 1 or 11 flexural-shear) keeps it whatever the word says, while a 0 it names
+// counts as none named and takes the word's.
+TEST(AnalysisWords, DefaultFrameModelChoosesTheMembersStiffness) {
+  const ElCentro ground;
+  const std::vector<double> E = {2.05e4, 2.4e3, 2.1e4}, I = {2.9e6, 1.6e7, 1.9e6}, G = {7.9e3, 1.0e3, 8.1e3},
+                            A = {310.0, 2600.0, 240.0};
+  std::vector<double> EI, GA;
+  for (size_t s = 0; s < 3; ++s) {
+    EI.push_back(E[s] * I[s]);
+    GA.push_back(G[s] * A[s]);
+  }
+  std::string sections = "*FrEBStif\r\n", shear = "*FrESStif\r\n";
+  for (int i = 1; i <= kStoreys; ++i) {
+    sections += StoreyElement(i) + "," + Number(E[size_t(i - 1)]) + "," + Number(I[size_t(i - 1)]) + "\r\n";
+    shear += StoreyElement(i) + "," + Number(G[size_t(i - 1)]) + "," + Number(A[size_t(i - 1)]) + ",0.0,0.0\r\n";
+  }
+  const Matrix Kshear = ShearStiffness(kStiffness), Kbending = CantileverStiffness({350.0, 350.0, 350.0}, EI, GA);
+  const struct {
+    int word;
+    const char* frame;  // the frame's own model line, if any
+    const Matrix& K;
+  } cases[] = {{1, nullptr, Kbending}, {0, nullptr, Kshear}, {1, "1,1,1,10,0", Kshear}, {0, "1,1,1,11,0", Kbending}, {0, "1,1,1,1,0", Kbending}, {1, "1,1,1,0,0", Kbending}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE("*Modl " + std::to_string(c.word) + (c.frame ? std::string(", *FramModl ") + c.frame : ""));
+    std::string text = BuildingText(Given{}, "*Modl\r\n" + std::to_string(c.word) + ",0,0,0,0\r\n" + sections + shear);
+    text = ReplaceAll(text, "*FramModl\r\n1,1,1,0,0\r\n",
+                      c.frame ? "*FramModl\r\n" + std::string(c.frame) + "\r\n" : std::string());
+    Chain::Store store;
+    if (!RunBuilding(text, store)) return;
+    const Matrix M = BuiltMass();
+    const std::vector<double> periods = PeriodsOf(M, c.K);
+    ASSERT_EQ(store.periods.size(), periods.size());
+    for (size_t i = 0; i < periods.size(); ++i)
+      EXPECT_NEAR(store.periods[i], periods[i], 1e-6 * periods[i]) << "mode " << i + 1;
+    const Matrix C = Combine(0.0, c.K, 2.0 * kDampingRatio / std::sqrt(Eigen(M, c.K)[0]), c.K);
+    const std::vector<double> peaks = NewmarkPeaks(M, C, c.K, ground);
+    ASSERT_EQ(store.maxDisplacement.size(), peaks.size());
+    for (size_t i = 0; i < peaks.size(); ++i) {
+      EXPECT_NEAR(store.maxDisplacement[i], peaks[i], 1e-5 * peaks[i]) << "floor " << i + 1;
+    }
+  }
+}
+
 }  // namespace
