@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -618,6 +620,45 @@ TEST(AnalysisWords, DefaultFrameModelChoosesTheMembersStiffness) {
     ASSERT_EQ(store.maxDisplacement.size(), peaks.size());
     for (size_t i = 0; i < peaks.size(); ++i) {
       EXPECT_NEAR(store.maxDisplacement[i], peaks[i], 1e-5 * peaks[i]) << "floor " << i + 1;
+    }
+  }
+}
+
+// The first "*Rank" value: 1 (or 0 with as many floor elements as floors) has every storey carry
+// the weight of its floor and of the floors above, in place of the weights typed for the floor
+// elements; 2 keeps the typed ones. The storeys' largest shear coefficients are their largest
+// shears over the weights they carry.
+TEST(AnalysisWords, FloorElementIncidenceChoosesTheCarriedWeights) {
+  const std::vector<double> typed = {2450.0, 1610.0, 905.0};
+  std::string weights = "*FlElWeig\r\n";
+  for (int e = 1; e <= kStoreys; ++e)
+    weights += std::to_string(e) + "," + std::to_string(e) + "," + Number(typed[size_t(e - 1)]) + "," +
+               Number(typed[size_t(e - 1)] + 100.0) + "\r\n";
+  std::vector<double> carried(size_t(kStoreys), 0.0);
+  for (int e = kStoreys; e >= 1; --e)
+    carried[size_t(e - 1)] = kWeights[size_t(e - 1)] + (e < kStoreys ? carried[size_t(e)] : 0.0);
+  for (int rank : {0, 1, 2}) {
+    SCOPED_TRACE("*Rank " + std::to_string(rank));
+    Chain chain(Chain::FromText{}, "words", BuildingText(Given{}, "*Rank\r\n" + std::to_string(rank) + ",0\r\n" + weights));
+    chain.RunThroughResponse();
+    if (testing::Test::HasFatalFailure()) {
+      for (const std::string& l : chain.Report()) ADD_FAILURE() << l;
+      return;
+    }
+    std::string out;
+    ASSERT_EQ(chain.Run(CHAIN_CSV_EXPORT, "'" + chain.data + "'", &out), 0) << out;
+    const auto tables = chain.StoreyMaxima();
+    const std::map<std::string, double> shear = Chain::Table(tables, "最大せん断力("),
+                                        coefficient = Chain::Table(tables, "最大せん断力係数");
+    ASSERT_EQ(shear.size(), size_t(kStoreys));
+    ASSERT_EQ(coefficient.size(), size_t(kStoreys));
+    for (const auto& [storey, q] : shear) {
+      SCOPED_TRACE(storey);
+      const size_t e = size_t(std::atoi(storey.substr(std::string("Ｘ-").size()).c_str()));
+      ASSERT_TRUE(e >= 1 && e <= size_t(kStoreys));
+      ASSERT_GT(q, 0.0);
+      const double weight = rank == 2 ? typed[e - 1] : carried[e - 1];
+      EXPECT_NEAR(coefficient.at(storey), q / weight, 2e-4 * q / weight);
     }
   }
 }
