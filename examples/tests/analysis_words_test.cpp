@@ -663,4 +663,108 @@ TEST(AnalysisWords, FloorElementIncidenceChoosesTheCarriedWeights) {
   }
 }
 
+// Of a CSV table file: the rows under the heading line that begins with `heading` up to the next
+// blank line or heading, each as its comma-separated cells.
+std::vector<std::vector<std::string>> RowsUnder(const std::string& path, const std::string& heading,
+                                                const std::string& section = "") {
+  std::vector<std::vector<std::string>> rows;
+  bool inSection = section.empty(), under = false;
+  for (const std::string& line : testsupport::CrLfLines(testsupport::ReadBytes(path))) {
+    if (!section.empty() && line.rfind("［", 0) == 0) inSection = line.rfind(section, 0) == 0;
+    if (!inSection) continue;
+    if (line.rfind(heading, 0) == 0) {
+      under = true;
+      continue;
+    }
+    if (!under) continue;
+    if (line.empty() || line.rfind("最大", 0) == 0 || line.rfind("［", 0) == 0) break;
+    std::vector<std::string> cells;
+    size_t from = 0;
+    for (size_t at; (at = line.find(',', from)) != std::string::npos; from = at + 1)
+      cells.push_back(line.substr(from, at - from));
+    cells.push_back(line.substr(from));
+    rows.push_back(cells);
+  }
+  return rows;
+}
+
+// The element number at the end of a row label "X1-" and the element's label.
+size_t ElementOfLabel(const std::string& label) {
+  return size_t(std::atoi(label.substr(label.find('-') + 1).c_str()));
+}
+
+// "*Duct": the base point of the ductility of every element whose input names none (0 a value
+// given for the element, 1 the first break point, 2 the second; 10 to 12 the same, so that a 0
+// can be named), as the model data table shows it; an element's own base point wins. The largest
+// ductilities divide the largest drift by the given value and by each break point's deformation.
+TEST(AnalysisWords, DefaultDuctilityBasePoint) {
+  // Trilinear storeys (origin-oriented) breaking at 0.4 and 0.7 times the weight above onto 0.3
+  // and 0.05 of their stiffness, under El Centro scaled so that every storey yields.
+  std::vector<double> first(static_cast<size_t>(kStoreys)), second(static_cast<size_t>(kStoreys));
+  std::string type = "*FrElType\r\n", yild = "*FrElYild\r\n", plas = "*FrElPlas\r\n";
+  for (int i = 1; i <= kStoreys; ++i) {
+    double above = 0.0;
+    for (int j = i; j <= kStoreys; ++j) above += kWeights[size_t(j - 1)];
+    const double k = kStiffness[size_t(i - 1)], q1 = 0.4 * above, q2 = 0.7 * above;
+    first[size_t(i - 1)] = q1 / k;
+    second[size_t(i - 1)] = q1 / k + (q2 - q1) / (0.3 * k);
+    type += StoreyElement(i) + ",2,2\r\n";
+    yild += StoreyElement(i) + "," + Number(q1) + "," + Number(q2) + "\r\n";
+    plas += StoreyElement(i) + ",0.3,0.05,0.0\r\n";
+  }
+  const char* const labels[] = {"直接指定", "第１点", "第２点"};
+  const struct {
+    int word;
+    int point;  // the base point every element but the second takes
+  } cases[] = {{0, 0}, {1, 1}, {2, 2}, {11, 1}, {12, 2}, {10, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE("*Duct " + std::to_string(c.word));
+    // The second storey names its own: a value of 1.5 cm.
+    std::string text = BuildingText(Given{}, "*Duct\r\n" + std::to_string(c.word) + "\r\n" + type + yild + plas +
+                                                 "*FrElDuct\r\n1,1,1,2,2,10,1.5\r\n");
+    text = ReplaceAll(text, "1,1,ELCENTRO,3,0.0,0.0,0.0,1.0,0.0", "1,1,ELCENTRO,3,0.0,0.0,0.0,4.0,0.0");
+    Chain chain(Chain::FromText{}, "words", text);
+    chain.RunThroughResponse();
+    if (testing::Test::HasFatalFailure()) {
+      for (const std::string& l : chain.Report()) ADD_FAILURE() << l;
+      return;
+    }
+    std::string out;
+    ASSERT_EQ(chain.Run(CHAIN_CSV_EXPORT, "'" + chain.data + "'", &out), 0) << out;
+    const std::vector<std::vector<std::string>> definitions =
+        RowsUnder(chain.data + "/入力.csv", "フレーム要素No,フレーム要素名,履歴タイプ");
+    ASSERT_EQ(definitions.size(), size_t(kStoreys));
+    const std::string results = chain.data + "/応答 1.csv", frames = "［フレーム要素";
+    const auto drift = RowsUnder(results, "最大層間変位", frames);
+    const std::vector<std::vector<std::vector<std::string>>> ductility = {
+        RowsUnder(results, "最大塑性率０", frames), RowsUnder(results, "最大塑性率１", frames),
+        RowsUnder(results, "最大塑性率２", frames)};
+    ASSERT_EQ(drift.size(), size_t(kStoreys));
+    for (const auto& d : ductility) ASSERT_EQ(d.size(), size_t(kStoreys));
+    for (const auto& row : definitions) {
+      ASSERT_EQ(row.size(), 6u);
+      const size_t e = size_t(std::atoi(row[0].c_str()));
+      SCOPED_TRACE("element " + row[0]);
+      ASSERT_TRUE(e >= 1 && e <= size_t(kStoreys));
+      const int point = e == 2 ? 0 : c.point;
+      EXPECT_EQ(row[4], labels[point]);
+      const double value = point == 0 ? (e == 2 ? 1.5 : 0.0) : point == 1 ? first[e - 1]
+                                                                          : second[e - 1];
+      EXPECT_NEAR(plat::AtoF(row[5]), value, 0.0051);
+    }
+    for (size_t r = 0; r < drift.size(); ++r) {
+      const size_t e = ElementOfLabel(drift[r][0]);
+      SCOPED_TRACE("element " + std::to_string(e));
+      ASSERT_TRUE(e >= 1 && e <= size_t(kStoreys));
+      const double largest = plat::AtoF(drift[r][1]);
+      EXPECT_GT(largest, second[e - 1]);
+      const double expected[3] = {e == 2 ? largest / 1.5 : 0.0, largest / first[e - 1], largest / second[e - 1]};
+      for (size_t q = 0; q < 3; ++q) {
+        ASSERT_EQ(ductility[q][r][0], drift[r][0]);
+        EXPECT_NEAR(plat::AtoF(ductility[q][r][1]), expected[q], 2e-4 * expected[q]) << "ductility " << q;
+      }
+    }
+  }
+}
+
 }  // namespace
