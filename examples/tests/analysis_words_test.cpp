@@ -767,4 +767,45 @@ TEST(AnalysisWords, DefaultDuctilityBasePoint) {
   }
 }
 
+// The fifth "*Modl" value switches the P-delta effect on: every storey loses its axial force over
+// its height from its stiffness ("*FrElPDlt": the force as a factor on the weight the storey
+// carries, compression negative, and the height, the storey's own when 0), in the periods and in
+// the floors' motion of the elastic and the elasto-plastic direct analyses alike; switched off,
+// the typed forces change nothing.
+TEST(AnalysisWords, PDeltaSwitchSoftensTheStoreysInTheResponse) {
+  const ElCentro ground;
+  const std::vector<double> factors = {1.7, 0.8, 1.3}, heights = {0.0, 410.0, 290.0};
+  std::string pdlt = "*FrElPDlt\r\n";
+  for (int i = 1; i <= kStoreys; ++i)
+    pdlt += StoreyElement(i) + "," + Number(-factors[size_t(i - 1)]) + "," + Number(heights[size_t(i - 1)]) + "\r\n";
+  std::vector<double> softened;
+  for (int i = 1; i <= kStoreys; ++i) {
+    double above = 0.0;
+    for (int j = i; j <= kStoreys; ++j) above += kWeights[size_t(j - 1)];
+    const double h = heights[size_t(i - 1)] > 0.0 ? heights[size_t(i - 1)] : 350.0;
+    softened.push_back(kStiffness[size_t(i - 1)] - factors[size_t(i - 1)] * above / h);
+  }
+  for (int pdelta : {1, 0}) {
+    for (int kind : {3, 2}) {
+      SCOPED_TRACE("P-delta " + std::to_string(pdelta) + ", analysis kind " + std::to_string(kind));
+      const Matrix M = BuiltMass(), K = ShearStiffness(pdelta == 1 ? softened : kStiffness);
+      Chain::Store store;
+      if (!RunBuilding(BuildingText(Given{}, "*Modl\r\n0,0,0,0," + std::to_string(pdelta) + "\r\n*Resp\r\n" +
+                                                 std::to_string(kind) + ",4,0,0,0,0,0,0\r\n" + pdlt),
+                       store))
+        return;
+      const std::vector<double> periods = PeriodsOf(M, K);
+      ASSERT_EQ(store.periods.size(), periods.size());
+      for (size_t i = 0; i < periods.size(); ++i)
+        EXPECT_NEAR(store.periods[i], periods[i], 1e-6 * periods[i]) << "mode " << i + 1;
+      const Matrix C = Combine(0.0, K, 2.0 * kDampingRatio / std::sqrt(Eigen(M, K)[0]), K);
+      const std::vector<double> peaks = NewmarkPeaks(M, C, K, ground);
+      ASSERT_EQ(store.maxDisplacement.size(), peaks.size());
+      for (size_t i = 0; i < peaks.size(); ++i) {
+        EXPECT_NEAR(store.maxDisplacement[i], peaks[i], 1e-5 * peaks[i]) << "floor " << i + 1;
+      }
+    }
+  }
+}
+
 }  // namespace
