@@ -23,6 +23,8 @@ namespace {
 using chaintest::Chain;
 using chaintest::ElCentro;
 using chaintest::Number;
+using chaintest::RunStoreys;
+using chaintest::StoreyRun;
 using chaintest::StoreyControlText;
 using chaintest::StoreyElement;
 using chaintest::StoreyFrameText;
@@ -806,6 +808,102 @@ TEST(AnalysisWords, PDeltaSwitchSoftensTheStoreysInTheResponse) {
       }
     }
   }
+}
+
+// A bilinear oscillator with kinematic hardening (the standard rule on a bilinear skeleton): mass
+// m, stiffness k, yield force fy and second slope alpha k, from rest, under the ground acceleration
+// given every dt (linear in between), by Newmark's average acceleration with Newton iterations on
+// the return mapping, `sub` steps to each interval. Its damping coefficient is damping(tangent)
+// with the tangent the storey had at the start of each step, as a damping matrix rebuilt after
+// each change of stiffness has it. Its displacement at each time of the ground's.
+template <typename Damping>
+std::vector<double> BilinearOscillator(double m, double k, double fy, double alpha, const std::vector<double>& ground,
+                                       double dt, int sub, Damping&& damping) {
+  const double h = dt / sub, hardening = alpha * k / (1.0 - alpha);
+  double u = 0.0, v = 0.0, a = ground.empty() ? 0.0 : -ground[0], plastic = 0.0, back = 0.0, tangent = k;
+  auto force = [&](double x, double& p, double& q, double& t) {
+    const double trial = k * (x - p), over = std::fabs(trial - q) - fy;
+    t = k;
+    if (over <= 0.0) return trial;
+    const double sign = trial - q > 0.0 ? 1.0 : -1.0, slip = over / (k + hardening);
+    p += sign * slip;
+    q += sign * hardening * slip;
+    t = k * hardening / (k + hardening);
+    return trial - sign * k * slip;
+  };
+  std::vector<double> out{0.0};
+  for (size_t n = 0; n + 1 < ground.size(); ++n)
+    for (int j = 1; j <= sub; ++j) {
+      const double g = ground[n] + (ground[n + 1] - ground[n]) * j / sub, c = damping(tangent);
+      double x = u + h * v + h * h / 4.0 * a;
+      for (int iteration = 0; iteration < 50; ++iteration) {
+        const double an = (x - u - h * v - h * h / 4.0 * a) * 4.0 / (h * h), vn = v + h / 2.0 * (a + an);
+        double p = plastic, q = back, t = k;
+        const double residual = m * (an + g) + c * vn + force(x, p, q, t);
+        if (std::fabs(residual) <= 1e-12 * fy) break;
+        x -= residual / (4.0 * m / (h * h) + 2.0 * c / h + t);
+      }
+      const double an = (x - u - h * v - h * h / 4.0 * a) * 4.0 / (h * h);
+      force(x, plastic, back, tangent);
+      v += h / 2.0 * (a + an);
+      u = x;
+      a = an;
+      if (j == sub) out.push_back(u);
+    }
+  return out;
+}
+
+// The sixth "*Resp" value: the damping matrix in proportion to the stiffness stays as the first
+// step built it (0), follows the storey's stiffness as it yields and unloads (1), and also the
+// circular frequency of that stiffness (2). One yielding storey at 0.001 s against the oscillator
+// above with each of the three dampings: within 0.6 % of the largest drift at every step, the
+// three 20 % and more apart. (A damping that changes acts from the step after the change, as the
+// stiffness does: a lag of the first order in the step, 1 % at 0.002 s, 0.4 % at 0.001 s.)
+TEST(AnalysisWords, DampingRebuildFollowsTheStiffness) {
+  constexpr double kWeight = 980.0, k = 400.0, fy = 150.0, alpha = 0.1, h = 0.05, step = 0.001, end = 4.0;
+  std::string text = StoreyControlText("Damping rebuild", 1, false);
+  text += "*Damp\r\n2,0\r\n*Modl\r\n0,0,0,0,0\r\n" + StoreyFrameText(1, Number(kWeight));
+  text += "*FrElType\r\n" + StoreyElement(1) + ",1,1\r\n*FrElStif\r\n" + StoreyElement(1) + "," + Number(k) +
+          "\r\n*FrElYild\r\n" + StoreyElement(1) + "," + Number(fy) + "\r\n*FrElPlas\r\n" + StoreyElement(1) + "," +
+          Number(alpha) + "\r\n*FrElStep\r\n1,1,1,1,1,1\r\n*ModeDamp1\r\n1,1," + Number(h) + "\r\n";
+  text += "*WaveData\r\n1,1,ELCENTRO,3,0.0,0.0,0.0,1.0,0.0\r\n*WaveTime\r\n1,0.0," + Number(end) + "," +
+          Number(step) + ",1,0.0," + Number(end) + "," + Number(step) + "\r\n*CaseWave\r\n1,1,1\r\n";
+  std::vector<std::vector<double>> drifts;
+  for (int rebuild : {0, 1, 2}) {
+    SCOPED_TRACE("damping rebuild " + std::to_string(rebuild));
+    const StoreyRun run = RunStoreys("rebuild", text + "*Resp\r\n3,4,0,0,0,0," + std::to_string(rebuild) + ",0\r\n", 1, 1);
+    ASSERT_TRUE(run.ran);
+    ASSERT_EQ(run.store.order, 1);
+    ASSERT_EQ(run.drift.size(), 1u);
+    ASSERT_EQ(run.ground.size(), run.drift[0].size());
+    const double m = kWeight * kMassPerWeight, w0 = std::sqrt(k / m);
+    ASSERT_NEAR(run.store.mass.at(0), m, 1e-12);
+    auto damping = [&](double tangent) {
+      if (rebuild == 0) return 2.0 * h / w0 * k;
+      if (rebuild == 1) return 2.0 * h / w0 * tangent;
+      return 2.0 * h / std::sqrt(tangent / m) * tangent;
+    };
+    const std::vector<double> want = BilinearOscillator(m, k, fy, alpha, run.ground, step, 10, damping);
+    ASSERT_EQ(want.size(), run.drift[0].size());
+    double peak = 0.0, gap = 0.0;
+    for (size_t t = 0; t < want.size(); ++t) {
+      peak = std::max(peak, std::fabs(want[t]));
+      gap = std::max(gap, std::fabs(run.drift[0][t] - want[t]));
+    }
+    EXPECT_GT(peak, 3.0 * fy / k) << "it yields";
+    EXPECT_LE(gap, 0.006 * peak);
+    drifts.push_back(run.drift[0]);
+  }
+  // The three dampings move the storey apart.
+  for (size_t a = 0; a < drifts.size(); ++a)
+    for (size_t b = a + 1; b < drifts.size(); ++b) {
+      double apart = 0.0, peak = 0.0;
+      for (size_t t = 0; t < drifts[a].size() && t < drifts[b].size(); ++t) {
+        apart = std::max(apart, std::fabs(drifts[a][t] - drifts[b][t]));
+        peak = std::max(peak, std::fabs(drifts[a][t]));
+      }
+      EXPECT_GT(apart, 0.1 * peak) << a << " and " << b;
+    }
 }
 
 }  // namespace
