@@ -244,7 +244,8 @@ const Matrix kOwnDamping = {9.5, -2.0, 0.4, -2.0, 6.1, -1.7, 0.4, -1.7, 3.2};
 struct GivenCase {
   const char* name;
   Given given;
-  Matrix M, C, K;  // what the run must integrate
+  Matrix M, C, K;          // what the run must integrate
+  std::string extra = "";  // sections of the case's own
 };
 
 std::vector<GivenCase> GivenCases() {
@@ -265,6 +266,8 @@ std::vector<GivenCase> GivenCases() {
       {"damping given, own values", {{}, kOwnDamping, {}, false, -3.0}, Mb, kOwnDamping, Kb},
       {"all given, own values, elastic", {kOwnMass, kOwnDamping, kOwnStiffness, false, 1.0, 2}, kOwnMass, kOwnDamping, kOwnStiffness},
       {"all given, own values, modal", {kOwnMass, Cr, kOwnStiffness, true, 1.0, 1}, kOwnMass, Cr, kOwnStiffness},
+      {"all given, own values, modes by Jacobi", {kOwnMass, Cr, kOwnStiffness, false, 1.0, 1}, kOwnMass, Cr, kOwnStiffness, "*Eign\r\n2,10,4,0,0\r\n"},
+      {"mass and stiffness given in two blocks each, the last taken", {kOwnMass, {}, kOwnStiffness}, kOwnMass, proportional(kOwnMass, kOwnStiffness), kOwnStiffness, MatrixSection("*MassMatr", Combine(2.0, kOwnMass, 0.0, kOwnMass), false) + MatrixSection("*StifMatr", Combine(0.5, kOwnStiffness, 0.0, kOwnStiffness), true) + MatrixSection("*MassMatr", kOwnMass, true) + MatrixSection("*StifMatr", kOwnStiffness, false)},
   };
 }
 
@@ -275,7 +278,7 @@ TEST(AnalysisWords, GivenMatricesTakeThePlaceOfTheBuiltOnes) {
   const ElCentro ground;
   for (const GivenCase& c : GivenCases()) {
     SCOPED_TRACE(c.name);
-    Chain chain(Chain::FromText{}, "given", BuildingText(c.given));
+    Chain chain(Chain::FromText{}, "given", BuildingText(c.given, c.extra));
     chain.RunThroughResponse();
     if (testing::Test::HasFatalFailure()) {
       for (const std::string& l : chain.Report()) ADD_FAILURE() << l;
