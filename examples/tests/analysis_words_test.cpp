@@ -813,6 +813,58 @@ TEST(AnalysisWords, PDeltaSwitchSoftensTheStoreysInTheResponse) {
   }
 }
 
+// The third "*Weig" value: the rocking inertia of the base as typed (0) or from the base's extent
+// in X about its centre (3: the X weight with the width squared over 12; 4: the X weight spread
+// over the width about the centre), in the whole structure's mass matrix (with the floors carried
+// by the rocking at their heights), its periods and the floors' motion (stiffness and damping
+// typed).
+TEST(AnalysisWords, BaseRockingInertiaFromTheExtent) {
+  const ElCentro ground;
+  const std::vector<double> H = {350.0, 700.0, 1050.0};
+  constexpr double wX = 5300.0, wY = 4100.0, typed = 2.7e8, xc = 260.0, x1 = -140.0, x2 = 910.0;
+  Matrix K(16, 0.0);
+  const Matrix Ks = ShearStiffness(kStiffness);
+  for (size_t i = 0; i < 3; ++i)
+    for (size_t j = 0; j < 3; ++j) K[i * 4 + j] = Ks[i * 3 + j];
+  K[15] = 2.6e8;
+  for (int method : {0, 3, 4}) {
+    SCOPED_TRACE("*Weig 0,0," + std::to_string(method));
+    double inertia = typed;
+    if (method == 3) inertia = wX * (x2 - x1) * (x2 - x1) / 12.0;
+    if (method == 4) inertia = (std::pow(x2 - xc, 3) - std::pow(x1 - xc, 3)) * wX / (3.0 * (x2 - x1));
+    Matrix M(16, 0.0);
+    M[15] = inertia * kMassPerWeight;
+    for (size_t i = 0; i < 3; ++i) {
+      const double m = kWeights[i] * kMassPerWeight;
+      M[i * 4 + i] = m;
+      M[i * 4 + 3] = M[3 * 4 + i] = m * H[i];
+      M[15] += m * H[i] * H[i];
+    }
+    const Matrix C = Combine(0.12, M, 0.0021, K);
+    std::string text = BuildingText(
+        Given{{}, C, K}, "*Weig\r\n0,0," + std::to_string(method) + "\r\n*BaseWeig\r\n" + Number(wX) + "," +
+                             Number(wY) + ",0.0," + Number(typed) + ",3.3e8\r\n*BaseCord\r\n0,0," + Number(xc) +
+                             ",75.0\r\n*BaMoCord\r\n0,0," + Number(x1) + ",-60.0,0,0," + Number(x2) + ",480.0\r\n");
+    text = ReplaceAll(text, "*Disp\r\n1,0,0,0,0,0,0,0\r\n", "*Disp\r\n1,0,0,0,0,0,1,0\r\n");
+    Chain::Store store;
+    if (!RunBuilding(text, store)) return;
+    ASSERT_EQ(store.mass.size(), M.size());
+    for (size_t i = 0; i < M.size(); ++i) EXPECT_NEAR(store.mass[i], M[i], 1e-9 * M[15]) << "entry " << i;
+    const std::vector<double> all = PeriodsOf(M, K);
+    ASSERT_EQ(store.allPeriods.size(), all.size());
+    for (size_t i = 0; i < all.size(); ++i) EXPECT_NEAR(store.allPeriods[i], all[i], 1e-6 * all[i]) << "mode " << i + 1;
+    std::vector<double> peaks(4, 0.0);
+    NewmarkRun(M, C, K, {1.0, 1.0, 1.0, 0.0}, ground, [&](const std::vector<double>& u) {
+      for (size_t i = 0; i < 4; ++i) peaks[i] = std::max(peaks[i], std::fabs(u[i] + (i < 3 ? H[i] * u[3] : 0.0)));
+    });
+    ASSERT_EQ(store.maxDisplacement.size(), peaks.size());
+    for (size_t i = 0; i < peaks.size(); ++i) {
+      ASSERT_GT(peaks[i], 1e-5);
+      EXPECT_NEAR(store.maxDisplacement[i], peaks[i], 1e-5 * peaks[i]) << "freedom " << i + 1;
+    }
+  }
+}
+
 // A bilinear oscillator with kinematic hardening (the standard rule on a bilinear skeleton): mass
 // m, stiffness k, yield force fy and second slope alpha k, from rest, under the ground acceleration
 // given every dt (linear in between), by Newmark's average acceleration with Newton iterations on
