@@ -272,8 +272,8 @@ std::vector<GivenCase> GivenCases() {
 }
 
 // Matrices typed in the input take the place of the built ones in the eigenvalue and the response
-// programs: the same periods and floor displacements as the built ones where they agree, and
-// those of the typed values where they differ, however the rows are laid out.
+// programs: the same periods, modal damping ratios and floor displacements as the built ones where
+// they agree, and those of the typed values where they differ, however the rows are laid out.
 TEST(AnalysisWords, GivenMatricesTakeThePlaceOfTheBuiltOnes) {
   const ElCentro ground;
   for (const GivenCase& c : GivenCases()) {
@@ -289,6 +289,20 @@ TEST(AnalysisWords, GivenMatricesTakeThePlaceOfTheBuiltOnes) {
     ASSERT_EQ(store.periods.size(), periods.size());
     for (size_t i = 0; i < periods.size(); ++i)
       EXPECT_NEAR(store.periods[i], periods[i], 1e-7 * periods[i]) << "mode " << i + 1;
+    // The modes' damping ratios phi' C phi / (2 w), phi normalised to phi' M phi = 1: those of the
+    // damping built, or of the one typed, which once read 0.
+    Matrix phi;
+    const std::vector<double> lambda = Eigen(c.M, c.K, &phi);
+    ASSERT_EQ(store.dampingRatios.size(), lambda.size());
+    for (size_t j = 0; j < lambda.size(); ++j) {
+      std::vector<double> mode(lambda.size());
+      for (size_t i = 0; i < mode.size(); ++i) mode[i] = phi[i * mode.size() + j];
+      const std::vector<double> Cphi = Times(c.C, mode);
+      double form = 0.0;
+      for (size_t i = 0; i < mode.size(); ++i) form += mode[i] * Cphi[i];
+      const double ratio = form / (2.0 * std::sqrt(lambda[j]));
+      EXPECT_NEAR(store.dampingRatios[j], ratio, 1e-6 * ratio) << "mode " << j + 1;
+    }
     const std::vector<double> peaks = NewmarkPeaks(c.M, c.C, c.K, ground);
     ASSERT_EQ(store.maxDisplacement.size(), peaks.size());
     for (size_t i = 0; i < peaks.size(); ++i) {
