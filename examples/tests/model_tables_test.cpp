@@ -529,6 +529,8 @@ TEST_P(ModelTablesTable, EveryCellIsTheTypedValueAsItsHeadingSays) {
     integrators[6] = "Newmark-β法(線形加速度法)";
     integrators[8] = "Newmark-β法(段階加速度法)";
     integrators[0] = "Runge-Kutta法";
+    // Newmark of a beta without a name of its own, which once read as Runge-Kutta.
+    integrators[5] = "Newmark-β法(β=1/5)";
     const char* const kinds[] = {"", "弾性解析(モード合成法)", "弾性解析(直接積分法)", "弾塑性解析(直接積分法)"};
     const char* const instants[] = {"初期減衰マトリックスのままと", "瞬間剛性マトリックスの変化を考慮し逐次作成"};
     const char* const forces[] = {"瞬間速度から直接", "瞬間減衰力増分を逐次累加して"};
@@ -1197,6 +1199,7 @@ INSTANTIATE_TEST_SUITE_P(
                     Every("ElasticBaseRatiosByPeriod", 21, 22, 2),
                     With(Every("KineticEnergyDampingByJacobi", 24, 21, 3), 2, 6, 3, 1, 1),
                     With(Every("ModalDampingModalSuperposition", 11, 11, 1), 1, 8, 0, 0, 0),
+                    With(Every("NewmarkBetaFifth", 23, 11, 3), 1, 5, 0, 0, 0),
                     Turning(Every("TurningBaseCoefficients", 31, 31, 3)),
                     Turning(Every("TurningBaseRatios", 22, 11, 3)),
                     InputMode(Every("ForcesAndStiffnessesTyped", 23, 11, 3), 1),

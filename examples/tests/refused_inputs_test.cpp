@@ -22,6 +22,12 @@ const std::string kTime = "*WaveTime\r\n1,0.0,20.0,0.01,1,0.0,20.0,0.02\r\n";
 const std::string kData = "*WaveData\r\n1,1,ELCENTRO,3,0.0,0.0,0.0,1.0,0.0\r\n";
 const std::string kEign = "*Eign\r\n1\r\n";
 const std::string kResp = "*Resp\r\n2,4,0,0,0,0,0,0\r\n";
+const std::string kMatr = "*Matr\r\n0,0,0\r\n";
+const std::string kLast = "*CaseWave\r\n1,1,1\r\n";
+
+// The matrices taken from the input ("*Matr") and sections after the example's last one.
+std::pair<std::string, std::string> Matr(const std::string& line) { return {kMatr, "*Matr\r\n" + line + "\r\n"}; }
+std::pair<std::string, std::string> After(const std::string& sections) { return {kLast, kLast + sections}; }
 
 std::pair<std::string, std::string> Time(const std::string& line) { return {kTime, "*WaveTime\r\n" + line + "\r\n"}; }
 std::pair<std::string, std::string> Data(const std::string& lines) { return {kData, "*WaveData\r\n" + lines}; }
@@ -79,6 +85,21 @@ TEST(RefusedInputs, ThePreCheckRefusesWhatWouldRunToZeros) {
        {plat::Format("%5d", LineOf(example, "*WaveData") + 2) + " -line : Value out of range (*WaveData )"}},
       // The modal analysis superposes no mode at all.
       {"a negative number of modes", {{kResp, "*Resp\r\n1,4,0,0,0,0,0,0\r\n"}, {kEign, "*Eign\r\n1,0,0,0,-2\r\n"}}, {lineOf("*Eign")}},
+      // A matrix taken from the input that it does not give would be left zero: no damping at all,
+      // or no mass or stiffness.
+      {"damping taken from the input without its matrix", {Matr("0,1,0")}, {"    0 -line : Section missing (*DampMatr )"}},
+      {"mass taken from the input without its matrix", {Matr("1,0,0")}, {"    0 -line : Section missing (*MassMatr )"}},
+      {"stiffness taken from the input without its matrix", {Matr("0,0,1")}, {"    0 -line : Section missing (*StifMatr )"}},
+      {"all three taken from the input, the damping matrix given",
+       {Matr("1,1,1"), After("*DampMatr\r\n3\r\n1,0,0\r\n0,1,0\r\n0,0,1\r\n")},
+       {"    0 -line : Section missing (*MassMatr )", "    0 -line : Section missing (*StifMatr )"}},
+      // A matrix of another order than the building's three freedoms would be cut or left short.
+      {"a stiffness matrix of two freedoms",
+       {Matr("0,0,1"), After("*StifMatr\r\n2\r\n3500,-1500\r\n-1500,2500\r\n")},
+       {plat::Format("%5d", LineOf(example, kLast) + 3) + " -line : Value out of range (*StifMatr )"}},
+      {"a damping matrix of four freedoms",
+       {Matr("0,1,0"), After("*DampMatr\r\n4\r\n1,0,0,0\r\n0,1,0,0\r\n0,0,1,0\r\n0,0,0,1\r\n")},
+       {plat::Format("%5d", LineOf(example, kLast) + 3) + " -line : Value out of range (*DampMatr )"}},
   };
   for (const Refused& k : cases) {
     SCOPED_TRACE(k.what);
@@ -127,6 +148,14 @@ TEST(RefusedInputs, TheirNeighboursStillRun) {
       {"one mode superposed", {{kResp, "*Resp\r\n1,4,0,0,0,0,0,0\r\n"}, {kEign, "*Eign\r\n1,0,0,0,1\r\n"}}},
       {"every mode superposed (0)", {{kResp, "*Resp\r\n1,4,0,0,0,0,0,0\r\n"}, {kEign, "*Eign\r\n1,0,0,0,0\r\n"}}},
       {"the Jacobi method", {{kEign, "*Eign\r\n2\r\n"}}},
+      // Matrices given as the conditions take them, by their sections or written entry by entry,
+      // and a matrix of another order that the conditions do not take.
+      {"the stiffness matrix given",
+       {Matr("0,0,1"), After("*StifMatr\r\n3\r\n3500,-1500,0\r\n-1500,2500,-1000\r\n0,-1000,1000\r\n")}},
+      {"the damping matrix written entry by entry",
+       {Matr("0,1,0"), After("*MatrWrit8\r\n26,44,3,1,0,0,1,1,9.0\r\n26,44,3,1,0,0,2,2,6.0\r\n"
+                             "26,44,3,1,0,0,3,3,3.0\r\n26,44,3,1,0,0,2,1,-1.5\r\n")}},
+      {"a stiffness matrix of two freedoms not taken", {After("*StifMatr\r\n2\r\n3500,-1500\r\n-1500,2500\r\n")}},
   };
   for (const Kept& k : cases) {
     SCOPED_TRACE(k.what);

@@ -104,15 +104,20 @@ void CsvExporter::WriteConditionsBlock() {
   Line("応答解析は" +
        pick(kind, {"行わない", "弾性解析(モード合成法)", "弾性解析(直接積分法)", "弾塑性解析(直接積分法)"}) +
        (kind == 0 ? "" : "で行なう"));
-  const char* integrator = "Runge-Kutta法";
-  switch (GetCal1Data(62)) {
+  // Any code above 0 integrates by Newmark with beta 1/code: one without a name of its own is
+  // told by its beta, never as Runge-Kutta, which only 0 runs.
+  const int code = GetCal1Data(62);
+  std::string integrator = "Runge-Kutta法";
+  switch (code) {
     case -1: integrator = "Newmark-β法(衝撃加速度法)"; break;
     case 4: integrator = "Newmark-β法(平均加速度法)"; break;
     case 6: integrator = "Newmark-β法(線形加速度法)"; break;
     case 8: integrator = "Newmark-β法(段階加速度法)"; break;
-    default: break;
+    default:
+      if (code > 0) integrator = plat::Format("Newmark-β法(β=1/%d)", code);
+      break;
   }
-  Line(std::string("積分は") + integrator + "で行なう");
+  Line("積分は" + integrator + "で行なう");
   int curve = GetCal1Data(64);
   Line("地動加速度の中間値は" + (curve == 0 ? std::string("直線補間") : "曲線補間" + plat::Format("( %d 次曲線)", curve)) +
        "して計算する");

@@ -15,12 +15,14 @@
 #include "solvercore/catalogue.h"
 #include "solvercore/constants.h"
 #include "solvercore/control.h"
+#include "solvercore/elementfields.h"
 #include "solvercore/fileunits.h"
 #include "solvercore/modelfiles.h"
 #include "solvercore/prefault.h"
 #include "solvercore/recordstore.h"
 #include "solvercore/state.h"
 #include "solvercore/zeroedmemory.h"
+#include "structure/DampingForms.h"
 #include "structure/MassDamping.h"
 #include "structure/PDelta.h"
 #include "structure/StiffnessAssembly.h"
@@ -218,6 +220,15 @@ void AnalyseCases(EigenRun& r) {
       }
       AssembleDampingMatrix(s, 0, eigenCase, r.results.omega.data(), r.M.data(), r.K.data(), r.results.Phi.data(),
                             r.zeta.data(), r.C.data(), r.W.data(), r.work1.data());
+      StoreGeneralizedDamping(s, order, resultKind, r.C.data(), r.results);
+    } else if (dampingFlag == 1 && o(OPTION_DAMPING_SOURCE) == 1) {
+      // A damping matrix given in the input damps the modes as an element-wise one does: its
+      // modal ratios are reported, not the zeros of a structure without damping.
+      ReadGivenMatrix(r, 3, r.C.data());
+      EquivalentModalDampingRatios(ld, order, r.results.omega.data(), r.M.data(), r.results.Phi.data(), r.C.data(),
+                                   r.W.data(), r.work1.data(), r.zeta.data());
+      for (int i = 1; i <= order; ++i)
+        RecordStorePutReal(s, UNIT_MODEL_REAL, resultKind, EIGEN_DAMPING_RATIO, i, 0, 0, r.zeta[size_t(i - 1)]);
       StoreGeneralizedDamping(s, order, resultKind, r.C.data(), r.results);
     }
   }

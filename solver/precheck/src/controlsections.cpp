@@ -218,7 +218,11 @@ void RawStore(PreCheckState& state, const PassPosition& pos, const std::string& 
     case 541: RecordStorePutShort(c, unit, kind, field, item, sub1, sub2, shortValue); break;
     case 542: RecordStorePutResultLong(c, unit, kind, field, item, sub1, sub2, longValue); break;
     case 543: RecordStorePutReal(c, unit, kind, field, item, sub1, sub2, realValue); break;
-    case 544: RecordStorePutPairReal(c, unit, kind, field, item, sub1, sub2, row, column, realValue); break;
+    case 544:
+      RecordStorePutPairReal(c, unit, kind, field, item, sub1, sub2, row, column, realValue);
+      if (unit == UNIT_MODEL_PAIR && (kind == PAIR_UPPER || kind == PAIR_ALL) && field >= 1 && field <= 3)
+        state.givenMatrices[size_t(field)].written = true;
+      break;
   }
 }
 

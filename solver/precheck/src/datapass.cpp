@@ -1,6 +1,9 @@
 #include "precheck/datapass.h"
 
 #include "precheck/controlsections.h"
+#include "precheck/inputlines.h"
+#include "precheck/report.h"
+#include "solvercore/constants.h"
 
 namespace precheck {
 
@@ -71,6 +74,7 @@ std::span<const Keyword> DataKeywords() { return kDataKeywords; }
 void ReadDataSections(PreCheckState& state) {
   state.wavesNamed.clear();
   state.caseWaves.clear();
+  state.givenMatrices = {};
   ReadInputPass(state.core, DataKeywords(), [&](PassPosition& pos, const std::string& line) {
     if (pos.sectionCode <= LAST_MODEL_SECTION_CODE) {
       ParseModelSection(state, pos, line);
@@ -79,6 +83,24 @@ void ReadDataSections(PreCheckState& state) {
     }
   });
   CheckCaseWaves(state);
+  CheckGivenMatrices(state);
+}
+
+void CheckGivenMatrices(PreCheckState& state) {
+  const struct {
+    int word, field;
+    const char* keyword;
+  } matrices[] = {{core::OPTION_MASS_SOURCE, 1, "*MassMatr"},
+                  {core::OPTION_DAMPING_SOURCE, 3, "*DampMatr"},
+                  {core::OPTION_STIFFNESS_SOURCE, 2, "*StifMatr"}};
+  for (const auto& m : matrices) {
+    if (state.core.options(m.word) != 1) continue;
+    const PreCheckState::GivenMatrix& given = state.givenMatrices[size_t(m.field)];
+    if (!given.written)
+      WriteErrorLine(state.report, 0, core::Message::kMissingSection, KeywordField(m.keyword));
+    else if (given.lineNumber > 0 && given.order != state.core.dofs.wholeOrder)
+      WriteErrorLine(state.report, given.lineNumber, core::Message::kValueOutOfRange, given.keywordField);
+  }
 }
 
 }  // namespace precheck

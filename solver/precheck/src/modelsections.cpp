@@ -392,6 +392,10 @@ void ParseStructureMatrix(PreCheckState& state, const ModelSection& s, PassPosit
     WriteSyntaxError(state.report, problemLine, pos.keywordField);
     return;
   }
+  if (s.field >= 1 && s.field <= 3) {
+    PreCheckState::GivenMatrix& given = state.givenMatrices[size_t(s.field)];
+    given = {orderLine, pos.keywordField, n, true};
+  }
   const DofGroups& d = state.core.dofs;
   RecordStoreTransferSymmetricMatrix(state.core, ld, 2, UNIT_MODEL_PAIR, PAIR_UPPER, s.field, 0, 0, 0, 1,
                                      d.superstructureOrder, m.data());

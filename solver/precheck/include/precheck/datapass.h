@@ -28,6 +28,12 @@ void ReadDataSections(PreCheckState& state);
 // and count those lines in the position's line counter. A code without a section does nothing.
 void ParseModelSection(PreCheckState& state, PassPosition& pos, const std::string& line);
 
+// After the data pass: a mass, damping or stiffness matrix that the conditions ("*Matr" value 1)
+// take from the input must have been given, and a matrix section's order must be that of the
+// whole structure; otherwise the solvers would run on a matrix left zero or cut to the order
+// without a word. Each is an input error.
+void CheckGivenMatrices(PreCheckState& state);
+
 // One data line of a section with a code above 500.
 void ParseControlSection(PreCheckState& state, PassPosition& pos, const std::string& line);
 

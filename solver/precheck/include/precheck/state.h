@@ -118,6 +118,17 @@ struct PreCheckState {
   };
   std::vector<int16_t> wavesNamed;
   std::vector<CaseWaveLine> caseWaves;
+  // What the data pass saw of the structure matrices, by their field in the pair tables (1 mass,
+  // 2 stiffness, 3 damping), for the check that a matrix the conditions take from the input was
+  // given: the last "*MassMatr", "*StifMatr" or "*DampMatr" order line read whole (line 0: none)
+  // with its order, and whether any line, "*MatrWrit8" included, wrote into the matrix.
+  struct GivenMatrix {
+    int32_t lineNumber = 0;
+    std::string keywordField;
+    int16_t order = 0;
+    bool written = false;
+  };
+  std::array<GivenMatrix, 4> givenMatrices;
 };
 
 }  // namespace precheck
