@@ -38,6 +38,7 @@ namespace {
 constexpr int kTimeLongest = 1051, kTimeGiven = 1052, kTimeEdit = 1053, kStepEdit = 1054, kIntervalEdit = 1056,
               kHistoryKept = 1055, kHistoryDropped = 1057;
 constexpr int kAddWave = 1;
+constexpr int kResponseButton = 1065;  // analysis dialog: up to the response
 
 // Columns (0-based) of the case grid and of the form's direction rows.
 namespace casecol {
@@ -504,6 +505,109 @@ TEST_F(TypedWavesTest, GroupsInsertedAndDeletedKeepEveryCaseWithItsGroup) {
   typed.insert(typed.begin(), first);
   typed[1].group = 2;
   EXPECT_EQ(Mismatches(WrittenInput(), ExpectedWaves(typed, names, duration)), std::vector<std::string>{});
+}
+
+// The lines of a CSV table that begin with `label`, as cells.
+std::vector<std::string> CsvRow(const std::vector<std::string>& lines, const std::string& label) {
+  for (const std::string& line : lines) {
+    const std::vector<std::string> cells = Columns(line);
+    if (!cells.empty() && cells[0] == label) return cells;
+  }
+  return {};
+}
+
+// The example building's case and a case of a group added beside it, typed in their forms and
+// analysed by the solver programs as built: the response tables of the two groups state the
+// group names, times, wave names and input peaks that were typed, each in its own group.
+TEST_F(TypedWavesTest, TheResponseTablesOfEachGroupStateItsCasesAsTyped) {
+  ASSERT_TRUE(Start());
+  Frame()->Raise();
+  OpenExampleCopy();
+  ASSERT_NE(Doc(), nullptr);
+  CVK08Data* model = Doc()->GetModel();
+  ASSERT_EQ(GetVK08WaveGroupDataNum(model), 1);
+  const std::string data = dir.file("shear3");
+  {
+    CSeismicWaveInfo* wave = CreateCSeismicWaveInfo();
+    ASSERT_EQ(ReadCSeismicWaveInfoFile(wave, (data + "/ELCENTRO.vkwv").c_str()), 1);
+    duration = GetCSeismicWaveInfoDoubletData(wave, 1);
+    peakAcc = GetCSeismicWaveInfoDoubletData(wave, 3);
+    DeleteCSeismicWaveInfo(wave);
+    ASSERT_NE(peakAcc, 0.0);
+  }
+
+  wxGrid* groups = OpenGrid(kTreeInputWaves, "0,0");
+  ASSERT_NE(groups, nullptr);
+  EnterCell(groups, 0, 0, "GRP-Main");
+  AppendRow(groups);
+  EnterCell(groups, 1, 0, "GRP-Extra");
+  wxGrid* cases = OpenGrid(kTreeInputWaves, "0,1,1");
+  ASSERT_NE(cases, nullptr);
+  AppendRow(cases);
+  EnterCell(cases, 0, casecol::kName, "CASE-B");
+  // The example's case to a peak acceleration, the new one by a factor, each with its own time,
+  // step and interval. The record has no peak velocity: its list offers the acceleration and
+  // the factor.
+  const Case typed[] = {
+      {0, "", {{"ELCENTRO", 0, 123.5}, {nullptr, 0, 0}, {nullptr, 0, 0}}, true, 2.5, 0.005, true, 0.01},
+      {1, "CASE-B", {{"ELCENTRO", 2, 0.75}, {nullptr, 0, 0}, {nullptr, 0, 0}}, true, 1.5, 0.004, true, 0.02},
+  };
+  for (const Case& c : typed) {
+    wxGrid* form = OpenGrid(kTreeInputWaves, plat::Format("0,1,%d,0", c.group));
+    ASSERT_NE(form, nullptr);
+    if (Text(form, 0, formcol::kWave) != "ELCENTRO") ASSERT_NO_FATAL_FAILURE(AssignWave(form, 0, "ELCENTRO"));
+    form = Grid();
+    ChooseInCell(form, 0, formcol::kScaling, c.dirs[0].kind == 0 ? 0 : 1);
+    EnterCell(form, 0, formcol::kTargetAcc + c.dirs[0].kind, Typed(c.dirs[0].value));
+    if (!dynamic_cast<wxRadioButton*>(Control(kTimeGiven))->GetValue()) ClickControl(Control(kTimeGiven));
+    Idle();
+    TypeInto(Edit(kTimeEdit), Typed(c.time));
+    TypeInto(Edit(kStepEdit), Typed(c.step));
+    TypeInto(Edit(kIntervalEdit), Typed(c.interval));
+    Idle();
+  }
+
+  Choose(ID_FILE_SAVE);
+  std::vector<std::string> errors;
+  WhenModalTitled("エラー", [&](wxDialog& dialog) {
+    if (auto* list = FindChild<wxListBox>(&dialog))
+      for (const wxString& line : list->GetStrings()) errors.push_back(plat::ui::FromWx(line));
+    ClickToEnd(dialog.FindWindow(wxID_OK));
+  });
+  WhenModalTitled("解析指定", [&](wxDialog& dialog) {
+    ClickControl(dialog.FindWindow(kResponseButton));
+    ClickToEnd(dialog.FindWindow(wxID_OK));
+  });
+  Choose(ID_RUN_ANALYSIS);
+  EXPECT_EQ(errors, std::vector<std::string>{});
+  EXPECT_EQ(ui.Boxes(), std::vector<std::string>{});
+  ASSERT_EQ(ui.Texts(testsupport::UiEvent::kStatus).back(), "解析が終了しました");
+
+  const char* const names[] = {"GRP-Main", "GRP-Extra"};
+  for (int g = 0; g < 2; ++g) {
+    const Case& c = typed[g];
+    SCOPED_TRACE(names[g]);
+    std::vector<std::string> lines;
+    ASSERT_TRUE(plat::ReadTextLines(data + plat::Format("/応答%2d.csv", g + 1), lines));
+    EXPECT_EQ(CsvRow(lines, plat::Format("応答解析グループ-%d", g + 1)),
+              (std::vector<std::string>{plat::Format("応答解析グループ-%d", g + 1), names[g]}));
+    EXPECT_EQ(CsvRow(lines, "ケース番号"), (std::vector<std::string>{"ケース番号", "1"}));
+    const std::pair<const char*, double> rows[] = {
+        {"解析終了時刻(sec)", c.time},
+        {"解析時間間隔(sec)", c.step},
+        {"Ｘ-入力地動最大加速度(cm/sec2)", c.dirs[0].kind == 0 ? c.dirs[0].value : c.dirs[0].value * peakAcc},
+        {"Ｘ-地震波最大加速度(cm/sec2)", peakAcc},
+    };
+    for (auto [label, value] : rows) {
+      const std::vector<std::string> row = CsvRow(lines, label);
+      ASSERT_EQ(row.size(), 2u) << label;
+      EXPECT_NEAR(plat::AtoF(row[1]), value, 1e-3 * std::max(1.0, std::fabs(value))) << label;
+    }
+    const std::vector<std::string> wave = CsvRow(lines, "Ｘ-地震波名");
+    ASSERT_EQ(wave.size(), 2u);
+    EXPECT_NE(wave[1].find("ELCENTRO"), std::string::npos) << wave[1];
+    EXPECT_EQ(CsvRow(lines, "Ｙ-地震波名"), std::vector<std::string>{});
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Units, TypedWavesTest, ::testing::Values(false, true),
