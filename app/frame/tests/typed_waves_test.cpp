@@ -507,6 +507,73 @@ TEST_F(TypedWavesTest, GroupsInsertedAndDeletedKeepEveryCaseWithItsGroup) {
   EXPECT_EQ(Mismatches(WrittenInput(), ExpectedWaves(typed, names, duration)), std::vector<std::string>{});
 }
 
+// A case dragged onto a case of another group in the navigation tree: the target takes the
+// source's waves and times and keeps its name, in the solver input and in its form, which was
+// open all along and must not put back what it showed before; one undo takes the copy back.
+TEST_F(TypedWavesTest, ACaseDraggedOntoAnotherInTheTreeCopiesItsWavesUnderTheTargetsName) {
+  ASSERT_NO_FATAL_FAILURE(OpenNewData());
+  const std::string data = dir.file("data/Drag");
+  ASSERT_NO_FATAL_FAILURE(SaveAs(data, "Drag"));
+  ASSERT_NO_FATAL_FAILURE(PlaceWaves(data));
+  wxGrid* groups = OpenGrid(kTreeInputWaves, "0,0");
+  ASSERT_NE(groups, nullptr);
+  for (int g = 0; g < 2; ++g) {
+    AppendRow(groups);
+    EnterCell(groups, g, 0, kGroups[g]);
+  }
+  Case source = kCases[0], target = kCases[3];
+  target.name = "C-Target";
+  target.group = 1;
+  for (const Case* c : {&source, &target}) {
+    wxGrid* cases = OpenGrid(kTreeInputWaves, plat::Format("0,1,%d", c->group));
+    ASSERT_NE(cases, nullptr);
+    AppendRow(cases);
+    EnterCell(cases, 0, casecol::kName, c->name);
+    ASSERT_NO_FATAL_FAILURE(TypeForm(*c, 0));
+  }
+  const std::vector<std::string> names(std::begin(kGroups), std::end(kGroups));
+  const Expected before = ExpectedWaves({source, target}, names, duration);
+  ASSERT_EQ(Mismatches(WrittenInput(), before), std::vector<std::string>{});
+
+  // The target's form is the window shown; the source is dragged onto the target's item.
+  ASSERT_NE(OpenGrid(kTreeInputWaves, "0,1,1,0"), nullptr);
+  wxTreeCtrl* tree = TreeOf(Frame(), kTreeInputWaves);
+  ASSERT_NE(tree, nullptr);
+  auto middle = [&](const std::string& key) {
+    wxRect rect;
+    EXPECT_TRUE(tree->GetBoundingRect(ItemAt(Frame(), kTreeInputWaves, key), rect, true));
+    return tree->ClientToScreen(wxPoint(rect.x + rect.width / 2, rect.y + rect.height / 2));
+  };
+  const wxPoint from = middle("0,1,0,0"), to = middle("0,1,1,0");
+  wxUIActionSimulator sim;
+  sim.MouseMove(from);
+  guitest::Settle(100);
+  sim.MouseDown();
+  guitest::Settle(100);
+  for (int step = 1; step <= 10; ++step) {
+    sim.MouseMove(from + (to - from) * step / 10);
+    guitest::Settle(30);
+  }
+  sim.MouseUp();
+  guitest::Settle(200);
+  Idle();
+  Case copied = source;
+  copied.name = target.name;
+  copied.group = 1;
+  const Expected after = ExpectedWaves({source, copied}, names, duration);
+  EXPECT_EQ(Mismatches(WrittenInput(), after), std::vector<std::string>{});
+
+  // The target's form shows the copy, and leaving it changes nothing.
+  ASSERT_NE(OpenGrid(kTreeInputWaves, "0,1,1,0"), nullptr);
+  ExpectForm(copied);
+  ASSERT_NE(OpenGrid(kTreeInputWaves, "0,0"), nullptr);
+  EXPECT_EQ(Mismatches(WrittenInput(), after), std::vector<std::string>{});
+
+  Choose(ID_EDIT_UNDO);
+  Idle();
+  EXPECT_EQ(Mismatches(WrittenInput(), before), std::vector<std::string>{});
+}
+
 // The lines of a CSV table that begin with `label`, as cells.
 std::vector<std::string> CsvRow(const std::vector<std::string>& lines, const std::string& label) {
   for (const std::string& line : lines) {
