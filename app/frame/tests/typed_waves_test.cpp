@@ -332,6 +332,17 @@ TEST_P(TypedWavesTest, EveryColumnOfTheGroupsCasesAndFormReachesTheSolverInputAn
   std::vector<std::string> written = WrittenInput();
   EXPECT_EQ(Block(written, "*Unit"), std::vector<std::string>{tf ? "1" : "0"});
   EXPECT_EQ(Mismatches(written, expected), std::vector<std::string>{});
+  {
+    // The solver input read into a new model, as the import reads it, writes the same lines.
+    CVK08Data* read = CreateVK08Data(0);
+    EXPECT_EQ(ReadVK08MavFile(read, dir.file("waves.mav").c_str(), 0, 0), 1);
+    const std::string again = dir.file("again.mav");
+    WriteVK08MavFile(read, again.c_str(), 1);
+    std::vector<std::string> lines;
+    plat::ReadTextLines(again, lines);
+    EXPECT_EQ(Mismatches(lines, expected), std::vector<std::string>{});
+    DeleteVK08Data(read);
+  }
 
   // Undo takes the last value typed (the interval of the last case) out of the cell and the
   // solver input, and only that; redo brings it back.
@@ -675,6 +686,90 @@ TEST_F(TypedWavesTest, TheResponseTablesOfEachGroupStateItsCasesAsTyped) {
     EXPECT_NE(wave[1].find("ELCENTRO"), std::string::npos) << wave[1];
     EXPECT_EQ(CsvRow(lines, "Ｙ-地震波名"), std::vector<std::string>{});
   }
+}
+
+// A form left open in its tab while its case is edited in the case grid and its group renamed
+// shows the edits and, visited and left, keeps them; a wave removed with Yes leaves the solver
+// input, one kept with No stays, and the wave dialog closed without a wave leaves the row as it
+// was.
+TEST_F(TypedWavesTest, AnOpenFormFollowsEditsElsewhereAndItsRowsLoseOnlyTheWavesRemoved) {
+  ASSERT_NO_FATAL_FAILURE(OpenNewData());
+  const std::string data = dir.file("data/Open");
+  ASSERT_NO_FATAL_FAILURE(SaveAs(data, "Open"));
+  ASSERT_NO_FATAL_FAILURE(PlaceWaves(data));
+  wxGrid* groups = OpenGrid(kTreeInputWaves, "0,0");
+  ASSERT_NE(groups, nullptr);
+  AppendRow(groups);
+  EnterCell(groups, 0, 0, kGroups[0]);
+  wxGrid* cases = OpenGrid(kTreeInputWaves, "0,1,0");
+  ASSERT_NE(cases, nullptr);
+  AppendRow(cases);
+  Case c = kCases[0];
+  EnterCell(cases, 0, casecol::kName, c.name);
+  ASSERT_NO_FATAL_FAILURE(TypeForm(c, 0));
+  std::vector<std::string> names = {kGroups[0]};
+  ASSERT_EQ(Mismatches(WrittenInput(), ExpectedWaves({c}, names, duration)), std::vector<std::string>{});
+
+  // The case grid in its own tab: a new name, step and interval.
+  cases = OpenGrid(kTreeInputWaves, "0,1,0");
+  ASSERT_NE(cases, nullptr);
+  c.name = "RENAMED";
+  c.step = 0.0011;
+  c.interval = 0.033;
+  EnterCell(cases, 0, casecol::kStep, Typed(c.step));
+  EnterCell(cases, 0, casecol::kInterval, Typed(c.interval));
+  EnterCell(cases, 0, casecol::kName, c.name);
+  const Expected renamed = ExpectedWaves({c}, names, duration);
+  EXPECT_EQ(Mismatches(WrittenInput(), renamed), std::vector<std::string>{});
+  ASSERT_NE(OpenGrid(kTreeInputWaves, "0,1,0,0"), nullptr);
+  ExpectForm(c);
+  EXPECT_EQ(ChildOf(Frame()->GetActiveEditor())->GetWindowText(), std::string(kGroups[0]) + "-RENAMED");
+  ClickControl(Edit(kStepEdit));
+  Idle();
+  ClickControl(Edit(kIntervalEdit));
+  Idle();
+  groups = OpenGrid(kTreeInputWaves, "0,0");
+  ASSERT_NE(groups, nullptr);
+  EXPECT_EQ(Mismatches(WrittenInput(), renamed), std::vector<std::string>{});
+  EnterCell(groups, 0, 0, "GRP-New");
+  names = {"GRP-New"};
+  ASSERT_NE(OpenGrid(kTreeInputWaves, "0,1,0,0"), nullptr);
+  EXPECT_EQ(ChildOf(Frame()->GetActiveEditor())->GetWindowText(), "GRP-New-RENAMED");
+
+  // "指定しない" on the Y row: No keeps the wave, Yes removes it and its peaks.
+  ui.answers = {plat::kIdNo};
+  ChooseInCell(Grid(), 1, formcol::kWave, 1);
+  Idle();
+  EXPECT_EQ(Text(Grid(), 1, formcol::kWave), "WAVY");
+  EXPECT_EQ(Mismatches(WrittenInput(), ExpectedWaves({c}, names, duration)), std::vector<std::string>{});
+  ui.answers = {plat::kIdYes};
+  ChooseInCell(Grid(), 1, formcol::kWave, 1);
+  Idle();
+  EXPECT_EQ(ui.Boxes(), std::vector<std::string>(2, "選択された地震波を削除します。よろしいですか？"));
+  EXPECT_EQ(Text(Grid(), 1, formcol::kWave), "指定しない");
+  for (int col : {formcol::kDuration, formcol::kPeakAcc, formcol::kPeakVel}) EXPECT_EQ(Number(Grid(), 1, col), 0.0);
+  c.dirs[1] = {nullptr, 0, 0};
+  const Expected removed = ExpectedWaves({c}, names, duration);
+  EXPECT_EQ(Mismatches(WrittenInput(), removed), std::vector<std::string>{});
+
+  // "地震波の指定" on the X row, the dialog closed without a wave: the row as it was.
+  ChooseInCell(Grid(), 0, formcol::kWave, 2);
+  ASSERT_TRUE(guitest::RunEventsUntil([] { return TopLevelTitled("地震波ファイルの変換") != nullptr; }, 3000));
+  TopLevelTitled("地震波ファイルの変換")->Close();
+  ASSERT_TRUE(guitest::RunEventsUntil(
+      [&] { return TopLevelTitled("地震波ファイルの変換") == nullptr && Text(Grid(), 0, formcol::kWave) == "WAVX"; }));
+  Idle();
+  ExpectForm(c);
+  EXPECT_EQ(Mismatches(WrittenInput(), removed), std::vector<std::string>{});
+
+  // A wave added to the Z row after the time was typed: the typed time stays, in the form and
+  // through the edits that follow.
+  ASSERT_NO_FATAL_FAILURE(AssignWave(Grid(), 2, "WAVZ"));
+  ChooseInCell(Grid(), 2, formcol::kScaling, 2);
+  EnterCell(Grid(), 2, formcol::kFactor, "1.25");
+  c.dirs[2] = {"WAVZ", 2, 1.25};
+  ExpectForm(c);
+  EXPECT_EQ(Mismatches(WrittenInput(), ExpectedWaves({c}, names, duration)), std::vector<std::string>{});
 }
 
 INSTANTIATE_TEST_SUITE_P(Units, TypedWavesTest, ::testing::Values(false, true),

@@ -303,7 +303,9 @@ void CWaveCase2View::ShowAnalysisTime() {
   CData2* record = CaseRecord(MenuIndex());
   if (record == nullptr) return;
   double seconds = 0;
-  if (time_->IsEnabled()) {
+  // The edit's own state: while the wave dialog is up the whole frame is disabled, and the
+  // typed time must not give way to the waves' longest one.
+  if (time_->IsThisEnabled()) {
     seconds = plat::AtoF(FromWx(time_->GetValue()));
   } else {
     for (int d = 1; d <= 3; ++d) seconds = std::max(seconds, GetCData2DoubleData(record, 10 * d + 1));
