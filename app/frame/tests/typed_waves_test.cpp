@@ -585,6 +585,73 @@ TEST_F(TypedWavesTest, ACaseDraggedOntoAnotherInTheTreeCopiesItsWavesUnderTheTar
   EXPECT_EQ(Mismatches(WrittenInput(), before), std::vector<std::string>{});
 }
 
+// Every edit of the groups, cases and forms undone one by one back to the new data, then redone
+// one by one: each redo gives again the state its undo left, and the last gives the data as typed.
+TEST_F(TypedWavesTest, EveryEditUndoneToTheStartIsRedoneToTheEnd) {
+  ASSERT_NO_FATAL_FAILURE(OpenNewData());
+  CVK08Data* model = Doc()->GetModel();
+  const std::string data = dir.file("data/Undo");
+  ASSERT_NO_FATAL_FAILURE(SaveAs(data, "Undo"));
+  ASSERT_NO_FATAL_FAILURE(PlaceWaves(data));
+  // The wave lines of the solver input with the names and counts of every group and case.
+  auto state = [&] {
+    std::string text;
+    const std::vector<std::string> written = WrittenInput();
+    for (const char* keyword : {"*Wave", "*Grop", "*Case", "*GropName", "*CaseName", "*WaveData", "*WaveTime", "*CaseWave"})
+      for (const std::string& line : Block(written, keyword)) text += std::string(keyword) + " " + line + "\n";
+    for (int g = 0; g < GetVK08WaveGroupDataNum(model); ++g) {
+      char name[64] = {};
+      GetCData2StrData(GetVK08WaveGroupDataItem(model, g), 0, name, sizeof name);
+      text += plat::Format("group %d %s:", g, name);
+      for (int c = 0; c < GetVK08WaveCaseDataNum(model, g); ++c) {
+        GetCData2StrData(GetVK08WaveCaseDataItem(model, g, c), 0, name, sizeof name);
+        text += std::string(" ") + name;
+      }
+      text += "\n";
+    }
+    return text;
+  };
+  const std::string start = state();
+
+  wxGrid* groups = OpenGrid(kTreeInputWaves, "0,0");
+  ASSERT_NE(groups, nullptr);
+  for (int g = 0; g < 2; ++g) {
+    AppendRow(groups);
+    EnterCell(groups, g, 0, kGroups[g]);
+  }
+  // The first case of each group.
+  const std::vector<Case> all = {kCases[0], kCases[3]};
+  for (const Case& c : all) {
+    wxGrid* cases = OpenGrid(kTreeInputWaves, plat::Format("0,1,%d", c.group));
+    ASSERT_NE(cases, nullptr);
+    AppendRow(cases);
+    EnterCell(cases, 0, casecol::kName, c.name);
+    ASSERT_NO_FATAL_FAILURE(TypeForm(c, 0));
+  }
+  const std::string end = state();
+  const std::vector<std::string> names(std::begin(kGroups), std::end(kGroups));
+  ASSERT_EQ(Mismatches(WrittenInput(), ExpectedWaves(all, names, duration)), std::vector<std::string>{});
+
+  std::vector<std::string> undone = {end};
+  while (Enabled(ID_EDIT_UNDO) && undone.size() < 200) {
+    Choose(ID_EDIT_UNDO);
+    Idle();
+    undone.push_back(state());
+  }
+  EXPECT_EQ(undone.back(), start);
+  // Every group, case, name, wave and time was an edit of its own.
+  EXPECT_GE(undone.size(), 20u);
+  for (size_t i = undone.size() - 1; i-- > 0;) {
+    SCOPED_TRACE(i);
+    ASSERT_TRUE(Enabled(ID_EDIT_REDO));
+    Choose(ID_EDIT_REDO);
+    Idle();
+    ASSERT_EQ(state(), undone[i]);
+  }
+  EXPECT_FALSE(Enabled(ID_EDIT_REDO));
+  EXPECT_EQ(Mismatches(WrittenInput(), ExpectedWaves(all, names, duration)), std::vector<std::string>{});
+}
+
 // The lines of a CSV table that begin with `label`, as cells.
 std::vector<std::string> CsvRow(const std::vector<std::string>& lines, const std::string& label) {
   for (const std::string& line : lines) {
