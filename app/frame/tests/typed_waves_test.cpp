@@ -395,8 +395,9 @@ TEST_P(TypedWavesTest, EveryColumnOfTheGroupsCasesAndFormReachesTheSolverInputAn
 }
 
 // The cases' steps and intervals pasted as a block into their group's grid land in their rows
-// and columns; one undo takes the whole paste back.
-TEST_F(TypedWavesTest, APastedBlockOfStepsAndIntervalsLandsInItsCases) {
+// and columns, and one undo takes the whole paste back; a block pasted over a form's direction
+// rows sets each row's scaling and its value.
+TEST_F(TypedWavesTest, PastedBlocksLandInTheirCasesAndDirections) {
   ASSERT_NO_FATAL_FAILURE(OpenNewData());
   CVK08Data* model = Doc()->GetModel();
   const std::string data = dir.file("data/Paste");
@@ -415,6 +416,8 @@ TEST_F(TypedWavesTest, APastedBlockOfStepsAndIntervalsLandsInItsCases) {
     c.name = kCases[i].name;
     c.dirs[0] = {kWaves[i], i, 10.5 + i};
     c.dirs[1] = c.dirs[2] = {nullptr, 0, 0};
+    // The first case with a Y wave too, for a paste over its two rows.
+    if (i == 0) c.dirs[1] = {kWaves[1], 2, 0.5};
     c.timeGiven = false;
     c.kept = true;
     typed.push_back(c);
@@ -442,6 +445,20 @@ TEST_F(TypedWavesTest, APastedBlockOfStepsAndIntervalsLandsInItsCases) {
   Choose(ID_EDIT_REDO);
   Idle();
   EXPECT_EQ(Mismatches(WrittenInput(), after), std::vector<std::string>{});
+
+  // The first case's two rows pasted from the scaling column: X to a peak velocity, Y to a peak
+  // acceleration. A value under a column that the row's scaling makes read-only is not taken.
+  wxGrid* form = OpenGrid(kTreeInputWaves, "0,1,0,0");
+  ASSERT_NE(form, nullptr);
+  ASSERT_NO_FATAL_FAILURE(
+      Paste(form, 0, formcol::kScaling, "最大速度指定\t901\t44.25\t7\r\n最大加速度指定\t321.5\t902\t8\r\n"));
+  typed[0].dirs[0] = {kWaves[0], 1, 44.25};
+  typed[0].dirs[1] = {kWaves[1], 0, 321.5};
+  EXPECT_EQ(Mismatches(WrittenInput(), ExpectedWaves(typed, {kGroups[0]}, duration)), std::vector<std::string>{});
+  ExpectForm(typed[0]);
+  // What the read-only cells held before stays.
+  EXPECT_EQ(Number(Grid(), 0, formcol::kTargetAcc), 10.5);
+  EXPECT_EQ(Number(Grid(), 1, formcol::kFactor), 0.5);
 }
 
 // A group inserted before another, or deleted before it, leaves every case with its own group:
