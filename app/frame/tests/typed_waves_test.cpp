@@ -324,6 +324,15 @@ TEST_P(TypedWavesTest, EveryColumnOfTheGroupsCasesAndFormReachesTheSolverInputAn
   }
   EXPECT_TRUE(guitest::SaveScreenshot(
       guitest::OutputFolder() + plat::Format("/typed-waves-%s.png", tf ? "tf" : "kN"), Frame()));
+  // The navigation tree names every group and case as typed.
+  wxTreeCtrl* tree = TreeOf(Frame(), kTreeInputWaves);
+  ASSERT_NE(tree, nullptr);
+  auto label = [&](const std::string& key) {
+    const wxTreeItemId item = ItemAt(Frame(), kTreeInputWaves, key);
+    return item.IsOk() ? plat::ui::FromWx(tree->GetItemText(item)) : "(none: " + key + ")";
+  };
+  for (int g = 0; g < 2; ++g) EXPECT_EQ(label(plat::Format("0,1,%d", g)), kGroups[g]);
+  for (const Case& c : kCases) EXPECT_EQ(label(plat::Format("0,1,%d,%d", c.group, IndexInGroup(c))), c.name);
   EXPECT_EQ(ui.Boxes(), std::vector<std::string>{});
 
   const std::vector<Case> all(std::begin(kCases), std::end(kCases));
