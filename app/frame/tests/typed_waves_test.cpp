@@ -865,6 +865,40 @@ TEST_F(TypedWavesTest, AnOpenFormFollowsEditsElsewhereAndItsRowsLoseOnlyTheWaves
   EXPECT_EQ(Mismatches(WrittenInput(), ExpectedWaves({c}, names, duration)), std::vector<std::string>{});
 }
 
+// An analysis time typed with more than two decimals: the form opened again in data opened
+// again shows it whole, and neither the opening nor a later change of the case rounds it.
+TEST_F(TypedWavesTest, ATypedAnalysisTimeKeepsItsDecimalsWhenTheFormOpensAgain) {
+  ASSERT_NO_FATAL_FAILURE(OpenNewData());
+  const std::string data = dir.file("data/Time");
+  ASSERT_NO_FATAL_FAILURE(SaveAs(data, "Time"));
+  ASSERT_NO_FATAL_FAILURE(PlaceWaves(data));
+  wxGrid* groups = OpenGrid(kTreeInputWaves, "0,0");
+  ASSERT_NE(groups, nullptr);
+  AppendRow(groups);
+  EnterCell(groups, 0, 0, kGroups[0]);
+  wxGrid* cases = OpenGrid(kTreeInputWaves, "0,1,0");
+  ASSERT_NE(cases, nullptr);
+  AppendRow(cases);
+  Case c = kCases[0];
+  c.time = 17.125;
+  EnterCell(cases, 0, casecol::kName, c.name);
+  ASSERT_NO_FATAL_FAILURE(TypeForm(c, 0));
+  const std::vector<std::string> names = {kGroups[0]};
+  ASSERT_EQ(Mismatches(WrittenInput(), ExpectedWaves({c}, names, duration)), std::vector<std::string>{});
+
+  Choose(ID_FILE_SAVE);
+  Choose(ID_FILE_CLOSE);
+  ui.open_choices = {data + "/Time.vkpd"};
+  Choose(ID_FILE_OPEN);
+  ASSERT_NE(OpenGrid(kTreeInputWaves, "0,1,0,0"), nullptr);
+  EXPECT_EQ(EditNumber(kTimeEdit), c.time);
+  EXPECT_EQ(Mismatches(WrittenInput(), ExpectedWaves({c}, names, duration)), std::vector<std::string>{});
+  EnterCell(Grid(), 0, formcol::kTargetAcc, "270.5");
+  c.dirs[0].value = 270.5;
+  EXPECT_EQ(EditNumber(kTimeEdit), c.time);
+  EXPECT_EQ(Mismatches(WrittenInput(), ExpectedWaves({c}, names, duration)), std::vector<std::string>{});
+}
+
 INSTANTIATE_TEST_SUITE_P(Units, TypedWavesTest, ::testing::Values(false, true),
                          [](const auto& info) { return std::string(info.param ? "tf" : "kN"); });
 

@@ -310,7 +310,10 @@ void CWaveCase2View::ShowAnalysisTime() {
   } else {
     for (int d = 1; d <= 3; ++d) seconds = std::max(seconds, GetCData2DoubleData(record, 10 * d + 1));
   }
-  time_->ChangeValue(ToWx(plat::Format("%.2f", seconds)));
+  std::string text = plat::Format("%.2f", seconds);
+  // A typed time with more decimals keeps them: the next change of the case stores the text.
+  if (time_->IsThisEnabled() && plat::AtoF(text) != seconds) text = FormatTrimmed(seconds);
+  time_->ChangeValue(ToWx(text));
 }
 
 void CWaveCase2View::SubmitChange() {
