@@ -303,12 +303,17 @@ void CWaveCase2View::ShowAnalysisTime() {
   CData2* record = CaseRecord(MenuIndex());
   if (record == nullptr) return;
   double seconds = 0;
-  if (time_->IsEnabled()) {
+  // The edit's own state: while the wave dialog is up the whole frame is disabled, and the
+  // typed time must not give way to the waves' longest one.
+  if (time_->IsThisEnabled()) {
     seconds = plat::AtoF(FromWx(time_->GetValue()));
   } else {
     for (int d = 1; d <= 3; ++d) seconds = std::max(seconds, GetCData2DoubleData(record, 10 * d + 1));
   }
-  time_->ChangeValue(ToWx(plat::Format("%.2f", seconds)));
+  std::string text = plat::Format("%.2f", seconds);
+  // A typed time with more decimals keeps them: the next change of the case stores the text.
+  if (time_->IsThisEnabled() && plat::AtoF(text) != seconds) text = FormatTrimmed(seconds);
+  time_->ChangeValue(ToWx(text));
 }
 
 void CWaveCase2View::SubmitChange() {
