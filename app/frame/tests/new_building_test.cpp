@@ -43,7 +43,6 @@ constexpr int kStoriesEdit = 1017;  // basic-data form
 constexpr int kFramesXEdit = 1019;
 constexpr int kTimeStepEdit = 1054;    // wave-case form
 constexpr int kRayleighButton = 1083;  // damping form: Rayleigh damping from two modes
-constexpr int kResponseButton = 1065;  // analysis dialog: up to the response
 constexpr int kNewConversion = 2003;   // wave dialog
 constexpr int kAddToAnalysis = 1;
 constexpr int kWizardNext = 0x3024;  // wave wizard
@@ -239,20 +238,7 @@ class NewBuildingTest : public NewDataFrameTest {
   void SaveAndRun() {
     Choose(ID_FILE_SAVE);
     EXPECT_FALSE(Doc()->IsModified());
-    std::vector<std::string> errors;
-    WhenModalTitled("エラー", [&](wxDialog& dialog) {
-      if (auto* list = FindChild<wxListBox>(&dialog))
-        for (const wxString& line : list->GetStrings()) errors.push_back(plat::ui::FromWx(line));
-      ClickToEnd(dialog.FindWindow(wxID_OK));
-    });
-    WhenModalTitled("解析指定", [&](wxDialog& dialog) {
-      ClickControl(dialog.FindWindow(kResponseButton));
-      ClickToEnd(dialog.FindWindow(wxID_OK));
-    });
-    Choose(ID_RUN_ANALYSIS);
-    EXPECT_EQ(errors, std::vector<std::string>{});
-    EXPECT_EQ(ui.Boxes(), std::vector<std::string>{});
-    EXPECT_EQ(ui.Texts(testsupport::UiEvent::kStatus).back(), "解析が終了しました");
+    RunToTheResponse();
   }
 };
 

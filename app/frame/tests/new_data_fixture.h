@@ -6,12 +6,14 @@
 #include <wx/choice.h>
 #include <wx/dialog.h>
 #include <wx/grid.h>
+#include <wx/listbox.h>
 #include <wx/simplebook.h>
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "PathDialog.h"
 #include "Velkora08Doc.h"
@@ -20,11 +22,13 @@
 #include "guitest.h"
 #include "platform/path.h"
 #include "platform/ui/events.h"
+#include "platform/ui/wxtext.h"
 
 namespace frametest {
 
 // The wave record the walks import.
 inline constexpr const char* kRecord = "elcentro-ns-5s.txt";
+inline constexpr int kResponseButton = 1065;  // analysis dialog: up to the response
 
 // A control of the page the wizard shows.
 template <class T = wxTextCtrl>
@@ -68,6 +72,27 @@ class NewDataFrameTest : public FrameTest {
     EXPECT_EQ(seen.labels[1], "行追加");
     EXPECT_TRUE(seen.enabled[1]);
     Idle();
+  }
+
+  // Runs the saved data up to the response with the CSV tables, as the engineer asks for it; the
+  // run must end without an error or a message (call through ASSERT_NO_FATAL_FAILURE).
+  void RunToTheResponse() {
+    std::vector<std::string> errors;
+    WhenModalTitled("エラー", [&](wxDialog& dialog) {
+      if (auto* list = FindChild<wxListBox>(&dialog))
+        for (const wxString& line : list->GetStrings()) errors.push_back(plat::ui::FromWx(line));
+      ClickToEnd(dialog.FindWindow(wxID_OK));
+    });
+    WhenModalTitled("解析指定", [&](wxDialog& dialog) {
+      ClickControl(dialog.FindWindow(kResponseButton));
+      ClickToEnd(dialog.FindWindow(wxID_OK));
+    });
+    Choose(ID_RUN_ANALYSIS);
+    EXPECT_EQ(errors, std::vector<std::string>{});
+    EXPECT_EQ(ui.Boxes(), std::vector<std::string>{});
+    const std::vector<std::string> status = ui.Texts(testsupport::UiEvent::kStatus);
+    ASSERT_FALSE(status.empty());
+    ASSERT_EQ(status.back(), "解析が終了しました");
   }
 
   // Starts the program and makes new data in it, in tf·cm when `tf` (call through

@@ -44,9 +44,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kTimeStepEdit = 1054;    // wave-case form
-constexpr int kResponseButton = 1065;  // analysis dialog: up to the response
-constexpr int kNewConversion = 2003;   // wave dialog
+constexpr int kTimeStepEdit = 1054;   // wave-case form
+constexpr int kNewConversion = 2003;  // wave dialog
 constexpr int kAddToAnalysis = 1;
 constexpr int kWizardNext = 0x3024;  // wave wizard
 constexpr int kWizardFinish = 0x3025;
@@ -200,20 +199,7 @@ class TypedMembersTest : public NewDataFrameTest, public ::testing::WithParamInt
 
   void SaveAndRun() {
     Choose(ID_FILE_SAVE);
-    std::vector<std::string> errors;
-    WhenModalTitled("エラー", [&](wxDialog& dialog) {
-      if (auto* list = FindChild<wxListBox>(&dialog))
-        for (const wxString& line : list->GetStrings()) errors.push_back(plat::ui::FromWx(line));
-      ClickToEnd(dialog.FindWindow(wxID_OK));
-    });
-    WhenModalTitled("解析指定", [&](wxDialog& dialog) {
-      ClickControl(dialog.FindWindow(kResponseButton));
-      ClickToEnd(dialog.FindWindow(wxID_OK));
-    });
-    Choose(ID_RUN_ANALYSIS);
-    EXPECT_EQ(errors, std::vector<std::string>{});
-    EXPECT_EQ(ui.Boxes(), std::vector<std::string>{});
-    EXPECT_EQ(ui.Texts(testsupport::UiEvent::kStatus).back(), "解析が終了しました");
+    RunToTheResponse();
   }
 
   // The solver input `input` (named as the run names it) through the solver programs and the

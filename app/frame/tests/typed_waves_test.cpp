@@ -38,7 +38,6 @@ namespace {
 constexpr int kTimeLongest = 1051, kTimeGiven = 1052, kTimeEdit = 1053, kStepEdit = 1054, kIntervalEdit = 1056,
               kHistoryKept = 1055, kHistoryDropped = 1057;
 constexpr int kAddWave = 1;
-constexpr int kResponseButton = 1065;  // analysis dialog: up to the response
 
 // Columns (0-based) of the case grid and of the form's direction rows.
 namespace casecol {
@@ -726,7 +725,9 @@ TEST_F(TypedWavesTest, TheResponseTablesOfEachGroupStateItsCasesAsTyped) {
   for (const Case& c : typed) {
     wxGrid* form = OpenGrid(kTreeInputWaves, plat::Format("0,1,%d,0", c.group));
     ASSERT_NE(form, nullptr);
-    if (Text(form, 0, formcol::kWave) != "ELCENTRO") ASSERT_NO_FATAL_FAILURE(AssignWave(form, 0, "ELCENTRO"));
+    if (Text(form, 0, formcol::kWave) != "ELCENTRO") {
+      ASSERT_NO_FATAL_FAILURE(AssignWave(form, 0, "ELCENTRO"));
+    }
     form = Grid();
     ChooseInCell(form, 0, formcol::kScaling, c.dirs[0].kind == 0 ? 0 : 1);
     EnterCell(form, 0, formcol::kTargetAcc + c.dirs[0].kind, Typed(c.dirs[0].value));
@@ -739,20 +740,7 @@ TEST_F(TypedWavesTest, TheResponseTablesOfEachGroupStateItsCasesAsTyped) {
   }
 
   Choose(ID_FILE_SAVE);
-  std::vector<std::string> errors;
-  WhenModalTitled("エラー", [&](wxDialog& dialog) {
-    if (auto* list = FindChild<wxListBox>(&dialog))
-      for (const wxString& line : list->GetStrings()) errors.push_back(plat::ui::FromWx(line));
-    ClickToEnd(dialog.FindWindow(wxID_OK));
-  });
-  WhenModalTitled("解析指定", [&](wxDialog& dialog) {
-    ClickControl(dialog.FindWindow(kResponseButton));
-    ClickToEnd(dialog.FindWindow(wxID_OK));
-  });
-  Choose(ID_RUN_ANALYSIS);
-  EXPECT_EQ(errors, std::vector<std::string>{});
-  EXPECT_EQ(ui.Boxes(), std::vector<std::string>{});
-  ASSERT_EQ(ui.Texts(testsupport::UiEvent::kStatus).back(), "解析が終了しました");
+  ASSERT_NO_FATAL_FAILURE(RunToTheResponse());
 
   const char* const names[] = {"GRP-Main", "GRP-Extra"};
   for (int g = 0; g < 2; ++g) {
