@@ -2090,14 +2090,18 @@ const DeviceCase kCases[] = {
 INSTANTIATE_TEST_SUITE_P(Typed, DeviceLaws, testing::ValuesIn(kCases),
                          [](const testing::TestParamInfo<DeviceCase>& info) { return std::string(info.param.name); });
 
-// Devices that the shear springs of a multi-shear-spring element cannot carry: of the devices of code
-// 3000 and above they step 4000 and 4005 alone, so any other would run as no device at all, its force
-// 0 at every step; codes 91 and 92 would stop the response program. The pre-check refuses them, on a
-// storey's element and on the base's.
+// Devices that the shear springs of a multi-shear-spring element cannot carry: of the devices they
+// step 4000 and 4005 alone, so any other (the spring sets of codes 1000 to 2099 among them) would run
+// as no device at all, the building moving as without it; codes 91 and 92 would stop the response
+// program. The pre-check refuses them, on a storey's element and on the base's.
 TEST(DevicesOnShearSprings, RefusedWhereTheSpringsCannotCarryThem) {
   const std::vector<std::pair<int, std::vector<double>>> devices = {
       {91, k91Every},
       {93, {3.5, 120.0}},
+      {1030, Pair(70.0, 6.0)},
+      {1031, k1031},
+      {1130, Pair(400.0, 6.0)},
+      {2000, {3, 300.0, 5.0, 150.0, 1.5, 60.0, 12.0, 0.0, 0.0, 0.0, 0.0, 0, 0, 0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0}},
       {3011, k3011},
       {3012, k3012},
       {3013, k3013},

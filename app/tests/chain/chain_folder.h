@@ -17,9 +17,10 @@ namespace chainfolder {
 
 // Runs the programs in the prepared solver folder `solver` on the data of `folder`, the record of
 // El Centro written into `waves`; each program's console is appended to `folder`/console.txt.
-// False when a program failed; the pre-check's report in `report`.
+// False when a program failed; the pre-check's report in `report`. With `preCheckOnly` the pre-check
+// alone, its failure no failure of the test.
 inline bool RunPrograms(const std::string& folder, const std::string& solver, const std::string& waves,
-                        std::string& report) {
+                        std::string& report, bool preCheckOnly = false) {
   auto run = [&](const std::string& command) {
     const int status =
         std::system(("cd '" + solver + "' && " + command + " </dev/null >>'" + folder + "/console.txt' 2>&1").c_str());
@@ -29,6 +30,7 @@ inline bool RunPrograms(const std::string& folder, const std::string& solver, co
                 "' ELCENTRO 980.665") &&
             run(std::string("'") + RUN_CAVELL + "'");
   report = testsupport::ReadBytes(folder + "/PreCheck.txt");
+  if (preCheckOnly) return ok;
   ok = ok && run(std::string("'") + RUN_MODRIN + "'") && run(std::string("'") + RUN_TARROW + "'") &&
        run(std::string("'") + RUN_CSV_EXPORT + "' '" + folder + "'");
   if (!ok) ADD_FAILURE() << testsupport::ReadBytes(folder + "/console.txt");

@@ -169,6 +169,8 @@ struct Row {
   // A device catalogue the row's solver folder holds in place of the installed one (which holds
   // no entries): its installed name and a file of tests/data/roundtrip.
   std::pair<std::string, std::string> catalogue = {};
+  // A building the pre-check refuses, before and after alike, with this line.
+  const char* refusal = nullptr;
 };
 
 // The examples end their analysis at 20 s; 8 s of the record show the same behaviour.
@@ -271,15 +273,21 @@ const Row kRows[] = {
     {"isolator-lpr3", "isolator-lpr3.mav", {}, {"ADLPRB01.KX5", "lpr3-catalogue.kx5"}},
     {"isolator-snr1", "isolator-snr1.mav", {}, {"SWSNRB01.KX5", "snr1-catalogue.kx5"}},
     // Multi-shear springs of the rule groups: the rational law with speed dependence (1010) and
-    // a skeleton of four break points with a deformation limit and a shifted skeleton (1100).
+    // a skeleton of four break points with a deformation limit and a shifted skeleton (1100). The
+    // definitions come through whole; the shear springs step no such device, and the pre-check
+    // refuses the element.
     {"multishear-rational",
      "example:shear3",
-     MultiShearSpring("MSS1", "1,1,1010,1,800.0,2.0,1.0,0.5,1.0,1.0,0.2,1.0,0.1,0.5,1,2,3,10.0,0.1,0.2,0.3,0.4,0.5,0.6", true)},
+     MultiShearSpring("MSS1", "1,1,1010,1,800.0,2.0,1.0,0.5,1.0,1.0,0.2,1.0,0.1,0.5,1,2,3,10.0,0.1,0.2,0.3,0.4,0.5,0.6", true),
+     {},
+     "restoring-force code without a device model (kind 4, item 1-1-1, definition 1, code 1010)"},
     {"multishear-break-points",
      "example:shear3",
      MultiShearSpring("MSS1", "1,1,1100,4,800.0,2.0,1.0,400.0,2.0,200.0,4.0,100.0,8.0,50.0,1,2,3,10.0,0.1,0.2,0.3,0.4,0.5,"
                               "0.6,1,3.0,3,0.5",
-                      true)},
+                      true),
+     {},
+     "restoring-force code without a device model (kind 4, item 1-1-1, definition 1, code 1100)"},
 };
 
 std::string SourceText(const Row& row) {
@@ -297,8 +305,9 @@ std::string SourceText(const Row& row) {
 
 class RoundTrip : public ImportTrip, public ::testing::WithParamInterface<Row> {
  protected:
-  // Runs the chain on `folder`/`name`.mav in a solver folder of its own; false when a program failed.
-  bool RunChain(const std::string& folder, const std::string& name, std::string& report) {
+  // Runs the chain (with `preCheckOnly` the pre-check alone) on `folder`/`name`.mav in a solver
+  // folder of its own; false when a program failed.
+  bool RunChain(const std::string& folder, const std::string& name, std::string& report, bool preCheckOnly = false) {
     const std::string solver = folder + "/Solv", work = folder + "/work", waves = folder + "/waves";
     for (const std::string& d : {solver, work, waves}) fs::create_directories(d);
     for (const auto& entry : fs::directory_iterator(RUN_SOLVER_DATA))
@@ -311,7 +320,7 @@ class RoundTrip : public ImportTrip, public ::testing::WithParamInterface<Row> {
     testsupport::WriteBytes(solver + "/VELKWAVE.KX5",
                             ReplaceAll(testsupport::ReadBytes(std::string(RUN_EXAMPLES) + "/shear3/VELKWAVE.KX5.in"),
                                        "@WAVES@", waves));
-    return chainfolder::RunPrograms(folder, solver, waves, report);
+    return chainfolder::RunPrograms(folder, solver, waves, report, preCheckOnly);
   }
 
   static std::map<std::string, std::string> CsvTables(const std::string& folder) {
@@ -352,6 +361,13 @@ TEST_P(RoundTrip, SolverInputThroughTheDocumentKeepsTheBuildingAndItsResults) {
   fs::copy_file(original, before + "/" + name + ".mav");
   fs::copy_file(copied, after + "/" + name + ".mav");
   std::string reportBefore, reportAfter;
+  if (const char* refusal = GetParam().refusal) {
+    EXPECT_FALSE(RunChain(before, name, reportBefore, true));
+    EXPECT_FALSE(RunChain(after, name, reportAfter, true));
+    EXPECT_NE(reportBefore.find(refusal), std::string::npos) << reportBefore;
+    EXPECT_EQ(reportAfter, reportBefore);
+    return;
+  }
   ASSERT_TRUE(RunChain(before, name, reportBefore)) << reportBefore;
   EXPECT_NE(reportBefore.find(" 0 error(s)."), std::string::npos) << "the row's own input runs: " << reportBefore;
   ASSERT_TRUE(RunChain(after, name, reportAfter)) << reportAfter;

@@ -62,11 +62,11 @@ namespace {
 
 using devices::RestoringForceRecord;
 
-// Codes 91 and 92 stand on springs and frame elements only, and of the devices of code 3000 and
-// above the shear springs step 4000 and 4005 alone.
+// Of the devices the shear springs step 4000 and 4005 alone; codes 91 and 92 stand on springs and
+// frame elements only.
 bool ShearSpringsCarry(int code) {
-  if (code == 91 || code == 92) return false;
-  return code < 3000 || code == 4000 || code == 4005;
+  if (devices::DeviceElementFlag(code) != 0) return code == 4000 || code == 4005;
+  return code != 91 && code != 92;
 }
 
 class Conversion {

@@ -477,21 +477,16 @@ TEST_F(Elements, DeviceElementsGetNoEquivalentValues) {
   EXPECT_EQ(S(TABLE_SWAY, DEVICE_ELEMENT_FLAG_FIELD, 1), 1);
   EXPECT_EQ(R(TABLE_SWAY, 37, 1), -7.0);
   EXPECT_EQ(R(TABLE_SWAY, 38, 1), -7.0);
-  // The multi-shear-spring element still gets its springs' shares and initial forces, but no
-  // equivalent values.
-  EXPECT_EQ(S(TABLE_MUSS, DEVICE_ELEMENT_FLAG_FIELD, 1), 1);
-  EXPECT_EQ(R(TABLE_MUSS, 38, 1), -7.0);
-  EXPECT_EQ(R(TABLE_MUSS, 75, 1), 0.0);
-  for (int j = 1; j <= 4; ++j) {
-    EXPECT_EQ(S(TABLE_MUSS_SPRING, 21, 1, j), 1020);
-    EXPECT_DOUBLE_EQ(R(TABLE_MUSS_SPRING, 41, 1, j), 10.0 / 2.0);
-    EXPECT_DOUBLE_EQ(R(TABLE_MUSS_SPRING, 40, 1, j), 5.0 * std::cos((j - 1) * precheck::kPi / 4));
-  }
+  // The shear springs of a multi-shear-spring element step no spring-set device: the element is
+  // refused, its springs get nothing.
+  EXPECT_EQ(S(TABLE_MUSS, DEVICE_ELEMENT_FLAG_FIELD, 1), 0);
+  for (int j = 1; j <= 4; ++j) EXPECT_EQ(S(TABLE_MUSS_SPRING, 21, 1, j), 0);
   // The frame element's device has too many component springs: reported, nothing further.
   EXPECT_EQ(R(TABLE_FREL, 21, 1, 1, 1), 0.0);
   const std::vector<std::string> report = Report();
-  ASSERT_EQ(report.size(), 2u);
-  EXPECT_EQ(report[0], "Too many component springs (kind 14, item 1-1-1, field 22)");
+  ASSERT_EQ(report.size(), 3u);
+  EXPECT_EQ(report[0], "restoring-force code without a device model (kind 4, item 1-1-1, definition 1, code 1020)");
+  EXPECT_EQ(report[1], "Too many component springs (kind 14, item 1-1-1, field 22)");
 }
 
 TEST_F(Elements, HistoryDeviceNumbers) {
