@@ -124,7 +124,7 @@ void ResultReader::NoteFailure(int unit, const std::string& path, const std::str
   }
 }
 
-int32_t ResultReader::Init() {
+bool ResultReader::ReadLayout(uint32_t copies, bool positionMap) {
   ForgetHistoryTables();
   state_ = std::make_unique<core::CoreState>();  // the previous folder's units close here
   counts_ = core::ModelCountTables();
@@ -138,17 +138,23 @@ int32_t ResultReader::Init() {
     core::SetDimensionLimits(state.limits, core::STANDARD_DIMENSION_LIMITS);
     core::LoadControlFiles(state);
     core::UnitGuard header(state.files, core::UNIT_MODEL_HEADER);
-    // Header, sizes, field table, offsets, position map. The getters read the model and result
-    // units through their files; only the model's shorts are held (the analysis options come
-    // from them): the other copies would be cleared fresh memory no getter reads.
-    core::LoadModelHeader(state, counts_, core::StoreCopyBit(core::UNIT_MODEL_SHORT));
+    core::LoadModelHeader(state, counts_, copies, positionMap);
   } catch (...) {
     NoteFailure();
-    return -1;
+    return false;
   }
-  ready_ = true;
   historyReady_ = true;
+  return true;
+}
+
+int32_t ResultReader::Init() {
+  // Header, sizes, field table, offsets, position map. The getters read the model and result
+  // units through their files; only the model's shorts are held (the analysis options come
+  // from them): the other copies would be cleared fresh memory no getter reads.
+  if (!ReadLayout(core::StoreCopyBit(core::UNIT_MODEL_SHORT), true)) return -1;
+  ready_ = true;
   init_status_ = -2;
+  core::CoreState& state = *state_;
   try {
     core::OpenStoreUnit(state, core::UNIT_MODEL_SHORT, core::OpenStatus::kOld);
     core::UnitGuard shorts(state.files, core::UNIT_MODEL_SHORT);
@@ -164,32 +170,9 @@ int32_t ResultReader::Init() {
 }
 
 int32_t ResultReader::InitHistoryReads() {
-  ForgetHistoryTables();
-  state_ = std::make_unique<core::CoreState>();
-  counts_ = core::ModelCountTables();
-  ready_ = false;
-  historyReady_ = false;
-  init_status_ = -1;
-  failure_ = Failure();
-  core::CoreState& state = *state_;
-  try {
-    state.SilentMode = 1;
-    core::SetDimensionLimits(state.limits, core::STANDARD_DIMENSION_LIMITS);
-    core::LoadControlFiles(state);
-    core::UnitGuard header(state.files, core::UNIT_MODEL_HEADER);
-    // Init's reading of the header without the position map: the history records' places come
-    // from the counts and the field table, and the wave table is addressed by its cases.
-    core::OpenModelHeaderFile(state, 0);
-    core::ReadModelHeader(state, counts_);
-    core::DeriveModelSizes(state);
-    core::CopyFieldsPerKind(state.store);
-    core::ComputeRecordStoreOffsets(state, 0);
-    core::OpenModelHeaderFile(state, 1);
-  } catch (...) {
-    NoteFailure();
-    return -1;
-  }
-  historyReady_ = true;
+  // Init's reading without the position map nor a copy: the history records' places come from
+  // the counts and the field table, and the wave table is addressed by its cases.
+  if (!ReadLayout(0, false)) return -1;
   init_status_ = 0;
   return 0;
 }

@@ -408,6 +408,10 @@ class ResultReader {
     row.stepsAfter = table.steps - 1 - step;
   }
   void ForgetHistoryTables();
+  // The start of Init and InitHistoryReads: the previous folder's state dropped, the control
+  // files and the model header read (the store's copies in `copies`, the position map when
+  // asked); false on a failure, which is noted. The history files may then be opened.
+  bool ReadLayout(uint32_t copies, bool positionMap);
   // The output step of a time, (t - t0) / dt, kept for the many fields read at one time.
   int64_t StepOf(int32_t t, int32_t t0, int32_t dt) {
     if (t != stepTime_ || t0 != stepStart_ || dt != stepInterval_) {

@@ -204,13 +204,13 @@ void DeriveModelSizes(CoreState& state) {
   state.dofs = d;
 }
 
-void LoadModelHeader(CoreState& state, ModelCountTables& counts, uint32_t copies) {
+void LoadModelHeader(CoreState& state, ModelCountTables& counts, uint32_t copies, bool positionMap) {
   OpenModelHeaderFile(state, 0);
   ReadModelHeader(state, counts);
   DeriveModelSizes(state);
   CopyFieldsPerKind(state.store);
   ComputeRecordStoreOffsets(state, copies);
-  ReadPositionMap(state);
+  if (positionMap) ReadPositionMap(state);
   OpenModelHeaderFile(state, 1);
 }
 

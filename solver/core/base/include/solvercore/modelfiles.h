@@ -24,9 +24,11 @@ int SuperstructureOrder(const ModelHeader& h);
 int BaseOrder(const ModelHeader& h);
 inline int WholeStructureOrder(const ModelHeader& h) { return SuperstructureOrder(h) + BaseOrder(h); }
 // The programs' reading sequence: OpenModelHeaderFile(0), ReadModelHeader, DeriveModelSizes,
-// CopyFieldsPerKind, ComputeRecordStoreOffsets (sizing the copies in `copies`), ReadPositionMap,
+// CopyFieldsPerKind, ComputeRecordStoreOffsets (sizing the copies in `copies`), ReadPositionMap
+// (unless `positionMap` is false: a reader of the history files alone needs no map), and
 // OpenModelHeaderFile(1).
-void LoadModelHeader(CoreState& state, ModelCountTables& counts, uint32_t copies = kEveryStoreCopy);
+void LoadModelHeader(CoreState& state, ModelCountTables& counts, uint32_t copies = kEveryStoreCopy,
+                     bool positionMap = true);
 // Mode 1 loads the 100 AnalysisOptions words from TABLE_BUILDING of unit 23, mode 2 stores them.
 void TransferAnalysisOptions(CoreState& state, int mode);
 
