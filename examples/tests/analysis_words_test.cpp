@@ -20,6 +20,7 @@ extern "C" void dsygv_(const int* itype, const char* jobz, const char* uplo, con
 
 namespace {
 
+using chaintest::BilinearOscillator;
 using chaintest::Chain;
 using chaintest::ElCentro;
 using chaintest::Number;
@@ -879,54 +880,11 @@ TEST(AnalysisWords, BaseRockingInertiaFromTheExtent) {
   }
 }
 
-// A bilinear oscillator with kinematic hardening (the standard rule on a bilinear skeleton): mass
-// m, stiffness k, yield force fy and second slope alpha k, from rest, under the ground acceleration
-// given every dt (linear in between), by Newmark's average acceleration with Newton iterations on
-// the return mapping, `sub` steps to each interval. Its damping coefficient is damping(tangent)
-// with the tangent the storey had at the start of each step, as a damping matrix rebuilt after
-// each change of stiffness has it. Its displacement at each time of the ground's.
-template <typename Damping>
-std::vector<double> BilinearOscillator(double m, double k, double fy, double alpha, const std::vector<double>& ground,
-                                       double dt, int sub, Damping&& damping) {
-  const double h = dt / sub, hardening = alpha * k / (1.0 - alpha);
-  double u = 0.0, v = 0.0, a = ground.empty() ? 0.0 : -ground[0], plastic = 0.0, back = 0.0, tangent = k;
-  auto force = [&](double x, double& p, double& q, double& t) {
-    const double trial = k * (x - p), over = std::fabs(trial - q) - fy;
-    t = k;
-    if (over <= 0.0) return trial;
-    const double sign = trial - q > 0.0 ? 1.0 : -1.0, slip = over / (k + hardening);
-    p += sign * slip;
-    q += sign * hardening * slip;
-    t = k * hardening / (k + hardening);
-    return trial - sign * k * slip;
-  };
-  std::vector<double> out{0.0};
-  for (size_t n = 0; n + 1 < ground.size(); ++n)
-    for (int j = 1; j <= sub; ++j) {
-      const double g = ground[n] + (ground[n + 1] - ground[n]) * j / sub, c = damping(tangent);
-      double x = u + h * v + h * h / 4.0 * a;
-      for (int iteration = 0; iteration < 50; ++iteration) {
-        const double an = (x - u - h * v - h * h / 4.0 * a) * 4.0 / (h * h), vn = v + h / 2.0 * (a + an);
-        double p = plastic, q = back, t = k;
-        const double residual = m * (an + g) + c * vn + force(x, p, q, t);
-        if (std::fabs(residual) <= 1e-12 * fy) break;
-        x -= residual / (4.0 * m / (h * h) + 2.0 * c / h + t);
-      }
-      const double an = (x - u - h * v - h * h / 4.0 * a) * 4.0 / (h * h);
-      force(x, plastic, back, tangent);
-      v += h / 2.0 * (a + an);
-      u = x;
-      a = an;
-      if (j == sub) out.push_back(u);
-    }
-  return out;
-}
-
 // The sixth "*Resp" value: the damping matrix in proportion to the stiffness stays as the first
 // step built it (0), follows the storey's stiffness as it yields and unloads (1), and also the
-// circular frequency of that stiffness (2). One yielding storey at 0.001 s against the oscillator
-// above with each of the three dampings: within 0.6 % of the largest drift at every step, the
-// three 20 % and more apart. (A damping that changes acts from the step after the change, as the
+// circular frequency of that stiffness (2). One yielding storey at 0.001 s against the bilinear
+// oscillator of chain_run.h with each of the three dampings: within 0.6 % of the largest drift at
+// every step, the three 20 % and more apart. (A damping that changes acts from the step after the change, as the
 // stiffness does: a lag of the first order in the step, 1 % at 0.002 s, 0.4 % at 0.001 s.)
 TEST(AnalysisWords, DampingRebuildFollowsTheStiffness) {
   constexpr double kWeight = 980.0, k = 400.0, fy = 150.0, alpha = 0.1, h = 0.05, step = 0.001, end = 4.0;

@@ -17,6 +17,7 @@
 
 namespace {
 
+using chaintest::BilinearOscillator;
 using chaintest::Number;
 using chaintest::RunStoreys;
 using chaintest::Scheme;
@@ -391,52 +392,10 @@ INSTANTIATE_TEST_SUITE_P(EveryCode, ElasticBuilding, testing::Values(0, 4, 8, -1
                                                      : "Newmark" + std::to_string(info.param);
                          });
 
-// A bilinear oscillator with kinematic hardening (the standard rule on a bilinear skeleton): mass
-// m, damping c, stiffness k, yield force fy and second slope alpha k, from rest, under the ground
-// acceleration given every dt (linear in between), by Newmark's average acceleration with Newton
-// iterations on the return mapping, `sub` steps to each interval. Its displacement at each time of
-// the ground's.
-std::vector<double> BilinearOscillator(double m, double c, double k, double fy, double alpha,
-                                       const std::vector<double>& ground, double dt, int sub) {
-  const double h = dt / sub, hardening = alpha * k / (1.0 - alpha);
-  double u = 0.0, v = 0.0, a = ground.empty() ? 0.0 : -ground[0], plastic = 0.0, back = 0.0;
-  // The force at u from the state (plastic, back), with the tangent; the state after it.
-  auto force = [&](double x, double& p, double& q, double& tangent) {
-    const double trial = k * (x - p), over = std::fabs(trial - q) - fy;
-    tangent = k;
-    if (over <= 0.0) return trial;
-    const double sign = trial - q > 0.0 ? 1.0 : -1.0, slip = over / (k + hardening);
-    p += sign * slip;
-    q += sign * hardening * slip;
-    tangent = k * hardening / (k + hardening);
-    return trial - sign * k * slip;
-  };
-  std::vector<double> out{0.0};
-  for (size_t n = 0; n + 1 < ground.size(); ++n)
-    for (int j = 1; j <= sub; ++j) {
-      const double g = ground[n] + (ground[n + 1] - ground[n]) * j / sub;
-      double x = u + h * v + h * h / 4.0 * a;
-      for (int iteration = 0; iteration < 50; ++iteration) {
-        const double an = (x - u - h * v - h * h / 4.0 * a) * 4.0 / (h * h), vn = v + h / 2.0 * (a + an);
-        double p = plastic, q = back, tangent = k;
-        const double residual = m * (an + g) + c * vn + force(x, p, q, tangent);
-        if (std::fabs(residual) <= 1e-12 * fy) break;
-        x -= residual / (4.0 * m / (h * h) + 2.0 * c / h + tangent);
-      }
-      const double an = (x - u - h * v - h * h / 4.0 * a) * 4.0 / (h * h);
-      double tangent = k;
-      force(x, plastic, back, tangent);
-      v += h / 2.0 * (a + an);
-      u = x;
-      a = an;
-      if (j == sub) out.push_back(u);
-    }
-  return out;
-}
-
-// One yielding storey (the standard rule, bilinear) by every scheme at 0.002 s against the
-// oscillator above on the ground acceleration the run printed, with the mass and the damping the
-// eigenvalue program stored: within 0.3 % of the largest drift at every step (0.1 % at most here).
+// One yielding storey (the standard rule, bilinear) by every scheme at 0.002 s against the bilinear
+// oscillator of chain_run.h on the ground acceleration the run printed, with the mass and the
+// damping the eigenvalue program stored: within 0.3 % of the largest drift at every step (0.1 % at
+// most here).
 TEST(OneStorey, FollowsAnIndependentBilinearOscillator) {
   Building b;
   b.storeys = 1;
@@ -449,8 +408,9 @@ TEST(OneStorey, FollowsAnIndependentBilinearOscillator) {
     ASSERT_EQ(run.store.order, 1);
     ASSERT_EQ(run.drift.size(), 1u);
     ASSERT_EQ(run.ground.size(), run.drift[0].size());
-    const std::vector<double> want = BilinearOscillator(run.store.mass.at(0), run.store.damping.at(0), Stiffness(b, 1),
-                                                        FirstBreak(b, 1), 0.1, run.ground, step, 10);
+    const double c = run.store.damping.at(0);
+    const std::vector<double> want = BilinearOscillator(run.store.mass.at(0), Stiffness(b, 1), FirstBreak(b, 1), 0.1,
+                                                        run.ground, step, 10, [c](double) { return c; });
     ASSERT_EQ(want.size(), run.drift[0].size());
     double peak = 0.0, gap = 0.0;
     for (size_t t = 0; t < want.size(); ++t) {
