@@ -184,6 +184,28 @@ struct Hand {
   std::vector<double> m, K, influence;  // K column-major
 };
 
+// The stiffness the eigenvalue program stored (within `stiffnessTolerance` of the largest hand
+// entry), the periods it found and the largest displacement of each freedom the response program
+// printed (within 1e-6 of it, plus `floor`) against the hand matrix and an independent
+// integration of it under the record at `step` to `end`.
+void ExpectHandMatrix(const Chain::Store& store, const Hand& h, double stiffnessTolerance, double step, double end,
+                      double floor) {
+  ASSERT_EQ(store.stiffness.size(), h.K.size());
+  double scale = 0.0;
+  for (double k : h.K) scale = std::max(scale, std::fabs(k));
+  for (size_t i = 0; i < h.K.size(); ++i)
+    EXPECT_NEAR(store.stiffness[i], h.K[i], stiffnessTolerance * scale) << "entry " << i;
+  const std::vector<double> periods = chaintest::Periods(h.m, h.K);
+  ASSERT_EQ(store.periods.size(), periods.size());
+  for (size_t i = 0; i < periods.size(); ++i)
+    EXPECT_NEAR(store.periods[i], periods[i], 1e-6 * periods[i]) << "mode " << i + 1;
+  const std::vector<double> expected =
+      chaintest::NewmarkMaxima(h.m, h.K, 0.0, step, end, chaintest::ElCentro(), h.influence);
+  ASSERT_EQ(store.maxDisplacement.size(), expected.size());
+  for (size_t i = 0; i < expected.size(); ++i)
+    EXPECT_NEAR(store.maxDisplacement[i], expected[i], 1e-6 * expected[i] + floor) << "freedom " << i + 1;
+}
+
 Hand HandFrames(const Frames& b) {
   Hand h;
   const size_t n = b.n();
@@ -302,19 +324,8 @@ TEST_P(PDeltaFrames, StoreysLoseTheirLoadOverTheirHeightInEveryProgram) {
   ASSERT_NO_FATAL_FAILURE(chain.RunThroughResponse());
   const Chain::Store store = chain.ReadStore();
   const Hand h = HandFrames(b);
-  ASSERT_EQ(store.stiffness.size(), h.K.size());
-  double scale = 0.0;
-  for (double k : h.K) scale = std::max(scale, std::fabs(k));
-  for (size_t i = 0; i < h.K.size(); ++i) EXPECT_NEAR(store.stiffness[i], h.K[i], 1e-10 * scale) << "entry " << i;
-  const std::vector<double> periods = chaintest::Periods(h.m, h.K);
-  ASSERT_EQ(store.periods.size(), periods.size());
-  for (size_t i = 0; i < periods.size(); ++i)
-    EXPECT_NEAR(store.periods[i], periods[i], 1e-6 * periods[i]) << "mode " << i + 1;
+  ASSERT_NO_FATAL_FAILURE(ExpectHandMatrix(store, h, 1e-10, b.step, b.end, 1e-9));
   const chaintest::ElCentro ground;
-  const std::vector<double> expected = chaintest::NewmarkMaxima(h.m, h.K, 0.0, b.step, b.end, ground, h.influence);
-  ASSERT_EQ(store.maxDisplacement.size(), expected.size());
-  for (size_t i = 0; i < expected.size(); ++i)
-    EXPECT_NEAR(store.maxDisplacement[i], expected[i], 1e-6 * expected[i] + 1e-9) << "freedom " << i + 1;
   // The printed largest storey shear is the storey spring's own force, the sum of its elements'
   // forces; the printed largest restoring force of a floor is the force of the stiffness with the
   // loads, which drives the steps.
@@ -477,19 +488,7 @@ TEST_P(PDeltaTurning, FramesLoseTheirLoadAtTheirLines) {
   ASSERT_NO_FATAL_FAILURE(chain.RunThroughResponse());
   const Chain::Store store = chain.ReadStore();
   const Hand h = HandTurning(b);
-  ASSERT_EQ(store.stiffness.size(), h.K.size());
-  double scale = 0.0;
-  for (double k : h.K) scale = std::max(scale, std::fabs(k));
-  for (size_t i = 0; i < h.K.size(); ++i) EXPECT_NEAR(store.stiffness[i], h.K[i], 1e-9 * scale) << "entry " << i;
-  const std::vector<double> periods = chaintest::Periods(h.m, h.K);
-  ASSERT_EQ(store.periods.size(), periods.size());
-  for (size_t i = 0; i < periods.size(); ++i)
-    EXPECT_NEAR(store.periods[i], periods[i], 1e-6 * periods[i]) << "mode " << i + 1;
-  const std::vector<double> expected =
-      chaintest::NewmarkMaxima(h.m, h.K, 0.0, 0.01, 3.0, chaintest::ElCentro(), h.influence);
-  ASSERT_EQ(store.maxDisplacement.size(), expected.size());
-  for (size_t i = 0; i < expected.size(); ++i)
-    EXPECT_NEAR(store.maxDisplacement[i], expected[i], 1e-6 * expected[i] + 1e-12) << "freedom " << i + 1;
+  ExpectHandMatrix(store, h, 1e-9, 0.01, 3.0, 1e-12);
 }
 
 TurningFloors Turning(const char* name, bool tf) {
@@ -663,19 +662,7 @@ TEST_P(PDeltaFlexural, MembersAndTheirSpringsLoseTheirLoads) {
   ASSERT_NO_FATAL_FAILURE(chain.RunThroughResponse());
   const Chain::Store store = chain.ReadStore();
   const Hand h = HandFlex(c);
-  ASSERT_EQ(store.stiffness.size(), h.K.size());
-  double scale = 0.0;
-  for (double k : h.K) scale = std::max(scale, std::fabs(k));
-  for (size_t i = 0; i < h.K.size(); ++i) EXPECT_NEAR(store.stiffness[i], h.K[i], 1e-8 * scale) << "entry " << i;
-  const std::vector<double> periods = chaintest::Periods(h.m, h.K);
-  ASSERT_EQ(store.periods.size(), periods.size());
-  for (size_t i = 0; i < periods.size(); ++i)
-    EXPECT_NEAR(store.periods[i], periods[i], 1e-6 * periods[i]) << "mode " << i + 1;
-  const std::vector<double> expected =
-      chaintest::NewmarkMaxima(h.m, h.K, 0.0, 0.01, 3.0, chaintest::ElCentro(), h.influence);
-  ASSERT_EQ(store.maxDisplacement.size(), expected.size());
-  for (size_t i = 0; i < expected.size(); ++i)
-    EXPECT_NEAR(store.maxDisplacement[i], expected[i], 1e-6 * expected[i]) << "freedom " << i + 1;
+  ExpectHandMatrix(store, h, 1e-8, 0.01, 3.0, 0.0);
 }
 
 FlexColumn Flex(const char* name, bool tf) {
