@@ -347,12 +347,7 @@ TEST_F(NewBuildingTest, TwoStoreysFromNewDataToTheResponseAndBack) {
   // Saved, closed and opened again: every value is there.
   const Kept before = Held();
   EXPECT_EQ(before.restDevice, 2);
-  Choose(ID_FILE_SAVE);
-  Choose(ID_FILE_CLOSE);
-  ASSERT_EQ(Doc(), nullptr);
-  ui.open_choices = {data + "/Bldg2.vkpd"};
-  Choose(ID_FILE_OPEN);
-  ASSERT_NE(Doc(), nullptr);
+  ASSERT_NO_FATAL_FAILURE(SaveCloseAndReopen());
   const Kept after = Held();
   EXPECT_EQ(after.mav, before.mav);
   EXPECT_EQ(after.catalogueType, before.catalogueType);

@@ -107,6 +107,18 @@ class NewDataFrameTest : public FrameTest {
     }
   }
 
+  // Saves the data, closes it and opens it again from its file (call through
+  // ASSERT_NO_FATAL_FAILURE).
+  void SaveCloseAndReopen() {
+    const std::string path = Doc()->GetPathName();
+    Choose(ID_FILE_SAVE);
+    Choose(ID_FILE_CLOSE);
+    ASSERT_EQ(Doc(), nullptr);
+    ui.open_choices = {path};
+    Choose(ID_FILE_OPEN);
+    ASSERT_NE(Doc(), nullptr);
+  }
+
   // Saves the data as `name` in the folder `data` (call through ASSERT_NO_FATAL_FAILURE).
   void SaveAs(const std::string& data, const std::string& name) {
     WhenModalTitled("", [&](wxDialog& dialog) {

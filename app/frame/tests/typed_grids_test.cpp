@@ -376,12 +376,7 @@ TEST_P(TypedGridsTest, EveryColumnTypedReachesTheSolverInputAndComesBack) {
   }
 
   // Saved, closed and opened again: the same solver input.
-  Choose(ID_FILE_SAVE);
-  Choose(ID_FILE_CLOSE);
-  ASSERT_EQ(Doc(), nullptr);
-  ui.open_choices = {data + "/" + name + ".vkpd"};
-  Choose(ID_FILE_OPEN);
-  ASSERT_NE(Doc(), nullptr);
+  ASSERT_NO_FATAL_FAILURE(SaveCloseAndReopen());
   EXPECT_EQ(Mismatches(WrittenInput(), expected), std::vector<std::string>{});
   // The cells show what was typed.
   floors = OpenGrid(kTreeBuildingStructure, kFloorsKey);

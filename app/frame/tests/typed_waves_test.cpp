@@ -370,12 +370,7 @@ TEST_P(TypedWavesTest, EveryColumnOfTheGroupsCasesAndFormReachesTheSolverInputAn
   }
 
   // Saved, closed and opened again: the same solver input, every grid and form as typed.
-  Choose(ID_FILE_SAVE);
-  Choose(ID_FILE_CLOSE);
-  ASSERT_EQ(Doc(), nullptr);
-  ui.open_choices = {data + "/" + name + ".vkpd"};
-  Choose(ID_FILE_OPEN);
-  ASSERT_NE(Doc(), nullptr);
+  ASSERT_NO_FATAL_FAILURE(SaveCloseAndReopen());
   EXPECT_EQ(Mismatches(WrittenInput(), expected), std::vector<std::string>{});
   groups = OpenGrid(kTreeInputWaves, "0,0");
   ASSERT_NE(groups, nullptr);
@@ -874,10 +869,7 @@ TEST_F(TypedWavesTest, ATypedAnalysisTimeKeepsItsDecimalsWhenTheFormOpensAgain) 
   const std::vector<std::string> names = {kGroups[0]};
   ASSERT_EQ(Mismatches(WrittenInput(), ExpectedWaves({c}, names, duration)), std::vector<std::string>{});
 
-  Choose(ID_FILE_SAVE);
-  Choose(ID_FILE_CLOSE);
-  ui.open_choices = {data + "/Time.vkpd"};
-  Choose(ID_FILE_OPEN);
+  ASSERT_NO_FATAL_FAILURE(SaveCloseAndReopen());
   ASSERT_NE(OpenGrid(kTreeInputWaves, "0,1,0,0"), nullptr);
   EXPECT_EQ(EditNumber(kTimeEdit), c.time);
   EXPECT_EQ(Mismatches(WrittenInput(), ExpectedWaves({c}, names, duration)), std::vector<std::string>{});
