@@ -19,6 +19,7 @@ struct Options {
   int baseDampingType = 11;
   int analysisKind = 3;
   int frameSetting = 1;
+  int groundPoints = 4;       // samples of the ground acceleration's curve, 4 the desktop's cubic
   bool histories = true;      // wave 2 keeps its time histories
   int32_t interval = 10000;   // wave 2's output interval
   int32_t start = 0;          // wave 2's output start

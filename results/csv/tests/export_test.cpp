@@ -167,6 +167,27 @@ TEST(CsvExport, EachRunStageWritesItsFiles) {
   }
 }
 
+// The ground acceleration's curve passes through as many samples as the analysis condition
+// counts: the cubic curve of the desktop's choice is 4 of them, and the line names its degree.
+TEST(CsvExport, TheGroundCurveIsNamedByItsDegree) {
+  const struct {
+    int points;
+    const char* line;
+  } cases[] = {
+      {0, "地動加速度の中間値は直線補間して計算する"},
+      {2, "地動加速度の中間値は曲線補間( 1 次曲線)して計算する"},
+      {4, "地動加速度の中間値は曲線補間( 3 次曲線)して計算する"},
+      {7, "地動加速度の中間値は曲線補間( 6 次曲線)して計算する"},
+  };
+  for (const auto& c : cases) {
+    Options o;
+    o.groundPoints = c.points;
+    Analysis a(o);
+    ASSERT_EQ(a.Export(false, false, true, false), 0) << c.points;
+    EXPECT_TRUE(a.HasLine(kModel.written, c.line)) << c.points;
+  }
+}
+
 TEST(CsvExport, WithoutResponseTablesAnIncompleteStageIsNoFailure) {
   testsupport::MessageRecorder recorder;
   Options o;
