@@ -39,11 +39,14 @@ using namespace core;
 #define TABBREL_MOTION(prefix, group, n0, n1, n2, n3)                                                                 \
   {prefix, n0, group + HISTORY_ABSOLUTE_ACCELERATION, 1.0}, {prefix, n1, group + HISTORY_RELATIVE_ACCELERATION, 1.0}, \
       {prefix, n2, group + HISTORY_VELOCITY, 1.0}, { prefix, n3, group + HISTORY_DISPLACEMENT, 1.0 }
+// The rotation's velocity is in rad/sec, as its acceleration and displacement beside it are in
+// rad: the heading once read cm/sec.
+inline constexpr const char* kRotationVelocity = "回転速度(rad/sec)";
 // clang-format off
 inline constexpr HistoryColumn kFloor[] = {
     TABBREL_MOTION("X-", HISTORY_X, "絶対加速度(cm/sec2)", "相対加速度(cm/sec2)", "速度(cm/sec)", "変位(cm)"),
     TABBREL_MOTION("Y-", HISTORY_Y, "絶対加速度(cm/sec2)", "相対加速度(cm/sec2)", "速度(cm/sec)", "変位(cm)"),
-    TABBREL_MOTION("Z-", HISTORY_ROTATION, "絶対回転加速度(rad/sec2)", "相対回転加速度(rad/sec2)", "回転速度(cm/sec)",
+    TABBREL_MOTION("Z-", HISTORY_ROTATION, "絶対回転加速度(rad/sec2)", "相対回転加速度(rad/sec2)", kRotationVelocity,
                    "回転変位(rad)"),
 };
 inline constexpr HistoryColumn kStorey[] = {
@@ -59,7 +62,7 @@ inline constexpr HistoryColumn kBaseSway[] = {
     {"X-", "せん断力(tf)", HISTORY_X + HISTORY_GROUP_FIFTH, 1.0},
     TABBREL_MOTION("Y-", HISTORY_Y, "絶対加速度(cm/sec2)", "相対加速度(cm/sec2)", "速度(cm/sec)", "変位(cm)"),
     {"Y-", "せん断力(tf)", HISTORY_Y + HISTORY_GROUP_FIFTH, 1.0},
-    TABBREL_MOTION("Z-", HISTORY_ROTATION, "絶対回転加速度(rad/sec2)", "相対回転加速度(rad/sec2)", "回転速度(cm/sec)",
+    TABBREL_MOTION("Z-", HISTORY_ROTATION, "絶対回転加速度(rad/sec2)", "相対回転加速度(rad/sec2)", kRotationVelocity,
                    "回転変位(rad)"),
 };
 inline constexpr HistoryColumn kBaseRocking[] = {

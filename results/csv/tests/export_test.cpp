@@ -256,6 +256,22 @@ TEST(CsvExport, EachConditionLineNamesTheValueOfItsWord) {
   }
 }
 
+// The rotation columns of the floor and base files are headed in the rotation's units: its
+// velocity in rad/sec like its acceleration in rad/sec2 and its displacement in rad.
+TEST(CsvExport, TheRotationColumnsAreHeadedInRadians) {
+  Analysis a;
+  ASSERT_EQ(a.Export(), 0);
+  for (const char* file : {"History(2)/Fl-01.csv", "History(2)/Base-Sw.csv"}) {
+    const std::vector<std::string> lines = a.Lines(file);
+    ASSERT_GE(lines.size(), 2u) << file;
+    const std::string& heading = lines[1];
+    EXPECT_NE(heading.find(",Z-絶対回転加速度(rad/sec2),Z-相対回転加速度(rad/sec2),Z-回転速度(rad/sec),Z-回転変位(rad)"),
+              std::string::npos)
+        << file;
+    EXPECT_EQ(heading.find("回転速度(cm/sec)"), std::string::npos) << file;
+  }
+}
+
 TEST(CsvExport, WithoutResponseTablesAnIncompleteStageIsNoFailure) {
   testsupport::MessageRecorder recorder;
   Options o;
