@@ -65,12 +65,13 @@ inline constexpr HistoryColumn kBaseSway[] = {
     TABBREL_MOTION("Z-", HISTORY_ROTATION, "絶対回転加速度(rad/sec2)", "相対回転加速度(rad/sec2)", kRotationVelocity,
                    "回転変位(rad)"),
 };
+// The rocking is a rotation of the base: its motion in rad like the base rotation's.
 inline constexpr HistoryColumn kBaseRocking[] = {
-    TABBREL_MOTION("X-", HISTORY_ROCKING_X, "絶対ロッキング加速度(cm/sec2)", "相対ロッキング加速度(cm/sec2)",
-                   "ロッキング速度(cm/sec)", "ロッキング変位(cm)"),
+    TABBREL_MOTION("X-", HISTORY_ROCKING_X, "絶対ロッキング加速度(rad/sec2)", "相対ロッキング加速度(rad/sec2)",
+                   "ロッキング速度(rad/sec)", "ロッキング変位(rad)"),
     {"X-", "ロッキング･モーメント(tf･cm)", HISTORY_ROCKING_X + HISTORY_GROUP_FIFTH, 1.0},
-    TABBREL_MOTION("Y-", HISTORY_ROCKING_Y, "絶対ロッキング加速度(cm/sec2)", "相対ロッキング加速度(cm/sec2)",
-                   "ロッキング速度(cm/sec)", "ロッキング変位(cm)"),
+    TABBREL_MOTION("Y-", HISTORY_ROCKING_Y, "絶対ロッキング加速度(rad/sec2)", "相対ロッキング加速度(rad/sec2)",
+                   "ロッキング速度(rad/sec)", "ロッキング変位(rad)"),
     {"Y-", "ロッキング･モーメント(tf･cm)", HISTORY_ROCKING_Y + HISTORY_GROUP_FIFTH, 1.0},
 };
 inline constexpr HistoryColumn kFrameNode[] = {
@@ -112,11 +113,12 @@ inline constexpr HistoryColumn kSway[] = {
     {"", "せん断力(tf)", HISTORY_ELEMENT_FORCE, 1.0},
     {"", "バネ定数(tf/cm)", HISTORY_ELEMENT_TANGENT_STIFFNESS, 1.0},
 };
-// The doubled ")" is what the tables have always carried; readers of them may match it.
+// The doubled ")" is what the tables have always carried; readers of them may match it. A rocking
+// spring turns: its deformation in rad and its stiffness per rad, as the model file heads them.
 inline constexpr HistoryColumn kRocking[] = {
-    {"", "ロッキング変位(cm)", HISTORY_ELEMENT + HISTORY_DISPLACEMENT, 1.0},
+    {"", "ロッキング変位(rad)", HISTORY_ELEMENT + HISTORY_DISPLACEMENT, 1.0},
     {"", "ロッキング･モーメント(tf･cm))", HISTORY_ELEMENT_FORCE, 1.0},
-    {"", "バネ定数(tf/cm)", HISTORY_ELEMENT_TANGENT_STIFFNESS, 1.0},
+    {"", "バネ定数(tf･cm/rad)", HISTORY_ELEMENT_TANGENT_STIFFNESS, 1.0},
 };
 inline constexpr HistoryColumn kSpringP[] = {
     {nullptr, nullptr, HISTORY_ELEMENT_ORIGIN_DEFORMATION, 1.0},

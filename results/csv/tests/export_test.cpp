@@ -256,19 +256,32 @@ TEST(CsvExport, EachConditionLineNamesTheValueOfItsWord) {
   }
 }
 
-// The rotation columns of the floor and base files are headed in the rotation's units: its
-// velocity in rad/sec like its acceleration in rad/sec2 and its displacement in rad.
+// The rotations' columns (of the floors, the base and its rocking, and the rocking springs) are
+// headed in the rotation's units: rad, rad/sec, rad/sec2, and a rocking stiffness per rad.
 TEST(CsvExport, TheRotationColumnsAreHeadedInRadians) {
   Analysis a;
   ASSERT_EQ(a.Export(), 0);
-  for (const char* file : {"History(2)/Fl-01.csv", "History(2)/Base-Sw.csv"}) {
-    const std::vector<std::string> lines = a.Lines(file);
-    ASSERT_GE(lines.size(), 2u) << file;
+  const struct {
+    const char* file;
+    const char* columns;
+  } cases[] = {
+      {"History(2)/Fl-01.csv", ",Z-絶対回転加速度(rad/sec2),Z-相対回転加速度(rad/sec2),Z-回転速度(rad/sec),Z-回転変位(rad)"},
+      {"History(2)/Base-Sw.csv",
+       ",Z-絶対回転加速度(rad/sec2),Z-相対回転加速度(rad/sec2),Z-回転速度(rad/sec),Z-回転変位(rad)"},
+      {"History(2)/Base-Rc.csv",
+       ",X-絶対ロッキング加速度(rad/sec2),X-相対ロッキング加速度(rad/sec2),X-ロッキング速度(rad/sec),"
+       "X-ロッキング変位(rad),X-ロッキング･モーメント(tf･cm),Y-絶対ロッキング加速度(rad/sec2),"
+       "Y-相対ロッキング加速度(rad/sec2),Y-ロッキング速度(rad/sec),Y-ロッキング変位(rad),"
+       "Y-ロッキング･モーメント(tf･cm)"},
+      {"History(2)/Rc-X01.csv", ",ロッキング変位(rad),ロッキング･モーメント(tf･cm)),バネ定数(tf･cm/rad)"},
+  };
+  for (const auto& c : cases) {
+    const std::vector<std::string> lines = a.Lines(c.file);
+    ASSERT_GE(lines.size(), 2u) << c.file;
     const std::string& heading = lines[1];
-    EXPECT_NE(heading.find(",Z-絶対回転加速度(rad/sec2),Z-相対回転加速度(rad/sec2),Z-回転速度(rad/sec),Z-回転変位(rad)"),
-              std::string::npos)
-        << file;
-    EXPECT_EQ(heading.find("回転速度(cm/sec)"), std::string::npos) << file;
+    EXPECT_TRUE(heading.size() >= std::string(c.columns).size() &&
+                heading.compare(heading.size() - std::string(c.columns).size(), std::string::npos, c.columns) == 0)
+        << c.file;
   }
 }
 
