@@ -545,8 +545,9 @@ TEST_P(ModelTablesTable, EveryCellIsTheTypedValueAsItsHeadingSays) {
         std::string("瞬間減衰マトリックスは") + instants[b.instant] + "する",
         std::string("瞬間減衰力は") + forces[b.increments] + "計算する",
         std::string("応答解析は") + kinds[b.kind] + "で行なう", "積分は" + integrators.at(b.integrator) + "で行なう",
+        // A curve through b.curve samples is of one degree less.
         "地動加速度の中間値は" +
-            (b.curve == 0 ? std::string("直線補間") : "曲線補間( " + std::to_string(b.curve) + " 次曲線)") +
+            (b.curve == 0 ? std::string("直線補間") : "曲線補間( " + std::to_string(b.curve - 1) + " 次曲線)") +
             "して計算する"};
     ASSERT_GE(lines.size(), expected.size());
     for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(lines[i], expected[i]) << "line " << i + 1;

@@ -639,7 +639,9 @@ inline constexpr DeviceParameter k1032[] = {
     {'R', 4, "周期", ParameterUnit::kSecond},
     {'I', 4, "直列ばね(0:なし 1:あり)", ParameterUnit::kNone, "0,1"},
     {'R', 5, "直列ばね剛性", ParameterUnit::kStiffness},
-    {'R', 6, "設置角度", ParameterUnit::kDegree, "", 1.0},
+    // No default: an angle left blank is 0 (along the element), as for every other device; one of
+    // 1 degree would turn the device off its element without a word, and 0 could not be typed.
+    {'R', 6, "設置角度", ParameterUnit::kDegree},
     {'R', 7, "予備(R7)", ParameterUnit::kNone},
     {'R', 8, "倍率", ParameterUnit::kNone, "", 1.0},
     {'R', 9, "設計ひずみ", ParameterUnit::kNone},

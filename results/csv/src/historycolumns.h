@@ -39,11 +39,14 @@ using namespace core;
 #define TABBREL_MOTION(prefix, group, n0, n1, n2, n3)                                                                 \
   {prefix, n0, group + HISTORY_ABSOLUTE_ACCELERATION, 1.0}, {prefix, n1, group + HISTORY_RELATIVE_ACCELERATION, 1.0}, \
       {prefix, n2, group + HISTORY_VELOCITY, 1.0}, { prefix, n3, group + HISTORY_DISPLACEMENT, 1.0 }
+// The rotation's velocity is in rad/sec, as its acceleration and displacement beside it are in
+// rad: the heading once read cm/sec.
+inline constexpr const char* kRotationVelocity = "回転速度(rad/sec)";
 // clang-format off
 inline constexpr HistoryColumn kFloor[] = {
     TABBREL_MOTION("X-", HISTORY_X, "絶対加速度(cm/sec2)", "相対加速度(cm/sec2)", "速度(cm/sec)", "変位(cm)"),
     TABBREL_MOTION("Y-", HISTORY_Y, "絶対加速度(cm/sec2)", "相対加速度(cm/sec2)", "速度(cm/sec)", "変位(cm)"),
-    TABBREL_MOTION("Z-", HISTORY_ROTATION, "絶対回転加速度(rad/sec2)", "相対回転加速度(rad/sec2)", "回転速度(cm/sec)",
+    TABBREL_MOTION("Z-", HISTORY_ROTATION, "絶対回転加速度(rad/sec2)", "相対回転加速度(rad/sec2)", kRotationVelocity,
                    "回転変位(rad)"),
 };
 inline constexpr HistoryColumn kStorey[] = {
@@ -59,15 +62,16 @@ inline constexpr HistoryColumn kBaseSway[] = {
     {"X-", "せん断力(tf)", HISTORY_X + HISTORY_GROUP_FIFTH, 1.0},
     TABBREL_MOTION("Y-", HISTORY_Y, "絶対加速度(cm/sec2)", "相対加速度(cm/sec2)", "速度(cm/sec)", "変位(cm)"),
     {"Y-", "せん断力(tf)", HISTORY_Y + HISTORY_GROUP_FIFTH, 1.0},
-    TABBREL_MOTION("Z-", HISTORY_ROTATION, "絶対回転加速度(rad/sec2)", "相対回転加速度(rad/sec2)", "回転速度(cm/sec)",
+    TABBREL_MOTION("Z-", HISTORY_ROTATION, "絶対回転加速度(rad/sec2)", "相対回転加速度(rad/sec2)", kRotationVelocity,
                    "回転変位(rad)"),
 };
+// The rocking is a rotation of the base: its motion in rad like the base rotation's.
 inline constexpr HistoryColumn kBaseRocking[] = {
-    TABBREL_MOTION("X-", HISTORY_ROCKING_X, "絶対ロッキング加速度(cm/sec2)", "相対ロッキング加速度(cm/sec2)",
-                   "ロッキング速度(cm/sec)", "ロッキング変位(cm)"),
+    TABBREL_MOTION("X-", HISTORY_ROCKING_X, "絶対ロッキング加速度(rad/sec2)", "相対ロッキング加速度(rad/sec2)",
+                   "ロッキング速度(rad/sec)", "ロッキング変位(rad)"),
     {"X-", "ロッキング･モーメント(tf･cm)", HISTORY_ROCKING_X + HISTORY_GROUP_FIFTH, 1.0},
-    TABBREL_MOTION("Y-", HISTORY_ROCKING_Y, "絶対ロッキング加速度(cm/sec2)", "相対ロッキング加速度(cm/sec2)",
-                   "ロッキング速度(cm/sec)", "ロッキング変位(cm)"),
+    TABBREL_MOTION("Y-", HISTORY_ROCKING_Y, "絶対ロッキング加速度(rad/sec2)", "相対ロッキング加速度(rad/sec2)",
+                   "ロッキング速度(rad/sec)", "ロッキング変位(rad)"),
     {"Y-", "ロッキング･モーメント(tf･cm)", HISTORY_ROCKING_Y + HISTORY_GROUP_FIFTH, 1.0},
 };
 inline constexpr HistoryColumn kFrameNode[] = {
@@ -109,11 +113,12 @@ inline constexpr HistoryColumn kSway[] = {
     {"", "せん断力(tf)", HISTORY_ELEMENT_FORCE, 1.0},
     {"", "バネ定数(tf/cm)", HISTORY_ELEMENT_TANGENT_STIFFNESS, 1.0},
 };
-// The doubled ")" is what the tables have always carried; readers of them may match it.
+// The doubled ")" is what the tables have always carried; readers of them may match it. A rocking
+// spring turns: its deformation in rad and its stiffness per rad, as the model file heads them.
 inline constexpr HistoryColumn kRocking[] = {
-    {"", "ロッキング変位(cm)", HISTORY_ELEMENT + HISTORY_DISPLACEMENT, 1.0},
+    {"", "ロッキング変位(rad)", HISTORY_ELEMENT + HISTORY_DISPLACEMENT, 1.0},
     {"", "ロッキング･モーメント(tf･cm))", HISTORY_ELEMENT_FORCE, 1.0},
-    {"", "バネ定数(tf/cm)", HISTORY_ELEMENT_TANGENT_STIFFNESS, 1.0},
+    {"", "バネ定数(tf･cm/rad)", HISTORY_ELEMENT_TANGENT_STIFFNESS, 1.0},
 };
 inline constexpr HistoryColumn kSpringP[] = {
     {nullptr, nullptr, HISTORY_ELEMENT_ORIGIN_DEFORMATION, 1.0},

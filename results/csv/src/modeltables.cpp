@@ -118,9 +118,11 @@ void CsvExporter::WriteConditionsBlock() {
       break;
   }
   Line("積分は" + integrator + "で行なう");
+  // The word is the number of samples the curve passes through: the desktop's cubic curve is 4,
+  // so the degree the line names is one less.
   int curve = GetCal1Data(64);
-  Line("地動加速度の中間値は" + (curve == 0 ? std::string("直線補間") : "曲線補間" + plat::Format("( %d 次曲線)", curve)) +
-       "して計算する");
+  Line("地動加速度の中間値は" +
+       (curve == 0 ? std::string("直線補間") : "曲線補間" + plat::Format("( %d 次曲線)", curve - 1)) + "して計算する");
 }
 
 void CsvExporter::WriteMassTable() {

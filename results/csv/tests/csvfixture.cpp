@@ -76,8 +76,9 @@ void BuildSmallFolder(sorvanetest::AnalysisFolder& folder, const Options& o) {
   put_short(1, 52, 1, 0, 0, o.baseDampingType);
   put_short(1, 61, 1, 0, 0, o.analysisKind);
   put_short(1, 62, 1, 0, 0, 4);
-  put_short(1, 64, 1, 0, 0, 3);
+  put_short(1, 64, 1, 0, 0, o.groundPoints);
   put_short(1, 67, 1, 0, 0, 1);
+  for (const auto& [word, value] : o.conditionWords) put_short(1, word, 1, 0, 0, value);
   folder.PutName(core::TABLE_BUILDING, 1, 0, 0, "SMALL BUILDING");
   folder.PutName(core::TABLE_BUILDING, 2, 0, 0, "");
   folder.PutName(core::TABLE_BUILDING, 3, 0, 0, "ENGINEER");

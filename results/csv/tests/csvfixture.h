@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "fixture.h"
@@ -19,6 +20,9 @@ struct Options {
   int baseDampingType = 11;
   int analysisKind = 3;
   int frameSetting = 1;
+  int groundPoints = 4;  // samples of the ground acceleration's curve, 4 the desktop's cubic
+  // Analysis-condition words (fields of the building's 16-bit store) set after the ones above.
+  std::vector<std::pair<int, int16_t>> conditionWords;
   bool histories = true;      // wave 2 keeps its time histories
   int32_t interval = 10000;   // wave 2's output interval
   int32_t start = 0;          // wave 2's output start

@@ -167,6 +167,124 @@ TEST(CsvExport, EachRunStageWritesItsFiles) {
   }
 }
 
+// The ground acceleration's curve passes through as many samples as the analysis condition
+// counts: the cubic curve of the desktop's choice is 4 of them, and the line names its degree.
+TEST(CsvExport, TheGroundCurveIsNamedByItsDegree) {
+  const struct {
+    int points;
+    const char* line;
+  } cases[] = {
+      {0, "地動加速度の中間値は直線補間して計算する"},
+      {2, "地動加速度の中間値は曲線補間( 1 次曲線)して計算する"},
+      {4, "地動加速度の中間値は曲線補間( 3 次曲線)して計算する"},
+      {7, "地動加速度の中間値は曲線補間( 6 次曲線)して計算する"},
+  };
+  for (const auto& c : cases) {
+    Options o;
+    o.groundPoints = c.points;
+    Analysis a(o);
+    ASSERT_EQ(a.Export(false, false, true, false), 0) << c.points;
+    EXPECT_TRUE(a.HasLine(kModel.written, c.line)) << c.points;
+  }
+}
+
+// Each analysis-condition line of the model file says in words what the value of its word runs;
+// a value that names nothing leaves the choice (or the whole sentence) empty.
+TEST(CsvExport, EachConditionLineNamesTheValueOfItsWord) {
+  const struct {
+    int word;
+    int16_t value;
+    int line;  // after the line 解析条件
+    const char* text;
+  } cases[] = {
+      {31, 0, 2, "標準の置換振動系は等価せん断型モデルとする"},
+      {31, 1, 2, "標準の置換振動系は等価曲げせん断型モデルとする"},
+      {41, 0, 3, "固有値解析は行わない"},
+      {41, 1, 3, "固有値解析はGivens-Householder法で行なう"},
+      {41, 2, 3, "固有値解析はJacobi法で行なう"},
+      {41, 3, 3, "固有値解析はで行なう"},
+      {51, 0, 4, "減衰（粘性減衰）は考慮しない"},
+      {51, 1, 4, "1次の減衰定数を指定した質量比例型とする"},
+      {51, 2, 4, "1次の減衰定数を指定した剛性比例型とする"},
+      {51, 3, 4, "1,2次の減衰定数を指定したレーリー型減衰とする"},
+      {51, 4, 4, "質量,剛性マトリックスの係数を指定したレーリー型減衰とする"},
+      {51, 11, 4, "各次の減衰定数を指定したモード比例型減衰とする"},
+      {51, 21, 4, "要素の減衰定数を指定した内部粘性型各部別減衰とする"},
+      {51, 22, 4, "要素の減衰定数と周期を指定した内部粘性型各部別減衰とする"},
+      {51, 23, 4, "要素の減衰定数を指定した歪みエネルギー比例型各部別減衰とする"},
+      {51, 24, 4, "剛床の減衰定数を指定した運動エネルギー比例型各部別減衰とする"},
+      {51, 31, 4, "要素の減衰係数を指定する"},
+      {51, 41, 4, "フレームの[C]を入力する"},
+      {51, 5, 4, ""},
+      {52, 0, 5, "基礎部減衰（粘性減衰）は考慮しない"},
+      {52, 1, 5, "全体系の減衰マトリックスを直接作成する"},
+      {52, 11, 5, "基礎部の減衰定数を指定して質点部の減衰マトリックスを拡張する（c=2h√(mk）)"},
+      {52, 21, 5, "基礎部の減衰定数を指定して質点部の減衰マトリックスを拡張する（c=2hmw）"},
+      {52, 22, 5, "基礎部の減衰定数を指定して質点部の減衰マトリックスを拡張する（c=2hk/w）"},
+      {52, 23, 5, "基礎部の減衰定数と周期を指定して質点部の減衰マトリックスを拡張する（c=2hmw）"},
+      {52, 24, 5, "基礎部の減衰定数と周期を指定して質点部の減衰マトリックスを拡張する（c=2hk/w）"},
+      {52, 31, 5, "基礎部の減衰係数を指定して質点部の減衰マトリックスを拡張する"},
+      {52, 2, 5, ""},
+      {67, 0, 6, "瞬間減衰マトリックスは初期減衰マトリックスのままとする"},
+      {67, 1, 6, "瞬間減衰マトリックスは瞬間剛性マトリックスの変化を考慮し逐次作成する"},
+      {67, 2, 6, "瞬間減衰マトリックスは瞬間剛性マトリックスと瞬間円振動数の変化を考慮し逐次作成する"},
+      {67, 3, 6, "瞬間減衰マトリックスはする"},
+      {68, 0, 7, "瞬間減衰力は瞬間速度から直接計算する"},
+      {68, 1, 7, "瞬間減衰力は瞬間減衰力増分を逐次累加して計算する"},
+      {68, 2, 7, "瞬間減衰力は計算する"},
+      {61, 0, 8, "応答解析は行わない"},
+      {61, 1, 8, "応答解析は弾性解析(モード合成法)で行なう"},
+      {61, 2, 8, "応答解析は弾性解析(直接積分法)で行なう"},
+      {61, 3, 8, "応答解析は弾塑性解析(直接積分法)で行なう"},
+      {61, 4, 8, "応答解析はで行なう"},
+      {62, -1, 9, "積分はNewmark-β法(衝撃加速度法)で行なう"},
+      {62, 0, 9, "積分はRunge-Kutta法で行なう"},
+      {62, 4, 9, "積分はNewmark-β法(平均加速度法)で行なう"},
+      {62, 6, 9, "積分はNewmark-β法(線形加速度法)で行なう"},
+      {62, 8, 9, "積分はNewmark-β法(段階加速度法)で行なう"},
+  };
+  for (const auto& c : cases) {
+    Options o;
+    o.conditionWords = {{c.word, c.value}};
+    Analysis a(o);
+    ASSERT_EQ(a.Export(false, false, true, false), 0) << c.word << "=" << c.value;
+    const std::vector<std::string> lines = a.Lines(kModel.written);
+    const auto at = std::find(lines.begin(), lines.end(), "解析条件");
+    ASSERT_NE(at, lines.end());
+    ASSERT_GT(std::distance(at, lines.end()), c.line) << c.word << "=" << c.value;
+    EXPECT_EQ(*(at + c.line), c.text) << "word " << c.word << " = " << c.value;
+  }
+}
+
+// The rotations' columns (of the floors, the base and its rocking, and the rocking springs) are
+// headed in the rotation's units: rad, rad/sec, rad/sec2, and a rocking stiffness per rad.
+TEST(CsvExport, TheRotationColumnsAreHeadedInRadians) {
+  Analysis a;
+  ASSERT_EQ(a.Export(), 0);
+  const struct {
+    const char* file;
+    const char* columns;
+  } cases[] = {
+      {"History(2)/Fl-01.csv", ",Z-絶対回転加速度(rad/sec2),Z-相対回転加速度(rad/sec2),Z-回転速度(rad/sec),Z-回転変位(rad)"},
+      {"History(2)/Base-Sw.csv",
+       ",Z-絶対回転加速度(rad/sec2),Z-相対回転加速度(rad/sec2),Z-回転速度(rad/sec),Z-回転変位(rad)"},
+      {"History(2)/Base-Rc.csv",
+       ",X-絶対ロッキング加速度(rad/sec2),X-相対ロッキング加速度(rad/sec2),X-ロッキング速度(rad/sec),"
+       "X-ロッキング変位(rad),X-ロッキング･モーメント(tf･cm),Y-絶対ロッキング加速度(rad/sec2),"
+       "Y-相対ロッキング加速度(rad/sec2),Y-ロッキング速度(rad/sec),Y-ロッキング変位(rad),"
+       "Y-ロッキング･モーメント(tf･cm)"},
+      {"History(2)/Rc-X01.csv", ",ロッキング変位(rad),ロッキング･モーメント(tf･cm)),バネ定数(tf･cm/rad)"},
+  };
+  for (const auto& c : cases) {
+    const std::vector<std::string> lines = a.Lines(c.file);
+    ASSERT_GE(lines.size(), 2u) << c.file;
+    const std::string& heading = lines[1];
+    EXPECT_TRUE(heading.size() >= std::string(c.columns).size() &&
+                heading.compare(heading.size() - std::string(c.columns).size(), std::string::npos, c.columns) == 0)
+        << c.file;
+  }
+}
+
 TEST(CsvExport, WithoutResponseTablesAnIncompleteStageIsNoFailure) {
   testsupport::MessageRecorder recorder;
   Options o;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -156,6 +157,102 @@ TEST(RestDataLines, EveryLayoutStoresItsFields) {
     EXPECT_EQ(Int(run, 1, 1), kUnsetInteger);
     EXPECT_EQ(Int(run, 3, 1), kUnsetInteger);
   }
+}
+
+// The line of every code as the format gives it, field after field from the fourth on (I k: a
+// 10-column integer stored as integer k, R k: a 20-column real stored as real k). The layouts
+// follow from the declarations that also order the device grids' columns, so a declaration
+// reordered for a grid's sake would read every later value into the wrong field.
+struct LineOrder {
+  std::vector<int32_t> codes;
+  const char* fields;
+};
+// clang-format off
+const LineOrder kLineOrders[] = {
+    {{10}, "I2 R1 R2 R3 R4"},
+    {{11, 31}, "R1 R2 R3 R4 R5 R6 R7"},
+    {{20, 93}, "R1 R2"},
+    {{30}, "R1 R2 R3 R4"},
+    {{80, 81, 82}, "I2 I3 I4 R1 R2 R3 R4 R5 R6 R7 R8 R9 R10 R11 R12"},
+    {{90}, "I2 R1 I3 I4 I5 R2 R3 R4 R5 R6 R7 I6 R8 R9 R10 I7"},
+    {{91}, "R1 R2 R3 R4 I2 R5 R6 I3 R7 R8 R9 I4"},
+    {{92}, "R1 R2 R3 R4 R5 R6 R7 R8"},
+    {{95}, "R1 R2 R3 R4 R5 R6 R7 R8 R9"},
+    {{96}, "R1 R2 R3 R4 I2 R5"},
+    {{97}, "R1 R2 R3 R4 I2"},
+    {{98}, "I2 R1 R2 R3 R4 R5 R6"},
+    {{100, 101, 102, 103}, "I2 R1 R2 I3 I4 R3 R4 R5 I5 R6"},
+    {{110, 111, 112, 113, 117, 120, 121, 122}, "I2 R1 R2 R3 I3 I4 R4 R5 R6 R7"},
+    {{130, 131}, "I2 R1 R2 R3 R4 R5 R6 R7 I3 I4 R8 R9 R10 R11 R12 R13"},
+    {{140, 141, 142, 143}, "I2 R1 R2 R3 I3 I4 R4 R5 R6 R7 I5"},
+    {{150}, "I2 R1 R2 R3 I3 I4 R4 R5 R6"},
+    {{151}, "I2 R1 R2 R3 R4 I3 I4 R5 R6 R7"},
+    {{200, 201, 202, 203}, "I2 R1 R2 I3 I4 R3 R4 R5 I5 R6 R7"},
+    {{210, 211, 212, 213}, "I2 R1 R2 R3 I3 I4 R4 R5 R6 R7 I5 R8 R9"},
+    {{217}, "I2 R1 R2 R3 I3 I4 R4 R5 R6 R7 I5 R8 R9 R10"},
+    {{300, 301}, "I2 R1 R2 I3 I4 R3 R4 R5"},
+    {{1000, 1100}, "I3 R1 R2 R3 R4 R5 R6 R7 R8 R9 R10 I6 I7 I8 R11 R12 R13 R14 R15 R16 R17 I9 R18 I10 R19"},
+    {{1010, 1020, 1030, 1110, 1120, 1130}, "I3 R1 R2 R3 R4 R5 R6 R7 R8 R9 R10 I6 I7 I8 R11 R12 R13 R14 R15 R16 R17"},
+    {{1021}, "I2 R1 R2 R3 I3 R4 R5 R6 R7 I4"},
+    {{1022}, "R1 R2 R3 R4 I2 R5 R6 R7 I3"},
+    {{1031}, "I2 R1 R2 I3 R3 I4 R4 I5 R5 R6 R7 R8 I6"},
+    {{1032}, "I2 R1 R2 R3 I3 R4 I4 R5 R6 R7 R8 R9 I5"},
+    {{1101}, "R1 R2 R3 R4 R5 I2"},
+    {{1102}, "I2 R1 R2 R3 R4 R5"},
+    {{2000}, "I2 R1 R2 R3 R4 R5 R6 R7 R8 R9 R10 I6 I7 I8 R11 R12 R13 R14 R15 R16 R17"},
+    {{2001, 2002}, "I2 I3 R1 I4 R2 R3 I5 R4 R5 R6 R7"},
+    {{3011}, "I2 R1 R2 I3 R3 R4 I4 R5 R6 R7 I5"},
+    {{3012}, "I2 R1 R2 R3 R4 R5 I3 R6 R7 R8 I4"},
+    {{3013}, "I2 R1 R2 I3 R3 R4 I4 I5 I6 R5 I7 R6 R7 R8 I8"},
+    {{4000}, "R1 R2 R3"},
+    {{4005}, "R1 R2 R3 I2 R4 R5 R6 R7 I3 R8 R9 R10"},
+    {{5001}, "R1 I2 R2 R3 R4 I3 R5 I4 R6 R7 R8 R9 R10 R11 R12 I5 R13"},
+    {{5002}, "I2 R1 R2 I3 R3 I4 R4 I5 R5 I6 R6 R7 R8 R9 I7 R10"},
+    {{5003}, "I2 R1 R2 R3 R4 R5 I3 R6 R7 R8 R9 R10 R11 R12 R13 R14 R15 I4 R16"},
+    {{10051}, "R1 I2 I3 R2 R3 R4 I4"},
+    {{10911}, "I2 R1 I3 R2 R3 R4 I4"},
+    {{11011, 11012}, "I2 I3 R1 I4 R2 I5 R3 R4 R5 R6 R7 I6"},
+    {{11021}, "I2 I3 R1 I4 R2 R3 R4 R5 I5"},
+    {{11101, 11102, 11103, 11104, 11105}, "I2 R1 R2 R3 R4 I3 R5 R6 R7 I4"},
+    {{11121}, "I2 I3 R1 R2 R3 R4 I4"},
+    {{13001}, "I2 I3 R1 R2 R3 R4 R5 I4"},
+};
+// clang-format on
+
+TEST(RestDataLines, EveryCodesLineFillsItsFieldsInTheFormatsOrder) {
+  int codes = 0;
+  for (const LineOrder& order : kLineOrders) {
+    std::vector<std::pair<char, int>> fields;
+    std::istringstream words(order.fields);
+    for (std::string w; words >> w;) fields.emplace_back(w[0], std::stoi(w.substr(1)));
+    for (int32_t code : order.codes) {
+      SCOPED_TRACE(code);
+      ++codes;
+      char buffer[32];
+      std::snprintf(buffer, sizeof buffer, "%10d%10d%10d", 2, 2, code);
+      std::string line = buffer;
+      for (const auto& [type, k] : fields) {
+        if (type == 'I') {
+          std::snprintf(buffer, sizeof buffer, "%10d", 10 + k);
+        } else {
+          std::snprintf(buffer, sizeof buffer, "%20.3f", 100.25 + k);
+        }
+        line += buffer;
+      }
+      RunFixture run;
+      ReadRest(run, {line});
+      EXPECT_EQ(run.state.report.errorCount, 0);
+      EXPECT_EQ(Int(run, 2, 1), static_cast<int16_t>(code));
+      for (const auto& [type, k] : fields) {
+        if (type == 'I') {
+          EXPECT_EQ(Int(run, 2, k), 10 + k) << "integer " << k;
+        } else {
+          EXPECT_EQ(Real(run, 2, k), 100.25 + k) << "real " << k;
+        }
+      }
+    }
+  }
+  EXPECT_EQ(codes, 84);
 }
 
 TEST(RestDataLines, RangesAndCodesWithoutLayout) {
