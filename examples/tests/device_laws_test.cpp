@@ -1466,11 +1466,11 @@ struct Device3013 {
     return Fprev;
   }
 };
-// The pre-check takes 1 for the material, the rate, amplitude and frequency switches, the count and
-// the second and third area factors left 0: of the switches only the heating and the series spring
-// can be typed off.
+// The pre-check takes 1 for the material, the count and the second and third area factors left 0;
+// the switches keep a typed 0 (the desktop writes every field): the rate component and the
+// amplitude dependence off, the frequency from the typed period.
 std::vector<double> Taken3013(std::vector<double> v) {
-  for (size_t k : {0, 5, 6, 7, 8, 13, 14})
+  for (size_t k : {0, 5, 13, 14})
     if (v[k] == 0.0) v[k] = 1.0;
   return v;
 }
@@ -1485,6 +1485,8 @@ const std::vector<double> k3013Series = {1, 250.0, 0.5, 0, 22.0, 1.25, 1, 1, 1, 
 // beside its member: at the structure's first circular frequency (a mass of 1), found as the eigen
 // analysis finds it, from the member alone to a change below 1e-9.
 std::pair<double, double> AtFirstFrequency3013(const std::vector<double>& v, bool tf) {
+  // Frequency source 0: at the typed period, whatever the structure's frequency.
+  if (Taken3013(v)[8] == 0.0) return Device3013(Taken3013(v), tf).AtFrequency(2.0 * M_PI / v[9]);
   const Device3013 d(Taken3013(v), false);
   double omega = std::sqrt(kMember), before = 0.0;
   while (std::fabs(omega - before) > 1e-9) {

@@ -37,4 +37,10 @@ const RestDataLayout* FindRestDataLayout(int32_t code) {
   return nullptr;
 }
 
+bool ZeroIsAChoice(int32_t code, int integer) {
+  // Code 3013's rate component and amplitude dependence are switched off by 0, and frequency
+  // source 0 takes the typed period.
+  return code == 3013 && integer >= 4 && integer <= 6;
+}
+
 }  // namespace precheck

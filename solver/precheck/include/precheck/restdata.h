@@ -26,5 +26,8 @@ struct RestDataLayout {
 std::span<const RestDataLayout> RestDataLayouts();
 // The layout of a model code (exact match), nullptr when the code has none.
 const RestDataLayout* FindRestDataLayout(int32_t code);
+// Whether a definition integer of the code takes 0 as a choice of its own although the defaults
+// give it another value when left out: a 0 typed on the line then stays 0.
+bool ZeroIsAChoice(int32_t code, int integer);
 
 }  // namespace precheck

@@ -5,6 +5,8 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -129,6 +131,10 @@ struct PreCheckState {
     bool written = false;
   };
   std::array<GivenMatrix, 4> givenMatrices;
+  // The definition integers that the last "*RestData" line of each definition typed as 0 where 0
+  // is a choice of the code's own (ZeroIsAChoice): the defaults leave them 0. A blank field or
+  // one beyond the line's end is not typed.
+  std::map<int, std::set<int>> typedZeroIntegers;
 };
 
 }  // namespace precheck
