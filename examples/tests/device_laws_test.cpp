@@ -683,6 +683,8 @@ const std::vector<double> k5001Slip = {3.0, 0, 20.0, 0.4, 0.05, 1, 25.0, 1, 400.
 const std::vector<double> k5001Left = {9.0, 0, 20.0, 0.4, 0.15, 0, 0.0, 1, 1200.0, 250.0, 0.0, 0.0, 0.0, 0.0, 20.0, 0, 0.0};
 const std::vector<double> k5001Taken = {9.0, 0, 20.0, 0.4, 0.15, 0, 0.0, 1, 1200.0, 250.0, 1.0, 1.0, 1.0, 1.0, 20.0, 1, 1.0};
 const std::vector<double> k5001Rigid = {3.0, 0, 20.0, 0.4, 0.0, 0, 0.0, 0, 400.0, 250.0, 1.1, 0.9, 1.0, 1.2, 20.0, 2, 1.5};
+// A slipping support whose stiffness the pre-check derives from the dashpot's coefficient.
+const std::vector<double> k5001Derived = {3.0, 0, 20.0, 0.4, 0.05, 1, 25.0, 0, 0.0, 0.0, 1.1, 0.9, 1.3, 1.0, 20.0, 2, 1.5};
 
 // The code-5001 chain of the typed values: every law's coefficient is that of one device times its
 // factor, the devices' count and the angle's projection (the power law's coefficient by the rate's
@@ -690,14 +692,14 @@ const std::vector<double> k5001Rigid = {3.0, 0, 20.0, 0.4, 0.0, 0, 0.0, 0, 400.0
 Device5001 Chain5001(const std::vector<double>& v) {
   const double c = std::cos(v[14] * M_PI / 180.0), N = v[15] * v[16], c2 = c * c;
   const int law = static_cast<int>(v[1]);
+  const double c1 = v[0] * v[10] * N * (law == 2 ? std::pow(c, v[3] + 1.0) : c2);
   double k0 = 0.0;
   switch (static_cast<int>(v[7])) {
     case 1: k0 = v[13] * v[8] * N * c2; break;
     case 2: k0 = v[9] * N * c2; break;
     case 3: k0 = N * c2 / (1.0 / (v[13] * v[8]) + 1.0 / v[9]); break;
-    default: break;
+    default: k0 = v[5] == 1.0 ? 100.0 * c1 : 0.0; break;  // derived for a slipping one: 100 c1
   }
-  const double c1 = v[0] * v[10] * N * (law == 2 ? std::pow(c, v[3] + 1.0) : c2);
   Device5001 d{k0, c1, v[4] * v[11] * N * c2, law, law == 0 ? v[2] : v[2] / c, v[3]};
   if (v[5] == 1.0) d.F1 = v[6] * v[12] * N * c, d.r2 = 0.00001;
   return d;
@@ -731,8 +733,10 @@ Device5002Values Chain5002(const std::vector<double>& v, bool tf, double omega =
   d.KD = G * N1 / D * A / t;
   const double eta = (b - a) * X * sn / N1;
   d.CD = eta * d.KD / w;
-  d.ks = v[9] == 1.0 ? v[10] * N * c * c : 0.0;
-  d.K = d.ks > 0.0 ? d.KD * d.ks / (d.KD + d.ks / (1.0 + eta * eta / (d.ks / d.KD + 1.0))) : d.KD;
+  // Typed, or derived for a slipping one from the devices' shear area: 100 G A / t.
+  d.ks = v[9] == 1.0 ? v[10] * N * c * c : (v[7] == 1.0 ? 100.0 * G * A / t : 0.0);
+  // The eigen analysis takes the support spring only when its stiffness is typed.
+  d.K = d.ks > 0.0 && v[9] == 1.0 ? d.KD * d.ks / (d.KD + d.ks / (1.0 + eta * eta / (d.ks / d.KD + 1.0))) : d.KD;
   d.chain = Device5001{d.ks, d.CD, 0.0};
   d.chain.kb = d.KD;
   if (v[7] == 1.0) d.chain.F1 = v[8] * v[12] * N * c, d.chain.r2 = 0.00001;
@@ -752,6 +756,7 @@ const std::vector<double> k5002Support = {1, 900.0, 1.4, 0, 0.8, 0, 28.0, 0, 0.0
 const std::vector<double> k5002Slip = {2, 900.0, 1.4, 0, 0.8, 0, 12.0, 1, 6.0, 1, 600.0, 1.2, 1.3, 15.0, 2, 1.5};
 const std::vector<double> k5002Eigen = {1, 900.0, 1.4, 1, 0.0, 0, 28.0, 0, 0.0, 1, 600.0, 1.2, 1.0, 15.0, 2, 1.5};
 const std::vector<double> k5002Rigid = {2, 900.0, 1.4, 0, 0.6, 0, 12.0, 0, 0.0, 0, 600.0, 1.2, 1.0, 15.0, 2, 1.5};
+const std::vector<double> k5002Derived = {2, 900.0, 1.4, 0, 0.8, 0, 12.0, 1, 6.0, 0, 0.0, 1.2, 1.3, 15.0, 2, 1.5};
 
 // Code 3012 typed as: material type, area A (cm2), thickness t (cm), temperature, the material's
 // two inputs, series spring switch, its stiffness per unit, angle, multiplier, count. The shear
@@ -1953,6 +1958,10 @@ const DeviceCase kCases[] = {
      Chain5002AtFirstFrequency(k5002Eigen, false).K},
     {"Code5002Rigid", 5002, k5002Rigid, false, 0.0, [] { return Law(Chain5002(k5002Rigid, false).chain); },
      Chain5002(k5002Rigid, false).K, false, true},
+    // Derived supports of two devices on a multiplier, at an angle: the count and the angle once.
+    {"Code5001DerivedSupport", 5001, k5001Derived, false, 0.0, [] { return Law(Chain5001(k5001Derived)); }, 0.0},
+    {"Code5002DerivedSupport", 5002, k5002Derived, false, 0.0, [] { return Law(Chain5002(k5002Derived, false).chain); },
+     Chain5002(k5002Derived, false).K, false, false, 5e-3},
     // In a Y frame.
     {"Code91InY", 91, k91Every, false, 0.0, [] { return Law(Device91(k91Every)); }, Device91(k91Every).Elastic(), false,
      false, 2e-3, true},
