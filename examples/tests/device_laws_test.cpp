@@ -10,6 +10,7 @@
 #include <cmath>
 #include <complex>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <string>
@@ -1346,6 +1347,7 @@ struct Device3013 {
   double G, b, c, kr = 0.0, gamma = 0.0, tauf = 0.0, taua = 0.0, tau = 0.0, shift, fastest = 0.0, reference = 0.0, T,
                  gmax = 0.0, Fprev = 0.0, sb = 0.0;
   int flag = 0, rateState = 1;
+  bool unsettledBefore = false;
   // (strain, fractional stress), newest first: the wave's first step, at time 0, left the rest.
   std::vector<std::pair<double, double>> window = {{0.0, 0.0}};
   Device3013(const std::vector<double>& v, bool tf) {
@@ -1409,7 +1411,9 @@ struct Device3013 {
     if (series == 1) {
       const double den = b * kappa + 1.0, Kv = ((c * kappa + 1.0) / den * G + kr) * Aa / t;
       const double Ks = 1.0 / (1.0 / Kv + 1.0 / (1000.0 * Kb)), rs = Ks / (1000.0 * Kb), rv = Ks / Kv;
-      const double Fe = FaPrev + (rv * Aa * (H / den - tauf - kr * gamma) + Ks * ua - rs * FaPrev) / 1000.0;
+      // The spring's force in equilibrium with the layer whose rate slope stays as stored: the
+      // previous force (kN) less its share rs, the layer's terms in N over 1000.
+      const double Fe = FaPrev - rs * FaPrev + (rv * Aa * (H / den - tauf - kr * gamma) + Ks * ua) / 1000.0;
       sb = Fe / Kb;
     } else {
       sb = 0.0;
@@ -1453,6 +1457,12 @@ struct Device3013 {
       if (std::fabs(x - sb) / std::fabs(sb) < 0.01) break;
       sb += 0.01 * (x - sb);
     }
+    // Behind a support spring with the rate component on, the rate stress drops to 0 where the
+    // layer's strain turns; the series iteration settles the strain to 1 % only, so where a step
+    // moves it less than that, the turn may fall on this step or its neighbour: not held there.
+    const bool unsettled = series == 1 && rate == 1 && std::fabs(g - gamma) < 0.01 * std::fabs(g);
+    const bool held = !unsettled && !unsettledBefore;
+    unsettledBefore = unsettled;
     window.insert(window.begin(), {g, tf});
     if (window.size() > size_t(m)) window.pop_back();
     const double tau1 = tf + ta, dE = 0.5 * (tau1 + tau) * (g - gamma);
@@ -1468,7 +1478,7 @@ struct Device3013 {
     kr = kr1, fastest = fastest1, reference = reference1, flag = flag1, rateState = state1;
     gamma = g, tauf = tf, taua = ta, tau = tau1;
     Fprev = Fa * cth;
-    return Fprev;
+    return held ? Fprev : std::numeric_limits<double>::quiet_NaN();
   }
 };
 // The pre-check takes 1 for the material, the count and the second and third area factors left 0;
@@ -1486,6 +1496,8 @@ const std::vector<double> k3013Left = {0, 250.0, 0.5, 0, 22.0, 0.0, 0, 0, 0, 0.8
 // stay where its modulus is positive).
 const std::vector<double> k3013Amplitude = {1, 500.0, 1.0, 1, 28.0, 1.25, 1, 1, 1, 0.8, 0, 40.0, 15.0, 1.6, 2};
 const std::vector<double> k3013Series = {1, 250.0, 0.5, 0, 22.0, 1.25, 1, 1, 1, 0.8, 1, 40.0, 15.0, 1.6, 2};
+// Without the rate component the support spring's force is the layer's at every step.
+const std::vector<double> k3013SeriesRateOff = {1, 250.0, 0.5, 0, 22.0, 1.25, 0, 1, 1, 0.8, 1, 40.0, 15.0, 1.6, 2};
 // The stiffness and damping coefficient the eigen analysis takes of one storey with the device
 // beside its member: at the structure's first circular frequency (a mass of 1), found as the eigen
 // analysis finds it, from the member alone to a change below 1e-9.
@@ -2054,6 +2066,7 @@ const DeviceCase kCases[] = {
     {"Code3013HeatedInTf", 3013, k3013Heated, true, 0.0, [] { return Law3013(k3013Heated, true); }, AtFirstFrequency3013(k3013Heated, false).first, false, false, 2e-3, false, AtFirstFrequency3013(k3013Heated, true).second},
     {"Code3013StrainAmplitude", 3013, k3013Amplitude, false, 0.0, [] { return Law3013(k3013Amplitude, false); }, AtFirstFrequency3013(k3013Amplitude, false).first},
     {"Code3013InSeries", 3013, k3013Series, false, 0.0, [] { return Law3013(k3013Series, false); }, AtFirstFrequency3013(k3013Series, false).first, false, false, 2e-3, false, AtFirstFrequency3013(k3013Series, false).second},
+    {"Code3013InSeriesRateOff", 3013, k3013SeriesRateOff, false, 0.0, [] { return Law3013(k3013SeriesRateOff, false); }, AtFirstFrequency3013(k3013SeriesRateOff, false).first, false, false, 2e-3, false, AtFirstFrequency3013(k3013SeriesRateOff, false).second},
     {"Code3013InY", 3013, k3013Heated, false, 0.0, [] { return Law3013(k3013Heated, false); }, -1.0, false, false, 2e-3, true},
     {"Code3013BetweenFloorsInTf", 3013, k3013Amplitude, true, 0.0, [] { return Law3013(k3013Amplitude, true); }, -1.0, true},
     // The viscous inertial device of the catalogue's entry 2, in more than one setting: its
