@@ -109,8 +109,9 @@ struct PreCheckState {
     bool reported = false;
   };
   SizeLine dispLine, floorLine;
-  // The last "*Resp" line of the condition pass, for the check that the analysis has a kind.
-  SizeLine respLine;
+  // The last "*Resp" line of the condition pass, for the check that the analysis has a kind, and
+  // the last "*Modl" line, for the check of the P-delta switch against a given stiffness.
+  SizeLine respLine, modlLine;
   // What the data pass saw of the waves, for the check of the cases at its end: the waves that
   // "*WaveData" lines name and the wave of each "*CaseWave" line with where that line stands.
   struct CaseWaveLine {
