@@ -311,6 +311,12 @@ void ParseValues(PreCheckState& state, const ModelSection& s, PassPosition& pos,
     return;
   }
   StoreFieldValues(state, s.kind, keys, values);
+  if (s.kind == TABLE_MODE) {
+    state.modeRatioLine = PreCheckState::SizeLine{pos.lineCounter, pos.keywordField, false};
+    const int first = std::max(1, std::min<int>(keys(1), keys(2)));
+    const int last = std::min<int>(state.core.store.TableItemCounts[TABLE_MODE], std::max<int>(keys(1), keys(2)));
+    for (int mode = first; mode <= last; ++mode) state.modeRatiosTyped.insert(mode);
+  }
 }
 
 void ParseName(PreCheckState& state, const ModelSection& s, PassPosition& pos, const std::string& line) {

@@ -132,6 +132,10 @@ struct PreCheckState {
     bool written = false;
   };
   std::array<GivenMatrix, 4> givenMatrices;
+  // The last "*ModeDamp1" line read whole (line 0: none) and the modes its lines reached, for the
+  // check that a damping built from the modes' ratios has one to take.
+  SizeLine modeRatioLine;
+  std::set<int> modeRatiosTyped;
   // The definition integers that the last "*RestData" line of each definition typed as 0 where 0
   // is a choice of the code's own (ZeroIsAChoice): the defaults leave them 0. A blank field or
   // one beyond the line's end is not typed.
