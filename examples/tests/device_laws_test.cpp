@@ -1483,15 +1483,18 @@ struct Device3013 {
 };
 // The pre-check takes 1 for the material, the count and the second and third area factors left 0;
 // the switches keep a typed 0 (the desktop writes every field): the rate component and the
-// amplitude dependence off, the frequency from the typed period.
+// amplitude dependence off, the frequency from the typed period (without a period, the
+// structure's first frequency).
 std::vector<double> Taken3013(std::vector<double> v) {
   for (size_t k : {0, 5, 13, 14})
     if (v[k] == 0.0) v[k] = 1.0;
+  if (v[8] == 0.0 && v[9] == 0.0) v[8] = 1.0;
   return v;
 }
 const std::vector<double> k3013 = {1, 250.0, 0.5, 0, 22.0, 1.25, 1, 1, 1, 0.8, 0, 40.0, 15.0, 1.6, 2};
 const std::vector<double> k3013Heated = {1, 250.0, 0.5, 1, 22.0, 1.25, 1, 1, 2, 0.8, 0, 40.0, 15.0, 1.6, 2};
 const std::vector<double> k3013Left = {0, 250.0, 0.5, 0, 22.0, 0.0, 0, 0, 0, 0.8, 0, 40.0, 15.0, 0.0, 0};
+const std::vector<double> k3013NoPeriod = {0, 250.0, 0.5, 0, 22.0, 0.0, 0, 0, 0, 0.0, 0, 40.0, 15.0, 0.0, 0};
 // Warmer than 25 degrees, so that strains beyond 1 soften the layer (a thicker one, whose strains
 // stay where its modulus is positive).
 const std::vector<double> k3013Amplitude = {1, 500.0, 1.0, 1, 28.0, 1.25, 1, 1, 1, 0.8, 0, 40.0, 15.0, 1.6, 2};
@@ -2063,6 +2066,7 @@ const DeviceCase kCases[] = {
     // at the first frequency, held here only where the storey is the building's one.
     {"Code3013", 3013, k3013, false, 0.0, [] { return Law3013(k3013, false); }, AtFirstFrequency3013(k3013, false).first, false, false, 2e-3, false, AtFirstFrequency3013(k3013, false).second},
     {"Code3013ValuesLeftZero", 3013, k3013Left, false, 0.0, [] { return Law3013(k3013Left, false); }, AtFirstFrequency3013(k3013Left, false).first, false, false, 2e-3, false, AtFirstFrequency3013(k3013Left, false).second},
+    {"Code3013FrequencyAndPeriodLeftZero", 3013, k3013NoPeriod, false, 0.0, [] { return Law3013(k3013NoPeriod, false); }, AtFirstFrequency3013(k3013NoPeriod, false).first, false, false, 2e-3, false, AtFirstFrequency3013(k3013NoPeriod, false).second},
     {"Code3013HeatedInTf", 3013, k3013Heated, true, 0.0, [] { return Law3013(k3013Heated, true); }, AtFirstFrequency3013(k3013Heated, false).first, false, false, 2e-3, false, AtFirstFrequency3013(k3013Heated, true).second},
     {"Code3013StrainAmplitude", 3013, k3013Amplitude, false, 0.0, [] { return Law3013(k3013Amplitude, false); }, AtFirstFrequency3013(k3013Amplitude, false).first},
     {"Code3013InSeries", 3013, k3013Series, false, 0.0, [] { return Law3013(k3013Series, false); }, AtFirstFrequency3013(k3013Series, false).first, false, false, 2e-3, false, AtFirstFrequency3013(k3013Series, false).second},

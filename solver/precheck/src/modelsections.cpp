@@ -487,7 +487,7 @@ void ParseRestData(PreCheckState& state, PassPosition& pos, const std::string& l
   values.integers[1] = code;
   for (const RestDataConstant& c : layout->constants) values.integers[c.integer] = c.value;
   StoreFieldValues(state, TABLE_REST, keys, values);
-  std::erase_if(typedZeros, [&](int field) { return !ZeroIsAChoice(code, field); });
+  std::erase_if(typedZeros, [&](int field) { return !ZeroIsAChoice(code, field, values.reals); });
   const int first = std::max(1, std::min<int>(keys(1), keys(2)));
   const int last = std::min<int>(state.core.header(HEADER_RESTORING_FORCES), std::max<int>(keys(1), keys(2)));
   for (int item = first; item <= last; ++item) {

@@ -250,7 +250,8 @@ TEST(RestDataLines, ConstantsOfTheMultiShearCodes) {
 
 // Code 3013's rate, amplitude and frequency switches take 0 as a choice of their own (off, or the
 // typed period), so a 0 typed on the line stays 0 through the defaults; a field left blank, empty
-// between commas or beyond the line's end takes 1. The material number has no 0 to choose.
+// between commas or beyond the line's end takes 1. The material number has no 0 to choose, nor
+// the frequency source without a period.
 TEST(RestDataLines, TypedZeroOfACode3013SwitchStays) {
   // Material, area factor, thickness, heating, temperature, area factor, then the three switches.
   const std::string head = "1,1,3013,0,250.0,0.5,0,22.0,1.25,";
@@ -269,6 +270,7 @@ TEST(RestDataLines, TypedZeroOfACode3013SwitchStays) {
   const Case cases[] = {
       {"typed zeros", {head + "0,0,0" + tail}, 0, 0, 0},
       {"typed values", {head + "1,0,2" + tail}, 1, 0, 2},
+      {"typed zeros without a period", {head + "0,0,0,0.0,0,40.0,15.0,1.6,2"}, 0, 0, 1},
       {"empty fields", {head + ",," + tail}, 1, 1, 1},
       {"line ending before them", {"1,1,3013,0,250.0,0.5,0,22.0,1.25"}, 1, 1, 1},
       {"fixed columns, typed zeros", {fixed("         0         0         0")}, 0, 0, 0},
