@@ -10,6 +10,7 @@
 #include <cmath>
 #include <complex>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <string>
@@ -683,6 +684,8 @@ const std::vector<double> k5001Slip = {3.0, 0, 20.0, 0.4, 0.05, 1, 25.0, 1, 400.
 const std::vector<double> k5001Left = {9.0, 0, 20.0, 0.4, 0.15, 0, 0.0, 1, 1200.0, 250.0, 0.0, 0.0, 0.0, 0.0, 20.0, 0, 0.0};
 const std::vector<double> k5001Taken = {9.0, 0, 20.0, 0.4, 0.15, 0, 0.0, 1, 1200.0, 250.0, 1.0, 1.0, 1.0, 1.0, 20.0, 1, 1.0};
 const std::vector<double> k5001Rigid = {3.0, 0, 20.0, 0.4, 0.0, 0, 0.0, 0, 400.0, 250.0, 1.1, 0.9, 1.0, 1.2, 20.0, 2, 1.5};
+// A slipping support whose stiffness the pre-check derives from the dashpot's coefficient.
+const std::vector<double> k5001Derived = {3.0, 0, 20.0, 0.4, 0.05, 1, 25.0, 0, 0.0, 0.0, 1.1, 0.9, 1.3, 1.0, 20.0, 2, 1.5};
 
 // The code-5001 chain of the typed values: every law's coefficient is that of one device times its
 // factor, the devices' count and the angle's projection (the power law's coefficient by the rate's
@@ -690,14 +693,14 @@ const std::vector<double> k5001Rigid = {3.0, 0, 20.0, 0.4, 0.0, 0, 0.0, 0, 400.0
 Device5001 Chain5001(const std::vector<double>& v) {
   const double c = std::cos(v[14] * M_PI / 180.0), N = v[15] * v[16], c2 = c * c;
   const int law = static_cast<int>(v[1]);
+  const double c1 = v[0] * v[10] * N * (law == 2 ? std::pow(c, v[3] + 1.0) : c2);
   double k0 = 0.0;
   switch (static_cast<int>(v[7])) {
     case 1: k0 = v[13] * v[8] * N * c2; break;
     case 2: k0 = v[9] * N * c2; break;
     case 3: k0 = N * c2 / (1.0 / (v[13] * v[8]) + 1.0 / v[9]); break;
-    default: break;
+    default: k0 = v[5] == 1.0 ? 100.0 * c1 : 0.0; break;  // derived for a slipping one: 100 c1
   }
-  const double c1 = v[0] * v[10] * N * (law == 2 ? std::pow(c, v[3] + 1.0) : c2);
   Device5001 d{k0, c1, v[4] * v[11] * N * c2, law, law == 0 ? v[2] : v[2] / c, v[3]};
   if (v[5] == 1.0) d.F1 = v[6] * v[12] * N * c, d.r2 = 0.00001;
   return d;
@@ -731,8 +734,10 @@ Device5002Values Chain5002(const std::vector<double>& v, bool tf, double omega =
   d.KD = G * N1 / D * A / t;
   const double eta = (b - a) * X * sn / N1;
   d.CD = eta * d.KD / w;
-  d.ks = v[9] == 1.0 ? v[10] * N * c * c : 0.0;
-  d.K = d.ks > 0.0 ? d.KD * d.ks / (d.KD + d.ks / (1.0 + eta * eta / (d.ks / d.KD + 1.0))) : d.KD;
+  // Typed, or derived for a slipping one from the devices' shear area: 100 G A / t.
+  d.ks = v[9] == 1.0 ? v[10] * N * c * c : (v[7] == 1.0 ? 100.0 * G * A / t : 0.0);
+  // The eigen analysis takes the support spring only when its stiffness is typed.
+  d.K = d.ks > 0.0 && v[9] == 1.0 ? d.KD * d.ks / (d.KD + d.ks / (1.0 + eta * eta / (d.ks / d.KD + 1.0))) : d.KD;
   d.chain = Device5001{d.ks, d.CD, 0.0};
   d.chain.kb = d.KD;
   if (v[7] == 1.0) d.chain.F1 = v[8] * v[12] * N * c, d.chain.r2 = 0.00001;
@@ -752,6 +757,7 @@ const std::vector<double> k5002Support = {1, 900.0, 1.4, 0, 0.8, 0, 28.0, 0, 0.0
 const std::vector<double> k5002Slip = {2, 900.0, 1.4, 0, 0.8, 0, 12.0, 1, 6.0, 1, 600.0, 1.2, 1.3, 15.0, 2, 1.5};
 const std::vector<double> k5002Eigen = {1, 900.0, 1.4, 1, 0.0, 0, 28.0, 0, 0.0, 1, 600.0, 1.2, 1.0, 15.0, 2, 1.5};
 const std::vector<double> k5002Rigid = {2, 900.0, 1.4, 0, 0.6, 0, 12.0, 0, 0.0, 0, 600.0, 1.2, 1.0, 15.0, 2, 1.5};
+const std::vector<double> k5002Derived = {2, 900.0, 1.4, 0, 0.8, 0, 12.0, 1, 6.0, 0, 0.0, 1.2, 1.3, 15.0, 2, 1.5};
 
 // Code 3012 typed as: material type, area A (cm2), thickness t (cm), temperature, the material's
 // two inputs, series spring switch, its stiffness per unit, angle, multiplier, count. The shear
@@ -1341,6 +1347,7 @@ struct Device3013 {
   double G, b, c, kr = 0.0, gamma = 0.0, tauf = 0.0, taua = 0.0, tau = 0.0, shift, fastest = 0.0, reference = 0.0, T,
                  gmax = 0.0, Fprev = 0.0, sb = 0.0;
   int flag = 0, rateState = 1;
+  bool unsettledBefore = false;
   // (strain, fractional stress), newest first: the wave's first step, at time 0, left the rest.
   std::vector<std::pair<double, double>> window = {{0.0, 0.0}};
   Device3013(const std::vector<double>& v, bool tf) {
@@ -1404,7 +1411,9 @@ struct Device3013 {
     if (series == 1) {
       const double den = b * kappa + 1.0, Kv = ((c * kappa + 1.0) / den * G + kr) * Aa / t;
       const double Ks = 1.0 / (1.0 / Kv + 1.0 / (1000.0 * Kb)), rs = Ks / (1000.0 * Kb), rv = Ks / Kv;
-      const double Fe = FaPrev + (rv * Aa * (H / den - tauf - kr * gamma) + Ks * ua - rs * FaPrev) / 1000.0;
+      // The spring's force in equilibrium with the layer whose rate slope stays as stored: the
+      // previous force (kN) less its share rs, the layer's terms in N over 1000.
+      const double Fe = FaPrev - rs * FaPrev + (rv * Aa * (H / den - tauf - kr * gamma) + Ks * ua) / 1000.0;
       sb = Fe / Kb;
     } else {
       sb = 0.0;
@@ -1448,6 +1457,12 @@ struct Device3013 {
       if (std::fabs(x - sb) / std::fabs(sb) < 0.01) break;
       sb += 0.01 * (x - sb);
     }
+    // Behind a support spring with the rate component on, the rate stress drops to 0 where the
+    // layer's strain turns; the series iteration settles the strain to 1 % only, so where a step
+    // moves it less than that, the turn may fall on this step or its neighbour: not held there.
+    const bool unsettled = series == 1 && rate == 1 && std::fabs(g - gamma) < 0.01 * std::fabs(g);
+    const bool held = !unsettled && !unsettledBefore;
+    unsettledBefore = unsettled;
     window.insert(window.begin(), {g, tf});
     if (window.size() > size_t(m)) window.pop_back();
     const double tau1 = tf + ta, dE = 0.5 * (tau1 + tau) * (g - gamma);
@@ -1463,28 +1478,35 @@ struct Device3013 {
     kr = kr1, fastest = fastest1, reference = reference1, flag = flag1, rateState = state1;
     gamma = g, tauf = tf, taua = ta, tau = tau1;
     Fprev = Fa * cth;
-    return Fprev;
+    return held ? Fprev : std::numeric_limits<double>::quiet_NaN();
   }
 };
-// The pre-check takes 1 for the material, the rate, amplitude and frequency switches, the count and
-// the second and third area factors left 0: of the switches only the heating and the series spring
-// can be typed off.
+// The pre-check takes 1 for the material, the count and the second and third area factors left 0;
+// the switches keep a typed 0 (the desktop writes every field): the rate component and the
+// amplitude dependence off, the frequency from the typed period (without a period, the
+// structure's first frequency).
 std::vector<double> Taken3013(std::vector<double> v) {
-  for (size_t k : {0, 5, 6, 7, 8, 13, 14})
+  for (size_t k : {0, 5, 13, 14})
     if (v[k] == 0.0) v[k] = 1.0;
+  if (v[8] == 0.0 && v[9] == 0.0) v[8] = 1.0;
   return v;
 }
 const std::vector<double> k3013 = {1, 250.0, 0.5, 0, 22.0, 1.25, 1, 1, 1, 0.8, 0, 40.0, 15.0, 1.6, 2};
 const std::vector<double> k3013Heated = {1, 250.0, 0.5, 1, 22.0, 1.25, 1, 1, 2, 0.8, 0, 40.0, 15.0, 1.6, 2};
 const std::vector<double> k3013Left = {0, 250.0, 0.5, 0, 22.0, 0.0, 0, 0, 0, 0.8, 0, 40.0, 15.0, 0.0, 0};
+const std::vector<double> k3013NoPeriod = {0, 250.0, 0.5, 0, 22.0, 0.0, 0, 0, 0, 0.0, 0, 40.0, 15.0, 0.0, 0};
 // Warmer than 25 degrees, so that strains beyond 1 soften the layer (a thicker one, whose strains
 // stay where its modulus is positive).
 const std::vector<double> k3013Amplitude = {1, 500.0, 1.0, 1, 28.0, 1.25, 1, 1, 1, 0.8, 0, 40.0, 15.0, 1.6, 2};
 const std::vector<double> k3013Series = {1, 250.0, 0.5, 0, 22.0, 1.25, 1, 1, 1, 0.8, 1, 40.0, 15.0, 1.6, 2};
+// Without the rate component the support spring's force is the layer's at every step.
+const std::vector<double> k3013SeriesRateOff = {1, 250.0, 0.5, 0, 22.0, 1.25, 0, 1, 1, 0.8, 1, 40.0, 15.0, 1.6, 2};
 // The stiffness and damping coefficient the eigen analysis takes of one storey with the device
 // beside its member: at the structure's first circular frequency (a mass of 1), found as the eigen
 // analysis finds it, from the member alone to a change below 1e-9.
 std::pair<double, double> AtFirstFrequency3013(const std::vector<double>& v, bool tf) {
+  // Frequency source 0: at the typed period, whatever the structure's frequency.
+  if (Taken3013(v)[8] == 0.0) return Device3013(Taken3013(v), tf).AtFrequency(2.0 * M_PI / v[9]);
   const Device3013 d(Taken3013(v), false);
   double omega = std::sqrt(kMember), before = 0.0;
   while (std::fabs(omega - before) > 1e-9) {
@@ -1951,6 +1973,10 @@ const DeviceCase kCases[] = {
      Chain5002AtFirstFrequency(k5002Eigen, false).K},
     {"Code5002Rigid", 5002, k5002Rigid, false, 0.0, [] { return Law(Chain5002(k5002Rigid, false).chain); },
      Chain5002(k5002Rigid, false).K, false, true},
+    // Derived supports of two devices on a multiplier, at an angle: the count and the angle once.
+    {"Code5001DerivedSupport", 5001, k5001Derived, false, 0.0, [] { return Law(Chain5001(k5001Derived)); }, 0.0},
+    {"Code5002DerivedSupport", 5002, k5002Derived, false, 0.0, [] { return Law(Chain5002(k5002Derived, false).chain); },
+     Chain5002(k5002Derived, false).K, false, false, 5e-3},
     // In a Y frame.
     {"Code91InY", 91, k91Every, false, 0.0, [] { return Law(Device91(k91Every)); }, Device91(k91Every).Elastic(), false,
      false, 2e-3, true},
@@ -2040,9 +2066,11 @@ const DeviceCase kCases[] = {
     // at the first frequency, held here only where the storey is the building's one.
     {"Code3013", 3013, k3013, false, 0.0, [] { return Law3013(k3013, false); }, AtFirstFrequency3013(k3013, false).first, false, false, 2e-3, false, AtFirstFrequency3013(k3013, false).second},
     {"Code3013ValuesLeftZero", 3013, k3013Left, false, 0.0, [] { return Law3013(k3013Left, false); }, AtFirstFrequency3013(k3013Left, false).first, false, false, 2e-3, false, AtFirstFrequency3013(k3013Left, false).second},
+    {"Code3013FrequencyAndPeriodLeftZero", 3013, k3013NoPeriod, false, 0.0, [] { return Law3013(k3013NoPeriod, false); }, AtFirstFrequency3013(k3013NoPeriod, false).first, false, false, 2e-3, false, AtFirstFrequency3013(k3013NoPeriod, false).second},
     {"Code3013HeatedInTf", 3013, k3013Heated, true, 0.0, [] { return Law3013(k3013Heated, true); }, AtFirstFrequency3013(k3013Heated, false).first, false, false, 2e-3, false, AtFirstFrequency3013(k3013Heated, true).second},
     {"Code3013StrainAmplitude", 3013, k3013Amplitude, false, 0.0, [] { return Law3013(k3013Amplitude, false); }, AtFirstFrequency3013(k3013Amplitude, false).first},
     {"Code3013InSeries", 3013, k3013Series, false, 0.0, [] { return Law3013(k3013Series, false); }, AtFirstFrequency3013(k3013Series, false).first, false, false, 2e-3, false, AtFirstFrequency3013(k3013Series, false).second},
+    {"Code3013InSeriesRateOff", 3013, k3013SeriesRateOff, false, 0.0, [] { return Law3013(k3013SeriesRateOff, false); }, AtFirstFrequency3013(k3013SeriesRateOff, false).first, false, false, 2e-3, false, AtFirstFrequency3013(k3013SeriesRateOff, false).second},
     {"Code3013InY", 3013, k3013Heated, false, 0.0, [] { return Law3013(k3013Heated, false); }, -1.0, false, false, 2e-3, true},
     {"Code3013BetweenFloorsInTf", 3013, k3013Amplitude, true, 0.0, [] { return Law3013(k3013Amplitude, true); }, -1.0, true},
     // The viscous inertial device of the catalogue's entry 2, in more than one setting: its

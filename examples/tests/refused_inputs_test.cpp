@@ -24,6 +24,9 @@ const std::string kEign = "*Eign\r\n1\r\n";
 const std::string kResp = "*Resp\r\n2,4,0,0,0,0,0,0\r\n";
 const std::string kMatr = "*Matr\r\n0,0,0\r\n";
 const std::string kLast = "*CaseWave\r\n1,1,1\r\n";
+const std::string kDamp = "*Damp\r\n2,0\r\n";
+const std::string kModeDamp = "*ModeDamp1\r\n1,3,0.02\r\n";
+const std::string kStiffness = "*StifMatr\r\n3\r\n3500,-1500,0\r\n-1500,2500,-1000\r\n0,-1000,1000\r\n";
 
 // The matrices taken from the input ("*Matr") and sections after the example's last one.
 std::pair<std::string, std::string> Matr(const std::string& line) { return {kMatr, "*Matr\r\n" + line + "\r\n"}; }
@@ -100,6 +103,20 @@ TEST(RefusedInputs, ThePreCheckRefusesWhatWouldRunToZeros) {
       {"a damping matrix of four freedoms",
        {Matr("0,1,0"), After("*DampMatr\r\n4\r\n1,0,0,0\r\n0,1,0,0\r\n0,0,1,0\r\n0,0,0,1\r\n")},
        {plat::Format("%5d", LineOf(example, kLast) + 3) + " -line : Value out of range (*DampMatr )"}},
+      // A stiffness matrix taken from the input holds no loads' stiffness, while the loads' forces
+      // would still enter the restoring force: neither with P-delta nor without.
+      {"P-delta with the stiffness taken from the input",
+       {{kMatr, "*Matr\r\n0,0,1\r\n*Modl\r\n0,0,0,0,1\r\n"}, After(kStiffness)},
+       {plat::Format("%5d", LineOf(example, kMatr) + 3) + " -line : Value out of range (*Modl     )"}},
+      // Damping built from the modes' ratios with no ratio for the modes it takes: undamped.
+      {"stiffness-proportional damping without its ratio", {{kModeDamp, ""}}, {"    0 -line : Section missing (*ModeDamp1)"}},
+      {"modal damping without ratios", {{kDamp, "*Damp\r\n11,0\r\n"}, {kModeDamp, ""}}, {"    0 -line : Section missing (*ModeDamp1)"}},
+      {"modal damping with ratios only for modes beyond the building's three",
+       {{kDamp, "*Damp\r\n11,0\r\n"}, {kModeDamp, "*ModeDamp1\r\n4,6,0.05\r\n"}},
+       {lineOf("*ModeDamp1")}},
+      {"Rayleigh damping with ratios only for the third mode",
+       {{kDamp, "*Damp\r\n3,0\r\n"}, {kModeDamp, "*ModeDamp1\r\n3,3,0.05\r\n"}},
+       {lineOf("*ModeDamp1")}},
   };
   for (const Refused& k : cases) {
     SCOPED_TRACE(k.what);
@@ -156,6 +173,15 @@ TEST(RefusedInputs, TheirNeighboursStillRun) {
        {Matr("0,1,0"), After("*MatrWrit8\r\n26,44,3,1,0,0,1,1,9.0\r\n26,44,3,1,0,0,2,2,6.0\r\n"
                              "26,44,3,1,0,0,3,3,3.0\r\n26,44,3,1,0,0,2,1,-1.5\r\n")}},
       {"a stiffness matrix of two freedoms not taken", {After("*StifMatr\r\n2\r\n3500,-1500\r\n-1500,2500\r\n")}},
+      {"P-delta with the stiffness built", {{kMatr, "*Matr\r\n0,0,0\r\n*Modl\r\n0,0,0,0,1\r\n"}}},
+      {"the stiffness given without P-delta",
+       {{kMatr, "*Matr\r\n0,0,1\r\n*Modl\r\n0,0,0,0,0\r\n"}, After(kStiffness)}},
+      // A ratio typed as 0 is the engineer's own choice of an undamped run.
+      {"a damping ratio typed as 0", {{kModeDamp, "*ModeDamp1\r\n1,3,0.0\r\n"}}},
+      {"modal damping with a ratio for the first mode only",
+       {{kDamp, "*Damp\r\n11,0\r\n"}, {kModeDamp, "*ModeDamp1\r\n1,1,0.05\r\n"}}},
+      {"damping in proportion to the mass without ratios but its matrix given",
+       {{kDamp, "*Damp\r\n1,0\r\n"}, {kModeDamp, ""}, Matr("0,1,0"), After("*DampMatr\r\n3\r\n9.0,-1.5,0\r\n-1.5,6.0,0\r\n0,0,3.0\r\n")}},
   };
   for (const Kept& k : cases) {
     SCOPED_TRACE(k.what);

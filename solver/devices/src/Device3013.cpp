@@ -267,8 +267,11 @@ void UpdateDevice3013(core::CoreState& s, const ElementAddress& e, int32_t N, in
     const double Kv = (((c * kappa + 1.0) / den) * G + stored.kr) * Aa / r.t;
     const double Ks = 1.0 / (1.0 / Kv + 1.0 / (1000.0 * Kb));
     const double rs = Ks / (1000.0 * Kb), rv = Ks / Kv;
+    // The previous force and its share rs are in kN already; the stresses times the area and the
+    // stiffness times the displacement are in N until divided by 1000. So the estimate is the
+    // series spring's force in equilibrium with the layer when the rate slope stays as stored.
     const double Fe =
-        FaPrev + (rv * Aa * (H / den - stored.tauF - stored.kr * stored.gamma) + Ks * ua - rs * FaPrev) / 1000.0;
+        FaPrev - rs * FaPrev + (rv * Aa * (H / den - stored.tauF - stored.kr * stored.gamma) + Ks * ua) / 1000.0;
     sb = Fe / Kb;
   }
 

@@ -143,7 +143,8 @@ bool PrepareDevice5001(core::CoreState& s, const ElementAddress& e) {
   const double r2 = slip == 1 ? 0.00001 : 1.0;
   double k0 = 0.0;
   switch (support) {
-    case 0: k0 = slip == 1 ? 100.0 * c1 * N * c * c : 0.0; break;
+    // c1 already holds the count and the angle: the support of N devices is N times one device's.
+    case 0: k0 = slip == 1 ? 100.0 * c1 : 0.0; break;
     case 1: k0 = r(51) * r(46) * N * c * c; break;
     case 2: k0 = r(47) * N * c * c; break;
     default: k0 = N * c * c / (1.0 / (r(51) * r(46)) + 1.0 / r(47)); break;
@@ -169,7 +170,8 @@ bool PrepareDevice5002(core::CoreState& s, const ElementAddress& e) {
   const double F1 = slip == 1 ? r(45) * r(48) * N * c : 0.0;
   const double r2 = slip == 1 ? 0.00001 : 1.0;
   double ks = r(46);
-  if (support == 0) ks = slip == 1 ? 100.0 * G * A / r(42) * N * c * c : 0.0;
+  // A already holds the count and the angle.
+  if (support == 0) ks = slip == 1 ? 100.0 * G * A / r(42) : 0.0;
   else if (support == 1) ks = r(46) * N * c * c;
   PutModelShort(s, e, 29, static_cast<int16_t>(slip));
   const double values[8] = {G, a, b, alpha, A, ks, F1, r2};

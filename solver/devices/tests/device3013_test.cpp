@@ -162,6 +162,23 @@ TEST(Device3013, SeriesSpringTakesPartOfTheDeformation) {
   EXPECT_NE(series.Res(kTorsion, 25), 0.02 / 5.0);
 }
 
+// Behind its support spring the layer's force is the spring's, Kb times the spring's share of the
+// deformation, at every step: with the rate component off the estimate alone is the equilibrium.
+TEST(Device3013, SeriesSpringCarriesTheLayersForceAtEveryStep) {
+  Device d(kTorsion, 1);
+  const double Kb = 2.0 * 1.0 * 300.0, t = 5.0;
+  double uPrev = 0.0, FPrev = 0.0;
+  for (int step = 1; step <= 40; ++step) {
+    const double u = 0.05 * std::sin(0.3 * step);
+    double F = 0.0;
+    UpdateDevice3013(d.state, kTorsion, 1, 1, step, 0.01, uPrev, FPrev, u, F, d.history);
+    const double spring = Kb * (u - d.Res(kTorsion, 25) * t);
+    EXPECT_NEAR(F, spring, 1e-9 * std::fabs(F) + 1e-12) << "step " << step;
+    uPrev = u;
+    FPrev = F;
+  }
+}
+
 TEST(Device3013, StiffnessFromTheStoredFrequencyValues) {
   Device d(kFrame);
   double k = 0.0, c = 0.0;

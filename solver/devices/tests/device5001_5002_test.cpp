@@ -88,7 +88,8 @@ TEST(Device5001, PreparationScalesByCountAndAngle) {
   const double cPow = 10.0 * 2.0 * N * std::pow(c, 1.3);
   const Case cases[] = {
       {0, 0, 0, cLin, 0.4, 0.0, 1.0, 0.0},
-      {0, 1, 0, cLin, 0.4, 20.0 * 2.0 * N * c, 0.00001, 100.0 * cLin * N * c * c},
+      // The derived support: 100 times the dashpot's coefficient, which already holds N c^2.
+      {0, 1, 0, cLin, 0.4, 20.0 * 2.0 * N * c, 0.00001, 100.0 * cLin},
       {2, 0, 1, cPow, 0.4 / c, 0.0, 1.0, 2.0 * 500.0 * N * c * c},
       // The bilinear law: scaled as the linear one, its limit velocity as the power law's.
       {1, 0, 2, cLin, 0.4 / c, 0.0, 1.0, 800.0 * N * c * c},
@@ -229,6 +230,37 @@ TEST(Device5002, FrequencyRoutineInTheResponseProgramChangesTheChain) {
   devices::UpdateDevice5002(s.state, kFrame, 0.01, 0.002, F);
   const double v = 2.0 * 0.002 / 0.01;
   EXPECT_NEAR(F, K2 * 0.002 + C2 * v, 1e-9 * (K2 + C2));
+}
+
+// The support spring of N devices at an angle is N c^2 times one device's, whichever its source:
+// the derived one (source 0 with slip) is 100 G a / t of one device's shear area a.
+TEST(Device5002, PreparationScalesTheSupportByCountAndAngleOnce) {
+  struct Case {
+    int slip, support;
+    double ks, F1;
+  };
+  // n = 2, multiplier 1.5: N = 3; angle 60 degrees: c^2 = 0.25. r41 = 40, r47 = 2: a device's
+  // shear area 80; t = r42 = 0.5; r46 = 500, r45 = 6, r48 = 2; material 1 at 20 degrees.
+  const double N = 3.0, c = std::cos(60.0 * 3.141592653589793 / 180.0), G = 3.92 / 1000.0;
+  const Case cases[] = {
+      {0, 0, 0.0, 0.0},
+      {1, 0, 100.0 * G * 80.0 / 0.5 * N * c * c, 6.0 * 2.0 * N * c},
+      {0, 1, 500.0 * N * c * c, 0.0},
+      {1, 1, 500.0 * N * c * c, 6.0 * 2.0 * N * c},
+  };
+  for (const Case& k : cases) {
+    Store s;
+    s.S(kFrame, 22, 1);
+    s.S(kFrame, 25, k.slip);
+    s.S(kFrame, 26, k.support);
+    s.S(kFrame, 27, 2);
+    const double reals[] = {40.0, 0.5, 1.0, 20.0, 6.0, 500.0, 2.0, 2.0, 60.0, 1.5};
+    for (int j = 0; j < 10; ++j) s.R(kFrame, 41 + j, reals[j]);
+    ASSERT_TRUE(devices::PrepareDevice5002(s.state, kFrame));
+    EXPECT_NEAR(s.M(kFrame, 55), 2.0 * 40.0 * N * c * c, 1e-12);
+    EXPECT_NEAR(s.M(kFrame, 56), k.ks, 1e-12 * (1.0 + k.ks)) << k.slip << k.support;
+    EXPECT_NEAR(s.M(kFrame, 57), k.F1, 1e-12) << k.slip << k.support;
+  }
 }
 
 }  // namespace

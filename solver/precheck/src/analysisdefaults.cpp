@@ -269,6 +269,9 @@ class Defaults {
       for (const pallix::DeviceParameter& p : declaration->parameters) {
         if (p.defaultValue == 0.0) continue;
         if (p.type == 'I') {
+          if (const auto typed = s_.typedZeroIntegers.find(it.item);
+              typed != s_.typedZeroIntegers.end() && typed->second.count(p.field) != 0)
+            continue;
           it.DefS(p.field, static_cast<int16_t>(p.defaultValue));
         } else {
           it.DefR(p.field, pallix::HoldsDataForce(p.unit) ? ByUnit(p.defaultValue, p.defaultValue / GRAVITY_FACTOR)

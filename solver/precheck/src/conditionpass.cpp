@@ -83,10 +83,12 @@ void ReadConditionSections(PreCheckState& state) {
   core::AnalysisOptions& words = state.core.options;
   words = core::AnalysisOptions{};
   state.respLine = PreCheckState::SizeLine{};
+  state.modlLine = PreCheckState::SizeLine{};
   ReadInputPass(state.core, ConditionKeywords(), [&](PassPosition& pos, const std::string& line) {
     ConditionLayout layout = LayoutOf(pos.sectionCode);
     core::FixedFieldReader reader = PreCheckFieldReader(line);
     if (pos.sectionCode == 87) state.respLine = PreCheckState::SizeLine{pos.lineCounter, pos.keywordField, true};
+    if (pos.sectionCode == 84) state.modlLine = PreCheckState::SizeLine{pos.lineCounter, pos.keywordField, true};
     bool inRange = true;
     // Straight into the words: the fields before a bad one keep their new values.
     for (int i = 0; i < layout.fields; ++i) {
@@ -101,7 +103,15 @@ void ReadConditionSections(PreCheckState& state) {
     }
     if (!inRange) WriteErrorLine(state.report, pos.lineCounter, core::Message::kValueOutOfRange, pos.keywordField);
     if (pos.sectionCode == 87) state.respLine.reported = !inRange;
+    if (pos.sectionCode == 84) state.modlLine.reported = !inRange;
   });
+}
+
+void RefusePDeltaWithGivenStiffness(PreCheckState& state) {
+  const core::AnalysisOptions& w = state.core.options;
+  if (w(core::OPTION_PDELTA_SWITCH) != 1 || w(core::OPTION_STIFFNESS_SOURCE) != 1) return;
+  const PreCheckState::SizeLine& modl = state.modlLine;
+  if (!modl.reported) WriteErrorLine(state.report, modl.lineNumber, core::Message::kValueOutOfRange, modl.keywordField);
 }
 
 void RefuseAnalysisWithoutKind(PreCheckState& state) {

@@ -1,9 +1,12 @@
 #include "precheck/datapass.h"
 
+#include <algorithm>
+
 #include "precheck/controlsections.h"
 #include "precheck/inputlines.h"
 #include "precheck/report.h"
 #include "solvercore/constants.h"
+#include "solvercore/recordstore.h"
 
 namespace precheck {
 
@@ -75,6 +78,8 @@ void ReadDataSections(PreCheckState& state) {
   state.wavesNamed.clear();
   state.caseWaves.clear();
   state.givenMatrices = {};
+  state.modeRatioLine = PreCheckState::SizeLine{};
+  state.modeRatiosTyped.clear();
   ReadInputPass(state.core, DataKeywords(), [&](PassPosition& pos, const std::string& line) {
     if (pos.sectionCode <= LAST_MODEL_SECTION_CODE) {
       ParseModelSection(state, pos, line);
@@ -84,6 +89,7 @@ void ReadDataSections(PreCheckState& state) {
   });
   CheckCaseWaves(state);
   CheckGivenMatrices(state);
+  CheckModeDampingRatios(state);
 }
 
 void CheckGivenMatrices(PreCheckState& state) {
@@ -101,6 +107,34 @@ void CheckGivenMatrices(PreCheckState& state) {
     else if (given.lineNumber > 0 && given.order != state.core.dofs.wholeOrder)
       WriteErrorLine(state.report, given.lineNumber, core::Message::kValueOutOfRange, given.keywordField);
   }
+}
+
+void CheckModeDampingRatios(PreCheckState& state) {
+  const core::AnalysisOptions& w = state.core.options;
+  if (w(core::OPTION_DAMPING_SOURCE) != 0) return;
+  // The modes whose ratios the damping type takes: mass- and stiffness-proportional the first,
+  // Rayleigh the first two, modal every mode of the damping's eigen analysis (that of the whole
+  // structure when the base is damped through its elements).
+  const core::DofGroups& dofs = state.core.dofs;
+  const bool whole = dofs.baseOrder >= 1 && w(core::OPTION_BASE_DAMPING_TYPE) == 1;
+  int used = 0;
+  switch (w(core::OPTION_DAMPING_TYPE)) {
+    case 1:
+    case 2: used = 1; break;
+    case 3: used = 2; break;
+    case 11: used = whole ? dofs.wholeOrder : dofs.superstructureOrder; break;
+    default: return;
+  }
+  used = std::min<int>(used, state.core.store.TableItemCounts[core::TABLE_MODE]);
+  for (int mode = 1; mode <= used; ++mode) {
+    if (state.modeRatiosTyped.count(mode) != 0) return;
+    if (core::RecordStoreGetReal(state.core, core::UNIT_MODEL_REAL, core::TABLE_MODE, 1, mode, 1, 1) != 0.0) return;
+  }
+  const PreCheckState::SizeLine& last = state.modeRatioLine;
+  if (last.lineNumber == 0)
+    WriteErrorLine(state.report, 0, core::Message::kMissingSection, KeywordField("*ModeDamp1"));
+  else
+    WriteErrorLine(state.report, last.lineNumber, core::Message::kValueOutOfRange, last.keywordField);
 }
 
 }  // namespace precheck

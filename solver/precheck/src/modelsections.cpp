@@ -2,7 +2,9 @@
 #include <cstdlib>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
+#include <string_view>
 #include <type_traits>
 
 #include "precheck/datapass.h"
@@ -186,12 +188,20 @@ struct FieldValues {
   std::map<int, double> reals;
 };
 
-bool ReadColumns(FixedFieldReader& reader, const std::vector<ValueColumn>& columns, FieldValues& values) {
+// typedZeros, when given, receives the integer columns whose field holds a typed 0 (a blank field,
+// or one beyond the line's end, reads as 0 without being typed).
+bool ReadColumns(FixedFieldReader& reader, const std::vector<ValueColumn>& columns, FieldValues& values,
+                 std::string_view line = {}, std::set<int>* typedZeros = nullptr) {
   for (const ValueColumn& c : columns) {
     if (c.type == 'I') {
       int16_t v = 0;
+      const size_t from = reader.column();
       if (!reader.ReadShort(INTEGER_FIELD_WIDTH, v)) return false;
       values.integers[c.field] = v;
+      if (typedZeros != nullptr && v == 0 && from < line.size()) {
+        const std::string_view text = line.substr(from, reader.column() - from);
+        if (text.find_first_not_of(" \t,") != std::string_view::npos) typedZeros->insert(c.field);
+      }
     } else {
       double v = 0.0;
       if (!reader.ReadReal(REAL_FIELD_WIDTH, v)) return false;
@@ -301,6 +311,12 @@ void ParseValues(PreCheckState& state, const ModelSection& s, PassPosition& pos,
     return;
   }
   StoreFieldValues(state, s.kind, keys, values);
+  if (s.kind == TABLE_MODE) {
+    state.modeRatioLine = PreCheckState::SizeLine{pos.lineCounter, pos.keywordField, false};
+    const int first = std::max(1, std::min<int>(keys(1), keys(2)));
+    const int last = std::min<int>(state.core.store.TableItemCounts[TABLE_MODE], std::max<int>(keys(1), keys(2)));
+    for (int mode = first; mode <= last; ++mode) state.modeRatiosTyped.insert(mode);
+  }
 }
 
 void ParseName(PreCheckState& state, const ModelSection& s, PassPosition& pos, const std::string& line) {
@@ -463,13 +479,24 @@ void ParseRestData(PreCheckState& state, PassPosition& pos, const std::string& l
       return;
     }
   }
-  if (!ReadColumns(reader, layout->fields, values)) {
+  std::set<int> typedZeros;
+  if (!ReadColumns(reader, layout->fields, values, line, &typedZeros)) {
     SyntaxError(state, pos);
     return;
   }
   values.integers[1] = code;
   for (const RestDataConstant& c : layout->constants) values.integers[c.integer] = c.value;
   StoreFieldValues(state, TABLE_REST, keys, values);
+  std::erase_if(typedZeros, [&](int field) { return !ZeroIsAChoice(code, field, values.reals); });
+  const int first = std::max(1, std::min<int>(keys(1), keys(2)));
+  const int last = std::min<int>(state.core.header(HEADER_RESTORING_FORCES), std::max<int>(keys(1), keys(2)));
+  for (int item = first; item <= last; ++item) {
+    if (typedZeros.empty()) {
+      state.typedZeroIntegers.erase(item);
+    } else {
+      state.typedZeroIntegers[item] = typedZeros;
+    }
+  }
 }
 
 }  // namespace

@@ -144,6 +144,7 @@ void RunPhases(PreCheckRun& run) {
   ReadConditionSections(s);
   ApplyConditionDefaults(s);
   RefuseAnalysisWithoutKind(s);
+  RefusePDeltaWithGivenStiffness(s);
   core::TransferAnalysisOptions(c, 2);
   ReadDataSections(s);
 

@@ -37,4 +37,15 @@ const RestDataLayout* FindRestDataLayout(int32_t code) {
   return nullptr;
 }
 
+bool ZeroIsAChoice(int32_t code, int integer, const std::map<int, double>& reals) {
+  if (code != 3013) return false;
+  // Code 3013's rate component and amplitude dependence are switched off by 0; frequency source 0
+  // takes the typed period (real 5), and without one the 0 says nothing.
+  if (integer == 6) {
+    const auto period = reals.find(5);
+    return period != reals.end() && period->second != 0.0;
+  }
+  return integer == 4 || integer == 5;
+}
+
 }  // namespace precheck

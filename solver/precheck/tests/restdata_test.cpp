@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "fixture.h"
+#include "precheck/analysisdefaults.h"
 #include "precheck/datapass.h"
 #include "precheck/restdata.h"
 #include "solvercore/recordstore.h"
@@ -341,6 +343,47 @@ TEST(RestDataLines, ConstantsOfTheMultiShearCodes) {
   EXPECT_EQ(Int(appended, 1, 4), 0);
   EXPECT_EQ(Real(appended, 1, 11), 0.0);
   EXPECT_EQ(Real(appended, 1, 12), 2.5);
+}
+
+// Code 3013's rate, amplitude and frequency switches take 0 as a choice of their own (off, or the
+// typed period), so a 0 typed on the line stays 0 through the defaults; a field left blank, empty
+// between commas or beyond the line's end takes 1. The material number has no 0 to choose, nor
+// the frequency source without a period.
+TEST(RestDataLines, TypedZeroOfACode3013SwitchStays) {
+  // Material, area factor, thickness, heating, temperature, area factor, then the three switches.
+  const std::string head = "1,1,3013,0,250.0,0.5,0,22.0,1.25,";
+  const std::string tail = ",0.8,0,40.0,15.0,1.6,2";
+  auto fixed = [](const char* switches) {
+    char buffer[400];
+    std::snprintf(buffer, sizeof buffer, "%10d%10d%10d%10d%20.1f%20.1f%10d%20.1f%20.2f%s%20.1f", 1, 1, 3013, 0,
+                  250.0, 0.5, 0, 22.0, 1.25, switches, 0.8);
+    return std::string(buffer);
+  };
+  struct Case {
+    const char* name;
+    std::vector<std::string> lines;
+    int16_t rate, amplitude, frequency;
+  };
+  const Case cases[] = {
+      {"typed zeros", {head + "0,0,0" + tail}, 0, 0, 0},
+      {"typed values", {head + "1,0,2" + tail}, 1, 0, 2},
+      {"typed zeros without a period", {head + "0,0,0,0.0,0,40.0,15.0,1.6,2"}, 0, 0, 1},
+      {"empty fields", {head + ",," + tail}, 1, 1, 1},
+      {"line ending before them", {"1,1,3013,0,250.0,0.5,0,22.0,1.25"}, 1, 1, 1},
+      {"fixed columns, typed zeros", {fixed("         0         0         0")}, 0, 0, 0},
+      {"fixed columns, blank", {fixed(std::string(30, ' ').c_str())}, 1, 1, 1},
+      {"a later line leaving them out", {head + "0,0,0" + tail, head + ",," + tail}, 1, 1, 1},
+  };
+  for (const Case& c : cases) {
+    RunFixture run;
+    ReadRest(run, c.lines, 1);
+    precheck::ApplyAnalysisDefaults(run.state);
+    EXPECT_EQ(run.state.report.errorCount, 0) << c.name;
+    if (Int(run, 1, 1) == 3013) EXPECT_EQ(Int(run, 1, 2), 1) << c.name;
+    EXPECT_EQ(Int(run, 1, 4), c.rate) << c.name;
+    EXPECT_EQ(Int(run, 1, 5), c.amplitude) << c.name;
+    EXPECT_EQ(Int(run, 1, 6), c.frequency) << c.name;
+  }
 }
 
 }  // namespace

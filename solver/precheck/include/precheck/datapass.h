@@ -34,6 +34,12 @@ void ParseModelSection(PreCheckState& state, PassPosition& pos, const std::strin
 // without a word. Each is an input error.
 void CheckGivenMatrices(PreCheckState& state);
 
+// After the data pass: a damping built from the modes' damping ratios ("*Damp" 1, 2, 3 or 11,
+// built) whose modes no "*ModeDamp1" line reaches and which hold no ratio would run undamped
+// without a word. A missing section is reported with line 0, lines that reach only modes the
+// damping does not take with the last of them. A ratio typed as 0 is the engineer's own.
+void CheckModeDampingRatios(PreCheckState& state);
+
 // One data line of a section with a code above 500.
 void ParseControlSection(PreCheckState& state, PassPosition& pos, const std::string& line);
 

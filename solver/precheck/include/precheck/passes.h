@@ -48,6 +48,11 @@ void ApplyConditionDefaults(PreCheckState& state);
 // response program would print the zeros it started from as the response. A missing "*Resp" is
 // reported with line 0, a line that leaves no kind with its number.
 void RefuseAnalysisWithoutKind(PreCheckState& state);
+// After the condition pass: P-delta with a stiffness matrix taken from the input. The matrix is
+// taken as typed, without the loads' stiffness, while their forces would still enter the restoring
+// force and the energies: the response would be neither with P-delta nor without. The "*Modl" line
+// that switches P-delta on is reported.
+void RefusePDeltaWithGivenStiffness(PreCheckState& state);
 
 // ---- Item counts ---------------------------------------------------------------------------------
 // TableItemCounts 1 to 60 and the first positions, from the size tables and DeriveModelSizes.

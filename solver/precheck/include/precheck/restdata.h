@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <span>
 #include <vector>
 
@@ -26,5 +27,9 @@ struct RestDataLayout {
 std::span<const RestDataLayout> RestDataLayouts();
 // The layout of a model code (exact match), nullptr when the code has none.
 const RestDataLayout* FindRestDataLayout(int32_t code);
+// Whether a definition integer of the code takes 0 as a choice of its own although the defaults
+// give it another value when left out: a 0 typed on the line then stays 0. `reals` are the line's
+// definition reals by number.
+bool ZeroIsAChoice(int32_t code, int integer, const std::map<int, double>& reals);
 
 }  // namespace precheck

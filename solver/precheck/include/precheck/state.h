@@ -5,6 +5,8 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -107,8 +109,9 @@ struct PreCheckState {
     bool reported = false;
   };
   SizeLine dispLine, floorLine;
-  // The last "*Resp" line of the condition pass, for the check that the analysis has a kind.
-  SizeLine respLine;
+  // The last "*Resp" line of the condition pass, for the check that the analysis has a kind, and
+  // the last "*Modl" line, for the check of the P-delta switch against a given stiffness.
+  SizeLine respLine, modlLine;
   // What the data pass saw of the waves, for the check of the cases at its end: the waves that
   // "*WaveData" lines name and the wave of each "*CaseWave" line with where that line stands.
   struct CaseWaveLine {
@@ -129,6 +132,14 @@ struct PreCheckState {
     bool written = false;
   };
   std::array<GivenMatrix, 4> givenMatrices;
+  // The last "*ModeDamp1" line read whole (line 0: none) and the modes its lines reached, for the
+  // check that a damping built from the modes' ratios has one to take.
+  SizeLine modeRatioLine;
+  std::set<int> modeRatiosTyped;
+  // The definition integers that the last "*RestData" line of each definition typed as 0 where 0
+  // is a choice of the code's own (ZeroIsAChoice): the defaults leave them 0. A blank field or
+  // one beyond the line's end is not typed.
+  std::map<int, std::set<int>> typedZeroIntegers;
 };
 
 }  // namespace precheck
