@@ -489,14 +489,15 @@ TEST(Chain, RebuildsPrintNoEigenReports) {
 // A restoring-force definition of code 97 whose yield force follows a "*DepdData" table (floor
 // factor mode: *Modl 0,0,0,1,0). The second storey's definition: k0 1500 kN/cm, base value 100,
 // strength 1.0, scale 100, table entry 1; the table halves the strength at every argument and the
-// velocity table keeps it, so the member yields at 0.5 x 1.0 x 100 = 50 kN and stays there.
+// velocity table keeps it, so the member yields at 0.5 x 1.0 x 100 = 50 kN and stays there. The
+// row count is typed right-aligned in its ten columns, whose blanks count as zeros.
 TEST(Chain, DependenceTableReachesItsElement) {
   Chain c("mixed2");
   EditInput(c, "mixed2",
             {{"*Rest\r\n1\r\n", "*Rest\r\n1\r\n*Modl\r\n0,0,0,1,0\r\n"},
              {"1,1,20,1500.0,150.0", "1,1,97,1500.0,100.0,1.0,100.0,1"},
              {"*CaseWave\r\n1,1,1\r\n",
-              "*CaseWave\r\n1,1,1\r\n*VelkFact1\r\n1\r\n*VkFaData1\r\n1,1,0.0,0.0\r\n*FrElVkFa\r\n1,1,1,2,2,1\r\n"
+              "*CaseWave\r\n1,1,1\r\n*VelkFact1\r\n         1\r\n*VkFaData1\r\n1,1,0.0,0.0\r\n*FrElVkFa\r\n1,1,1,2,2,1\r\n"
               "*DepdData\r\n1,1,97,2,2\r\n0.0,0.5,100.0,0.5\r\n0.0,1.0,100.0,1.0\r\n"}});
   ASSERT_NO_FATAL_FAILURE(c.RunThroughResponse());
   const Chain::Store store = c.ReadStore();
