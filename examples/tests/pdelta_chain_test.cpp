@@ -1207,6 +1207,10 @@ TEST_P(PDeltaHistories, LoadsActAsLeaningElements) {
     EXPECT_LE(loadsGap, 1e-4 * largest);
     EXPECT_LE(strainGap, 1e-4 * largest);
     EXPECT_LE(dampingGap, twinDampingGap + 1e-4 * largest);
+    // First order in the step: below 1 % of the input at 0.002 s.
+    EXPECT_LE(kineticGap, 0.01 * largest);
+    EXPECT_LE(inputGap, 0.01 * largest);
+    EXPECT_LE(dampingGap, 0.01 * largest);
   }
   EXPECT_GT(work / largest, 0.01);
   if (b.damping == 0.0) {
