@@ -955,7 +955,7 @@ std::string DeviceStorey(const std::string& modl, const double skeleton[4], cons
   for (const std::string& line : std::initializer_list<std::string>{
            "*Titl", "1,Device on floor-element factors", "*Unit", "0", "*Disp", "1,0,0,0,0,0,0,0", "*Flor", "1",
            "*Fram", "1,0", "*FramMaEl", "1,1,1,1,2", "*Rest", "1", "*Wave", "1", "*Grop", "1", "*Case", "1,1,1",
-           "*Matr", "0,0,0", "*Eign", "1", "*Damp", "2,0", "*Modl", modl, "*Resp", "3,4,0,0,0,0,0,0", "*FlorName",
+           "*Matr", "0,0,0", "*Rank", "2,0", "*Eign", "1", "*Damp", "2,0", "*Modl", modl, "*Resp", "3,4,0,0,0,0,0,0", "*FlorName",
            "1,1,RF", "*FlorHeig", "1,1,1,350.0", "*FlorWeig", "1,1,980.0,980.0,0.0", "*FramName", "1,1,1,X1",
            "*FramModl", "1,1,1,0,0", "*FrMaData", "1,1,1,1,1,1", "*FrElData", "1,1,1,1,1,1,-1,1,1",
            "1,1,1,2,2,1,-1,1,1", "*FrElStif", "1,1,1,1,1,1000.0", "*FrElRest", "1,1,1,2,2,1,1.0", "*FrElVkFa",
@@ -982,20 +982,24 @@ TEST(AnalysisWords, FloorElementFactorsScaleTheDevicesSkeleton) {
   const Chain::Store own = run(DeviceStorey("0,0,1,0,0", typed, ""));
   ASSERT_FALSE(HasFatalFailure());
   ASSERT_EQ(own.memberModel, (std::vector<int>{0, 1000}));
+  // The storey's floor element has no weight (no "*FlElWeig", and with "*Rank" 2 it carries none
+  // of the floor's): its forces' coefficients add nothing.
   struct Case {
     const char* what;
-    double d, e, s, c0, c1, c2, c3;
+    double d, e, cx, cy, s, c0, c1, c2, c3;
     double factor;  // worked out by hand
   } cases[] = {
-      {"constant part over the divisor", 1.0, 0.5, 0.0, 0.0, 0.0, 0.0, 0.0, 0.5},
-      {"cubic in s e", 2.0, 0.5, 2.0, 0.5, 1.0, 0.5, 0.25, 0.5 * (0.5 + 1.0 + 0.5 + 0.25) / 2.0},
-      {"above one", 0.25, 0.5, 0.0, 0.0, 0.0, 0.0, 0.0, 2.0},
+      {"constant part over the divisor", 1.0, 0.5, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.5},
+      {"cubic in s e", 2.0, 0.5, 0.0, 0.0, 2.0, 0.5, 1.0, 0.5, 0.25, 0.5 * (0.5 + 1.0 + 0.5 + 0.25) / 2.0},
+      {"above one", 0.25, 0.5, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 2.0},
+      {"forces of a floor element without weight", 1.0, 0.5, 3.0, 2.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.5},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
     // The count's field is ten columns wide and its blanks count as zeros: "1" alone reads as
     // 1000000000 rows, beyond the table, and is passed over.
-    const std::string rows = "*VelkFact2\r\n         1\r\n*VkFaData2\r\n1,1," + Number(k.d) + "," + Number(k.e) + ",0.0,0.0," +
+    const std::string rows = "*VelkFact2\r\n         1\r\n*VkFaData2\r\n1,1," + Number(k.d) + "," + Number(k.e) + "," + Number(k.cx) +
+                             "," + Number(k.cy) + "," +
                              Number(k.s) + "," + Number(k.c0) + "," + Number(k.c1) + "," + Number(k.c2) + "," +
                              Number(k.c3) + "\r\n";
     const double f = k.factor;
