@@ -660,8 +660,7 @@ void TimeStep(ResponseRun& r, int32_t t, bool first) {
     MultiplyMatrixVector(ld, 1, N, r.Kp.data(), r.spansKp, r.x.data(), r.Fp.data());
   UpdateElements(r, t);
   AccumulateEnergies(s, r.counts, r.dt, r.M.data(), r.g.data(), r.a.data(), r.v.data(), r.x.data(), r.Fp.data(),
-                     r.energy,
-                     r.floorEnergy.data(), r.work1.data(), &r.spansM);
+                     r.energy, r.floorEnergy.data(), r.work1.data(), &r.spansM);
   // In the elasto-plastic analysis the elements' forces drive the steps and their energies are
   // the work of those forces.
   if (o(OPTION_ANALYSIS_KIND) == 3) WatchEnergyBalance(r, r.energy);
