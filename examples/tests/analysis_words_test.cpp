@@ -934,3 +934,95 @@ TEST(AnalysisWords, DampingRebuildFollowsTheStiffness) {
 }
 
 }  // namespace
+
+namespace {
+
+// One storey of 980 kN on a member of 1000 kN/cm with a device of code 1000 beside it (frame
+// element 2): a spring of 500 kN/cm and a dashpot of 1 kN s/cm whose rule follows a skeleton of
+// two points, (0.1 cm, 100 kN/cm on) and (0.5 cm, 10 kN/cm on) from a first slope of 1 (the
+// dashpot's coefficient), elasto-plastic under the first 4 s of El Centro. `modl` is the "*Modl"
+// line and `tail` what follows the wave sections (the factor rows).
+std::string DeviceStorey(const std::string& modl, const double skeleton[4], const std::string& tail) {
+  auto exact = [](double v) {
+    char text[40];
+    std::snprintf(text, sizeof text, "%.16g", v);  // within the field's 20 columns
+    return std::string(text);
+  };
+  const std::string definition = "1,1,1000,2,500.0,1.0," + exact(skeleton[0]) + "," + exact(skeleton[1]) + "," +
+                                 exact(skeleton[2]) + "," + exact(skeleton[3]) +
+                                 ",0.0,0.0,0.0,0.0,1,0,0,100.0,0.0,0.0,0.0,0.0,0.0,0.0,0,0.0,0,0.0";
+  std::string t;
+  for (const std::string& line : std::initializer_list<std::string>{
+           "*Titl", "1,Device on floor-element factors", "*Unit", "0", "*Disp", "1,0,0,0,0,0,0,0", "*Flor", "1",
+           "*Fram", "1,0", "*FramMaEl", "1,1,1,1,2", "*Rest", "1", "*Wave", "1", "*Grop", "1", "*Case", "1,1,1",
+           "*Matr", "0,0,0", "*Rank", "2,0", "*Eign", "1", "*Damp", "2,0", "*Modl", modl, "*Resp", "3,4,0,0,0,0,0,0", "*FlorName",
+           "1,1,RF", "*FlorHeig", "1,1,1,350.0", "*FlorWeig", "1,1,980.0,980.0,0.0", "*FramName", "1,1,1,X1",
+           "*FramModl", "1,1,1,0,0", "*FrMaData", "1,1,1,1,1,1", "*FrElData", "1,1,1,1,1,1,-1,1,1",
+           "1,1,1,2,2,1,-1,1,1", "*FrElStif", "1,1,1,1,1,1000.0", "*FrElRest", "1,1,1,2,2,1,1.0", "*FrElVkFa",
+           "1,1,1,2,2,1", "*RestName", "1,1,DEV", "*RestData", definition, "*ModeDamp1", "1,1,0.02", "*WaveData",
+           "1,1,ELCENTRO,3,0.0,0.0,0.0,1.0,0.0", "*WaveTime", "1,0.0,4.0,0.01,1,0.0,4.0,0.02", "*CaseWave", "1,1,1"})
+    t += line + "\r\n";
+  return t + tail;
+}
+
+// Factor mode 2 ("*Modl" 4 = 2): the device's row of the floor-element factors (its "*FrElVkFa"
+// row 1) gives the factor f = e (c0 + c1 h + c2 h^2 + c3 h^3) / d with h = s e, e the row's
+// constant part (its floor-element coefficients are 0 here), and blank s and c0 taken as 1; the
+// skeleton rule scales its first force and its later slopes by f. That is the skeleton of a
+// first break at (f F1 - f K1 X1) / (K0 - f K1) = X1' with slopes f K1 and f K2 and the second break
+// at max(X2, X1'), typed without factors: the two runs agree, and differ from the device's own.
+TEST(AnalysisWords, FloorElementFactorsScaleTheDevicesSkeleton) {
+  const double K0 = 1.0, X1 = 0.1, K1 = 100.0, X2 = 0.5, K2 = 10.0;
+  const double typed[4] = {X1, K1, X2, K2};
+  auto run = [](const std::string& text) {
+    Chain c(Chain::FromText{}, "factors", text);
+    c.RunThroughResponse();
+    return c.ReadStore();
+  };
+  const Chain::Store own = run(DeviceStorey("0,0,1,0,0", typed, ""));
+  ASSERT_FALSE(HasFatalFailure());
+  ASSERT_EQ(own.memberModel, (std::vector<int>{0, 1000}));
+  // The storey's floor element has no weight (no "*FlElWeig", and with "*Rank" 2 it carries none
+  // of the floor's): its forces' coefficients add nothing.
+  struct Case {
+    const char* what;
+    double d, e, cx, cy, s, c0, c1, c2, c3;
+    double factor;  // worked out by hand
+  } cases[] = {
+      {"constant part over the divisor", 1.0, 0.5, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.5},
+      {"cubic in s e", 2.0, 0.5, 0.0, 0.0, 2.0, 0.5, 1.0, 0.5, 0.25, 0.5 * (0.5 + 1.0 + 0.5 + 0.25) / 2.0},
+      {"above one", 0.25, 0.5, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 2.0},
+      {"forces of a floor element without weight", 1.0, 0.5, 3.0, 2.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.5},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    // The count's field is ten columns wide and its blanks count as zeros: "1" alone reads as
+    // 1000000000 rows, beyond the table, and is passed over.
+    const std::string rows = "*VelkFact2\r\n         1\r\n*VkFaData2\r\n1,1," + Number(k.d) + "," + Number(k.e) + "," + Number(k.cx) +
+                             "," + Number(k.cy) + "," +
+                             Number(k.s) + "," + Number(k.c0) + "," + Number(k.c1) + "," + Number(k.c2) + "," +
+                             Number(k.c3) + "\r\n";
+    const double f = k.factor;
+    const double first = (f * K0 * X1 - f * K1 * X1) / (K0 - f * K1);
+    const double scaled[4] = {first, f * K1, std::max(X2, first), f * K2};
+    const Chain::Store factored = run(DeviceStorey("0,0,1,2,0", typed, rows));
+    const Chain::Store equivalent = run(DeviceStorey("0,0,1,0,0", scaled, ""));
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_EQ(factored.memberForce.size(), 2u);
+    ASSERT_EQ(equivalent.memberForce.size(), 2u);
+    for (size_t e = 0; e < 2; ++e) {
+      EXPECT_NEAR(factored.memberForce[e], equivalent.memberForce[e], 1e-8 * std::fabs(equivalent.memberForce[e]))
+          << "element " << e + 1;
+      EXPECT_NEAR(factored.memberDeformation[e], equivalent.memberDeformation[e],
+                  1e-8 * std::fabs(equivalent.memberDeformation[e]))
+          << "element " << e + 1;
+    }
+    EXPECT_NEAR(factored.maxDisplacement[0], equivalent.maxDisplacement[0], 1e-8 * equivalent.maxDisplacement[0]);
+    // The factor shows: the device's largest force is not its own skeleton's.
+    EXPECT_GT(std::fabs(factored.memberForce[1] - own.memberForce[1]), 0.01 * own.memberForce[1]);
+    std::printf("%s: factor %.4g, device force %.6g (own skeleton %.6g), typed %.6g\n", k.what, f,
+                factored.memberForce[1], own.memberForce[1], equivalent.memberForce[1]);
+  }
+}
+
+}  // namespace

@@ -489,14 +489,15 @@ TEST(Chain, RebuildsPrintNoEigenReports) {
 // A restoring-force definition of code 97 whose yield force follows a "*DepdData" table (floor
 // factor mode: *Modl 0,0,0,1,0). The second storey's definition: k0 1500 kN/cm, base value 100,
 // strength 1.0, scale 100, table entry 1; the table halves the strength at every argument and the
-// velocity table keeps it, so the member yields at 0.5 x 1.0 x 100 = 50 kN and stays there.
+// velocity table keeps it, so the member yields at 0.5 x 1.0 x 100 = 50 kN and stays there. The
+// row count is typed right-aligned in its ten columns, whose blanks count as zeros.
 TEST(Chain, DependenceTableReachesItsElement) {
   Chain c("mixed2");
   EditInput(c, "mixed2",
             {{"*Rest\r\n1\r\n", "*Rest\r\n1\r\n*Modl\r\n0,0,0,1,0\r\n"},
              {"1,1,20,1500.0,150.0", "1,1,97,1500.0,100.0,1.0,100.0,1"},
              {"*CaseWave\r\n1,1,1\r\n",
-              "*CaseWave\r\n1,1,1\r\n*VelkFact1\r\n1\r\n*VkFaData1\r\n1,1,0.0,0.0\r\n*FrElVkFa\r\n1,1,1,2,2,1\r\n"
+              "*CaseWave\r\n1,1,1\r\n*VelkFact1\r\n         1\r\n*VkFaData1\r\n1,1,0.0,0.0\r\n*FrElVkFa\r\n1,1,1,2,2,1\r\n"
               "*DepdData\r\n1,1,97,2,2\r\n0.0,0.5,100.0,0.5\r\n0.0,1.0,100.0,1.0\r\n"}});
   ASSERT_NO_FATAL_FAILURE(c.RunThroughResponse());
   const Chain::Store store = c.ReadStore();
@@ -504,6 +505,58 @@ TEST(Chain, DependenceTableReachesItsElement) {
   EXPECT_EQ(store.memberModel, (std::vector<int>{0, 97}));
   EXPECT_GT(store.memberDeformation[1], 2.0 * 50.0 / 1500.0);
   EXPECT_NEAR(store.memberForce[1], 50.0, 1e-9);
+}
+
+// The same definition on the one member of a single storey, its strength following the floor
+// factors (twice the record, so that it yields both ways): a "*VkFaData1" row of X divisor 100 and
+// floor coefficient 50 adds v = 50 Fs / 100 to the definition's base value of 100, Fs the floor's
+// restoring force as the step before left it (the member's force then), and the member yields at
+// 0.5 x 1.0 x (100 + v). No printed force goes beyond the strength of its step, many lie on it, and
+// pushed one way the force settles where it gives itself its strength: F = 0.5 (100 + F / 2),
+// 66.67 kN. Without the row the member yields at 50 kN both ways.
+TEST(Chain, FloorFactorsMoveTheStrength) {
+  for (bool factors : {false, true}) {
+    SCOPED_TRACE(factors ? "with the floor factor" : "without");
+    std::string t;
+    for (const std::string& l : std::initializer_list<std::string>{
+             "*Titl", "1,Floor factors", "*Unit", "0", "*Disp", "1,0,0,0,0,0,0,0", "*Flor", "1", "*Fram", "1,0",
+             "*FramMaEl", "1,1,1,1,1", "*Rest", "1", "*Wave", "1", "*Grop", "1", "*Case", "1,1,1", "*Matr", "0,0,0",
+             "*Eign", "1", "*Damp", "2,0", "*Modl", "0,0,0,1,0", "*Resp", "3,4,0,0,0,0,0,0", "*FlorName", "1,1,RF",
+             "*FlorHeig", "1,1,1,350.0", "*FlorWeig", "1,1,980.0,980.0,0.0", "*FramName", "1,1,1,X1", "*FramModl",
+             "1,1,1,0,0", "*FrMaData", "1,1,1,1,1,1", "*FrElData", "1,1,1,1,1,1,-1,1,1", "*FrElType",
+             "1,1,1,1,1,0,0", "*FrElStif", "1,1,1,1,1,1500.0", "*FrElRest", "1,1,1,1,1,1", "*RestName", "1,1,DEP",
+             "*RestData", "1,1,97,1500.0,100.0,1.0,100.0,1", "*FrElStep", "1,1,1,1,1,1", "*ModeDamp1", "1,1,0.02", "*WaveData",
+             "1,1,ELCENTRO,3,0.0,0.0,0.0,2.0,0.0", "*WaveTime", "1,0.0,6.0,0.01,1,0.0,6.0,0.01", "*CaseWave",
+             "1,1,1", "*VelkFact1", "         1", "*VkFaData1", factors ? "1,1,100.0,0.0,50.0,0.0" : "1,1,0.0,0.0,0.0,0.0",
+             "*FrElVkFa", "1,1,1,1,1,1", "*DepdData", "1,1,97,2,2", "0.0,0.5,100.0,0.5", "0.0,1.0,100.0,1.0"})
+      t += l + "\r\n";
+    Chain c(Chain::FromText{}, "floorfactors", t);
+    ASSERT_NO_FATAL_FAILURE(c.RunThroughResponse());
+    std::string out;
+    ASSERT_EQ(c.Run(CHAIN_CSV_EXPORT, "'" + c.data + "'", &out), 0) << out;
+    const auto rows = chaintest::HistoryRows(c.data + "/History(1)/El-X0101.csv", 1);
+    ASSERT_GT(rows.size(), 500u);
+    double highest = 0.0, lowest = 0.0, beyond = 0.0;
+    size_t yielding = 0;
+    for (size_t n = 0; n < rows.size(); ++n) {
+      const double F = rows[n][4];
+      highest = std::max(highest, F);
+      lowest = std::min(lowest, F);
+      // The strength of the step, from the floor's force as the step before left it.
+      const double strength = 0.5 * (100.0 + (factors && n > 0 ? 0.5 * rows[n - 1][4] : 0.0));
+      beyond = std::max(beyond, std::fabs(F) - strength);
+      if (std::fabs(std::fabs(F) - strength) < 0.01) ++yielding;
+    }
+    std::printf("%s: forces %.6g to %.6g, %zu steps at the strength\n", factors ? "floor factor" : "none", highest,
+                lowest, yielding);
+    // Five printed digits.
+    EXPECT_LE(beyond, 0.002);
+    EXPECT_GT(yielding, 100u);
+    EXPECT_NEAR(highest, factors ? 200.0 / 3.0 : 50.0, 0.01);
+    if (!factors) {
+      EXPECT_NEAR(lowest, -50.0, 0.01);
+    }
+  }
 }
 
 }  // namespace

@@ -789,3 +789,83 @@ TEST(FrameDevice90Chain, PrintedForcesFollowTheDefinition) {
 INSTANTIATE_TEST_SUITE_P(EveryRule, FrameShearRulesChain, testing::Range(1, 13));
 
 }  // namespace
+
+namespace {
+
+// Word 65 (the fifth value of "*Resp") says whence a member takes its direction of motion at each
+// step: 0 from the sign of the step's deformation increment, 1 from the sign of its deformation
+// velocity at the end of the step. They part at a step within which the member turned back on its
+// skeleton: its deformation still grew over the step while it ended moving the other way. Taking
+// the increment, the standard rule sees no turn there and the member ends the step on its
+// skeleton. Taking the velocity, the rule turns within the step: from the point where the motion
+// of the step before, at its acceleration, stops (within the step, and not short of the step's
+// ends), on the skeleton's second slope, and down the elastic slope to the step's end. Where that
+// point lies beyond the step's end the member ends the step below its skeleton.
+TEST(FrameDirectionWordChain, TurningStepFollowsTheChosenDirection) {
+  const Typed x = MemberX(1, 1), y = MemberY(1, 1);
+  const Skeleton s = Expected(x, 0);
+  for (int word : {0, 1}) {
+    SCOPED_TRACE("word 65 = " + std::to_string(word));
+    std::string text = Input(x, y, 0);
+    const std::string resp = "*Resp\r\n3,4,0,0,0,0,0,0", chosen = "*Resp\r\n3,4,0,0," + std::to_string(word) + ",0,0,0";
+    ASSERT_NE(text.find(resp), std::string::npos);
+    text.replace(text.find(resp), resp.size(), chosen);
+    // A step of 0.02 s: a turn early within a step, where the two words part most, comes often.
+    const double step = 0.02;
+    const std::string times = "1,0.0," + Number(kEnd) + "," + Number(kStep) + ",1,0.0," + Number(kEnd) + "," +
+                              Number(kStep),
+                      longer = "1,0.0," + Number(kEnd) + "," + Number(step) + ",1,0.0," + Number(kEnd) + "," +
+                               Number(step);
+    ASSERT_NE(text.find(times), std::string::npos);
+    text.replace(text.find(times), times.size(), longer);
+    size_t turns = 0, below = 0;
+    Chain c(Chain::FromText{}, "direction", text);
+    ASSERT_NO_FATAL_FAILURE(c.RunThroughResponse());
+    std::string out;
+    ASSERT_EQ(c.Run(CHAIN_CSV_EXPORT, "'" + c.data + "'", &out), 0) << out;
+    const History printed = MemberHistory(c, 1);
+    // The member's deformation velocity and acceleration: the floor's, in X.
+    std::vector<double> velocity, acceleration;
+    for (const auto& row : HistoryRows(c.data + "/History(1)/Fl-01.csv", 1)) {
+      acceleration.push_back(row[3]);
+      velocity.push_back(row[4]);
+    }
+    ASSERT_EQ(velocity.size(), printed.d.size());
+    ASSERT_GT(printed.d.size(), 100u);
+    const double tol = 2e-4 * std::fabs(s.F1) + 1e-3;
+    // Both sides: the rule and the skeleton are symmetric.
+    for (int side : {1, -1}) {
+      const History h = side == 1 ? printed : Mirrored(printed);
+      std::vector<double> v = velocity, a = acceleration;
+      for (size_t n = 0; n < v.size(); ++n) {
+        v[n] *= side;
+        a[n] *= side;
+      }
+      for (size_t n = 1; n < h.d.size(); ++n) {
+        if (!(h.d[n] > h.d[n - 1] && h.d[n - 1] > s.D1 && v[n] < 0.0 && v[n - 1] > 0.0)) continue;
+        if (std::fabs(h.f[n - 1] - s(h.d[n - 1])) > tol) continue;
+        ++turns;
+        SCOPED_TRACE("step " + std::to_string(n) + (side == 1 ? ", positive side" : ", negative side"));
+        double expected = s(h.d[n]);
+        if (word == 1) {
+          const double t = std::clamp(-v[n - 1] / a[n - 1], 0.0, step);
+          double xr = h.d[n - 1] + v[n - 1] * t + a[n - 1] * t * t / 2.0;
+          double Fr = h.f[n - 1] + s.K2 * (xr - h.d[n - 1]);
+          xr = std::max({xr, h.d[n], h.d[n - 1]});
+          Fr = std::max({Fr, s(h.d[n]), h.f[n - 1]});
+          expected = Fr + s.k0 * (h.d[n] - xr);
+          if (expected < s(h.d[n]) - tol) ++below;
+        }
+        EXPECT_NEAR(h.f[n], expected, tol);
+      }
+    }
+    EXPECT_GT(turns, 0u);
+    if (word == 1) {
+      EXPECT_GT(below, 0u);
+    }
+    std::printf("word 65 = %d: %zu steps turned within themselves on the skeleton, %zu ended below it\n", word, turns,
+                below);
+  }
+}
+
+}  // namespace

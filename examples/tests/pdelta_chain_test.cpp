@@ -1045,9 +1045,11 @@ TEST_P(PDeltaPlanResponse, LoadsActAsLeaningElements) {
     const auto& other = theirs.at(name);
     ASSERT_EQ(rows.size(), other.size());
     ASSERT_GT(rows.size(), 100u);
-    // The energy table: the input and kinetic energies only (the strain and damping energies count
-    // the loads' work apart).
-    const size_t columns = name == "Energy.csv" ? 3 : rows[0].size();
+    // The energy table: the input, kinetic and damping energies (the strain energy counts the
+    // loads' work apart). The loads' work summed from each step's end power once left the
+    // damping energy 1 % of its own largest off the leaning elements' run, 38 % where the
+    // storeys lean over.
+    const size_t columns = name == "Energy.csv" ? 4 : rows[0].size();
     for (size_t c = 1; c < columns; ++c) {
       double largest = 0.0, gap = 0.0;
       for (size_t r = 0; r < rows.size(); ++r) {
@@ -1109,6 +1111,16 @@ class PDeltaHistories : public testing::TestWithParam<Frames> {};
 // force must enter the restoring force as the leaning elements' force does. Without damping the
 // damping energy printed (the balance) stays near zero, while the loads' work is a sizeable share
 // of the input: a balance that left it out, or took it twice, shows.
+//
+// Against an integration of the printed motion by hand: the input energy by the trapezoid of the
+// ground's power, the kinetic energy half v'Mv, the storeys' strain energy half k d^2 (elastic
+// storeys), the loads' work half (-N/h) d^2 and the damping forces' work by the trapezoid of
+// v'Cv from rest. What the printed input leaves after the printed kinetic, damping and strain
+// energies is the loads' work to the printed digits at every step: the loads' stiffness never
+// changes, so their work is exact where the input and kinetic energies, sums of each step's end
+// power, are first order in the step. A sum of the loads' end power too put what it missed of
+// their work, up to 0.4 % of the input here at a step of 0.002 s, into the printed damping
+// energy, which then lay further from the damping forces' work than the leaning elements' run's.
 TEST_P(PDeltaHistories, LoadsActAsLeaningElements) {
   const Frames& b = GetParam();
   Frames leaning = b;
@@ -1122,6 +1134,13 @@ TEST_P(PDeltaHistories, LoadsActAsLeaningElements) {
   const size_t steps = run.energy.size();
   ASSERT_GT(steps, 10u);
   ASSERT_EQ(twin.energy.size(), steps);
+  // On a swaying base the stored matrices take the base freedom too, which the floors' printed
+  // motion leaves out: the hand sums are of the fixed buildings.
+  const bool hand = !b.Sway();
+  if (hand) {
+    ASSERT_EQ(run.ground.size(), steps);
+    ASSERT_EQ(run.store.order, n);
+  }
   double largest = 0.0, peakDrift = 0.0;
   for (size_t t = 0; t < steps; ++t) {
     largest = std::max(largest, run.energy[t][1]);
@@ -1129,41 +1148,69 @@ TEST_P(PDeltaHistories, LoadsActAsLeaningElements) {
   }
   ASSERT_GT(largest, 0.0);
   ASSERT_TRUE(std::isfinite(peakDrift));
-  // The loads' work as the response program sums it, the power of the loads' force at the end of
-  // each step times the step, from the printed motion.
-  double summed = 0.0;
+  // The hand sums (force unit times cm until printed), from rest.
+  const auto velocityForm = [&](const std::vector<double>& A, size_t t) {
+    return chaintest::VelocityForm(run.velocity, A, t);
+  };
+  const auto groundPower = [&](size_t t) {
+    double p = 0.0;
+    for (size_t i = 0; i < b.n(); ++i) p -= run.store.mass[i * b.n() + i] * run.velocity[i][t] * run.ground[t];
+    return p;
+  };
+  double input = hand ? b.step * groundPower(0) / 2.0 : 0.0;
+  double damping = hand ? b.step * velocityForm(run.store.damping, 0) / 2.0 : 0.0;
   double work = 0.0, balance = 0.0, driftGap = 0.0, gap[5] = {0, 0, 0, 0, 0};
+  double loadsGap = 0.0, strainGap = 0.0, dampingGap = 0.0, twinDampingGap = 0.0, kineticGap = 0.0, inputGap = 0.0;
   for (size_t t = 0; t < steps; ++t) {
-    // The loads' work at this step: half of -N/h times the drift squared, per storey (the
+    if (hand && t > 0) {
+      input += b.step * (groundPower(t - 1) + groundPower(t)) / 2.0;
+      damping += b.step * (velocityForm(run.store.damping, t - 1) + velocityForm(run.store.damping, t)) / 2.0;
+    }
+    // The loads' work and the elastic storeys' strain energy at this step, per storey (the
     // energies are printed in force unit times m).
-    double w = 0.0;
+    double w = 0.0, strain = 0.0;
     for (size_t i = 0; i < b.n(); ++i) {
       ASSERT_EQ(run.drift[i].size(), steps);
       ASSERT_EQ(twin.drift[i].size(), steps);
-      w += 0.5 * b.Load(i, 1) * run.drift[i][t] * run.drift[i][t] / 100.0;
       ASSERT_EQ(run.velocity[i].size(), steps);
-      const double storeyVelocity = run.velocity[i][t] - (i > 0 ? run.velocity[i - 1][t] : 0.0);
-      summed += b.step * b.Load(i, 1) * run.drift[i][t] * storeyVelocity / 100.0;
+      w += 0.5 * b.Load(i, 1) * run.drift[i][t] * run.drift[i][t] / 100.0;
+      strain += 0.5 * b.Spring(i, 1) * run.drift[i][t] * run.drift[i][t] / 100.0;
       driftGap = std::max(driftGap, std::fabs(run.drift[i][t] - twin.drift[i][t]));
     }
+    const std::vector<double>& e = run.energy[t];
     work = std::max(work, std::fabs(w));
-    balance = std::max(balance, std::fabs(run.energy[t][3]));
-    // The damping energy is the balance: it differs between the two runs by what the loads' summed
-    // work misses of their exact work.
-    gap[3] = std::max(gap[3], std::fabs(run.energy[t][3] - twin.energy[t][3] - (w - summed)));
-    for (size_t c = 1; c <= 2; ++c) gap[c] = std::max(gap[c], std::fabs(run.energy[t][c] - twin.energy[t][c]));
-    gap[4] = std::max(gap[4], std::fabs(run.energy[t][4] + w - twin.energy[t][4]));
+    balance = std::max(balance, std::fabs(e[3]));
+    for (size_t c = 1; c <= 3; ++c) gap[c] = std::max(gap[c], std::fabs(e[c] - twin.energy[t][c]));
+    gap[4] = std::max(gap[4], std::fabs(e[4] + w - twin.energy[t][4]));
+    if (!hand) continue;
+    loadsGap = std::max(loadsGap, std::fabs(e[1] - e[2] - e[3] - e[4] - w));
+    if (!b.Yielding()) strainGap = std::max(strainGap, std::fabs(e[4] - strain));
+    dampingGap = std::max(dampingGap, std::fabs(e[3] - damping / 100.0));
+    twinDampingGap = std::max(twinDampingGap, std::fabs(twin.energy[t][3] - damping / 100.0));
+    kineticGap = std::max(kineticGap, std::fabs(e[2] - 0.5 * velocityForm(run.store.mass, t) / 100.0));
+    inputGap = std::max(inputGap, std::fabs(e[1] - input / 100.0));
   }
-  std::printf("%s: input %.5g, drift %.4g (gap %.2e), loads' work %.3g of the input (summed %.3g), damping energy "
-              "%.3g, gaps %.2e %.2e %.2e %.2e\n",
-              b.name, largest, peakDrift, driftGap, work / largest, summed / largest, balance / largest,
-              gap[1] / largest, gap[2] / largest, gap[3] / largest, gap[4] / largest);
+  std::printf("%s: input %.5g, drift %.4g (gap %.2e), loads' work %.3g of the input, damping energy %.3g, gaps "
+              "%.2e %.2e %.2e %.2e; by hand: loads %.2e strain %.2e damping %.2e (leaning %.2e) kinetic %.2e "
+              "input %.2e\n",
+              b.name, largest, peakDrift, driftGap, work / largest, balance / largest, gap[1] / largest,
+              gap[2] / largest, gap[3] / largest, gap[4] / largest, loadsGap / largest, strainGap / largest,
+              dampingGap / largest, twinDampingGap / largest, kineticGap / largest, inputGap / largest);
   // Five printed digits.
   EXPECT_LE(driftGap, 1e-4 * peakDrift);
   // On a swaying base the storeys' drifts leave out the base spring's load, whose work the two
   // balances then count apart: only the input and kinetic energies compare.
   for (size_t c = 1; c <= (b.Sway() ? 2u : 4u); ++c) {
     EXPECT_LE(gap[c], 1e-4 * largest) << "energy column " << c;
+  }
+  if (hand) {
+    EXPECT_LE(loadsGap, 1e-4 * largest);
+    EXPECT_LE(strainGap, 1e-4 * largest);
+    EXPECT_LE(dampingGap, twinDampingGap + 1e-4 * largest);
+    // First order in the step: below 1 % of the input at 0.002 s.
+    EXPECT_LE(kineticGap, 0.01 * largest);
+    EXPECT_LE(inputGap, 0.01 * largest);
+    EXPECT_LE(dampingGap, 0.01 * largest);
   }
   EXPECT_GT(work / largest, 0.01);
   if (b.damping == 0.0) {

@@ -485,14 +485,8 @@ void WatchEnergyBalance(ResponseRun& r, const dynamics::EnergySums& e) {
   for (int i = 0; i < N; ++i) kinetic += r.v[size_t(i)] * Mw[i] / 2.0;
   w.inputWork += input;
   w.dampingWork += damping;
-  // The loads' work with the forces of both ends of every step: their stiffness does not change,
-  // so that is half the displacement times their force. The running sum E5 takes each step's end
-  // alone, and where the loads' work dwarfs the ground's, as when a storey leans over, its error
-  // alone would open the balance at any step.
-  double loads = 0.0;
-  if (s.options(OPTION_PDELTA_SWITCH) == 1)
-    for (int i = 0; i < N; ++i) loads += r.x[size_t(i)] * r.Fp[size_t(i)] / 2.0;
-  const double residual = w.inputWork - kinetic - w.dampingWork - e.E4 - loads;
+  // E5, the loads' work, is already exact: half the displacement times their force.
+  const double residual = w.inputWork - kinetic - w.dampingWork - e.E4 - e.E5;
   if (std::isfinite(residual)) w.largestResidual = std::max(w.largestResidual, std::fabs(residual));
   if (std::isfinite(w.inputWork)) w.largestInput = std::max(w.largestInput, std::fabs(w.inputWork));
   std::copy(r.x.begin(), r.x.begin() + N, r.xBefore.begin());
@@ -665,8 +659,8 @@ void TimeStep(ResponseRun& r, int32_t t, bool first) {
   if (o(OPTION_PDELTA_SWITCH) == 1)
     MultiplyMatrixVector(ld, 1, N, r.Kp.data(), r.spansKp, r.x.data(), r.Fp.data());
   UpdateElements(r, t);
-  AccumulateEnergies(s, r.counts, r.dt, r.M.data(), r.g.data(), r.a.data(), r.v.data(), r.Fp.data(), r.energy,
-                     r.floorEnergy.data(), r.work1.data(), &r.spansM);
+  AccumulateEnergies(s, r.counts, r.dt, r.M.data(), r.g.data(), r.a.data(), r.v.data(), r.x.data(), r.Fp.data(),
+                     r.energy, r.floorEnergy.data(), r.work1.data(), &r.spansM);
   // In the elasto-plastic analysis the elements' forces drive the steps and their energies are
   // the work of those forces.
   if (o(OPTION_ANALYSIS_KIND) == 3) WatchEnergyBalance(r, r.energy);

@@ -254,8 +254,8 @@ void StoreFloorRestoringForces(core::CoreState& state, const double* Fs, const d
 }
 
 void AccumulateEnergies(core::CoreState& state, const core::ModelCountTables& counts, double dt, const double* M,
-                        const double* g, const double* a, const double* v, const double* Fp, EnergySums& e,
-                        double* floorEnergy, double* work, const core::ColumnSpans* spansM) {
+                        const double* g, const double* a, const double* v, const double* x, const double* Fp,
+                        EnergySums& e, double* floorEnergy, double* work, const core::ColumnSpans* spansM) {
   const core::DofGroups& G = state.dofs;
   const int floors = state.header(core::HEADER_FLOORS);
   for (int k = 1; k <= floors; ++k) floorEnergy[k - 1] = 0.0;
@@ -350,9 +350,11 @@ void AccumulateEnergies(core::CoreState& state, const core::ModelCountTables& co
   core::MultiplyMatrixVector(n, 1, N, M, spans, a, work);
   core::DotProduct(n, 1, N, v, work, s);
   e.E2 += dt * s;
+  // The loads' stiffness never changes, so their work from rest is half the displacement times
+  // their force, exactly; a sum of each step's end power would leave its error in E3.
   if (state.options(core::OPTION_PDELTA_SWITCH) == 1) {
-    core::DotProduct(n, 1, N, v, Fp, s);
-    e.E5 += dt * s;
+    core::DotProduct(n, 1, N, x, Fp, s);
+    e.E5 = 0.5 * s;
   }
   e.E3 = e.E1 - e.E2 - e.E4 - e.E5;
 }

@@ -315,7 +315,8 @@ TEST(AccumulateEnergies, KineticEnergyApproachesHalfMassVelocitySquared) {
   core::ModelCountTables& counts = model.counts;
   const int ld = state.limits(core::LIMIT_DOFS);
   const double m = 2.0, k = 50.0;
-  std::vector<double> M(size_t(ld) * ld, 0.0), g(size_t(ld), 0.0), a(g), v(g), Fp(g), work(g), floorEnergy(4, 0.0);
+  std::vector<double> M(size_t(ld) * ld, 0.0), g(size_t(ld), 0.0), a(g), v(g), x(g), Fp(g), work(g),
+      floorEnergy(4, 0.0);
   M[0] = m;
   double error[2];
   for (int level = 0; level < 2; ++level) {
@@ -328,7 +329,7 @@ TEST(AccumulateEnergies, KineticEnergyApproachesHalfMassVelocitySquared) {
       const double t = n * dt;
       v[0] = -0.1 * w * std::sin(w * t);
       a[0] = -0.1 * w * w * std::cos(w * t);
-      dynamics::AccumulateEnergies(state, counts, dt, M.data(), g.data(), a.data(), v.data(), Fp.data(), e,
+      dynamics::AccumulateEnergies(state, counts, dt, M.data(), g.data(), a.data(), v.data(), x.data(), Fp.data(), e,
                                    floorEnergy.data(), work.data());
       const double exact = 0.5 * m * v[0] * v[0];
       worst = std::max(worst, std::fabs(e.E2 - exact));
@@ -350,7 +351,7 @@ TEST(AccumulateEnergies, LumpedMassThroughItsSpansGivesTheWholeProductsBits) {
   core::ModelCountTables& counts = model.counts;
   const int ld = state.limits(core::LIMIT_DOFS), N = state.dofs.wholeOrder;
   ASSERT_EQ(N, 3);
-  std::vector<double> M(size_t(ld) * ld, 0.0), Fp(size_t(ld), 0.0), work(Fp), floorEnergy(4, 0.0);
+  std::vector<double> M(size_t(ld) * ld, 0.0), x(size_t(ld), 0.0), Fp(x), work(Fp), floorEnergy(4, 0.0);
   for (int k = 0; k < N; ++k) M[size_t(k) * ld + k] = 2.0 + k;
   core::ColumnSpans spans(N);
   core::FindColumnSpans(ld, 1, N, M.data(), spans, 1);
@@ -378,12 +379,58 @@ TEST(AccumulateEnergies, LumpedMassThroughItsSpansGivesTheWholeProductsBits) {
     a.resize(size_t(ld));
     velocity.resize(size_t(ld));
     dynamics::EnergySums spanned, whole;
-    dynamics::AccumulateEnergies(state, counts, 0.01, M.data(), g.data(), a.data(), velocity.data(), Fp.data(), spanned,
+    dynamics::AccumulateEnergies(state, counts, 0.01, M.data(), g.data(), a.data(), velocity.data(), x.data(),
+                                 Fp.data(), spanned,
                                  floorEnergy.data(), work.data(), &spans);
-    dynamics::AccumulateEnergies(state, counts, 0.01, M.data(), g.data(), a.data(), velocity.data(), Fp.data(), whole,
+    dynamics::AccumulateEnergies(state, counts, 0.01, M.data(), g.data(), a.data(), velocity.data(), x.data(),
+                                 Fp.data(), whole,
                                  floorEnergy.data(), work.data());
     EXPECT_EQ(bits(spanned.E1), bits(whole.E1)) << c.what;
     EXPECT_EQ(bits(spanned.E2), bits(whole.E2)) << c.what;
+  }
+}
+
+// The loads' work E5 is half the displacement times the loads' force, whatever way the floors
+// took to get there: the loads' stiffness never changes, so the work is a function of the state.
+// A running sum of each step's end power (dt v.Fp) would differ on the two paths below, and what it
+// missed would land in the damping energy E3.
+TEST(AccumulateEnergies, LoadsWorkIsHalfDisplacementTimesForceWhateverThePath) {
+  FloorsOfX model(2);
+  core::CoreState& state = model.state;
+  core::ModelCountTables& counts = model.counts;
+  state.options(core::OPTION_PDELTA_SWITCH) = 1;
+  const int ld = state.limits(core::LIMIT_DOFS);
+  ASSERT_EQ(state.dofs.wholeOrder, 2);
+  // Kp of two storeys losing 3 and 2 (force per cm): symmetric, negative.
+  const double Kp[2][2] = {{-5.0, 2.0}, {2.0, -2.0}};
+  std::vector<double> M(size_t(ld) * ld, 0.0), g(size_t(ld), 0.0), a(g), v(g), x(g), Fp(g), work(g),
+      floorEnergy(4, 0.0);
+  M[0] = M[size_t(ld) + 1] = 1.0;
+  struct Path {
+    const char* name;
+    std::vector<std::vector<double>> x;  // the floors' displacements at the step ends
+  } paths[] = {
+      {"straight", {{0.5, 1.0}, {1.0, 2.0}}},
+      {"round about", {{-1.5, 0.25}, {3.0, -1.0}, {0.25, 4.0}, {1.0, 2.0}}},
+  };
+  const double dt = 0.01;
+  for (const Path& p : paths) {
+    SCOPED_TRACE(p.name);
+    dynamics::EnergySums e;
+    std::vector<double> before = {0.0, 0.0};
+    for (const std::vector<double>& at : p.x) {
+      for (int i = 0; i < 2; ++i) {
+        x[size_t(i)] = at[size_t(i)];
+        v[size_t(i)] = (at[size_t(i)] - before[size_t(i)]) / dt;
+        Fp[size_t(i)] = Kp[i][0] * at[0] + Kp[i][1] * at[1];
+      }
+      before = at;
+      dynamics::AccumulateEnergies(state, counts, dt, M.data(), g.data(), a.data(), v.data(), x.data(), Fp.data(), e,
+                                   floorEnergy.data(), work.data());
+      EXPECT_DOUBLE_EQ(e.E3, e.E1 - e.E2 - e.E4 - e.E5);
+    }
+    // 1/2 x.Kp x at (1, 2): (-5 + 8 - 8) / 2.
+    EXPECT_DOUBLE_EQ(e.E5, -2.5);
   }
 }
 

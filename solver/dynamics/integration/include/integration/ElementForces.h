@@ -45,8 +45,8 @@ struct EnergySums {
 // core::DimensionLimits(16); floorEnergy has one entry per floor, work one per freedom. With the
 // spans of M's columns (worked out at the last rebuild) the mass products skip M's zeros.
 void AccumulateEnergies(core::CoreState& state, const core::ModelCountTables& counts, double dt, const double* M,
-                        const double* g, const double* a, const double* v, const double* Fp, EnergySums& e,
-                        double* floorEnergy, double* work, const core::ColumnSpans* spansM = nullptr);
+                        const double* g, const double* a, const double* v, const double* x, const double* Fp,
+                        EnergySums& e, double* floorEnergy, double* work, const core::ColumnSpans* spansM = nullptr);
 
 // Per-freedom maxima of the step (kind 28) and the floor and system time-history records of an
 // output step. r holds V1..V7 of the element update (absolute acceleration, relative responses
