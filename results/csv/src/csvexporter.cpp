@@ -4,6 +4,7 @@
 #include <atomic>
 #include <charconv>
 #include <iterator>
+#include <latch>
 #include <cmath>
 #include <cerrno>
 #include <cstring>
@@ -427,28 +428,39 @@ int CsvExporter::Run() {
   int result = 0;
   std::thread tables;
   std::exception_ptr tables_error;  // what the tables' thread threw, thrown again here
+  std::latch tables_written(1);
   struct Join {
+    Workers& workers;
     std::thread& thread;
     ~Join() {
+      workers.Finish();  // a lent thread returns
       if (thread.joinable()) thread.join();
     }
-  } join{tables};
+  } join{workers_, tables};
   if (historyWork_) {
+    lending_ = true;
     try {
-      tables = std::thread([this, &result, &tables_error] {
+      tables = std::thread([this, &result, &tables_error, &tables_written] {
         try {
           result = WriteTables();
         } catch (...) {
           tables_error = std::current_exception();
         }
+        tables_written.count_down();
+        // Its own tables written, the thread takes history files beside the batches' threads
+        // rather than wait for them: the wall time is then the larger of the two shares, not
+        // their sum.
+        workers_.Lend();
       });
     } catch (...) {
       // no thread to be had: made after the histories
     }
   }
   const FailureNote last_wave = WriteHistoryBatches();
+  // The threads end while the commit goes on; the tables' thread is joined after it.
+  workers_.Finish();
   if (tables.joinable()) {
-    tables.join();
+    tables_written.wait();
     if (tables_error) std::rethrow_exception(tables_error);
   } else {
     result = WriteTables();

@@ -336,6 +336,9 @@ class CsvExporter {
   bool batchBytesGiven_ = false;  // else the export picks it (HistoryBatchBytes)
   size_t readBytes_ = kHistoryReadBytes;
   Workers workers_;  // the threads of the history tables
+  // The other tables' thread may be lent to the history batches (Workers::Lend) once its own
+  // tables are written: the threads' memory keeps a slice for it.
+  bool lending_ = false;
   int historyThreads_ = -1;
   // A thread's piece of the history files while a batch is read, the rows of its file while the
   // batch's files are made: the two take turns in the same pages.

@@ -766,9 +766,11 @@ int CsvExporter::ReadBatch(HistoryBatch& batch, FailureNote& note) {
   const size_t stretches = (steps + stretch - 1) / std::max<size_t>(stretch, 1);
   // A piece takes the most room in the longest stretch; the tables' rows (WriteBatchFiles) take
   // the same slices after it.
-  threadMemory_.Reserve(threads, std::max({pieces_of(core::UNIT_HISTORY_REAL, 4, reals, stretch).piece_bytes,
-                                           pieces_of(core::UNIT_HISTORY_SHORT, 2, shorts, stretch).piece_bytes,
-                                           most_text}));
+  // A thread lent to the batch (Workers::Lend) takes a slice after the threads'.
+  const size_t slices = threads + (lending_ ? 1 : 0);
+  threadMemory_.Reserve(slices, std::max({pieces_of(core::UNIT_HISTORY_REAL, 4, reals, stretch).piece_bytes,
+                                          pieces_of(core::UNIT_HISTORY_SHORT, 2, shorts, stretch).piece_bytes,
+                                          most_text}));
   try {
     workers_.Run(stretches, threads, [&](size_t item, size_t worker) {
       const size_t from = item * stretch, to = std::min(steps, from + stretch);
@@ -841,7 +843,7 @@ int CsvExporter::WriteBatchFiles(const HistoryBatch& batch, FailureNote& note) {
   const size_t threads = HistoryThreads(values);
   size_t most = 0;
   for (const Entry& e : batch.entries) most = std::max(most, FileTextBytes(batch, e));
-  threadMemory_.Reserve(threads, most);
+  threadMemory_.Reserve(threads + (lending_ ? 1 : 0), most);  // and a lent thread's
   std::atomic<bool> failed{false};
   workers_.Run(batch.entries.size(), threads, [&](size_t item, size_t worker) {
     if (failed.load(std::memory_order_relaxed)) return;

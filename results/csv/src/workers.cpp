@@ -5,18 +5,24 @@
 namespace tabbrel {
 
 Workers::~Workers() {
+  Finish();
+  for (std::thread& thread : threads_) thread.join();
+}
+
+void Workers::Finish() {
   {
     std::lock_guard<std::mutex> lock(mutex_);
     end_ = true;
   }
   wake_.notify_all();
-  for (std::thread& thread : threads_) thread.join();
 }
 
 void Workers::Run(size_t count, size_t workers, const Work& work) {
   workers = std::clamp<size_t>(workers, 1, std::max<size_t>(count, 1));
+  bool wake = false;
   {
     std::lock_guard<std::mutex> lock(mutex_);
+    if (end_) workers = 1;
     // A thread started now serves the runs after the last one.
     while (threads_.size() + 1 < workers) {
       try {
@@ -34,8 +40,9 @@ void Workers::Run(size_t count, size_t workers, const Work& work) {
     error_ = nullptr;
     next_.store(0, std::memory_order_relaxed);
     ++run_;
+    wake = workers > 1 || lent_ > 0;
   }
-  if (workers > 1) wake_.notify_all();
+  if (wake) wake_.notify_all();
   Take(0);
   std::unique_lock<std::mutex> lock(mutex_);
   done_.wait(lock, [this] { return running_ == 0; });
@@ -59,6 +66,28 @@ void Workers::Take(size_t worker) {
       next_.store(count_, std::memory_order_relaxed);  // the items not taken are left
     }
   }
+}
+
+void Workers::Lend() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  uint64_t served = run_;
+  // A run already under way is joined too, where items are left.
+  if (work_ != nullptr) --served;
+  ++lent_;
+  for (;;) {
+    wake_.wait(lock, [this, served] { return end_ || (work_ != nullptr && run_ != served); });
+    if (end_) break;
+    served = run_;
+    // Items left: the run's caller has not seen its last worker done yet, and waits for this one too.
+    if (next_.load(std::memory_order_relaxed) >= count_) continue;
+    const size_t worker = active_;
+    ++running_;
+    lock.unlock();
+    Take(worker);
+    lock.lock();
+    if (--running_ == 0) done_.notify_one();
+  }
+  --lent_;
 }
 
 void Workers::Serve(size_t worker, uint64_t served) {
