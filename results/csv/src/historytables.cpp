@@ -760,15 +760,16 @@ int CsvExporter::ReadBatch(HistoryBatch& batch, FailureNote& note) {
   const auto by_record = [](const Read& x, const Read& y) { return x.record < y.record; };
   std::sort(reals.begin(), reals.end(), by_record);
   std::sort(shorts.begin(), shorts.end(), by_record);
-  // The steps in stretches, a few for each thread, each thread taking the next one left: it reads
-  // the stretch's pieces into its own memory and writes the stretch's values.
-  const size_t stretch = threads > 1 ? std::max<size_t>(1, (steps + 4 * threads - 1) / (4 * threads)) : steps;
+  // The steps in stretches, a few for each thread (and for a thread that may be lent to the batch),
+  // each thread taking the next one left: it reads the stretch's pieces into its own memory and
+  // writes the stretch's values.
+  const size_t takers = threads + (lending_ ? 1 : 0);
+  const size_t stretch = takers > 1 ? std::max<size_t>(1, (steps + 4 * takers - 1) / (4 * takers)) : steps;
   const size_t stretches = (steps + stretch - 1) / std::max<size_t>(stretch, 1);
   // A piece takes the most room in the longest stretch; the tables' rows (WriteBatchFiles) take
   // the same slices after it.
   // A thread lent to the batch (Workers::Lend) takes a slice after the threads'.
-  const size_t slices = threads + (lending_ ? 1 : 0);
-  threadMemory_.Reserve(slices, std::max({pieces_of(core::UNIT_HISTORY_REAL, 4, reals, stretch).piece_bytes,
+  threadMemory_.Reserve(takers, std::max({pieces_of(core::UNIT_HISTORY_REAL, 4, reals, stretch).piece_bytes,
                                           pieces_of(core::UNIT_HISTORY_SHORT, 2, shorts, stretch).piece_bytes,
                                           most_text}));
   try {
