@@ -456,7 +456,9 @@ int CsvExporter::Run() {
       // no thread to be had: made after the histories
     }
   }
-  const FailureNote last_wave = WriteHistoryBatches();
+  // The last wave's own reader is read here, beside the other tables, rather than ahead of them;
+  // its files that need the tables' reader wait for the tables.
+  const FailureNote last_wave = WriteLastHistories();
   // The threads end while the commit goes on; the tables' thread is joined after it.
   workers_.Finish();
   if (tables.joinable()) {
@@ -467,6 +469,7 @@ int CsvExporter::Run() {
   }
   if (result == 0 && histories.failure != Failure::kNone) result = Fail(histories);
   if (result == 0 && last_wave.failure != Failure::kNone) result = Fail(last_wave);
+  if (result == 0) result = WriteRefusedHistories();
   if (result == 0 && !files_.Commit()) result = FailOnFiles();
   if (result != 0) files_.Abandon();
   return result;
