@@ -78,7 +78,8 @@ void Workers::Lend() {
     wake_.wait(lock, [this, served] { return end_ || (work_ != nullptr && run_ != served); });
     if (end_) break;
     served = run_;
-    // Items left: the run's caller has not seen its last worker done yet, and waits for this one too.
+    // Only while items are left: the run's caller is then still taking them, and waits for this
+    // thread too once it is counted among the running.
     if (next_.load(std::memory_order_relaxed) >= count_) continue;
     const size_t worker = active_;
     ++running_;
