@@ -23,16 +23,6 @@ void Workers::Run(size_t count, size_t workers, const Work& work) {
   {
     std::lock_guard<std::mutex> lock(mutex_);
     if (end_) workers = 1;
-    // A thread started now serves the runs after the last one.
-    while (threads_.size() + 1 < workers) {
-      try {
-        const size_t worker = threads_.size() + 1;
-        threads_.emplace_back([this, worker, served = run_] { Serve(worker, served); });
-      } catch (...) {
-        break;  // no thread to be had: the workers there are take the items
-      }
-    }
-    workers = std::min(workers, threads_.size() + 1);
     work_ = &work;
     count_ = count;
     active_ = workers;
@@ -40,6 +30,10 @@ void Workers::Run(size_t count, size_t workers, const Work& work) {
     error_ = nullptr;
     next_.store(0, std::memory_order_relaxed);
     ++run_;
+    // The threads the run lacks are started one after another, each by the one before it
+    // (Serve): a thread's start costs its starter a few tenths of a millisecond, up to one and a
+    // half on a busy virtual machine, and the caller goes to the items after the first.
+    if (threads_.size() + 1 < workers) StartThread();
     wake = workers > 1 || lent_ > 0;
   }
   if (wake) wake_.notify_all();
@@ -91,8 +85,25 @@ void Workers::Lend() {
   --lent_;
 }
 
+void Workers::StartThread() {
+  try {
+    const size_t worker = threads_.size() + 1;
+    // It serves the run in hand, which waits for it.
+    threads_.emplace_back([this, worker, served = run_ - 1] { Serve(worker, served); });
+  } catch (...) {
+    // No thread to be had: the run's workers that have none are counted done, and the workers
+    // there are take the items.
+    const size_t missing = active_ - 1 - threads_.size();
+    active_ -= missing;
+    running_ -= missing;
+    if (running_ == 0) done_.notify_one();
+  }
+}
+
 void Workers::Serve(size_t worker, uint64_t served) {
   std::unique_lock<std::mutex> lock(mutex_);
+  // The next thread the run in hand lacks, started here rather than by its caller.
+  if (threads_.size() + 1 < active_) StartThread();
   for (;;) {
     wake_.wait(lock, [this, served] { return end_ || run_ != served; });
     if (end_) return;

@@ -44,7 +44,12 @@ class Workers {
   void Finish();
 
  private:
-  // A thread's loop: each run after `served` that it is one of the workers of.
+  // Under the lock: starts the next thread, to serve the run in hand (which counts it among its
+  // workers and waits for it); where none can be had, the run's workers without a thread are
+  // counted done.
+  void StartThread();
+  // A thread's loop: each run after `served` that it is one of the workers of. It first starts the
+  // next thread the run in hand lacks.
   void Serve(size_t worker, uint64_t served);
   void Take(size_t worker);
 
