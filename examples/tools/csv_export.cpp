@@ -7,6 +7,7 @@
 //
 //   example_csv_export <data folder> [<solver folder>]
 #include <malloc.h>
+#include <pthread.h>
 
 #include <climits>
 #include <cstdio>
@@ -20,6 +21,8 @@
 #include "solvercore/zeroedmemory.h"
 
 namespace {
+constexpr size_t kThreadStackBytes = size_t(1) << 20;
+
 // `path` taken against `from` when it is relative.
 std::string Against(const std::string& from, const std::string& path) {
   if (!path.empty() && path[0] == '/') return path;
@@ -35,6 +38,17 @@ int main(int argc, char** argv) {
   core::LeaveMappingsToExit();
   mallopt(M_TRIM_THRESHOLD, INT_MAX);
   mallopt(M_ARENA_MAX, 1);
+  // The export's threads take stacks of 1 MiB rather than the 8 MiB of the stack limit: the
+  // threads' frames take a few tens of KiB (the export runs whole with a stack limit of 32 KiB),
+  // and the stacks of a dozen threads then stay in the C library's cache of stacks when they are
+  // joined, instead of each unmapped at the join (a tenth to a quarter of a millisecond each, at
+  // the end of the export, on a virtual machine).
+  pthread_attr_t attributes;
+  if (pthread_getattr_default_np(&attributes) == 0) {
+    pthread_attr_setstacksize(&attributes, kThreadStackBytes);
+    pthread_setattr_default_np(&attributes);
+    pthread_attr_destroy(&attributes);
+  }
   if (argc != 2 && argc != 3) {
     std::fprintf(stderr, "usage: %s <data folder> [<solver folder>]\n", argv[0]);
     return 2;

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <charconv>
 #include <iterator>
+#include <latch>
 #include <cmath>
 #include <cerrno>
 #include <cstring>
@@ -427,34 +428,48 @@ int CsvExporter::Run() {
   int result = 0;
   std::thread tables;
   std::exception_ptr tables_error;  // what the tables' thread threw, thrown again here
+  std::latch tables_written(1);
   struct Join {
+    Workers& workers;
     std::thread& thread;
     ~Join() {
+      workers.Finish();  // a lent thread returns
       if (thread.joinable()) thread.join();
     }
-  } join{tables};
+  } join{workers_, tables};
   if (historyWork_) {
+    lending_ = true;
     try {
-      tables = std::thread([this, &result, &tables_error] {
+      tables = std::thread([this, &result, &tables_error, &tables_written] {
         try {
           result = WriteTables();
         } catch (...) {
           tables_error = std::current_exception();
         }
+        tables_written.count_down();
+        // Its own tables written, the thread takes history files beside the batches' threads
+        // rather than wait for them: the wall time is then the larger of the two shares, not
+        // their sum.
+        workers_.Lend();
       });
     } catch (...) {
       // no thread to be had: made after the histories
     }
   }
-  const FailureNote last_wave = WriteHistoryBatches();
+  // The last wave's own reader is read here, beside the other tables, rather than ahead of them;
+  // its files that need the tables' reader wait for the tables.
+  const FailureNote last_wave = WriteLastHistories();
+  // The threads end while the commit goes on; the tables' thread is joined after it.
+  workers_.Finish();
   if (tables.joinable()) {
-    tables.join();
+    tables_written.wait();
     if (tables_error) std::rethrow_exception(tables_error);
   } else {
     result = WriteTables();
   }
   if (result == 0 && histories.failure != Failure::kNone) result = Fail(histories);
   if (result == 0 && last_wave.failure != Failure::kNone) result = Fail(last_wave);
+  if (result == 0) result = WriteRefusedHistories();
   if (result == 0 && !files_.Commit()) result = FailOnFiles();
   if (result != 0) files_.Abandon();
   return result;

@@ -256,8 +256,18 @@ class CsvExporter {
   // gives what stopped them as the failure) or, for the last wave, to go on beside the model,
   // eigen and response tables.
   int WriteBulkHistories(const std::vector<HistoryFile>& files);
+  // The wave's own reader for the files laid out, and where each file's values lie; -1, with
+  // `note` telling why and the work dropped, when the reader cannot be had. The files whose
+  // values the history files do not lay out as they should go to `refused`, to be written by
+  // WriteReferenceHistories (through the tables' reader).
+  int OpenHistoryWork(FailureNote& note, std::vector<HistoryFile>& refused);
   FailureNote WriteHistoryBatches();
+  // The wave laid out before, opened and written whole.
   int FinishHistories();
+  // The last wave's batches, beside the other tables: its files refused by its own reader are
+  // kept for WriteRefusedHistories, once the tables' reader is free.
+  FailureNote WriteLastHistories();
+  int WriteRefusedHistories();
   // The bytes an entry's values and states take.
   static size_t EntryBytes(const HistoryEntry& entry, size_t steps);
   // -1, with `note` telling why, when the history files cannot be read.
@@ -336,6 +346,9 @@ class CsvExporter {
   bool batchBytesGiven_ = false;  // else the export picks it (HistoryBatchBytes)
   size_t readBytes_ = kHistoryReadBytes;
   Workers workers_;  // the threads of the history tables
+  // The other tables' thread may be lent to the history batches (Workers::Lend) once its own
+  // tables are written: the threads' memory keeps a slice for it.
+  bool lending_ = false;
   int historyThreads_ = -1;
   // A thread's piece of the history files while a batch is read, the rows of its file while the
   // batch's files are made: the two take turns in the same pages.
@@ -347,6 +360,8 @@ class CsvExporter {
     void operator()(HistoryWork* work) const;
   };
   std::unique_ptr<HistoryWork, HistoryWorkDelete> historyWork_;
+  // The last wave's files left to WriteRefusedHistories.
+  std::unique_ptr<HistoryWork, HistoryWorkDelete> refusedWork_;
 };
 
 // Reader helpers shared by the writers.

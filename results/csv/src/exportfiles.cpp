@@ -278,7 +278,10 @@ void SetFileCallHook(FileCallHook hook) { g_hook.store(hook, std::memory_order_r
 
 ExportFiles::ExportFiles() = default;
 
-ExportFiles::~ExportFiles() { Abandon(); }
+ExportFiles::~ExportFiles() {
+  Abandon();
+  JoinSyncers(false);
+}
 
 void ExportFiles::TakeUpLeftovers(const std::string& folder_cp932) {
   std::string folder;
@@ -377,6 +380,7 @@ bool ExportFiles::WriteWhole(const std::string& path, std::string_view bytes, bo
 }
 
 void ExportFiles::Sync(int fd, std::string path, std::string shown) {
+  JoinSyncers(true);  // the syncer a FinishSyncs let go, which takes no more files
   {
     std::lock_guard<std::mutex> lock(syncMutex_);
     unsynced_.push_back({fd, std::move(path), std::move(shown)});
@@ -402,28 +406,43 @@ void ExportFiles::SyncFiles() {
     if (unsynced_.empty()) return;
     Unsynced file = std::move(unsynced_.front());
     unsynced_.pop_front();
+    ++syncing_;
     lock.unlock();
     Hook(FileCall::kSync, file.path);
     int error = ::fsync(file.fd) != 0 ? errno : 0;
     if (::close(file.fd) != 0 && error == 0) error = errno;
     lock.lock();
+    --syncing_;
     if (error != 0 && syncError_ == 0) {
       syncError_ = error;
       syncShown_ = std::move(file.shown);
     }
+    if (unsynced_.empty() && syncing_ == 0) syncsDone_.notify_all();
   }
+}
+
+void ExportFiles::JoinSyncers(bool only_ended) {
+  if (syncers_.empty()) return;
+  {
+    std::lock_guard<std::mutex> lock(syncMutex_);
+    if (only_ended && !syncsEnd_) return;
+    syncsEnd_ = true;
+  }
+  syncWaiting_.notify_all();
+  for (std::thread& syncer : syncers_) syncer.join();
+  syncers_.clear();
+  syncsEnd_ = false;
 }
 
 bool ExportFiles::FinishSyncs() {
   if (!syncers_.empty()) {
-    {
-      std::lock_guard<std::mutex> lock(syncMutex_);
-      syncsEnd_ = true;
-    }
+    // Every file handed over synced and closed. The syncer ends on its own once it has seen the
+    // end, while the caller goes on; it is joined later (JoinSyncers): waking it and waiting for
+    // it to end here would cost the caller the wake-up.
+    std::unique_lock<std::mutex> lock(syncMutex_);
+    syncsEnd_ = true;
     syncWaiting_.notify_all();
-    for (std::thread& syncer : syncers_) syncer.join();
-    syncers_.clear();
-    syncsEnd_ = false;
+    syncsDone_.wait(lock, [this] { return unsynced_.empty() && syncing_ == 0; });
   } else {
     syncsEnd_ = true;
     SyncFiles();  // what was handed over without a thread
@@ -596,6 +615,7 @@ bool ExportFiles::Commit() {
     }
   }
   RemoveStaging();
+  JoinSyncers(false);
   return true;
 }
 

@@ -99,8 +99,11 @@ class ExportFiles {
   // A written table's file to sync and close, by a syncer; synced here when no thread can be had.
   void Sync(int fd, std::string path, std::string shown);
   void SyncFiles();
-  // Waits until every file handed over is synced; false (problem()) when one could not be.
+  // Waits until every file handed over is synced; false (problem()) when one could not be. The
+  // syncer is let go, to end on its own.
   bool FinishSyncs();
+  // Ends and joins the syncer (`only_ended`: only one that a FinishSyncs let go).
+  void JoinSyncers(bool only_ended);
 
   struct Unsynced {
     int fd;
@@ -111,7 +114,9 @@ class ExportFiles {
   std::vector<std::thread> syncers_;
   std::mutex syncMutex_;
   std::condition_variable syncWaiting_;
+  std::condition_variable syncsDone_;  // the files handed over are synced
   std::deque<Unsynced> unsynced_;
+  size_t syncing_ = 0;  // files taken by a syncer and not yet done
   bool syncsEnd_ = false;
   int syncError_ = 0;  // the first sync that failed, and its file
   std::string syncShown_;

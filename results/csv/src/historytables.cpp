@@ -536,56 +536,59 @@ int CsvExporter::WriteBulkHistories(const std::vector<HistoryFile>& files) {
   // The element files' heads: the wave's line and their headings (the ground files' are whole).
   work->files = files;
   for (HistoryFile& h : work->files) Prepare(h);
+  work->batch.values = std::move(waveValues_);
+  work->batch.steps = timeEnds_.size();
+  // The rest reads only the wave's own reader (OpenHistoryWork) and writes only the wave's history
+  // folder: it is left for the next wave's turn or, for the last wave, to go on beside the
+  // export's other tables (Run).
+  historyWork_ = std::move(work);
+  return 0;
+}
+
+int CsvExporter::OpenHistoryWork(FailureNote& note, std::vector<HistoryFile>& refused) {
+  HistoryWork& work = *historyWork_;
+  auto fail = [this, &note](FailureNote failure) {
+    note = std::move(failure);
+    history_.reset();
+    waveValues_ = std::move(historyWork_->batch.values);
+    historyWork_.reset();
+    return -1;
+  };
   try {
     history_ = std::make_unique<sorvane::ResultReader>();
     if (history_->InitHistoryReads() != 0 || history_->OpenHistory(wave_) != 0) {
-      failedFile_ = history_->last_failure().text;
-      history_.reset();
-      return Fail(Failure::kResultFile);
+      return fail({Failure::kResultFile, history_->last_failure().text});
     }
-  } catch (...) {
-    history_.reset();
-    return Fail(Failure::kMemory);
-  }
-  HistoryBatch& batch = work->batch;
-  batch.values = std::move(waveValues_);
-  batch.steps = timeEnds_.size();
-  // Each file with where its values lie; the files the files do not lay out as they should get
-  // their values the long way, one by one, here and now.
-  int result = 0;
-  for (size_t i = 0; i < work->files.size() && result == 0; ++i) {
-    Entry e;
-    e.file = &work->files[i];
-    PlaceCells(e);
-    int32_t fields = 0;
-    if (!history_->HistoryItemBase(core::UNIT_HISTORY_REAL, e.file->kind, e.file->position, e.realBase, fields) ||
-        e.fields == 0 || e.runs.back().first + e.runs.back().second - 1 > fields) {
-      result = WriteReferenceHistories({*e.file});
-      continue;
-    }
-    if (e.file->stateKind != 0) {
-      int64_t base = 0;
-      int32_t state_fields = 0;
-      if (!history_->HistoryItemBase(core::UNIT_HISTORY_SHORT, e.file->stateKind, e.file->position, base,
-                                     state_fields)) {
-        result = WriteReferenceHistories({*e.file});
+    HistoryBatch& batch = work.batch;
+    // Each file with where its values lie; the files the files do not lay out as they should get
+    // their values the long way, one by one (WriteReferenceHistories, through the tables' reader).
+    for (HistoryFile& file : work.files) {
+      Entry e;
+      e.file = &file;
+      PlaceCells(e);
+      int32_t fields = 0;
+      if (!history_->HistoryItemBase(core::UNIT_HISTORY_REAL, file.kind, file.position, e.realBase, fields) ||
+          e.fields == 0 || e.runs.back().first + e.runs.back().second - 1 > fields) {
+        refused.push_back(file);
         continue;
       }
-      e.stateRecord = base;  // field 1
+      if (file.stateKind != 0) {
+        int64_t base = 0;
+        int32_t state_fields = 0;
+        if (!history_->HistoryItemBase(core::UNIT_HISTORY_SHORT, file.stateKind, file.position, base, state_fields)) {
+          refused.push_back(file);
+          continue;
+        }
+        e.stateRecord = base;  // field 1
+      }
+      work.entries.push_back(std::move(e));
     }
-    work->entries.push_back(std::move(e));
+    size_t all = 0;
+    for (const Entry& e : work.entries) all += EntryBytes(e, batch.steps);
+    work.budget = batchBytesGiven_ ? batchBytes_ : HistoryBatchBytes(all, batch.steps);
+  } catch (const std::bad_alloc&) {
+    return fail({Failure::kMemory, std::string()});
   }
-  if (result != 0) {
-    history_.reset();
-    return result;
-  }
-  size_t all = 0;
-  for (const Entry& e : work->entries) all += EntryBytes(e, batch.steps);
-  work->budget = batchBytesGiven_ ? batchBytes_ : HistoryBatchBytes(all, batch.steps);
-  // The rest reads only the wave's own reader and writes only the wave's history folder: it is
-  // left for the next wave's turn or, for the last wave, to go on beside the export's other tables
-  // (Run).
-  historyWork_ = std::move(work);
   return 0;
 }
 
@@ -626,8 +629,34 @@ CsvExporter::FailureNote CsvExporter::WriteHistoryBatches() {
 }
 
 int CsvExporter::FinishHistories() {
-  const FailureNote note = WriteHistoryBatches();
+  if (!historyWork_) return 0;
+  FailureNote note;
+  std::vector<HistoryFile> refused;
+  if (OpenHistoryWork(note, refused) != 0) return Fail(note);
+  if (!refused.empty() && WriteReferenceHistories(refused) != 0) {
+    history_.reset();
+    waveValues_ = std::move(historyWork_->batch.values);
+    historyWork_.reset();
+    return -1;
+  }
+  note = WriteHistoryBatches();
   return note.failure == Failure::kNone ? 0 : Fail(note);
+}
+
+CsvExporter::FailureNote CsvExporter::WriteLastHistories() {
+  if (!historyWork_) return FailureNote();
+  FailureNote note;
+  std::unique_ptr<HistoryWork, HistoryWorkDelete> refused(new HistoryWork);
+  if (OpenHistoryWork(note, refused->files) != 0) return note;
+  if (!refused->files.empty()) refusedWork_ = std::move(refused);
+  return WriteHistoryBatches();
+}
+
+int CsvExporter::WriteRefusedHistories() {
+  if (!refusedWork_) return 0;
+  const int result = WriteReferenceHistories(refusedWork_->files);
+  refusedWork_.reset();
+  return result;
 }
 
 size_t CsvExporter::HistoryBatchBytes(size_t values, size_t steps) const {
@@ -760,15 +789,18 @@ int CsvExporter::ReadBatch(HistoryBatch& batch, FailureNote& note) {
   const auto by_record = [](const Read& x, const Read& y) { return x.record < y.record; };
   std::sort(reals.begin(), reals.end(), by_record);
   std::sort(shorts.begin(), shorts.end(), by_record);
-  // The steps in stretches, a few for each thread, each thread taking the next one left: it reads
-  // the stretch's pieces into its own memory and writes the stretch's values.
-  const size_t stretch = threads > 1 ? std::max<size_t>(1, (steps + 4 * threads - 1) / (4 * threads)) : steps;
+  // The steps in stretches, a few for each thread (and for a thread that may be lent to the batch),
+  // each thread taking the next one left: it reads the stretch's pieces into its own memory and
+  // writes the stretch's values.
+  const size_t takers = threads + (lending_ ? 1 : 0);
+  const size_t stretch = takers > 1 ? std::max<size_t>(1, (steps + 4 * takers - 1) / (4 * takers)) : steps;
   const size_t stretches = (steps + stretch - 1) / std::max<size_t>(stretch, 1);
   // A piece takes the most room in the longest stretch; the tables' rows (WriteBatchFiles) take
   // the same slices after it.
-  threadMemory_.Reserve(threads, std::max({pieces_of(core::UNIT_HISTORY_REAL, 4, reals, stretch).piece_bytes,
-                                           pieces_of(core::UNIT_HISTORY_SHORT, 2, shorts, stretch).piece_bytes,
-                                           most_text}));
+  // A thread lent to the batch (Workers::Lend) takes a slice after the threads'.
+  threadMemory_.Reserve(takers, std::max({pieces_of(core::UNIT_HISTORY_REAL, 4, reals, stretch).piece_bytes,
+                                          pieces_of(core::UNIT_HISTORY_SHORT, 2, shorts, stretch).piece_bytes,
+                                          most_text}));
   try {
     workers_.Run(stretches, threads, [&](size_t item, size_t worker) {
       const size_t from = item * stretch, to = std::min(steps, from + stretch);
@@ -841,7 +873,7 @@ int CsvExporter::WriteBatchFiles(const HistoryBatch& batch, FailureNote& note) {
   const size_t threads = HistoryThreads(values);
   size_t most = 0;
   for (const Entry& e : batch.entries) most = std::max(most, FileTextBytes(batch, e));
-  threadMemory_.Reserve(threads, most);
+  threadMemory_.Reserve(threads + (lending_ ? 1 : 0), most);  // and a lent thread's
   std::atomic<bool> failed{false};
   workers_.Run(batch.entries.size(), threads, [&](size_t item, size_t worker) {
     if (failed.load(std::memory_order_relaxed)) return;

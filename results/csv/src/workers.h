@@ -32,8 +32,24 @@ class Workers {
   // taken are left, and the first exception is thrown again here.
   void Run(size_t count, size_t workers, const Work& work);
 
+  // Lends the calling thread to the runs until Finish: it takes items of the run in hand and of
+  // each run after it beside the run's workers, as worker number `workers` of the run (the caller
+  // of Run keeps room for one worker more while a thread may be lent). Returns once Finish was
+  // called; at once when it was called before.
+  void Lend();
+  // No run after this one: a lent thread returns, and the threads end as soon as they are woken
+  // rather than at the destruction, which only joins them (a thread that ends while the caller
+  // goes on costs the caller nothing; one woken to end at the join costs it the wake-up). A run
+  // after it takes the caller's thread alone.
+  void Finish();
+
  private:
-  // A thread's loop: each run after `served` that it is one of the workers of.
+  // Under the lock: starts the next thread, to serve the run in hand (which counts it among its
+  // workers and waits for it); where none can be had, the run's workers without a thread are
+  // counted done.
+  void StartThread();
+  // A thread's loop: each run after `served` that it is one of the workers of. It first starts the
+  // next thread the run in hand lacks.
   void Serve(size_t worker, uint64_t served);
   void Take(size_t worker);
 
@@ -46,6 +62,7 @@ class Workers {
   size_t running_ = 0;  // of its threads, those not yet done with it
   uint64_t run_ = 0;    // the number of the run in hand
   bool end_ = false;
+  size_t lent_ = 0;  // threads waiting in Lend
   std::atomic<size_t> next_{0};
   std::exception_ptr error_;
 };

@@ -891,6 +891,42 @@ TEST(CsvExport, EveryTableIsSyncedBeforeTheSetIsPutInPlace) {
   EXPECT_GT(folder_synced, last_rename);
 }
 
+// A table handed over after the syncs were waited for once (the syncer then left to end on its
+// own) is still synced, once, before the set is put in place: the commit does not wait for a sync
+// no thread will make, nor put the table in place unsynced.
+TEST(CsvExport, ATableHandedOverAfterTheSyncsWereWaitedForIsSyncedBeforeTheCommit) {
+  Analysis a;
+  const std::string first = a.path("first.csv"), second = a.path("second.csv");
+  const auto ends_with = [](const std::string& path, const std::string& end) {
+    return path.size() >= end.size() && path.compare(path.size() - end.size(), end.size(), end) == 0;
+  };
+  tabbrel::SetFileCallHook(Record);
+  g_recorded.clear();
+  bool committed = false;
+  {
+    tabbrel::ExportFiles files;
+    ASSERT_TRUE(files.AddTable(first, "1\r\n", true));
+    files.Abandon();  // waits for the first table's sync
+    ASSERT_TRUE(files.AddTable(second, "2\r\n", true));
+    committed = files.Commit();
+  }
+  tabbrel::SetFileCallHook(nullptr);
+  ASSERT_TRUE(committed);
+  EXPECT_EQ(testsupport::ReadBytes(second), "2\r\n");
+  EXPECT_FALSE(plat::FileExists(first));
+  size_t synced = 0, synced_at = 0, listed = g_recorded.size();
+  for (size_t i = 0; i < g_recorded.size(); ++i) {
+    const auto& [call, path] = g_recorded[i];
+    if (call == tabbrel::FileCall::kSync && ends_with(path, "/second.csv")) {
+      ++synced;
+      synced_at = i;
+    }
+    if (call == tabbrel::FileCall::kRename && ends_with(path, "/commit") && listed == g_recorded.size()) listed = i;
+  }
+  EXPECT_EQ(synced, 1u);
+  EXPECT_LT(synced_at, listed);
+}
+
 // A history file that cannot be created stops the export, and none of its files takes its name.
 TEST(CsvExport, AHistoryFileThatCannotBeCreatedStopsTheExport) {
   testsupport::MessageRecorder recorder;
