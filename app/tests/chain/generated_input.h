@@ -137,6 +137,16 @@ inline const KeywordColumns kModelKeywords[] = {
     {"*BMSSDuct", 2},
     {"*BMSSDamp4", 2},
     {"*BMSSDamp5", 2},
+    {"*RockName", 3},
+    {"*RockStif", 3},
+    {"*RockRest", 3},
+    {"*RockStep", 3},
+    {"*RockDamp4", 3},
+    {"*RockDamp5", 3},
+    {"*RockType", 3},
+    {"*RockYild", 3},
+    {"*RockPlas", 3},
+    {"*RockDuct", 3},
     {"*MuSSRest", 2},
     {"*RestData", 3},
 };
@@ -353,6 +363,20 @@ inline void Input::Springs() {
     Add("*SwayYild", J({key, Reals(4)}));
     Add("*SwayPlas", J({key, Reals(3)}));
     Add("*SwayDuct", J({key, d == 1 ? "10" : (Alike() ? "1" : "11"), d == 1 ? R() : "0.000000"}));
+  }
+  // The rocking springs, the same way: a skeleton of their own on the bilinear skeleton.
+  for (int d = 1; d <= 2; ++d) {
+    const std::string key = plat::Format("%d,1,1", d);
+    Add("*RockName", key + ",ROCK-" + I());
+    Add("*RockStif", J({key, Reals(3)}));
+    Add("*RockRest", J({key, std::to_string(d + 3), R()}));
+    Add("*RockStep", J({key, d == 1 ? "1" : "-1"}));
+    Add("*RockDamp4", J({key, R(), R()}));
+    Add("*RockDamp5", J({key, R()}));
+    Add("*RockType", J({key, std::to_string(d == 1 ? 5 : 13), "1"}));
+    Add("*RockYild", J({key, Reals(4)}));
+    Add("*RockPlas", J({key, Reals(3)}));
+    Add("*RockDuct", J({key, d == 1 ? (Alike() ? "2" : "12") : "10", R()}));
   }
   const int springs = 4;
   Add("*MuSS", std::to_string(springs));

@@ -213,7 +213,7 @@ TEST(GeneratedInputs, GiveEveryFieldOfEveryKeywordAValue) {
   // The keywords the format library carries as read have no line format of its own: their
   // columns as the solvers read them.
   const std::map<std::string, size_t> carried = {
-      {"*SwayType", 5}, {"*SwayYild", 7}, {"*SwayPlas", 6}, {"*SwayDuct", 5}, {"*BMSSStif", 5}, {"*BMSSType", 4}, {"*BMSSYild", 6}, {"*BMSSPlas", 5}, {"*BMSSDuct", 4}, {"*BMSSDamp4", 4}, {"*BMSSDamp5", 3}, {"*BaseDamp6", 10}, {"*MuSSRest", 4}};
+      {"*SwayType", 5}, {"*SwayYild", 7}, {"*SwayPlas", 6}, {"*SwayDuct", 5}, {"*RockName", 4}, {"*RockStif", 6}, {"*RockRest", 5}, {"*RockStep", 4}, {"*RockDamp4", 5}, {"*RockDamp5", 4}, {"*RockType", 5}, {"*RockYild", 7}, {"*RockPlas", 6}, {"*RockDuct", 5}, {"*BMSSStif", 5}, {"*BMSSType", 4}, {"*BMSSYild", 6}, {"*BMSSPlas", 5}, {"*BMSSDuct", 4}, {"*BMSSDamp4", 4}, {"*BMSSDamp5", 3}, {"*BaseDamp6", 10}, {"*MuSSRest", 4}};
   std::map<std::string, std::vector<std::string>> lines;
   for (Codes codes : {Codes::kAsWritten, Codes::kReadAlike}) {
     const Input input(codes);
