@@ -1,14 +1,21 @@
 // A solver input of distinct values in every field of every keyword the model reads, taken in
 // through the main frame's menu as new data, saved with the editor window the import opens,
-// closed, opened again, saved and saved under another name: every line comes back as given.
-// The document's own trip through the same inputs is the chain tests'; here the windows the
-// commands open and the frame's save and close take part.
+// every editor window the trees offer opened and closed again, saved, closed, opened again,
+// saved and saved under another name: every line comes back as given. The document's own trip
+// through the same inputs is the chain tests'; here the windows and the frame's save and close
+// take part.
+#include <wx/treectrl.h>
+
 #include <filesystem>
 #include <string>
 
+#include "BuildingStructTree.h"
+#include "Lodric.h"
 #include "Velkora08Doc.h"
+#include "ViewKeyItems.h"
 #include "chain/generated_input.h"
 #include "frame_fixture.h"
+#include "frame_input.h"
 #include "platform/path.h"
 
 namespace frametest {
@@ -45,6 +52,35 @@ TEST_F(FrameTest, ASolverInputTakenInThroughTheMenuComesBackAsGiven) {
     check(data + "/" + name + ".mav", "the import");
     Choose(ID_FILE_SAVE);
     check(data + "/" + name + ".mav", "the save with the import's window open");
+    // Every window the trees offer, selected as a click selects it; none changes the data. Once:
+    // the windows are those of either input.
+    for (NavigationTreeSlot slot : {kTreeBuildingStructure, kTreeInputWaves, kTreeCalcConditions}) {
+      if (codes != generated::Codes::kAsWritten) break;
+      wxTreeCtrl* tree = TreeOf(Frame(), slot);
+      ASSERT_NE(tree, nullptr);
+      const RecordOfItem record = RecordsOf(tree);
+      std::vector<wxTreeItemId> items;
+      Walk(tree, tree->GetRootItem(), [&](const wxTreeItemId& id) {
+        CData2* r = record(id);
+        if (!r || GetCData2LongData(r, NODE_NODATA) == 1) return;
+        const ViewKey key = NodeViewKey(r, 1);
+        if (key.inView1No >= 0 && key.inView1No < static_cast<int>(app->Templates().size())) items.push_back(id);
+      });
+      EXPECT_FALSE(items.empty());
+      for (const wxTreeItemId& id : items) {
+        tree->UnselectAll();
+        tree->SelectItem(id);
+        Idle();
+      }
+    }
+    EXPECT_FALSE(Doc()->IsModified());
+    for (CChildFrame* window : Children()) {
+      window->Close();
+      Idle();
+    }
+    EXPECT_EQ(ui.Boxes(), std::vector<std::string>{});
+    Choose(ID_FILE_SAVE);
+    check(data + "/" + name + ".mav", "the save after every window was opened");
 
     Choose(ID_FILE_CLOSE);
     ASSERT_EQ(Doc(), nullptr);
