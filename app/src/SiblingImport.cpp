@@ -241,7 +241,8 @@ DocResult NewFromDamperonData(CImportHost& host) {
   if (!doc) return begun;
   ImportRecord record(CreateSiblingImportRecord());
   if (ReadSiblingDataFile(path, record.get()) != 1) return Abandon(host, doc, "");
-  if (const DocResult saved = doc->SaveDataAs(); !Done(saved))
+  // The chosen folder may be the source's own: its files are the import's, not another data set's.
+  if (const DocResult saved = doc->SaveDataAs(SourceOf(path).folder); !Done(saved))
     return Abandon(host, doc, "保存に失敗しました", saved);
   Source source = SourceOf(path);
   Remember(app, kProfileKeyDmrFolder, source.folder);
@@ -280,7 +281,8 @@ DocResult NewFromMavFile(CImportHost& host) {
   DocResult begun = DocResult::kDone;
   CVelkora08Doc* doc = BeginNewData(host, kMavChoice, path, begun);
   if (!doc) return begun;
-  if (const DocResult saved = doc->SaveDataAs(); !Done(saved))
+  // The chosen folder may be the source's own: its files are the import's, not another data set's.
+  if (const DocResult saved = doc->SaveDataAs(SourceOf(path).folder); !Done(saved))
     return Abandon(host, doc, "保存に失敗しました", saved);
   Source source = SourceOf(path);
   Remember(app, kProfileKeyMavFolder, source.folder);

@@ -453,7 +453,7 @@ DocResult CVelkora08Doc::SaveDataFile() {
   return DocResult::kDone;
 }
 
-DocResult CVelkora08Doc::SaveDataAs() {
+DocResult CVelkora08Doc::SaveDataAs(const std::string& takenFrom) {
   if (!app_ || !model_) return DocResult::kFailed;
   const std::string oldPath = pathName_;
   std::string oldFolder = GetDataFolder();
@@ -502,9 +502,15 @@ DocResult CVelkora08Doc::SaveDataAs() {
     keepOldLock();
     return DocResult::kFailed;
   }
+  auto same = [&](std::string other) {
+    while (other.size() > 1 && other.back() == '/') other.pop_back();
+    return !other.empty() && other == folder;
+  };
+  // An import into its source's own folder takes those files in itself.
+  const bool importedHere = same(takenFrom);
   // Without one of its own, another data set's solver input under the chosen name would lend the
   // new one its lines (its unit, the solvers' own keywords): the save writes it from the model.
-  if (!carried && newMav != oldMav && plat::FileExists(newMav) && !plat::RemoveFile(newMav)) {
+  if (!carried && !importedHere && newMav != oldMav && plat::FileExists(newMav) && !plat::RemoveFile(newMav)) {
     ReportFile(plat::FileError::kAccessDenied, newMav);
     keepOldLock();
     return DocResult::kFailed;
@@ -513,11 +519,7 @@ DocResult CVelkora08Doc::SaveDataAs() {
     // The wave files of the folder are the data set's: another data set's left there would be
     // taken for a wave this data set names but does not carry, the data folder being searched
     // first. The wave folders every data set draws on are never emptied.
-    auto same = [&](std::string other) {
-      while (other.size() > 1 && other.back() == '/') other.pop_back();
-      return !other.empty() && other == folder;
-    };
-    if (!app_ || (!same(app_->GetWaveFolder()) && !same(app_->GetDefaultWaveFolder()))) {
+    if (!importedHere && (!app_ || (!same(app_->GetWaveFolder()) && !same(app_->GetDefaultWaveFolder())))) {
       for (const std::string& entry : plat::ListDirectory(folder)) {
         const std::string path = plat::JoinPath(folder, entry);
         if (plat::HasExtensionNoCase(entry, ".vkwv") && !plat::DirectoryExists(path) && !plat::RemoveFile(path)) {

@@ -409,6 +409,27 @@ TEST_F(ImportTest, NewDataFromASolverInputFindsItsWaves) {
   EXPECT_EQ(Boxes(), std::vector<std::string>{});
 }
 
+// A solver input taken in as new data in its own folder: the wave files beside it are the new data
+// set's, not another data set's that the save would clear away.
+TEST_F(ImportTest, NewDataFromASolverInputInItsOwnFolderKeepsItsWaves) {
+  plat::CreateDirectories(dir.file("mavsrc"));
+  WriteBytes(dir.file("mavsrc/waves.mav"),
+             MavText(2) + "*Wave\r\n1\r\n*Grop\r\n1\r\n*Case\r\n1,1,1\r\n"
+                          "*WaveData\r\n1,1,ELCENTRO,3,0.0,0.0,0.0,1.0,20.0\r\n*WaveTime\r\n1,0.0,8.0,0.01,1,0.0,8.0,0.02\r\n"
+                          "*CaseWave\r\n1,1,1\r\n");
+  WriteBytes(dir.file("mavsrc/ELCENTRO.vkwv"), doctest::WaveFileBytes());
+  app.chosenFolder = dir.file("mavsrc");
+  ui.open_choices.push_back(dir.file("mavsrc/waves.mav"));
+  (void)NewFromMavFile(host);
+  ASSERT_TRUE(host.doc);
+  EXPECT_EQ(Boxes(), std::vector<std::string>{});
+  EXPECT_EQ(host.doc->GetPathName(), dir.file("mavsrc/bldg.vkpd"));
+  EXPECT_EQ(ReadBytes(dir.file("mavsrc/ELCENTRO.vkwv")), doctest::WaveFileBytes());
+  const std::string out = dir.file("solverwaves");
+  plat::CreateDirectories(out);
+  EXPECT_TRUE(Done(host.doc->WriteAnalysisWaveFiles(out))) << host.doc->GetWaveFileProblem();
+}
+
 // The engineer presses Cancel in the wait box while a large solver input is read: the import
 // stops, the new data goes again without a question or a message, and nothing stays busy.
 TEST_F(ImportTest, CancelInTheWaitBoxStopsALargeImportCleanly) {
