@@ -241,7 +241,8 @@ DocResult NewFromDamperonData(CImportHost& host) {
   if (!doc) return begun;
   ImportRecord record(CreateSiblingImportRecord());
   if (ReadSiblingDataFile(path, record.get()) != 1) return Abandon(host, doc, "");
-  if (const DocResult saved = doc->SaveDataAs(); !Done(saved))
+  // The chosen folder may be the source's own: its files are the import's, not another data set's.
+  if (const DocResult saved = doc->SaveDataAs(SourceOf(path).folder); !Done(saved))
     return Abandon(host, doc, "保存に失敗しました", saved);
   Source source = SourceOf(path);
   Remember(app, kProfileKeyDmrFolder, source.folder);
@@ -280,13 +281,29 @@ DocResult NewFromMavFile(CImportHost& host) {
   DocResult begun = DocResult::kDone;
   CVelkora08Doc* doc = BeginNewData(host, kMavChoice, path, begun);
   if (!doc) return begun;
-  if (const DocResult saved = doc->SaveDataAs(); !Done(saved))
+  // The chosen file may be the very solver input the save writes from the still empty model: a
+  // copy of it is kept aside until it is taken in.
+  struct Aside {
+    std::string path;
+    ~Aside() {
+      if (!path.empty()) (void)plat::RemoveFile(path);
+    }
+  } aside;
+  if (app) {
+    plat::CopyFailure failure;
+    const std::string copy = plat::JoinPath(app->GetScratchFolder(), "import-source.mav");
+    if (plat::CopyFileWhole(path, copy, &failure)) aside.path = copy;
+  }
+  // The chosen folder may be the source's own: its files are the import's, not another data set's.
+  if (const DocResult saved = doc->SaveDataAs(SourceOf(path).folder); !Done(saved))
     return Abandon(host, doc, "保存に失敗しました", saved);
   Source source = SourceOf(path);
   Remember(app, kProfileKeyMavFolder, source.folder);
 
   std::string folder = doc->GetDataFolder();
-  if (!CopySolverInput(doc, path, plat::JoinPath(folder, doc->GetDataName() + ".mav"))) return Abandon(host, doc, "");
+  const std::string target = plat::JoinPath(folder, doc->GetDataName() + ".mav");
+  if (!CopySolverInput(doc, target == path && !aside.path.empty() ? aside.path : path, target))
+    return Abandon(host, doc, "");
   // The wave files beside the solver input go with it.
   for (const plat::FoundFile& wave : plat::FindFiles(plat::JoinPath(source.folder, "*.vkwv")))
     if (!wave.is_folder && !CopyWhole(wave.path, plat::JoinPath(folder, wave.name))) return Abandon(host, doc, "");

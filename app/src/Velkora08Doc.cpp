@@ -453,7 +453,7 @@ DocResult CVelkora08Doc::SaveDataFile() {
   return DocResult::kDone;
 }
 
-DocResult CVelkora08Doc::SaveDataAs() {
+DocResult CVelkora08Doc::SaveDataAs(const std::string& takenFrom) {
   if (!app_ || !model_) return DocResult::kFailed;
   const std::string oldPath = pathName_;
   std::string oldFolder = GetDataFolder();
@@ -497,11 +497,38 @@ DocResult CVelkora08Doc::SaveDataAs() {
   // ("*Unit", the solvers' own keywords): the new one starts from it.
   const std::string oldMav = oldPath.empty() ? std::string() : plat::JoinPath(oldFolder, GetDataName() + ".mav");
   const std::string newMav = plat::JoinPath(folder, name + ".mav");
-  if (!oldMav.empty() && oldMav != newMav && plat::FileExists(oldMav) && !CopyWhole(oldMav, newMav)) {
+  const bool carried = !oldMav.empty() && oldMav != newMav && plat::FileExists(oldMav);
+  if (carried && !CopyWhole(oldMav, newMav)) {
+    keepOldLock();
+    return DocResult::kFailed;
+  }
+  auto same = [&](std::string other) {
+    while (other.size() > 1 && other.back() == '/') other.pop_back();
+    return !other.empty() && other == folder;
+  };
+  // An import into its source's own folder takes those files in itself.
+  const bool importedHere = same(takenFrom);
+  // Without one of its own, another data set's solver input under the chosen name would lend the
+  // new one its lines (its unit, the solvers' own keywords): the save writes it from the model.
+  if (!carried && !importedHere && newMav != oldMav && plat::FileExists(newMav) && !plat::RemoveFile(newMav)) {
+    ReportFile(plat::FileError::kAccessDenied, newMav);
     keepOldLock();
     return DocResult::kFailed;
   }
   if (folder != oldFolder) {
+    // The wave files of the folder are the data set's: another data set's left there would be
+    // taken for a wave this data set names but does not carry, the data folder being searched
+    // first. The wave folders every data set draws on are never emptied.
+    if (!importedHere && (!app_ || (!same(app_->GetWaveFolder()) && !same(app_->GetDefaultWaveFolder())))) {
+      for (const std::string& entry : plat::ListDirectory(folder)) {
+        const std::string path = plat::JoinPath(folder, entry);
+        if (plat::HasExtensionNoCase(entry, ".vkwv") && !plat::DirectoryExists(path) && !plat::RemoveFile(path)) {
+          ReportFile(plat::FileError::kAccessDenied, path);
+          keepOldLock();
+          return DocResult::kFailed;
+        }
+      }
+    }
     for (const std::string& entry : plat::ListDirectory(oldFolder)) {
       const std::string from = plat::JoinPath(oldFolder, entry);
       if ((plat::HasExtensionNoCase(entry, ".vkwv") || plat::HasExtensionNoCase(entry, ".mavorg")) &&

@@ -61,8 +61,10 @@ class CVelkora08Doc {
   DocResult SaveDataFile();
   // Saves under a folder and name the engineer chooses, taking the data folder's solver input,
   // wave files, original solver inputs and case folders along (kCancelled when the chooser was
-  // cancelled). When any of it fails the data set stays where it was, modified.
-  DocResult SaveDataAs();
+  // cancelled). When any of it fails the data set stays where it was, modified. The wave files and
+  // solver input of another data set in the chosen folder go first, unless it is `takenFrom`, the
+  // folder of files an import takes in after this save.
+  DocResult SaveDataAs(const std::string& takenFrom = {});
   // Asks before modified data goes: kDone to go on (nothing to save, saved, or not to be saved),
   // kCancelled when the engineer kept the data, kFailed when the save did not succeed.
   DocResult QuerySaveModified();

@@ -540,6 +540,108 @@ TEST_F(DocTest, SaveAsIntoAnotherDataSetsFolderKeepsNoneOfItsCaseFilesOrResults)
   for (const auto& [name, bytes] : before) EXPECT_EQ(ReadBytes(dir.file("other/N/" + name)), bytes) << name;
 }
 
+// Saved under a folder that holds another data set, the data set's waves are those it carries: a
+// wave of the other's is never taken for one it names without a file. The folders of the common
+// and the standard waves keep theirs.
+TEST_F(DocTest, SaveAsIntoAnotherDataSetsFolderTakesNoneOfItsWaves) {
+  ASSERT_FALSE(WaveFileBytes().empty());
+  app.chooserResult = 1;
+  app.chosenName = "bldg";
+  struct Case {
+    const char* what;
+    std::string folder;  // chosen
+    bool othersStay;
+  } cases[] = {
+      {"another data set's folder", dir.file("other"), false},
+      {"the common waves' folder", app.waves, true},
+      {"the standard waves' folder", app.standardWaves, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto doc = NewDoc();
+    // A case naming EQ, of which the data set has no file (as data made from a solver input), and
+    // a wave of its own.
+    SetWave(doc->GetModel(), 0, 0, 1, "EQ", "", 0);
+    SetWave(doc->GetModel(), 0, 0, 2, "OWN", "OWN.vkwv", 0);
+    plat::RemoveTree(dir.file("data"));
+    plat::CreateDirectories(dir.file("data"));
+    doc->SetPathName(DataPath());
+    ASSERT_EQ(doc->SaveDataFile(), DocResult::kDone);
+    WriteBytes(dir.file("data/OWN.vkwv"), WaveFileBytes());
+    plat::CreateDirectories(c.folder);
+    // The other's: a wave the data set names, and two under its own wave's name.
+    WriteBytes(c.folder + "/EQ.vkwv", WaveFileBytes());
+    WriteBytes(c.folder + "/own.VKWV", "the other's");
+    WriteBytes(c.folder + "/OWN.vkwv", "the other's");
+    WriteBytes(c.folder + "/other.vkpd", "the other's project");
+
+    app.chosenFolder = c.folder;
+    ASSERT_EQ(doc->SaveDataAs(), DocResult::kDone);
+    EXPECT_EQ(ReadBytes(c.folder + "/OWN.vkwv"), WaveFileBytes());
+    EXPECT_EQ(plat::FileExists(c.folder + "/EQ.vkwv"), c.othersStay);
+    EXPECT_EQ(plat::FileExists(c.folder + "/own.VKWV"), c.othersStay);
+    EXPECT_TRUE(plat::FileExists(c.folder + "/other.vkpd"));
+    if (!c.othersStay) {
+      // The run's wave records: EQ is missing, said so, never the other's.
+      plat::CreateDirectories(dir.file("out"));
+      EXPECT_EQ(doc->WriteAnalysisWaveFiles(dir.file("out")), DocResult::kFailed);
+      EXPECT_EQ(doc->GetWaveFileProblem().rfind("地震波ファイルが存在しません。", 0), 0u) << doc->GetWaveFileProblem();
+    }
+    for (const char* wave : {"EQ.vkwv", "own.VKWV", "OWN.vkwv"}) plat::RemoveFile(c.folder + "/" + wave);
+  }
+}
+
+// Saved under the name of another data set in its folder, the data set's solver input is its
+// own: never the other's lines (its unit, the solvers' own keywords) under the model's.
+TEST_F(DocTest, SaveAsUnderAnotherDataSetsNameWritesNoneOfItsSolverInput) {
+  app.chooserResult = 1;
+  app.chosenName = "bldg";
+  const std::string others = "*Unit\r\n1\r\n*Zzzz\r\n7,8,9\r\n";
+  // What the data set's save writes into a folder of its own.
+  std::string fresh;
+  {
+    auto doc = NewDoc();
+    plat::CreateDirectories(dir.file("clean"));
+    app.chosenFolder = dir.file("clean");
+    ASSERT_EQ(doc->SaveDataAs(), DocResult::kDone);
+    fresh = ReadBytes(dir.file("clean/bldg.mav"));
+    ASSERT_EQ(fresh.find("*Zzzz"), std::string::npos);
+  }
+  struct Case {
+    const char* what;
+    bool savedBefore;  // in data/bldg, else new data
+    std::string own;   // lines of its own solver input, none when it has none on the disk
+  } cases[] = {
+      {"new data", false, ""},
+      {"data whose solver input is gone", true, ""},
+      {"data with a solver input of its own", true, "*Yyyy\r\n1,2\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    plat::RemoveTree(dir.file("other"));
+    plat::CreateDirectories(dir.file("other"));
+    WriteBytes(dir.file("other/bldg.mav"), fresh + others);
+    auto doc = NewDoc();
+    if (c.savedBefore) {
+      doc->SetPathName(DataPath("mine"));
+      ASSERT_EQ(doc->SaveDataFile(), DocResult::kDone);
+      if (c.own.empty())
+        plat::RemoveFile(dir.file("data/mine.mav"));
+      else
+        WriteBytes(dir.file("data/mine.mav"), ReadBytes(dir.file("data/mine.mav")) + c.own);
+    }
+    app.chosenFolder = dir.file("other");
+    ASSERT_EQ(doc->SaveDataAs(), DocResult::kDone);
+    const std::string written = ReadBytes(dir.file("other/bldg.mav"));
+    if (c.own.empty()) {
+      EXPECT_EQ(written, fresh);
+    } else {
+      EXPECT_NE(written.find(c.own), std::string::npos) << written;
+      EXPECT_EQ(written.find("*Zzzz"), std::string::npos) << written;
+    }
+  }
+}
+
 // Fills a folder's disk but for about `leave` bytes (a mounted small disk only).
 void FillDisk(const testsupport::SmallDisk& disk, const std::string& folder, uint64_t leave) {
   if (!disk.Mounted()) return;

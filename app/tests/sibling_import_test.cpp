@@ -409,6 +409,39 @@ TEST_F(ImportTest, NewDataFromASolverInputFindsItsWaves) {
   EXPECT_EQ(Boxes(), std::vector<std::string>{});
 }
 
+// A solver input taken in as new data in its own folder, under another name or its own: the wave
+// files beside it are the new data set's, not another data set's that the save would clear away,
+// and the solver input the save first writes from the empty model never takes the place of the
+// one taken in.
+TEST_F(ImportTest, NewDataFromASolverInputInItsOwnFolderKeepsItsFiles) {
+  const std::string text = MavText(2) + "*Wave\r\n1\r\n*Grop\r\n1\r\n*Case\r\n1,1,1\r\n"
+                                        "*WaveData\r\n1,1,ELCENTRO,3,0.0,0.0,0.0,1.0,20.0\r\n"
+                                        "*WaveTime\r\n1,0.0,8.0,0.01,1,0.0,8.0,0.02\r\n*CaseWave\r\n1,1,1\r\n";
+  for (const char* name : {"bldg", "waves"}) {
+    SCOPED_TRACE(name);
+    plat::RemoveTree(dir.file("mavsrc"));
+    plat::CreateDirectories(dir.file("mavsrc"));
+    WriteBytes(dir.file("mavsrc/waves.mav"), text);
+    WriteBytes(dir.file("mavsrc/ELCENTRO.vkwv"), doctest::WaveFileBytes());
+    app.chosenFolder = dir.file("mavsrc");
+    app.chosenName = name;
+    host.doc.reset();
+    ui.open_choices.push_back(dir.file("mavsrc/waves.mav"));
+    (void)NewFromMavFile(host);
+    ASSERT_TRUE(host.doc);
+    EXPECT_EQ(Boxes(), std::vector<std::string>{});
+    EXPECT_EQ(host.doc->GetPathName(), dir.file("mavsrc/" + std::string(name) + ".vkpd"));
+    EXPECT_EQ(Floors(host.doc->GetModel()), 2);
+    EXPECT_EQ(GetVK08WaveGroupDataNum(host.doc->GetModel()), 1);
+    EXPECT_EQ(ReadBytes(dir.file("mavsrc/waves.mavorg")), text);
+    EXPECT_EQ(ReadBytes(dir.file("mavsrc/ELCENTRO.vkwv")), doctest::WaveFileBytes());
+    const std::string out = dir.file("solverwaves");
+    plat::CreateDirectories(out);
+    EXPECT_TRUE(Done(host.doc->WriteAnalysisWaveFiles(out))) << host.doc->GetWaveFileProblem();
+  }
+  EXPECT_TRUE(plat::ListDirectory(app.scratch).empty());
+}
+
 // The engineer presses Cancel in the wait box while a large solver input is read: the import
 // stops, the new data goes again without a question or a message, and nothing stays busy.
 TEST_F(ImportTest, CancelInTheWaitBoxStopsALargeImportCleanly) {

@@ -332,12 +332,19 @@ void CWaveCase2View::SubmitChange() {
     SetCData2LongData(record, 10 * d + 3, GetCData2LongData(row, 3));
     for (int k = 0; k < 6; ++k) SetCData2DoubleData(record, 10 * d + 1 + k, GetCData2DoubleData(row, k));
   }
+  // An edit that still shows the case's value as the form writes it is no input: a value of more
+  // decimals than the form shows (read from a solver input) stays whole.
+  auto shown = [record](wxTextCtrl* edit, int item) {
+    const std::string text = FromWx(edit->GetValue());
+    const double kept = GetCData2DoubleData(record, item);
+    return plat::AtoF(text) != kept && text == FormatTrimmed(kept) ? kept : plat::AtoF(text);
+  };
   SetCData2LongData(record, 0, timeDirect_->GetValue() ? 1 : 0);
   // Without the direct time the field only shows the waves' longest duration: it is no input.
-  if (timeDirect_->GetValue()) SetCData2DoubleData(record, 0, plat::AtoF(FromWx(time_->GetValue())));
-  SetCData2DoubleData(record, 1, plat::AtoF(FromWx(step_->GetValue())));
+  if (timeDirect_->GetValue()) SetCData2DoubleData(record, 0, shown(time_, 0));
+  SetCData2DoubleData(record, 1, shown(step_, 1));
   SetCData2LongData(record, 1, historyNone_->GetValue() ? 1 : 0);
-  SetCData2DoubleData(record, 2, plat::AtoF(FromWx(interval_->GetValue())));
+  SetCData2DoubleData(record, 2, shown(interval_, 2));
   RefillFlag = 1;
   CVelkora08Doc* doc = GetDocument();
   if (doc == nullptr || doc->GetModel() == nullptr) return;

@@ -577,7 +577,8 @@ void ReadWaves(CVK08Data& model, CPallixMavData* mav, MavReadLog& log) {
         SetD(target, kCaseTimeDoubles + 2, D(time, 4));
         SetL(target, kCaseTimeSwitchLong, L(time, 1));
         SetL(target, kCaseTimeSignLong, L(time, 0) < 0 ? -1 : 1);
-        SetL(target, kCaseTimeGivenLong, 1);
+        SetD(target, kCaseTimeGivenEndDouble, D(time, 1));
+        SetL(target, kCaseTimeGivenLong, kCaseTimeGivenWithEnd);
       }
     }
     if (const int name = caseName(g, c); name >= 0) SetStr(target, 0, GetStr(LineAt(caseNames, name), 1));

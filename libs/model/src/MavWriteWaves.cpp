@@ -77,6 +77,12 @@ int WriteWaves(CVK08Data& model, CPallixMavData* mav) {
             fourth = D(r, kCaseTimeDoubles + 1);
             fifth = D(r, kCaseTimeDoubles + 2);
             if (L(r, 0) == 0 && D(r, 0) == 0.0) a = 0.0;
+            // A window that ran to the end the line gave runs to the case's end, once that is
+            // typed anew or taken from the waves: its own end would cut the histories short.
+            const double givenEnd = D(r, kCaseTimeGivenEndDouble);
+            if (L(r, kCaseTimeGivenLong) == kCaseTimeGivenWithEnd && givenEnd > 0.0 && fifth >= givenEnd &&
+                a != givenEnd)
+              fifth = a;
             if ((L(r, kCaseTimeSwitchLong) == 1 ? 0 : 1) == L(r, 1)) on = L(r, kCaseTimeSwitchLong);
             if (L(r, kCaseTimeSignLong) < 0) number = -w;
           }

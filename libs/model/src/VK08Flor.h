@@ -55,7 +55,7 @@ class CVK08Kiso : public CVK08Flor {
 //   still the case's; long 10d+7 is 1 then;
 // - doubles 3 to 5 the start time and the fourth and fifth time values of "*WaveTime" (columns
 //   2, 6 and 7), long 3 its switch column and long 4 its sign (-1 for a negative wave number), as
-//   given; long 2 is 1 then.
+//   given; long 2 is 1 then, 2 when double 6 holds the end time the line gave (column 3).
 // - doubles 41 to 43 (40 + d): the duration a wave file gave a direction whose solver input line
 //   gave 0, the record's whole length to the solvers; 0 otherwise.
 constexpr int kCaseWaveValuesDouble = 7;       // + 10d
@@ -64,6 +64,8 @@ constexpr int kCaseWaveGivenLong = 7;          // + 10d
 constexpr int kCaseWaveKindLong = 8;           // + 10d
 constexpr int kCaseTimeDoubles = 3;
 constexpr int kCaseTimeGivenLong = 2;
+constexpr int kCaseTimeGivenWithEnd = 2;  // the value of long 2 with the end kept
+constexpr int kCaseTimeGivenEndDouble = 6;
 constexpr int kCaseTimeSwitchLong = 3;
 constexpr int kCaseTimeSignLong = 4;
 

@@ -1293,6 +1293,46 @@ TEST(ReadMav, WavesRoundTrip) {
   EXPECT_EQ(Str(GetVK08WaveCaseDataItem(t.read.get(), before + 1, 0), 3), "HACHI");
 }
 
+// A case read from a solver input whose analysis end is then typed anew, or taken from its waves:
+// an output window that ran to the end the line gave runs to the new end, as a case made in the
+// program writes it; a window of its own, and a case left as read, keep theirs.
+TEST(ReadMav, AnOutputWindowToTheGivenEndFollowsTheCasesNewEnd) {
+  struct Case {
+    const char* what;
+    const char* time;  // the "*WaveTime" line read
+    int mode;          // then the case's analysis time mode: 0 the longest wave, 1 typed; -1 as read
+    double typed;
+    const char* written;
+  } cases[] = {
+      {"as read", "1,0.0,30.0,0.01,1,0.0,30.0,0.02", -1, 0, "1,0.000000,30.000000,0.010000,1,0.000000,30.000000,0.020000"},
+      {"typed longer", "1,0.0,30.0,0.01,1,0.0,30.0,0.02", 1, 45.5,
+       "1,0.000000,45.500000,0.010000,1,0.000000,45.500000,0.020000"},
+      {"typed shorter", "1,0.0,30.0,0.01,1,0.0,30.0,0.02", 1, 12.0,
+       "1,0.000000,12.000000,0.010000,1,0.000000,12.000000,0.020000"},
+      {"the longest wave", "1,0.0,30.0,0.01,1,0.0,30.0,0.02", 0, 0,
+       "1,0.000000,60.000000,0.010000,1,0.000000,60.000000,0.020000"},
+      {"a window past the end", "1,0.0,30.0,0.01,1,0.0,99.0,0.02", 1, 45.5,
+       "1,0.000000,45.500000,0.010000,1,0.000000,45.500000,0.020000"},
+      {"a window of its own", "1,0.0,30.0,0.01,1,5.0,20.0,0.02", 1, 45.5,
+       "1,0.000000,45.500000,0.010000,1,5.000000,20.000000,0.020000"},
+      {"the wave's own end", "1,0.0,0.0,0.01,1,0.0,0.0,0.02", 1, 45.5,
+       "1,0.000000,45.500000,0.010000,1,0.000000,0.000000,0.020000"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Model m = Full();
+    Read r(m.get(), std::string("*Grop\n1\n*Case\n1,1,1\n*CaseWave\n1,1,1\n*WaveData\n1,1,EL,3,0,0,0,1.5,60\n*WaveTime\n") +
+                        c.time + "\n");
+    CData2* cs = GetVK08WaveCaseDataItem(m.get(), GetVK08WaveGroupDataNum(m.get()) - 1, 0);
+    ASSERT_NE(cs, nullptr);
+    if (c.mode >= 0) SetCData2LongData(cs, 0, c.mode);
+    if (c.mode == 1) SetCData2DoubleData(cs, 0, c.typed);
+    ScratchDir out;
+    ASSERT_EQ(WriteVK08MavFile(m.get(), out.file("w.mav").c_str(), 0), 1);
+    EXPECT_EQ(ReadMav(out.file("w.mav")).Of("*WaveTime"), std::vector<std::string>{c.written});
+  }
+}
+
 // ---- restoring-force data ----
 
 void AddDevice(CVK08Data* m, int no, int l0, int l1, int code) {
