@@ -1,0 +1,391 @@
+// Undo and redo through the main frame, over edits of every part of the model as the engineer makes
+// them: cells typed, rows inserted and deleted, counts and the unit changed on the basic-data form,
+// wave groups and conditions. A sequence of edits drawn from a seed is made; each is undone to the
+// start and redone to the end. After every step the model's body and the solver input it writes
+// must be the bytes recorded when the model was last in that state (the time stamps of the body
+// aside), and the project file saved after undoing everything must be the one saved before the
+// edits.
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/grid.h>
+#include <wx/radiobut.h>
+#include <wx/textctrl.h>
+
+#include <algorithm>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "Base1View.h"
+#include "Lodric.h"
+#include "Morrant.h"
+#include "UndoRedoDoc.h"
+#include "Velkora08Doc.h"
+#include "frame_fixture.h"
+#include "frame_input.h"
+#include "guitest.h"
+#include "new_data_fixture.h"
+#include "platform/file.h"
+#include "platform/path.h"
+#include "platform/textfile.h"
+#include "platform/ui/wxtext.h"
+
+namespace frametest {
+namespace {
+
+// The time stamps the body carries (made, read, saved) change with every read and write: each
+// "yymmdd_hhmmss" is blanked.
+std::string WithoutStamps(std::string bytes) {
+  auto digits = [&](size_t at, size_t n) {
+    for (size_t i = at; i < at + n; ++i)
+      if (bytes[i] < '0' || bytes[i] > '9') return false;
+    return true;
+  };
+  for (size_t i = 0; i + 13 <= bytes.size(); ++i)
+    if (bytes[i + 6] == '_' && digits(i, 6) && digits(i + 7, 6)) bytes.replace(i, 13, "######_######");
+  // The project file's "yyyy/mm/dd hh:mm:ss.fff" of the solver input.
+  for (size_t i = 0; i + 23 <= bytes.size(); ++i)
+    if (bytes[i + 4] == '/' && bytes[i + 7] == '/' && bytes[i + 10] == ' ' && bytes[i + 13] == ':' &&
+        bytes[i + 16] == ':' && bytes[i + 19] == '.' && digits(i, 4) && digits(i + 20, 3))
+      bytes.replace(i, 23, "####/##/## ##:##:##.###");
+  return bytes;
+}
+
+// Where two byte strings part, for a message.
+std::string FirstDifference(const std::string& a, const std::string& b) {
+  size_t at = 0;
+  while (at < a.size() && at < b.size() && a[at] == b[at]) ++at;
+  if (at == a.size() && at == b.size()) return "equal";
+  auto around = [&](const std::string& s) {
+    std::string shown;
+    for (size_t i = at > 16 ? at - 16 : 0; i < std::min(s.size(), at + 48); ++i)
+      shown += (s[i] >= 0x20 && s[i] < 0x7F) ? s[i] : '.';
+    return shown;
+  };
+  return plat::Format("sizes %zu and %zu, first difference at %zu:\n  [%s]\n  [%s]", a.size(), b.size(), at,
+                      around(a).c_str(), around(b).c_str());
+}
+
+// One state of the data: the model's body and the solver input it writes.
+struct State {
+  std::string body, input;
+  bool operator==(const State& other) const { return body == other.body && input == other.input; }
+};
+
+class UndoWalkTest : public NewDataFrameTest, public ::testing::WithParamInterface<unsigned> {
+ protected:
+  std::string Text(wxGrid* grid, int row, int col) const { return plat::ui::FromWx(grid->GetCellValue(row, col)); }
+  static wxPoint RowPoint(wxGrid* grid, int row) {
+    const wxRect cell = grid->CellToRect(row, 0);
+    return grid->GetGridWindow()->GetPosition() +
+           grid->CalcScrolledPosition(cell.GetPosition() + wxPoint(cell.width / 2, cell.height / 2));
+  }
+  // Chooses entry `entry` of a grid's row menu (0 insert, 1 append, 2 delete) on `row`.
+  void RowMenu(wxGrid* grid, int row, int entry) {
+    grid->MakeCellVisible(row, 0);
+    Idle();
+    const PopupSeen seen = PopUpAndChoose(grid, RowPoint(grid, row), entry);
+    ASSERT_TRUE(seen.opened);
+    Idle();
+  }
+
+  // The model as it stands, without saving (a save refreshes the views, which would hide a view
+  // that writes back what it holds).
+  State Now() {
+    State state;
+    const std::string body = dir.file("body.bin"), input = dir.file("input.mav");
+    plat::RemoveFile(body);
+    plat::RemoveFile(input);
+    CDataFile* file = CreateCDataFile();
+    EXPECT_TRUE(OpenCDataFile(file, body.c_str(), plat::kModeCreate | plat::kModeWrite));
+    EXPECT_EQ(SerializeVK08Data(Doc()->GetModel(), file, 0), 1);
+    CloseCDataFile(file);
+    DeleteCDataFile(file);
+    state.body = WithoutStamps(testsupport::ReadBytes(body));
+    WriteVK08MavFile(Doc()->GetModel(), input.c_str(), 1);
+    state.input = testsupport::ReadBytes(input);
+    return state;
+  }
+  // The project file and the solver input saved through the menu.
+  State Saved() {
+    Choose(ID_FILE_SAVE);
+    const std::string folder = Doc()->GetDataFolder(), name = Doc()->GetDataName();
+    return {WithoutStamps(testsupport::ReadBytes(Doc()->GetPathName())),
+            testsupport::ReadBytes(plat::JoinPath(folder, name + ".mav"))};
+  }
+  int Position() { return Doc()->GetUndoStore()->GetPosition(); }
+
+  // A value of its own for every cell typed.
+  std::string Next(double base) { return plat::Format("%.6g", base + 0.125 * ++typed_); }
+
+  wxGrid* Structure(const std::string& pos) { return OpenGrid(kTreeBuildingStructure, pos); }
+  wxWindow* BasicForm() {
+    if (!ClickItem(Frame(), kTreeBuildingStructure, "0,0")) return nullptr;
+    Idle();
+    return Frame()->GetActiveEditor() ? Frame()->GetActiveEditor()->Window() : nullptr;
+  }
+  int Count(int id) { return plat::AtoI(plat::ui::FromWx(Edit(id)->GetValue())); }
+
+  int typed_ = 0;
+};
+
+struct EditStep {
+  const char* name;
+  std::function<void(std::mt19937&)> make;
+};
+
+TEST_P(UndoWalkTest, EveryEditUndoneAndRedoneGivesBackTheBytesOfItsState) {
+  ASSERT_NO_FATAL_FAILURE(OpenNewData());
+  CVK08Data* model = Doc()->GetModel();
+  TypeInto(Edit(IDC_BASE_STORIES), "3");
+  TypeInto(Edit(IDC_BASE_FRAMES_X), "2");
+  TypeInto(Edit(IDC_BASE_FRAMES_Y), "1");
+  Idle();
+  ASSERT_EQ(GetVK08FlorDataNum(model), 3);
+  ASSERT_EQ(GetVK08FramDataNum(model, 1), 2);
+  const std::string data = dir.file("data/Walk");
+  ASSERT_NO_FATAL_FAILURE(SaveAs(data, "Walk"));
+  // Values of their own in the tables the edits reach.
+  wxGrid* floors = Structure("0,2,0");
+  ASSERT_NE(floors, nullptr);
+  for (int row = 0; row < 3; ++row) {
+    EnterCell(floors, row, 0, plat::Format("F%d", 3 - row));
+    EnterCell(floors, row, 1, Next(300.0 * (3 - row)));
+    EnterCell(floors, row, 3, Next(900));
+    EnterCell(floors, row, 4, Next(950));
+  }
+  for (int f = 0; f < 2; ++f) {
+    ASSERT_TRUE(ClickItem(Frame(), kTreeBuildingStructure, "0,3"));
+    wxGrid* elements = Structure(plat::Format("0,3,%d,0", f));
+    ASSERT_NE(elements, nullptr);
+    for (int row = 0; row < elements->GetNumberRows(); ++row) EnterCell(elements, row, 5, Next(400));
+  }
+
+  const State start = Saved(), startNow = Now();
+
+  // The edits, each as the engineer makes it.
+  const std::vector<EditStep> edits = {
+      {"floor cell",
+       [this](std::mt19937& r) {
+         wxGrid* g = Structure("0,2,0");
+         ASSERT_NE(g, nullptr);
+         const int cols[] = {0, 1, 3, 4, 5, 6, 7};
+         const int col = cols[r() % std::size(cols)];
+         EnterCell(g, static_cast<int>(r() % g->GetNumberRows()), col,
+                   col == 0 ? plat::Format("N%d", ++typed_) : Next(500));
+       }},
+      {"floor damping",
+       [this](std::mt19937& r) {
+         wxGrid* g = Structure("0,2,2");
+         ASSERT_NE(g, nullptr);
+         EnterCell(g, static_cast<int>(r() % g->GetNumberRows()), 1, Next(0.01));
+       }},
+      {"floor row inserted",
+       [this](std::mt19937& r) {
+         wxGrid* g = Structure("0,2,0");
+         ASSERT_NE(g, nullptr);
+         RowMenu(g, static_cast<int>(r() % g->GetNumberRows()), 0);
+       }},
+      {"floor row deleted",
+       [this](std::mt19937& r) {
+         wxGrid* g = Structure("0,2,0");
+         ASSERT_NE(g, nullptr);
+         if (g->GetNumberRows() < 2) return;
+         RowMenu(g, static_cast<int>(r() % g->GetNumberRows()), 2);
+       }},
+      {"group cell",
+       [this](std::mt19937& r) {
+         wxGrid* g = Structure("0,25,0");
+         ASSERT_NE(g, nullptr);
+         const int row = static_cast<int>(r() % g->GetNumberRows());
+         if (r() % 2) EnterCell(g, row, 0, plat::Format("G%d", ++typed_));
+         else ChooseInCell(g, row, 2, static_cast<int>(r() % 3));
+       }},
+      {"group row deleted",
+       [this](std::mt19937& r) {
+         wxGrid* g = Structure("0,25,0");
+         ASSERT_NE(g, nullptr);
+         if (g->GetNumberRows() < 2) return;
+         RowMenu(g, static_cast<int>(r() % g->GetNumberRows()), 2);
+       }},
+      {"frame cell",
+       [this](std::mt19937& r) {
+         const bool x = r() % 2;
+         wxGrid* g = Structure(x ? "0,3" : "0,4");
+         ASSERT_NE(g, nullptr);
+         const int row = static_cast<int>(r() % g->GetNumberRows());
+         if (r() % 2) EnterCell(g, row, 0, plat::Format("FR%d", ++typed_));
+         else EnterCell(g, row, 4, Next(10));
+       }},
+      {"X frame row deleted",
+       [this](std::mt19937& r) {
+         wxGrid* g = Structure("0,3");
+         ASSERT_NE(g, nullptr);
+         if (g->GetNumberRows() < 2) return;
+         RowMenu(g, static_cast<int>(r() % g->GetNumberRows()), 2);
+       }},
+      {"element cell",
+       [this](std::mt19937& r) {
+         ASSERT_TRUE(ClickItem(Frame(), kTreeBuildingStructure, "0,3"));
+         const int frames = GetVK08FramDataNum(Doc()->GetModel(), 1);
+         wxGrid* g = Structure(plat::Format("0,3,%d,0", static_cast<int>(r() % frames)));
+         ASSERT_NE(g, nullptr);
+         const int cols[] = {0, 5, 6, 9};
+         const int col = cols[r() % std::size(cols)];
+         EnterCell(g, static_cast<int>(r() % g->GetNumberRows()), col,
+                   col == 0 ? plat::Format("E%d", ++typed_) : Next(col == 9 ? 0.3 : 200));
+       }},
+      {"element damping",
+       [this](std::mt19937& r) {
+         ASSERT_TRUE(ClickItem(Frame(), kTreeBuildingStructure, "0,3"));
+         const int frames = GetVK08FramDataNum(Doc()->GetModel(), 1);
+         wxGrid* g = Structure(plat::Format("0,3,%d,2", static_cast<int>(r() % frames)));
+         ASSERT_NE(g, nullptr);
+         const int col = 2 + static_cast<int>(r() % 3);
+         EnterCell(g, static_cast<int>(r() % g->GetNumberRows()), col, Next(col == 4 ? 1 : 0.01));
+       }},
+      {"element device",
+       [this](std::mt19937& r) {
+         ASSERT_TRUE(ClickItem(Frame(), kTreeBuildingStructure, "0,3"));
+         const int frames = GetVK08FramDataNum(Doc()->GetModel(), 1);
+         wxGrid* g = Structure(plat::Format("0,3,%d,0_100", static_cast<int>(r() % frames)));
+         ASSERT_NE(g, nullptr);
+         EnterCell(g, static_cast<int>(r() % g->GetNumberRows()), 3, Next(50));
+       }},
+      {"mode damping",
+       [this](std::mt19937& r) {
+         wxGrid* g = Structure("0,8,0");
+         ASSERT_NE(g, nullptr);
+         EnterCell(g, static_cast<int>(r() % std::min(3, g->GetNumberRows())), 0, Next(0.02));
+       }},
+      {"restoring-force definition added",
+       [this](std::mt19937&) {
+         wxGrid* g = Structure("0,9");
+         ASSERT_NE(g, nullptr);
+         AppendRow(g);
+         g = Grid();
+         EnterCell(g, g->GetNumberRows() - 1, 0, plat::Format("R%d", ++typed_));
+       }},
+      {"stories",
+       [this](std::mt19937& r) {
+         ASSERT_NE(BasicForm(), nullptr);
+         const int n = Count(IDC_BASE_STORIES);
+         TypeInto(Edit(IDC_BASE_STORIES), std::to_string(n > 2 && r() % 2 ? n - 1 : n + 1));
+       }},
+      {"masses",
+       [this](std::mt19937& r) {
+         ASSERT_NE(BasicForm(), nullptr);
+         const int n = Count(IDC_BASE_MASSES);
+         TypeInto(Edit(IDC_BASE_MASSES), std::to_string(n > 2 && r() % 2 ? n - 1 : n + 1));
+       }},
+      {"X frames",
+       [this](std::mt19937& r) {
+         ASSERT_NE(BasicForm(), nullptr);
+         const int n = Count(IDC_BASE_FRAMES_X);
+         TypeInto(Edit(IDC_BASE_FRAMES_X), std::to_string(n > 1 && r() % 2 ? n - 1 : n + 1));
+       }},
+      {"groups",
+       [this](std::mt19937& r) {
+         ASSERT_NE(BasicForm(), nullptr);
+         const int n = Count(IDC_BASE_GROUPS);
+         TypeInto(Edit(IDC_BASE_GROUPS), std::to_string(n > 1 && r() % 2 ? n - 1 : n + 1));
+       }},
+      {"title",
+       [this](std::mt19937&) {
+         ASSERT_NE(BasicForm(), nullptr);
+         TypeInto(Edit(IDC_BASE_TITLE), plat::Format("Title%d", ++typed_));
+       }},
+      {"unit",
+       [this](std::mt19937&) {
+         ASSERT_NE(BasicForm(), nullptr);
+         auto* unit = dynamic_cast<wxChoice*>(Control(IDC_BASE_UNIT));
+         ASSERT_NE(unit, nullptr);
+         const int other = 1 - unit->GetSelection();
+         ASSERT_NO_FATAL_FAILURE(PickChoice(unit, other));
+       }},
+      {"grid line",
+       [this](std::mt19937& r) {
+         const int axis = static_cast<int>(r() % 2);
+         wxGrid* g = Structure(plat::Format("0,1,%d", axis));
+         if (!g || g->GetNumberRows() == 0) return;
+         EnterCell(g, static_cast<int>(r() % g->GetNumberRows()), 1, Next(600));
+       }},
+      {"wave group",
+       [this](std::mt19937&) {
+         wxGrid* g = OpenGrid(kTreeInputWaves, "0,0");
+         ASSERT_NE(g, nullptr);
+         AppendRow(g);
+         g = Grid();
+         EnterCell(g, g->GetNumberRows() - 1, 0, plat::Format("W%d", ++typed_));
+       }},
+  };
+
+  std::mt19937 random(GetParam());
+  struct Step {
+    const char* name;
+    int position;
+    State state;
+  };
+  std::vector<Step> steps = {{"start", Position(), startNow}};
+  for (int i = 0; i < 14; ++i) {
+    const EditStep& edit = edits[random() % edits.size()];
+    SCOPED_TRACE(edit.name);
+    ASSERT_NO_FATAL_FAILURE(edit.make(random));
+    Idle();
+    ASSERT_EQ(ui.Boxes(), std::vector<std::string>{}) << edit.name;
+    if (Position() == steps.back().position) continue;  // nothing to take (a count already at its end)
+    steps.push_back({edit.name, Position(), Now()});
+  }
+  ASSERT_GE(steps.size(), 8u);
+  std::string walk;
+  for (const Step& s : steps) walk += std::string(s.name) + plat::Format("@%d ", s.position);
+  SCOPED_TRACE(walk);
+
+  // Undo to the start: after each edit's commands are undone, the state before it.
+  for (size_t i = steps.size() - 1; i > 0; --i) {
+    while (Position() > steps[i - 1].position) {
+      ASSERT_TRUE(Enabled(ID_EDIT_UNDO)) << steps[i].name;
+      Choose(ID_EDIT_UNDO);
+      Idle();
+    }
+    const State now = Now();
+    EXPECT_TRUE(now == steps[i - 1].state)
+        << "undoing " << steps[i].name << ": body " << FirstDifference(now.body, steps[i - 1].state.body)
+        << "\ninput " << FirstDifference(now.input, steps[i - 1].state.input);
+  }
+  const State undone = Saved();
+  EXPECT_TRUE(undone.input == start.input) << "saved input " << FirstDifference(undone.input, start.input);
+  EXPECT_TRUE(undone.body == start.body) << "saved project " << FirstDifference(undone.body, start.body);
+
+  // Redo to the end.
+  for (size_t i = 1; i < steps.size(); ++i) {
+    while (Position() < steps[i].position) {
+      ASSERT_TRUE(Enabled(ID_EDIT_REDO)) << steps[i].name;
+      Choose(ID_EDIT_REDO);
+      Idle();
+    }
+    const State now = Now();
+    EXPECT_TRUE(now == steps[i].state) << "redoing " << steps[i].name << ": body "
+                                       << FirstDifference(now.body, steps[i].state.body) << "\ninput "
+                                       << FirstDifference(now.input, steps[i].state.input);
+  }
+  EXPECT_FALSE(Enabled(ID_EDIT_REDO));
+
+  // Back and forth to points drawn at random.
+  for (int jump = 0; jump < 6; ++jump) {
+    const size_t to = random() % steps.size();
+    while (Position() > steps[to].position) Choose(ID_EDIT_UNDO);
+    while (Position() < steps[to].position) Choose(ID_EDIT_REDO);
+    Idle();
+    const State now = Now();
+    EXPECT_TRUE(now == steps[to].state) << "back at " << steps[to].name << "@" << steps[to].position << ": body "
+                                        << FirstDifference(now.body, steps[to].state.body);
+  }
+  EXPECT_EQ(ui.Boxes(), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, UndoWalkTest, ::testing::Values(1u, 2u, 3u));
+
+}  // namespace
+}  // namespace frametest
