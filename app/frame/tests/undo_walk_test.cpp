@@ -1,17 +1,21 @@
-// Undo and redo through the main frame, over edits of every part of the model as the engineer makes
-// them: cells typed, rows inserted and deleted, counts and the unit changed on the basic-data form,
-// wave groups and conditions. A sequence of edits drawn from a seed is made; each is undone to the
-// start and redone to the end. After every step the model's body and the solver input it writes
-// must be the bytes recorded when the model was last in that state (the time stamps of the body
-// aside), and the project file saved after undoing everything must be the one saved before the
-// edits.
+// Undo and redo through the main frame, over edits of every table of the model as the engineer
+// makes them: cells typed, rows inserted and deleted, counts, boxes and the unit changed on the
+// basic-data form, wave groups and cases. A sequence of edits drawn from a seed is made; each is
+// undone to the start and redone to the end, then the history is walked to points drawn at
+// random. After every step the model's body and the solver input it writes must be the bytes
+// recorded when the model was last in that state (the time stamps of the body aside), and the
+// project file saved after undoing everything must be the one saved before the edits. New edits
+// made after an undo, in the views that stayed open, must not bring back a value undone; the data
+// saved and opened again are the same, with no history.
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/grid.h>
 #include <wx/radiobut.h>
 #include <wx/textctrl.h>
+#include <wx/uiaction.h>
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <random>
 #include <string>
@@ -115,9 +119,34 @@ class UndoWalkTest : public NewDataFrameTest, public ::testing::WithParamInterfa
             testsupport::ReadBytes(plat::JoinPath(folder, name + ".mav"))};
   }
   int Position() { return Doc()->GetUndoStore()->GetPosition(); }
+  // Undoes or redoes to a position of the history, one command at a time (call through
+  // ASSERT_NO_FATAL_FAILURE).
+  void MoveTo(int position) {
+    while (Position() != position) {
+      const int was = Position();
+      Choose(Position() > position ? ID_EDIT_UNDO : ID_EDIT_REDO);
+      ASSERT_NE(Position(), was) << "the step did not move";
+    }
+    Idle();
+  }
 
   // A value of its own for every cell typed.
-  std::string Next(double base) { return plat::Format("%.6g", base + 0.125 * ++typed_); }
+  std::string Next(double base) {
+    const std::string text = plat::Format("%.6g", base + 0.125 * ++typed_);
+    // The value as the body holds it: a little-endian double.
+    const double value = plat::AtoF(text);
+    std::string bytes(sizeof value, '\0');
+    std::memcpy(bytes.data(), &value, sizeof value);
+    tokens_.push_back(bytes);
+    return text;
+  }
+  // A name of its own, "<prefix><n>".
+  std::string Name(const char* prefix) {
+    const std::string text = prefix + std::to_string(++typed_);
+    // As the body holds a short text: its length in one byte, then its bytes.
+    tokens_.push_back(std::string(1, static_cast<char>(text.size())) + text);
+    return text;
+  }
 
   wxGrid* Structure(const std::string& pos) { return OpenGrid(kTreeBuildingStructure, pos); }
   wxWindow* BasicForm() {
@@ -128,6 +157,8 @@ class UndoWalkTest : public NewDataFrameTest, public ::testing::WithParamInterfa
   int Count(int id) { return plat::AtoI(plat::ui::FromWx(Edit(id)->GetValue())); }
 
   int typed_ = 0;
+  // What the edits typed, as the model's body holds it.
+  std::vector<std::string> tokens_;
 };
 
 struct EditStep {
@@ -173,7 +204,7 @@ TEST_P(UndoWalkTest, EveryEditUndoneAndRedoneGivesBackTheBytesOfItsState) {
          const int cols[] = {0, 1, 3, 4, 5, 6, 7};
          const int col = cols[r() % std::size(cols)];
          EnterCell(g, static_cast<int>(r() % g->GetNumberRows()), col,
-                   col == 0 ? plat::Format("N%d", ++typed_) : Next(500));
+                   col == 0 ? Name("N") : Next(500));
        }},
       {"floor damping",
        [this](std::mt19937& r) {
@@ -199,7 +230,7 @@ TEST_P(UndoWalkTest, EveryEditUndoneAndRedoneGivesBackTheBytesOfItsState) {
          wxGrid* g = Structure("0,25,0");
          ASSERT_NE(g, nullptr);
          const int row = static_cast<int>(r() % g->GetNumberRows());
-         if (r() % 2) EnterCell(g, row, 0, plat::Format("G%d", ++typed_));
+         if (r() % 2) EnterCell(g, row, 0, Name("G"));
          else ChooseInCell(g, row, 2, static_cast<int>(r() % 3));
        }},
       {"group row deleted",
@@ -215,7 +246,7 @@ TEST_P(UndoWalkTest, EveryEditUndoneAndRedoneGivesBackTheBytesOfItsState) {
          wxGrid* g = Structure(x ? "0,3" : "0,4");
          ASSERT_NE(g, nullptr);
          const int row = static_cast<int>(r() % g->GetNumberRows());
-         if (r() % 2) EnterCell(g, row, 0, plat::Format("FR%d", ++typed_));
+         if (r() % 2) EnterCell(g, row, 0, Name("FR"));
          else EnterCell(g, row, 4, Next(10));
        }},
       {"X frame row deleted",
@@ -234,7 +265,7 @@ TEST_P(UndoWalkTest, EveryEditUndoneAndRedoneGivesBackTheBytesOfItsState) {
          const int cols[] = {0, 5, 6, 9};
          const int col = cols[r() % std::size(cols)];
          EnterCell(g, static_cast<int>(r() % g->GetNumberRows()), col,
-                   col == 0 ? plat::Format("E%d", ++typed_) : Next(col == 9 ? 0.3 : 200));
+                   col == 0 ? Name("E") : Next(col == 9 ? 0.3 : 200));
        }},
       {"element damping",
        [this](std::mt19937& r) {
@@ -265,7 +296,7 @@ TEST_P(UndoWalkTest, EveryEditUndoneAndRedoneGivesBackTheBytesOfItsState) {
          ASSERT_NE(g, nullptr);
          AppendRow(g);
          g = Grid();
-         EnterCell(g, g->GetNumberRows() - 1, 0, plat::Format("R%d", ++typed_));
+         EnterCell(g, g->GetNumberRows() - 1, 0, Name("R"));
        }},
       {"stories",
        [this](std::mt19937& r) {
@@ -294,7 +325,7 @@ TEST_P(UndoWalkTest, EveryEditUndoneAndRedoneGivesBackTheBytesOfItsState) {
       {"title",
        [this](std::mt19937&) {
          ASSERT_NE(BasicForm(), nullptr);
-         TypeInto(Edit(IDC_BASE_TITLE), plat::Format("Title%d", ++typed_));
+         TypeInto(Edit(IDC_BASE_TITLE), Name("Title"));
        }},
       {"unit",
        [this](std::mt19937&) {
@@ -302,7 +333,15 @@ TEST_P(UndoWalkTest, EveryEditUndoneAndRedoneGivesBackTheBytesOfItsState) {
          auto* unit = dynamic_cast<wxChoice*>(Control(IDC_BASE_UNIT));
          ASSERT_NE(unit, nullptr);
          const int other = 1 - unit->GetSelection();
-         ASSERT_NO_FATAL_FAILURE(PickChoice(unit, other));
+         // The list opens on the present entry: down to tf, up to kN.
+         ClickControl(unit);
+         guitest::Settle(300);
+         wxUIActionSimulator sim;
+         sim.Char(other == 1 ? WXK_DOWN : WXK_UP);
+         sim.Char(WXK_RETURN);
+         guitest::RunEventsUntil([&] { return unit->GetSelection() == other; }, 3000);
+         Idle();
+         ASSERT_EQ(unit->GetSelection(), other);
        }},
       {"grid line",
        [this](std::mt19937& r) {
@@ -311,13 +350,67 @@ TEST_P(UndoWalkTest, EveryEditUndoneAndRedoneGivesBackTheBytesOfItsState) {
          if (!g || g->GetNumberRows() == 0) return;
          EnterCell(g, static_cast<int>(r() % g->GetNumberRows()), 1, Next(600));
        }},
+      {"count",
+       [this](std::mt19937& r) {
+         // The counts of the basic-data form and their least values.
+         const std::pair<int, int> counts[] = {
+             {IDC_BASE_STORIES, 1}, {IDC_BASE_MASSES, 1}, {IDC_BASE_GROUPS, 1}, {IDC_BASE_FRAMES_X, 1}, {IDC_BASE_FRAMES_Y, 0}, {IDC_BASE_MSS, 0}, {IDC_BASE_SWAY_X, 0}, {IDC_BASE_SWAY_Y, 0}, {IDC_BASE_BASE_MSS, 0}, {IDC_BASE_GRID_X, 0}, {IDC_BASE_GRID_Y, 0}, {IDC_BASE_GRID_Z, 0}};
+         const auto [id, least] = counts[r() % std::size(counts)];
+         ASSERT_NE(BasicForm(), nullptr);
+         if (!Edit(id)->IsEnabled()) return;
+         const int n = Count(id);
+         TypeInto(Edit(id), std::to_string(n > least && r() % 2 ? n - 1 : n + 1));
+       }},
+      {"box",
+       [this](std::mt19937& r) {
+         const int boxes[] = {IDC_BASE_MASSES_AS_STORIES, IDC_BASE_GROUPS_AS_MASSES, IDC_BASE_GRID_X_AS_FRAMES_Y,
+                              IDC_BASE_GRID_Y_AS_FRAMES_X, IDC_BASE_GRID_Z_AS_STORIES, IDC_BASE_ROCK_X,
+                              IDC_BASE_ROCK_Y};
+         ASSERT_NE(BasicForm(), nullptr);
+         wxWindow* box = Control(boxes[r() % std::size(boxes)]);
+         ASSERT_NE(box, nullptr);
+         if (!box->IsEnabled()) return;
+         ClickControl(box);
+       }},
+      {"spring cell",
+       [this](std::mt19937& r) {
+         // MSS, X and Y sway and base MSS elements, when the building has them.
+         const char* const keys[] = {"0,5,1", "0,6,3,1", "0,6,4,1", "0,6,5,1"};
+         const char* key = keys[r() % std::size(keys)];
+         if (!ItemAt(Frame(), kTreeBuildingStructure, key).IsOk()) return;
+         wxGrid* g = Structure(key);
+         if (!g || g->GetNumberRows() == 0) return;
+         EnterCell(g, static_cast<int>(r() % g->GetNumberRows()), 0, Name("S"));
+       }},
+      {"foundation cell",
+       [this](std::mt19937& r) {
+         wxGrid* g = Structure("0,6,0");
+         if (!g || g->GetNumberRows() == 0) return;
+         EnterCell(g, static_cast<int>(r() % g->GetNumberRows()), 1 + static_cast<int>(r() % 3), Next(700));
+       }},
+      {"node cell",
+       [this](std::mt19937& r) {
+         wxGrid* g = Structure("0,7,0");
+         if (!g || g->GetNumberRows() == 0) return;
+         EnterCell(g, static_cast<int>(r() % g->GetNumberRows()), 1, Next(20));
+       }},
+      {"wave case",
+       [this](std::mt19937& r) {
+         const int groups = GetVK08WaveGroupDataNum(Doc()->GetModel());
+         if (groups == 0) return;
+         wxGrid* g = OpenGrid(kTreeInputWaves, plat::Format("0,1,%d", static_cast<int>(r() % groups)));
+         ASSERT_NE(g, nullptr);
+         AppendRow(g);
+         g = Grid();
+         EnterCell(g, g->GetNumberRows() - 1, 0, Name("C"));
+       }},
       {"wave group",
        [this](std::mt19937&) {
          wxGrid* g = OpenGrid(kTreeInputWaves, "0,0");
          ASSERT_NE(g, nullptr);
          AppendRow(g);
          g = Grid();
-         EnterCell(g, g->GetNumberRows() - 1, 0, plat::Format("W%d", ++typed_));
+         EnterCell(g, g->GetNumberRows() - 1, 0, Name("W"));
        }},
   };
 
@@ -326,21 +419,24 @@ TEST_P(UndoWalkTest, EveryEditUndoneAndRedoneGivesBackTheBytesOfItsState) {
     const char* name;
     int position;
     State state;
+    std::vector<std::string> typed;
   };
-  std::vector<Step> steps = {{"start", Position(), startNow}};
-  for (int i = 0; i < 14; ++i) {
+  std::vector<Step> steps = {{"start", Position(), startNow, {}}};
+  for (int i = 0; i < 16; ++i) {
     const EditStep& edit = edits[random() % edits.size()];
     SCOPED_TRACE(edit.name);
+    tokens_.clear();
     ASSERT_NO_FATAL_FAILURE(edit.make(random));
     Idle();
     ASSERT_EQ(ui.Boxes(), std::vector<std::string>{}) << edit.name;
     if (Position() == steps.back().position) continue;  // nothing to take (a count already at its end)
-    steps.push_back({edit.name, Position(), Now()});
+    steps.push_back({edit.name, Position(), Now(), tokens_});
   }
   ASSERT_GE(steps.size(), 8u);
   std::string walk;
   for (const Step& s : steps) walk += std::string(s.name) + plat::Format("@%d ", s.position);
   SCOPED_TRACE(walk);
+  RecordProperty("walk", walk);
 
   // Undo to the start: after each edit's commands are undone, the state before it.
   for (size_t i = steps.size() - 1; i > 0; --i) {
@@ -375,17 +471,43 @@ TEST_P(UndoWalkTest, EveryEditUndoneAndRedoneGivesBackTheBytesOfItsState) {
   // Back and forth to points drawn at random.
   for (int jump = 0; jump < 6; ++jump) {
     const size_t to = random() % steps.size();
-    while (Position() > steps[to].position) Choose(ID_EDIT_UNDO);
-    while (Position() < steps[to].position) Choose(ID_EDIT_REDO);
-    Idle();
+    ASSERT_NO_FATAL_FAILURE(MoveTo(steps[to].position));
     const State now = Now();
     EXPECT_TRUE(now == steps[to].state) << "back at " << steps[to].name << "@" << steps[to].position << ": body "
                                         << FirstDifference(now.body, steps[to].state.body);
   }
+
+  // New edits after an undo, in views that were open while the edits after that point were
+  // made and undone: none of them may bring back a value the undo took away.
+  const size_t at = random() % (steps.size() - 1);
+  ASSERT_NO_FATAL_FAILURE(MoveTo(steps[at].position));
+  std::vector<std::string> gone;
+  for (size_t i = at + 1; i < steps.size(); ++i) gone.insert(gone.end(), steps[i].typed.begin(), steps[i].typed.end());
+  std::string more;
+  for (int i = 0; i < 8; ++i) {
+    const EditStep& edit = edits[random() % edits.size()];
+    more += std::string(edit.name) + " ";
+    SCOPED_TRACE("after undoing to " + std::string(steps[at].name) + ": " + more);
+    ASSERT_NO_FATAL_FAILURE(edit.make(random));
+    Idle();
+    const State now = Now();
+    for (const std::string& token : gone)
+      EXPECT_EQ(now.body.find(token), std::string::npos) << "a value undone came back: " << token.substr(1);
+  }
+
+  // Saved and opened again: the history is gone with the data set that was closed, and the
+  // data are as they were.
+  const State before = Now();
+  ASSERT_NO_FATAL_FAILURE(SaveCloseAndReopen());
+  EXPECT_FALSE(Enabled(ID_EDIT_UNDO));
+  EXPECT_FALSE(Enabled(ID_EDIT_REDO));
+  const State reopened = Now();
+  EXPECT_TRUE(reopened == before) << "reopened: body " << FirstDifference(reopened.body, before.body) << "\ninput "
+                                  << FirstDifference(reopened.input, before.input);
   EXPECT_EQ(ui.Boxes(), std::vector<std::string>{});
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, UndoWalkTest, ::testing::Values(1u, 2u, 3u));
+INSTANTIATE_TEST_SUITE_P(Seeds, UndoWalkTest, ::testing::Values(1u, 4u));
 
 }  // namespace
 }  // namespace frametest

@@ -408,7 +408,7 @@ std::string Written(CVK08Data* model, const std::string& path) {
 
 // The element tables of the frames and the case tables of the wave groups are written in the
 // order their maps visit them. A copy, and a model read back, must visit them in the same order,
-// or a data set undone to where it stood (its part copied into a snapshot model, written, read
+// or a data set undone to where it stood (its tables copied into a snapshot model, written, read
 // and copied back), or only opened and saved, is written with other bytes than before.
 TEST(MapCopies, ACopyAndAModelReadBackAreWrittenWithTheSameBytes) {
   testsupport::ScratchDir dir;
