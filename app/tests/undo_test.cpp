@@ -166,6 +166,13 @@ std::string Body(CVK08Data* model, const std::string& path) {
   return bytes;
 }
 
+// The solver input the model writes.
+std::string Input(CVK08Data* model, const std::string& path) {
+  plat::RemoveFile(path);
+  EXPECT_EQ(WriteVK08MavFile(model, path.c_str(), 1), 1);
+  return testsupport::ReadBytes(path);
+}
+
 // The first double of every row of the tables a value of its own.
 void SetNumbers(const std::vector<CData2Ext*>& tables, double seed) {
   double value = seed;
@@ -324,6 +331,61 @@ TEST_F(DocTest, EveryKindUndoneAndRedoneGivesBackTheModelsBytes) {
     doc->Undo(nullptr);
     EXPECT_TRUE(Body(model, path) == before) << "undone again";
   }
+  EXPECT_TRUE(boxes.boxes.empty());
+}
+
+// Frames added one after the other through the building-structure tree's menu, which hands the
+// document its working copy with the index of the frame the new one goes before: every frame
+// must keep a record number of its own, since its elements are kept under that number. A new
+// frame that took the number of the one added before would share its elements, and an edit of
+// either would change both.
+TEST_F(DocTest, FramesAddedOneByOneByIndexKeepRecordNumbersOfTheirOwn) {
+  auto doc = NewDoc();
+  CVK08Data* model = doc->GetModel();
+  {
+    CVK08Data* copy = CreateVK08Data(-1);
+    CopyVK08Data(model, copy);
+    SetVK08ElmGroupDataItemNum(copy, 2, 2);
+    SetVK08FramDataItemNum(copy, 1, 1);
+    doc->UpdateModel(nullptr, copy, UPDATE_RELOAD, -1, -1, -1, UPDATE_FLAGS_ROWS);
+    DeleteVK08Data(copy);
+  }
+  const std::string startInput = Input(model, app.scratch + "/input.mav");
+  // As the tree adds a frame before the selected one.
+  auto addBefore = [&](int isX, int index) {
+    CVK08Data* work = CreateVK08Data(0);
+    CopyVK08Data(model, work);
+    InsertVK08FramDataItem(work, isX, index);
+    doc->UpdateModel(nullptr, work, isX ? UPDATE_FRAM_X : UPDATE_FRAM_Y, index, 0, -1, UPDATE_FLAGS_STRUCTURE);
+    DeleteVK08Data(work);
+  };
+  for (int i = 0; i < 3; ++i) addBefore(1, 0);
+  ASSERT_EQ(GetVK08FramDataNum(model, 1), 4);
+  std::set<int32_t> numbers;
+  for (int f = 0; f < 4; ++f) numbers.insert(GetCData2No(GetCData2ExtData(GetVK08FramData(model, 1), f)));
+  EXPECT_EQ(numbers.size(), 4u) << "two frames hold one record number";
+
+  // The elements of the first frame edited: no other frame's change with them.
+  auto firstValue = [&](int frame) {
+    return GetCData2DoubleData(GetCData2ExtData(GetVK08FramElement(model, 1, frame), 0), 0);
+  };
+  std::vector<double> others;
+  for (int f = 1; f < 4; ++f) others.push_back(firstValue(f));
+  {
+    CVK08Data* copy = CreateVK08Data(-1);
+    GetVK08Lodric(model, copy, UPDATE_FRAM_ELEMENT_X, 0, 0);
+    SetCData2DoubleData(GetCData2ExtData(GetVK08FramElement(copy, 1, 0), 0), 0, 765.25);
+    doc->UpdateModel(nullptr, copy, UPDATE_FRAM_ELEMENT_X, 0, -1, -1, 0);
+    DeleteVK08Data(copy);
+  }
+  EXPECT_EQ(firstValue(0), 765.25);
+  for (int f = 1; f < 4; ++f) EXPECT_EQ(firstValue(f), others[f - 1]) << "frame " << f;
+
+  // All undone: the building as it was, in the solver input (the body keeps the element tables
+  // of the frames added, under numbers no frame holds).
+  for (int i = 0; i < 4; ++i) doc->Undo(nullptr);
+  EXPECT_EQ(GetVK08FramDataNum(model, 1), 1);
+  EXPECT_TRUE(Input(model, app.scratch + "/input.mav") == startInput);
   EXPECT_TRUE(boxes.boxes.empty());
 }
 
