@@ -12,6 +12,7 @@
 #include <wx/grid.h>
 #include <wx/radiobut.h>
 #include <wx/textctrl.h>
+#include <wx/treectrl.h>
 #include <wx/uiaction.h>
 
 #include <algorithm>
@@ -403,6 +404,31 @@ TEST_P(UndoWalkTest, EveryEditUndoneAndRedoneGivesBackTheBytesOfItsState) {
          AppendRow(g);
          g = Grid();
          EnterCell(g, g->GetNumberRows() - 1, 0, Name("C"));
+       }},
+      {"frame added or deleted in the tree",
+       [this](std::mt19937& r) {
+         const int frames = GetVK08FramDataNum(Doc()->GetModel(), 1);
+         const bool add = frames < 2 || r() % 2;
+         wxTreeCtrl* tree = TreeOf(Frame(), kTreeBuildingStructure);
+         const wxTreeItemId folder = ItemAt(Frame(), kTreeBuildingStructure, "0,3");
+         ASSERT_TRUE(folder.IsOk());
+         tree->Expand(folder);
+         Idle();
+         const wxTreeItemId item =
+             ItemAt(Frame(), kTreeBuildingStructure, plat::Format("0,3,%d", static_cast<int>(r() % frames)));
+         ASSERT_TRUE(item.IsOk());
+         tree->ScrollTo(item);
+         wxRect rect;
+         ASSERT_TRUE(tree->GetBoundingRect(item, rect, true));
+         ui.answers = {plat::kIdYes};
+         const PopupSeen seen = PopUpAndChoose(tree, rect.GetPosition() + wxPoint(4, rect.height / 2), add ? 0 : 1);
+         ASSERT_TRUE(seen.opened);
+         guitest::RunEventsUntil(
+             [&] { return GetVK08FramDataNum(Doc()->GetModel(), 1) == frames + (add ? 1 : -1); }, 3000);
+         Idle();
+         ASSERT_EQ(GetVK08FramDataNum(Doc()->GetModel(), 1), frames + (add ? 1 : -1));
+         // The delete asked first.
+         ui.events.clear();
        }},
       {"wave group",
        [this](std::mt19937&) {
