@@ -533,6 +533,61 @@ TEST_P(UndoWalkTest, EveryEditUndoneAndRedoneGivesBackTheBytesOfItsState) {
   EXPECT_EQ(ui.Boxes(), std::vector<std::string>{});
 }
 
+// Frames added one after the other through the tree's menu each keep elements of their own: the
+// stiffness typed into the first frame's elements reaches no other frame.
+TEST_F(UndoWalkTest, FramesAddedInTheTreeKeepElementsOfTheirOwn) {
+  ASSERT_NO_FATAL_FAILURE(OpenNewData());
+  CVK08Data* model = Doc()->GetModel();
+  TypeInto(Edit(IDC_BASE_STORIES), "2");
+  TypeInto(Edit(IDC_BASE_FRAMES_X), "1");
+  Idle();
+  ASSERT_EQ(GetVK08FramDataNum(model, 1), 1);
+  wxTreeCtrl* tree = TreeOf(Frame(), kTreeBuildingStructure);
+  for (int added = 1; added <= 2; ++added) {
+    const wxTreeItemId folder = ItemAt(Frame(), kTreeBuildingStructure, "0,3");
+    ASSERT_TRUE(folder.IsOk());
+    tree->Expand(folder);
+    Idle();
+    const wxTreeItemId first = ItemAt(Frame(), kTreeBuildingStructure, "0,3,0");
+    ASSERT_TRUE(first.IsOk());
+    wxRect rect;
+    ASSERT_TRUE(tree->GetBoundingRect(first, rect, true));
+    const PopupSeen seen = PopUpAndChoose(tree, rect.GetPosition() + wxPoint(4, rect.height / 2), 0);
+    ASSERT_TRUE(seen.opened);
+    ASSERT_EQ(seen.labels[0], "Xフレームの追加");
+    guitest::RunEventsUntil([&] { return GetVK08FramDataNum(model, 1) == 1 + added; }, 3000);
+    Idle();
+    ASSERT_EQ(GetVK08FramDataNum(model, 1), 1 + added);
+  }
+  // The solver input's stiffness lines of the X frames, by frame.
+  auto stiffness = [&](int frame) {
+    const std::string path = dir.file("frames.mav");
+    plat::RemoveFile(path);
+    WriteVK08MavFile(model, path.c_str(), 1);
+    std::vector<std::string> lines, found;
+    plat::ReadTextLines(path, lines);
+    bool in = false;
+    const std::string at = plat::Format("1,%d,%d,", frame + 1, frame + 1);
+    for (const std::string& line : lines) {
+      if (!line.empty() && line[0] == '*') in = line == "*FrElStif";
+      else if (in && line.rfind(at, 0) == 0) found.push_back(line);
+    }
+    return found;
+  };
+  const std::vector<std::string> second = stiffness(1), third = stiffness(2);
+  ASSERT_FALSE(second.empty());
+
+  ASSERT_TRUE(ClickItem(Frame(), kTreeBuildingStructure, "0,3"));
+  wxGrid* elements = Structure("0,3,0,0");
+  ASSERT_NE(elements, nullptr);
+  EnterCell(elements, 0, 5, "765.25");
+  Idle();
+  ASSERT_NE(stiffness(0), second);
+  EXPECT_EQ(stiffness(1), second) << "the second frame's elements changed with the first's";
+  EXPECT_EQ(stiffness(2), third) << "the third frame's elements changed with the first's";
+  EXPECT_EQ(ui.Boxes(), std::vector<std::string>{});
+}
+
 INSTANTIATE_TEST_SUITE_P(Seeds, UndoWalkTest, ::testing::Values(1u, 4u));
 
 }  // namespace
