@@ -541,6 +541,22 @@ TEST(FrameCopies, ElementTablesOfOneFrame) {
   EXPECT_EQ(GetVK08FramData(document.get(), 1), nullptr);
 }
 
+// A frame inserted in the source and copied by its index: the destination numbers its next frame
+// past the inserted one's record number, so that no two frames, and no two element tables, share
+// one.
+TEST(FrameCopies, AnItemCopyTakesTheCounterWithTheRecords) {
+  Model document = FramesModel();
+  Model work = HeaderOnly();
+  CopyVK08Data(document.get(), work.get());
+  CData2* inserted = InsertVK08FramDataItem(work.get(), 1, 0);
+  ASSERT_NE(inserted, nullptr);
+  ASSERT_EQ(CopyVK08DataFramItem(work.get(), document.get(), 1, 0), 1);
+  CData2* next = AddVK08FramDataItem(document.get(), 1);
+  ASSERT_NE(next, nullptr);
+  EXPECT_NE(GetCData2No(next), GetCData2No(inserted));
+  EXPECT_NE(GetVK08FramElement(document.get(), 1, 0), GetVK08FramElement(document.get(), 1, 3));
+}
+
 TEST(FloorCopies, OneFloorAndItsPoints) {
   Model source = Full();
   AddVK08FlorDataItem(source.get());
