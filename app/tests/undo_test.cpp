@@ -1,6 +1,7 @@
 // The edit entry with its undo and redo store: positions, the limit of the history, the redo
 // tail, the snapshot files, and which command each kind makes.
 #include <functional>
+#include <string>
 #include <set>
 #include <utility>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "UndoRedoDoc.h"
 #include "UpdateKind.h"
 #include "doc_spies.h"
+#include "platform/file.h"
 #include "platform/path.h"
 
 namespace doctest {
@@ -143,6 +145,248 @@ TEST_F(DocTest, DeletingACommandRemovesItsSnapshots) {
   EXPECT_FALSE(plat::FileExists(first)) << "and deletes the previous one";
   doc->ResetUndoStore();
   EXPECT_EQ(SnapshotFiles(), 0);
+}
+
+// The model's body as a save writes it, without its time stamps (made, read, saved).
+std::string Body(CVK08Data* model, const std::string& path) {
+  for (int stamp : {0, 1}) SetCData2StrData(GetMorrantData(model), stamp, "");
+  CDataFile* file = CreateCDataFile();
+  EXPECT_TRUE(OpenCDataFile(file, path.c_str(), plat::kModeCreate | plat::kModeWrite));
+  EXPECT_EQ(SerializeVK08Data(model, file, 0), 1);
+  CloseCDataFile(file);
+  DeleteCDataFile(file);
+  std::string bytes = testsupport::ReadBytes(path);
+  auto digits = [&](size_t at, size_t n) {
+    for (size_t i = at; i < at + n; ++i)
+      if (bytes[i] < '0' || bytes[i] > '9') return false;
+    return true;
+  };
+  for (size_t i = 0; i + 13 <= bytes.size(); ++i)
+    if (bytes[i + 6] == '_' && digits(i, 6) && digits(i + 7, 6)) bytes.replace(i, 13, "######_######");
+  return bytes;
+}
+
+// The solver input the model writes.
+std::string Input(CVK08Data* model, const std::string& path) {
+  plat::RemoveFile(path);
+  EXPECT_EQ(WriteVK08MavFile(model, path.c_str(), 1), 1);
+  return testsupport::ReadBytes(path);
+}
+
+// The first double of every row of the tables a value of its own.
+void SetNumbers(const std::vector<CData2Ext*>& tables, double seed) {
+  double value = seed;
+  for (CData2Ext* table : tables) {
+    if (!table) continue;
+    for (int i = 0; i < GetCData2ExtSize(table); ++i) {
+      CData2* row = GetCData2ExtData(table, i);
+      if (GetCData2ArraySize(row, CDATA2_ARRAY_DOUBLE) > 0) SetCData2DoubleData(row, 0, value += 0.25);
+    }
+  }
+}
+
+// Every table of `model` with values of its own (and the basic data's own record), and a row
+// fewer in the tables that may lose one (the last floor, frame, group and wave group, which
+// other rows name).
+void ChangeEveryTable(CVK08Data* model, double seed) {
+  std::vector<CData2Ext*> tables = {GetVK08BaseData(model), GetVK08KaiData(model),
+                                    GetVK08FlorData(model), GetVK08MssData(model),
+                                    GetVK08MssDataElmDevice(model), GetVK08BaseMssData(model),
+                                    GetVK08BaseMssDataElmDevice(model), GetVK08ElmGroupData(model),
+                                    GetVK08KisoData(model), GetVK08WaveGroupData(model),
+                                    GetVK08ModeData(model), GetVK08SettenData(model),
+                                    GetVK08RestData(model)};
+  for (int isX : {1, 0}) {
+    tables.insert(tables.end(), {GetVK08FramData(model, isX), GetVK08SwayData(model, isX),
+                                 GetVK08SwayDataElmDevice(model, isX), GetVK08RockData(model, isX),
+                                 GetVK08RockDataElmDevice(model, isX)});
+    for (int f = 0; f < GetVK08FramDataNum(model, isX); ++f)
+      tables.insert(tables.end(), {GetVK08FramElement(model, isX, f), GetVK08FramElmDevice(model, isX, f)});
+  }
+  for (int axis = 0; axis < 3; ++axis) tables.push_back(GetVK08GridData(model, axis));
+  for (int g = 0; g < GetVK08WaveGroupDataNum(model); ++g) tables.push_back(GetVK08WaveCaseData(model, g));
+  SetNumbers(tables, seed);
+  SetCData2DoubleData(AsCData2(GetVK08BaseData(model)), 0, seed);
+  DeleteVK08FlorDataItem(model, GetVK08FlorDataNum(model) - 1);
+  DeleteVK08FramDataItem(model, 1, GetVK08FramDataNum(model, 1) - 1);
+  DeleteVK08ElmGroupDataItem(model, GetVK08ElmGroupDataNum(model) - 1);
+  DeleteVK08WaveGroupDataItem(model, GetVK08WaveGroupDataNum(model) - 1);
+}
+
+// What an editor of one frame's elements changes: that frame's record, elements and devices.
+void ChangeElementsOfOneFrame(CVK08Data* model, int isX, int frame, double seed) {
+  SetNumbers({GetVK08FramElement(model, isX, frame), GetVK08FramElmDevice(model, isX, frame)}, seed);
+  SetCData2DoubleData(GetCData2ExtData(GetVK08FramData(model, isX), frame), 0, seed);
+}
+
+// Every kind an edit names, over a building with every table: the editor's copy differs from
+// the model in every table, and the model takes the tables the kind names. Undo must give back the
+// model's bytes as they were before the edit, and redo those after it: a snapshot that holds
+// less than what the edit changed would leave the rest of the edit in the model.
+TEST_F(DocTest, EveryKindUndoneAndRedoneGivesBackTheModelsBytes) {
+  auto doc = NewDoc();
+  CVK08Data* model = doc->GetModel();
+  {
+    CVK08Data* copy = CreateVK08Data(-1);
+    CopyVK08Data(model, copy);
+    SetVK08KaiDataItemNum(copy, 3);
+    SetVK08GridDataItemNum(copy, 2, 3);
+    SetVK08FlorDataItemNum(copy, 3);
+    SetVK08ModeDataFlorNum(copy, 3);
+    SetVK08SettenDataFlorNum(copy, 3);
+    SetVK08ElmGroupDataItemNum(copy, 3, 3);
+    for (int axis : {0, 1}) SetVK08GridDataItemNum(copy, axis, 2);
+    SetVK08FramDataItemNum(copy, 1, 2);
+    SetVK08FramDataItemNum(copy, 0, 2);
+    SetVK08MssDataItemNum(copy, 2);
+    SetVK08BaseMssDataItemNum(copy, 1);
+    for (int isX : {1, 0}) {
+      SetVK08SwayDataItemNum(copy, isX, 1);
+      SetVK08RockDataItemNum(copy, isX, 1);
+    }
+    SetVK08KisoDataItemNum(copy, 1);
+    SetVK08RestDataItemNum(copy, 2);
+    for (int g = 0; g < 2; ++g) {
+      AddVK08WaveGroupDataItem(copy);
+      AddVK08WaveCaseDataItem(copy, g);
+    }
+    doc->UpdateModel(nullptr, copy, UPDATE_RELOAD, -1, -1, -1, UPDATE_FLAGS_ROWS);
+    DeleteVK08Data(copy);
+  }
+  // The basic data of new data hold fewer values than a model's table makes: the first snapshot
+  // they pass through pads them with zeros. Passed through one here, so that every kind starts
+  // from the padded table.
+  {
+    CVK08Data* copy = CreateVK08Data(-1);
+    CopyVK08Data(model, copy);
+    doc->UpdateModel(nullptr, copy, UPDATE_BASE, -1, -1, -1, 0);
+    DeleteVK08Data(copy);
+    doc->Undo(nullptr);
+  }
+  ASSERT_EQ(GetVK08FramDataNum(model, 1), 2);
+  ASSERT_NE(GetVK08FramElement(model, 1, 1), nullptr);
+  ASSERT_EQ(GetVK08WaveGroupDataNum(model), 2);
+  ASSERT_GT(GetVK08FramElementNum(model, 1, 0), 0);
+
+  // The kinds with the record index each takes (-1 the whole table).
+  const std::pair<int, int> kinds[] = {
+      {UPDATE_BASE, -1},
+      {UPDATE_KAI, -1},
+      {UPDATE_KAI2, -1},
+      {UPDATE_FLOR, -1},
+      {UPDATE_FLOR, 1},
+      {UPDATE_FLOR2, -1},
+      {UPDATE_FRAM_X, -1},
+      {UPDATE_FRAM_X, 0},
+      {UPDATE_FRAM_Y, -1},
+      {UPDATE_FRAM_ELEMENT_X, 0},
+      {UPDATE_FRAM_ELEMENT_X, 1},
+      {UPDATE_FRAM_ELEMENT_Y, 1},
+      {UPDATE_FRAM2_X, -1},
+      {UPDATE_FRAM2_Y, -1},
+      {UPDATE_MSS, -1},
+      {UPDATE_MSS + 1, -1},
+      {UPDATE_MSS + 2, -1},
+      {UPDATE_BASE_MSS, -1},
+      {UPDATE_BASE_MSS + 2, -1},
+      {UPDATE_GRID_X, -1},
+      {UPDATE_GRID_Y, -1},
+      {UPDATE_GRID_Z, -1},
+      {UPDATE_ELM_GROUP, -1},
+      {UPDATE_SWAY_X, -1},
+      {UPDATE_SWAY_Y + 2, -1},
+      {UPDATE_ROCK_X, -1},
+      {UPDATE_ROCK_Y + 1, -1},
+      {UPDATE_KISO, -1},
+      {UPDATE_WAVE_GROUP, -1},
+      {UPDATE_WAVE_CASE, 0},
+      {UPDATE_WAVE_CASE + 1, 1},
+      {UPDATE_MODE, -1},
+      {UPDATE_SETTEN, -1},
+      {UPDATE_REST, -1},
+      {UPDATE_RELOAD, -1},
+      {999, -1},
+  };
+  const std::string path = app.scratch + "/body.bin";
+  double seed = 100;
+  for (auto [kind, index] : kinds) {
+    SCOPED_TRACE(testing::Message() << "kind " << kind << " index " << index);
+    const std::string before = Body(model, path);
+    CVK08Data* copy = CreateVK08Data(-1);
+    CopyVK08Data(model, copy);
+    // An editor of one frame's elements holds every frame of the direction, as the model does.
+    if (kind == UPDATE_FRAM_ELEMENT_X || kind == UPDATE_FRAM_ELEMENT_Y)
+      ChangeElementsOfOneFrame(copy, kind == UPDATE_FRAM_ELEMENT_X, index, seed += 1000);
+    else
+      ChangeEveryTable(copy, seed += 1000);
+    doc->UpdateModel(nullptr, copy, kind, index, -1, -1, UPDATE_FLAGS_ROWS);
+    DeleteVK08Data(copy);
+    const std::string after = Body(model, path);
+    EXPECT_TRUE(after != before) << "the edit changed nothing";
+    doc->Undo(nullptr);
+    EXPECT_TRUE(Body(model, path) == before) << "undo";
+    doc->Redo(nullptr);
+    EXPECT_TRUE(Body(model, path) == after) << "redo";
+    // Undone again, so that every kind starts from the same building.
+    doc->Undo(nullptr);
+    EXPECT_TRUE(Body(model, path) == before) << "undone again";
+  }
+  EXPECT_TRUE(boxes.boxes.empty());
+}
+
+// Frames added one after the other through the building-structure tree's menu, which hands the
+// document its working copy with the index of the frame the new one goes before: every frame
+// must keep a record number of its own, since its elements are kept under that number. A new
+// frame that took the number of the one added before would share its elements, and an edit of
+// either would change both.
+TEST_F(DocTest, FramesAddedOneByOneByIndexKeepRecordNumbersOfTheirOwn) {
+  auto doc = NewDoc();
+  CVK08Data* model = doc->GetModel();
+  {
+    CVK08Data* copy = CreateVK08Data(-1);
+    CopyVK08Data(model, copy);
+    SetVK08ElmGroupDataItemNum(copy, 2, 2);
+    SetVK08FramDataItemNum(copy, 1, 1);
+    doc->UpdateModel(nullptr, copy, UPDATE_RELOAD, -1, -1, -1, UPDATE_FLAGS_ROWS);
+    DeleteVK08Data(copy);
+  }
+  const std::string startInput = Input(model, app.scratch + "/input.mav");
+  // As the tree adds a frame before the selected one.
+  auto addBefore = [&](int isX, int index) {
+    CVK08Data* work = CreateVK08Data(0);
+    CopyVK08Data(model, work);
+    InsertVK08FramDataItem(work, isX, index);
+    doc->UpdateModel(nullptr, work, isX ? UPDATE_FRAM_X : UPDATE_FRAM_Y, index, 0, -1, UPDATE_FLAGS_STRUCTURE);
+    DeleteVK08Data(work);
+  };
+  for (int i = 0; i < 3; ++i) addBefore(1, 0);
+  ASSERT_EQ(GetVK08FramDataNum(model, 1), 4);
+  std::set<int32_t> numbers;
+  for (int f = 0; f < 4; ++f) numbers.insert(GetCData2No(GetCData2ExtData(GetVK08FramData(model, 1), f)));
+  EXPECT_EQ(numbers.size(), 4u) << "two frames hold one record number";
+
+  // The elements of the first frame edited: no other frame's change with them.
+  auto firstValue = [&](int frame) {
+    return GetCData2DoubleData(GetCData2ExtData(GetVK08FramElement(model, 1, frame), 0), 0);
+  };
+  std::vector<double> others;
+  for (int f = 1; f < 4; ++f) others.push_back(firstValue(f));
+  {
+    CVK08Data* copy = CreateVK08Data(-1);
+    GetVK08Lodric(model, copy, UPDATE_FRAM_ELEMENT_X, 0, 0);
+    SetCData2DoubleData(GetCData2ExtData(GetVK08FramElement(copy, 1, 0), 0), 0, 765.25);
+    doc->UpdateModel(nullptr, copy, UPDATE_FRAM_ELEMENT_X, 0, -1, -1, 0);
+    DeleteVK08Data(copy);
+  }
+  EXPECT_EQ(firstValue(0), 765.25);
+  for (int f = 1; f < 4; ++f) EXPECT_EQ(firstValue(f), others[f - 1]) << "frame " << f;
+
+  // All undone: the building as it was, in the solver input (the body keeps the element tables
+  // of the frames added, under numbers no frame holds).
+  for (int i = 0; i < 4; ++i) doc->Undo(nullptr);
+  EXPECT_EQ(GetVK08FramDataNum(model, 1), 1);
+  EXPECT_TRUE(Input(model, app.scratch + "/input.mav") == startInput);
+  EXPECT_TRUE(boxes.boxes.empty());
 }
 
 TEST(UndoStore, SnapshotNamesAreUniqueAndFollowTheFormat) {

@@ -477,6 +477,9 @@ int CopyVK08DataFramItem(CVK08Data* s, CVK08Data* d, int isX, int index) {
   if (!d->fram[dir]) d->fram[dir] = std::make_unique<CVK08Fram>();
   CVK08Fram* to = d->fram[dir].get();
   CopyCData2Ext(from->List(), to->List());
+  // The records come with the counter that numbered them: a frame added in the source keeps a
+  // number the next frame added here cannot take again, and its elements stay its own.
+  to->CopyCounter(*from);
   CData2* frame = from->At(index);
   if (!frame) return 0;
   int32_t no = GetCData2No(frame);

@@ -2,6 +2,9 @@
 #include "VK08Element.h"
 
 #include <cstring>
+#include <memory>
+#include <utility>
+#include <vector>
 
 #include "VK08Data.h"
 #include "platform/textfile.h"
@@ -222,11 +225,17 @@ void CVK08Fram::Serialize(CDataFile* file, int direction) {
     elements_.CVK08Part::Serialize(file, direction);
     elements_.RemoveAll();
     int32_t n = vk08::ReadCount(file);
+    // Stored last to first: the map visits the most recently stored first, so it visits the
+    // tables in the order of the file, and the next save writes the same bytes.
+    std::vector<std::pair<int32_t, std::unique_ptr<CVK08Element>>> read;
     for (int32_t k = 0; k < n; ++k) {
       int32_t no = vk08::ReadInt32(file);
-      CVK08Element* table = CreateElementTable(no, nullptr);
+      auto table = std::make_unique<CVK08Element>();
+      table->SetDirection(GetDirection());
       table->Serialize(file, direction);
+      read.emplace_back(no, std::move(table));
     }
+    for (auto it = read.rbegin(); it != read.rend(); ++it) elements_.SetAt(it->first, it->second.release(), 0);
   } else {
     elements_.CVK08Part::Serialize(file, direction);
     auto entries = elements_.Entries();
@@ -280,9 +289,12 @@ void CVK08Fram::CopyFrameFrom(const CVK08Fram& source) {
   ReleaseAllCData2ExtData(list_);
   elements_.RemoveAll();
   for (int i = 0; i < source.Count(); ++i) AddCData2ExtDataType1(list_, source.At(i));
-  for (auto& [no, table] : source.elements_.Entries()) {
-    auto* from = dynamic_cast<CVK08Element*>(table);
-    if (from) CreateElementTable(no, nullptr)->CopyElementFrom(*from);
+  // Stored last to first, so that the copy visits its tables in the source's order and is
+  // written as the source would be.
+  const auto entries = source.elements_.Entries();
+  for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
+    auto* from = dynamic_cast<CVK08Element*>(it->second);
+    if (from) CreateElementTable(it->first, nullptr)->CopyElementFrom(*from);
   }
   // As UpdateAllElementTables, but a table the sizing leaves as it was is not synchronised
   // again: its copy has just synchronised it, and a second pass would change nothing.

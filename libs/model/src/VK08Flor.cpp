@@ -1,6 +1,10 @@
 // Floor, foundation, wave case and wave group tables.
 #include "VK08Flor.h"
 
+#include <memory>
+#include <utility>
+#include <vector>
+
 #include "VK08Data.h"
 #include "platform/encoding.h"
 
@@ -46,12 +50,16 @@ void CVK08Flor::Serialize(CDataFile* file, int direction) {
     return;
   }
   int32_t n = ReadMapStart(points_, file);
+  // Stored last to first: the map visits the most recently stored first, so it visits the
+  // tables in the order of the file, and the next save writes the same bytes.
+  std::vector<std::pair<int32_t, std::unique_ptr<CVK08Part>>> read;
   for (int32_t k = 0; k < n; ++k) {
     int32_t no = vk08::ReadInt32(file);
-    CVK08Part stored;
-    stored.Serialize(file, direction);
-    points_.SetAt(no, &stored, 1);
+    auto stored = std::make_unique<CVK08Part>();
+    stored->Serialize(file, direction);
+    read.emplace_back(no, std::move(stored));
   }
+  for (auto it = read.rbegin(); it != read.rend(); ++it) points_.SetAt(it->first, it->second.get(), 1);
 }
 
 CData2* CVK08Flor::AddItem(plat::WindowHandle parent) {
@@ -193,12 +201,15 @@ void CVK08WaveGroup::Serialize(CDataFile* file, int direction) {
   CVK08Part::Serialize(file, direction);
   if (!(settings[0] & 1)) return;
   int32_t n = ReadMapStart(cases_, file);
+  // Stored last to first, as the floors' point tables.
+  std::vector<std::pair<int32_t, std::unique_ptr<CVK08WaveCase>>> read;
   for (int32_t k = 0; k < n; ++k) {
     int32_t no = vk08::ReadInt32(file);
-    CVK08WaveCase stored;
-    stored.Serialize(file, direction);
-    CreateCaseTable(no, nullptr)->CopyFrom(stored);
+    auto stored = std::make_unique<CVK08WaveCase>();
+    stored->Serialize(file, direction);
+    read.emplace_back(no, std::move(stored));
   }
+  for (auto it = read.rbegin(); it != read.rend(); ++it) CreateCaseTable(it->first, nullptr)->CopyFrom(*it->second);
 }
 
 CData2* CVK08WaveGroup::AddItem(plat::WindowHandle parent) {
@@ -231,8 +242,10 @@ void CVK08WaveGroup::CopyGroupFrom(const CVK08WaveGroup& source) {
   ReleaseAllCData2ExtData(list_);
   cases_.RemoveAll();
   for (int i = 0; i < source.Count(); ++i) AddCData2ExtDataType1(list_, source.At(i));
-  for (auto& [no, table] : source.cases_.Entries())
-    if (auto* from = dynamic_cast<CVK08WaveCase*>(table)) CreateCaseTable(no, nullptr)->CopyCaseFrom(*from);
+  // Stored last to first, so that the copy visits its tables in the source's order.
+  const auto entries = source.cases_.Entries();
+  for (auto it = entries.rbegin(); it != entries.rend(); ++it)
+    if (auto* from = dynamic_cast<CVK08WaveCase*>(it->second)) CreateCaseTable(it->first, nullptr)->CopyCaseFrom(*from);
 }
 
 CVK08WaveCase* CVK08WaveGroup::CreateCaseTable(int32_t no, CVK08WaveCase* table) {

@@ -391,6 +391,69 @@ Model FramesModel() {
   return m;
 }
 
+// The model block as written, without its time stamps (made, read, saved).
+std::string Written(CVK08Data* model, const std::string& path) {
+  for (int stamp : {0, 1}) SetCData2StrData(GetMorrantData(model), stamp, "");
+  EXPECT_EQ(WriteModel(model, path), 1);
+  std::string bytes = testsupport::ReadBytes(path);
+  auto digits = [&](size_t at, size_t n) {
+    for (size_t i = at; i < at + n; ++i)
+      if (bytes[i] < '0' || bytes[i] > '9') return false;
+    return true;
+  };
+  for (size_t i = 0; i + 13 <= bytes.size(); ++i)
+    if (bytes[i + 6] == '_' && digits(i, 6) && digits(i + 7, 6)) bytes.replace(i, 13, "######_######");
+  return bytes;
+}
+
+// The element tables of the frames and the case tables of the wave groups are written in the
+// order their maps visit them. A copy, and a model read back, must visit them in the same order,
+// or a data set undone to where it stood (its tables copied into a snapshot model, written, read
+// and copied back), or only opened and saved, is written with other bytes than before.
+TEST(MapCopies, ACopyAndAModelReadBackAreWrittenWithTheSameBytes) {
+  testsupport::ScratchDir dir;
+  Model built = FramesModel();
+  // Two more X frames: four element tables, the first sixteen record numbers share a bucket.
+  for (int i = 0; i < 2; ++i) AddVK08FramDataItem(built.get(), 1);
+  for (int g = 0; g < 3; ++g) AddVK08WaveGroupDataItem(built.get());
+  for (int g = 0; g < 3; ++g) AddVK08WaveCaseDataItem(built.get(), g);
+  ASSERT_EQ(GetVK08FramDataNum(built.get(), 1), 4);
+  // The parts with maps, as an editor's copy hands them to the document.
+  auto parts = [](CVK08Data* s, CVK08Data* d) {
+    CopyVK08DataFram(s, d, 1);
+    CopyVK08DataWaveGroup(s, d);
+  };
+  Model m = HeaderOnly();
+  parts(built.get(), m.get());
+  CVK08Data* p = m.get();
+  const std::string original = Written(p, dir.file("original.vkpd"));
+
+  const std::vector<std::pair<const char*, std::function<void(CVK08Data*)>>> ways = {
+      {"copy", [&](CVK08Data* d) { parts(p, d); }},
+      {"read back", [&](CVK08Data* d) { ASSERT_EQ(ReadModel(d, dir.file("original.vkpd")), 1); }},
+      {"undone through a snapshot",
+       [&](CVK08Data* d) {
+         parts(p, d);
+         Model snapshot = HeaderOnly();
+         parts(d, snapshot.get());
+         ASSERT_EQ(WriteModel(snapshot.get(), dir.file("snapshot.tmp")), 1);
+         Model back = HeaderOnly();
+         ASSERT_EQ(ReadModel(back.get(), dir.file("snapshot.tmp")), 1);
+         parts(back.get(), d);
+       }},
+  };
+  for (const auto& [label, make] : ways) {
+    SCOPED_TRACE(label);
+    Model made = HeaderOnly();
+    ASSERT_NO_FATAL_FAILURE(make(made.get()));
+    EXPECT_TRUE(Written(made.get(), dir.file("made.vkpd")) == original);
+    // And again from what was made: the order does not turn with every pass.
+    Model again = HeaderOnly();
+    parts(made.get(), again.get());
+    EXPECT_TRUE(Written(again.get(), dir.file("again.vkpd")) == original);
+  }
+}
+
 TEST(FramePaste, ConfirmationAndFlags) {
   struct Case {
     const char* label;
@@ -476,6 +539,22 @@ TEST(FrameCopies, ElementTablesOfOneFrame) {
   Model none = HeaderOnly();
   EXPECT_EQ(CopyVK08DataFramItem(none.get(), document.get(), 1, 0), 0);
   EXPECT_EQ(GetVK08FramData(document.get(), 1), nullptr);
+}
+
+// A frame inserted in the source and copied by its index: the destination numbers its next frame
+// past the inserted one's record number, so that no two frames, and no two element tables, share
+// one.
+TEST(FrameCopies, AnItemCopyTakesTheCounterWithTheRecords) {
+  Model document = FramesModel();
+  Model work = HeaderOnly();
+  CopyVK08Data(document.get(), work.get());
+  CData2* inserted = InsertVK08FramDataItem(work.get(), 1, 0);
+  ASSERT_NE(inserted, nullptr);
+  ASSERT_EQ(CopyVK08DataFramItem(work.get(), document.get(), 1, 0), 1);
+  CData2* next = AddVK08FramDataItem(document.get(), 1);
+  ASSERT_NE(next, nullptr);
+  EXPECT_NE(GetCData2No(next), GetCData2No(inserted));
+  EXPECT_NE(GetVK08FramElement(document.get(), 1, 0), GetVK08FramElement(document.get(), 1, 3));
 }
 
 TEST(FloorCopies, OneFloorAndItsPoints) {

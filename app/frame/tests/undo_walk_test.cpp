@@ -1,0 +1,594 @@
+// Undo and redo through the main frame, over edits of every table of the model as the engineer
+// makes them: cells typed, rows inserted and deleted, counts, boxes and the unit changed on the
+// basic-data form, wave groups and cases. A sequence of edits drawn from a seed is made; each is
+// undone to the start and redone to the end, then the history is walked to points drawn at
+// random. After every step the model's body and the solver input it writes must be the bytes
+// recorded when the model was last in that state (the time stamps of the body aside), and the
+// project file saved after undoing everything must be the one saved before the edits. New edits
+// made after an undo, in the views that stayed open, must not bring back a value undone; the data
+// saved and opened again are the same, with no history.
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/grid.h>
+#include <wx/radiobut.h>
+#include <wx/textctrl.h>
+#include <wx/treectrl.h>
+#include <wx/uiaction.h>
+
+#include <algorithm>
+#include <cstring>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "Base1View.h"
+#include "Lodric.h"
+#include "Morrant.h"
+#include "UndoRedoDoc.h"
+#include "Velkora08Doc.h"
+#include "frame_fixture.h"
+#include "frame_input.h"
+#include "guitest.h"
+#include "new_data_fixture.h"
+#include "platform/file.h"
+#include "platform/path.h"
+#include "platform/textfile.h"
+#include "platform/ui/wxtext.h"
+
+namespace frametest {
+namespace {
+
+// The time stamps the body carries (made, read, saved) change with every read and write: each
+// "yymmdd_hhmmss" is blanked.
+std::string WithoutStamps(std::string bytes) {
+  auto digits = [&](size_t at, size_t n) {
+    for (size_t i = at; i < at + n; ++i)
+      if (bytes[i] < '0' || bytes[i] > '9') return false;
+    return true;
+  };
+  for (size_t i = 0; i + 13 <= bytes.size(); ++i)
+    if (bytes[i + 6] == '_' && digits(i, 6) && digits(i + 7, 6)) bytes.replace(i, 13, "######_######");
+  // The project file's "yyyy/mm/dd hh:mm:ss.fff" of the solver input.
+  for (size_t i = 0; i + 23 <= bytes.size(); ++i)
+    if (bytes[i + 4] == '/' && bytes[i + 7] == '/' && bytes[i + 10] == ' ' && bytes[i + 13] == ':' &&
+        bytes[i + 16] == ':' && bytes[i + 19] == '.' && digits(i, 4) && digits(i + 20, 3))
+      bytes.replace(i, 23, "####/##/## ##:##:##.###");
+  return bytes;
+}
+
+// Where two byte strings part, for a message.
+std::string FirstDifference(const std::string& a, const std::string& b) {
+  size_t at = 0;
+  while (at < a.size() && at < b.size() && a[at] == b[at]) ++at;
+  if (at == a.size() && at == b.size()) return "equal";
+  auto around = [&](const std::string& s) {
+    std::string shown;
+    for (size_t i = at > 16 ? at - 16 : 0; i < std::min(s.size(), at + 48); ++i)
+      shown += (s[i] >= 0x20 && s[i] < 0x7F) ? s[i] : '.';
+    return shown;
+  };
+  return plat::Format("sizes %zu and %zu, first difference at %zu:\n  [%s]\n  [%s]", a.size(), b.size(), at,
+                      around(a).c_str(), around(b).c_str());
+}
+
+// One state of the data: the model's body and the solver input it writes.
+struct State {
+  std::string body, input;
+  bool operator==(const State& other) const { return body == other.body && input == other.input; }
+};
+
+class UndoWalkTest : public NewDataFrameTest, public ::testing::WithParamInterface<unsigned> {
+ protected:
+  std::string Text(wxGrid* grid, int row, int col) const { return plat::ui::FromWx(grid->GetCellValue(row, col)); }
+  static wxPoint RowPoint(wxGrid* grid, int row) {
+    const wxRect cell = grid->CellToRect(row, 0);
+    return grid->GetGridWindow()->GetPosition() +
+           grid->CalcScrolledPosition(cell.GetPosition() + wxPoint(cell.width / 2, cell.height / 2));
+  }
+  // Chooses entry `entry` of a grid's row menu (0 insert, 1 append, 2 delete) on `row`.
+  void RowMenu(wxGrid* grid, int row, int entry) {
+    grid->MakeCellVisible(row, 0);
+    Idle();
+    const PopupSeen seen = PopUpAndChoose(grid, RowPoint(grid, row), entry);
+    ASSERT_TRUE(seen.opened);
+    Idle();
+  }
+
+  // The model as it stands, without saving (a save refreshes the views, which would hide a view
+  // that writes back what it holds).
+  State Now() {
+    State state;
+    const std::string body = dir.file("body.bin"), input = dir.file("input.mav");
+    plat::RemoveFile(body);
+    plat::RemoveFile(input);
+    CDataFile* file = CreateCDataFile();
+    EXPECT_TRUE(OpenCDataFile(file, body.c_str(), plat::kModeCreate | plat::kModeWrite));
+    EXPECT_EQ(SerializeVK08Data(Doc()->GetModel(), file, 0), 1);
+    CloseCDataFile(file);
+    DeleteCDataFile(file);
+    state.body = WithoutStamps(testsupport::ReadBytes(body));
+    WriteVK08MavFile(Doc()->GetModel(), input.c_str(), 1);
+    state.input = testsupport::ReadBytes(input);
+    return state;
+  }
+  // The project file and the solver input saved through the menu.
+  State Saved() {
+    Choose(ID_FILE_SAVE);
+    const std::string folder = Doc()->GetDataFolder(), name = Doc()->GetDataName();
+    return {WithoutStamps(testsupport::ReadBytes(Doc()->GetPathName())),
+            testsupport::ReadBytes(plat::JoinPath(folder, name + ".mav"))};
+  }
+  int Position() { return Doc()->GetUndoStore()->GetPosition(); }
+  // Undoes or redoes to a position of the history, one command at a time (call through
+  // ASSERT_NO_FATAL_FAILURE).
+  void MoveTo(int position) {
+    while (Position() != position) {
+      const int was = Position();
+      Choose(Position() > position ? ID_EDIT_UNDO : ID_EDIT_REDO);
+      ASSERT_NE(Position(), was) << "the step did not move";
+    }
+    Idle();
+  }
+
+  // A value of its own for every cell typed.
+  std::string Next(double base) {
+    const std::string text = plat::Format("%.6g", base + 0.125 * ++typed_);
+    // The value as the body holds it: a little-endian double.
+    const double value = plat::AtoF(text);
+    std::string bytes(sizeof value, '\0');
+    std::memcpy(bytes.data(), &value, sizeof value);
+    tokens_.push_back(bytes);
+    return text;
+  }
+  // A name of its own, "<prefix><n>".
+  std::string Name(const char* prefix) {
+    const std::string text = prefix + std::to_string(++typed_);
+    // As the body holds a short text: its length in one byte, then its bytes.
+    tokens_.push_back(std::string(1, static_cast<char>(text.size())) + text);
+    return text;
+  }
+
+  wxGrid* Structure(const std::string& pos) { return OpenGrid(kTreeBuildingStructure, pos); }
+  wxWindow* BasicForm() {
+    if (!ClickItem(Frame(), kTreeBuildingStructure, "0,0")) return nullptr;
+    Idle();
+    return Frame()->GetActiveEditor() ? Frame()->GetActiveEditor()->Window() : nullptr;
+  }
+  int Count(int id) { return plat::AtoI(plat::ui::FromWx(Edit(id)->GetValue())); }
+
+  int typed_ = 0;
+  // What the edits typed, as the model's body holds it.
+  std::vector<std::string> tokens_;
+};
+
+struct EditStep {
+  const char* name;
+  std::function<void(std::mt19937&)> make;
+};
+
+TEST_P(UndoWalkTest, EveryEditUndoneAndRedoneGivesBackTheBytesOfItsState) {
+  ASSERT_NO_FATAL_FAILURE(OpenNewData());
+  CVK08Data* model = Doc()->GetModel();
+  TypeInto(Edit(IDC_BASE_STORIES), "3");
+  TypeInto(Edit(IDC_BASE_FRAMES_X), "2");
+  TypeInto(Edit(IDC_BASE_FRAMES_Y), "1");
+  Idle();
+  ASSERT_EQ(GetVK08FlorDataNum(model), 3);
+  ASSERT_EQ(GetVK08FramDataNum(model, 1), 2);
+  const std::string data = dir.file("data/Walk");
+  ASSERT_NO_FATAL_FAILURE(SaveAs(data, "Walk"));
+  // Values of their own in the tables the edits reach.
+  wxGrid* floors = Structure("0,2,0");
+  ASSERT_NE(floors, nullptr);
+  for (int row = 0; row < 3; ++row) {
+    EnterCell(floors, row, 0, plat::Format("F%d", 3 - row));
+    EnterCell(floors, row, 1, Next(300.0 * (3 - row)));
+    EnterCell(floors, row, 3, Next(900));
+    EnterCell(floors, row, 4, Next(950));
+  }
+  for (int f = 0; f < 2; ++f) {
+    ASSERT_TRUE(ClickItem(Frame(), kTreeBuildingStructure, "0,3"));
+    wxGrid* elements = Structure(plat::Format("0,3,%d,0", f));
+    ASSERT_NE(elements, nullptr);
+    for (int row = 0; row < elements->GetNumberRows(); ++row) EnterCell(elements, row, 5, Next(400));
+  }
+
+  const State start = Saved(), startNow = Now();
+
+  // The edits, each as the engineer makes it.
+  const std::vector<EditStep> edits = {
+      {"floor cell",
+       [this](std::mt19937& r) {
+         wxGrid* g = Structure("0,2,0");
+         ASSERT_NE(g, nullptr);
+         const int cols[] = {0, 1, 3, 4, 5, 6, 7};
+         const int col = cols[r() % std::size(cols)];
+         EnterCell(g, static_cast<int>(r() % g->GetNumberRows()), col,
+                   col == 0 ? Name("N") : Next(500));
+       }},
+      {"floor damping",
+       [this](std::mt19937& r) {
+         wxGrid* g = Structure("0,2,2");
+         ASSERT_NE(g, nullptr);
+         EnterCell(g, static_cast<int>(r() % g->GetNumberRows()), 1, Next(0.01));
+       }},
+      {"floor row inserted",
+       [this](std::mt19937& r) {
+         wxGrid* g = Structure("0,2,0");
+         ASSERT_NE(g, nullptr);
+         RowMenu(g, static_cast<int>(r() % g->GetNumberRows()), 0);
+       }},
+      {"floor row deleted",
+       [this](std::mt19937& r) {
+         wxGrid* g = Structure("0,2,0");
+         ASSERT_NE(g, nullptr);
+         if (g->GetNumberRows() < 2) return;
+         RowMenu(g, static_cast<int>(r() % g->GetNumberRows()), 2);
+       }},
+      {"group cell",
+       [this](std::mt19937& r) {
+         wxGrid* g = Structure("0,25,0");
+         ASSERT_NE(g, nullptr);
+         const int row = static_cast<int>(r() % g->GetNumberRows());
+         if (r() % 2) EnterCell(g, row, 0, Name("G"));
+         else ChooseInCell(g, row, 2, static_cast<int>(r() % 3));
+       }},
+      {"group row deleted",
+       [this](std::mt19937& r) {
+         wxGrid* g = Structure("0,25,0");
+         ASSERT_NE(g, nullptr);
+         if (g->GetNumberRows() < 2) return;
+         RowMenu(g, static_cast<int>(r() % g->GetNumberRows()), 2);
+       }},
+      {"frame cell",
+       [this](std::mt19937& r) {
+         const bool x = r() % 2;
+         wxGrid* g = Structure(x ? "0,3" : "0,4");
+         ASSERT_NE(g, nullptr);
+         const int row = static_cast<int>(r() % g->GetNumberRows());
+         if (r() % 2) EnterCell(g, row, 0, Name("FR"));
+         else EnterCell(g, row, 4, Next(10));
+       }},
+      {"X frame row deleted",
+       [this](std::mt19937& r) {
+         wxGrid* g = Structure("0,3");
+         ASSERT_NE(g, nullptr);
+         if (g->GetNumberRows() < 2) return;
+         RowMenu(g, static_cast<int>(r() % g->GetNumberRows()), 2);
+       }},
+      {"element cell",
+       [this](std::mt19937& r) {
+         ASSERT_TRUE(ClickItem(Frame(), kTreeBuildingStructure, "0,3"));
+         const int frames = GetVK08FramDataNum(Doc()->GetModel(), 1);
+         wxGrid* g = Structure(plat::Format("0,3,%d,0", static_cast<int>(r() % frames)));
+         ASSERT_NE(g, nullptr);
+         const int cols[] = {0, 5, 6, 9};
+         const int col = cols[r() % std::size(cols)];
+         EnterCell(g, static_cast<int>(r() % g->GetNumberRows()), col,
+                   col == 0 ? Name("E") : Next(col == 9 ? 0.3 : 200));
+       }},
+      {"element damping",
+       [this](std::mt19937& r) {
+         ASSERT_TRUE(ClickItem(Frame(), kTreeBuildingStructure, "0,3"));
+         const int frames = GetVK08FramDataNum(Doc()->GetModel(), 1);
+         wxGrid* g = Structure(plat::Format("0,3,%d,2", static_cast<int>(r() % frames)));
+         ASSERT_NE(g, nullptr);
+         const int col = 2 + static_cast<int>(r() % 3);
+         EnterCell(g, static_cast<int>(r() % g->GetNumberRows()), col, Next(col == 4 ? 1 : 0.01));
+       }},
+      {"element device",
+       [this](std::mt19937& r) {
+         ASSERT_TRUE(ClickItem(Frame(), kTreeBuildingStructure, "0,3"));
+         const int frames = GetVK08FramDataNum(Doc()->GetModel(), 1);
+         wxGrid* g = Structure(plat::Format("0,3,%d,0_100", static_cast<int>(r() % frames)));
+         ASSERT_NE(g, nullptr);
+         EnterCell(g, static_cast<int>(r() % g->GetNumberRows()), 3, Next(50));
+       }},
+      {"mode damping",
+       [this](std::mt19937& r) {
+         wxGrid* g = Structure("0,8,0");
+         ASSERT_NE(g, nullptr);
+         EnterCell(g, static_cast<int>(r() % std::min(3, g->GetNumberRows())), 0, Next(0.02));
+       }},
+      {"restoring-force definition added",
+       [this](std::mt19937&) {
+         wxGrid* g = Structure("0,9");
+         ASSERT_NE(g, nullptr);
+         AppendRow(g);
+         g = Grid();
+         EnterCell(g, g->GetNumberRows() - 1, 0, Name("R"));
+       }},
+      {"stories",
+       [this](std::mt19937& r) {
+         ASSERT_NE(BasicForm(), nullptr);
+         const int n = Count(IDC_BASE_STORIES);
+         TypeInto(Edit(IDC_BASE_STORIES), std::to_string(n > 2 && r() % 2 ? n - 1 : n + 1));
+       }},
+      {"masses",
+       [this](std::mt19937& r) {
+         ASSERT_NE(BasicForm(), nullptr);
+         const int n = Count(IDC_BASE_MASSES);
+         TypeInto(Edit(IDC_BASE_MASSES), std::to_string(n > 2 && r() % 2 ? n - 1 : n + 1));
+       }},
+      {"X frames",
+       [this](std::mt19937& r) {
+         ASSERT_NE(BasicForm(), nullptr);
+         const int n = Count(IDC_BASE_FRAMES_X);
+         TypeInto(Edit(IDC_BASE_FRAMES_X), std::to_string(n > 1 && r() % 2 ? n - 1 : n + 1));
+       }},
+      {"groups",
+       [this](std::mt19937& r) {
+         ASSERT_NE(BasicForm(), nullptr);
+         const int n = Count(IDC_BASE_GROUPS);
+         TypeInto(Edit(IDC_BASE_GROUPS), std::to_string(n > 1 && r() % 2 ? n - 1 : n + 1));
+       }},
+      {"title",
+       [this](std::mt19937&) {
+         ASSERT_NE(BasicForm(), nullptr);
+         TypeInto(Edit(IDC_BASE_TITLE), Name("Title"));
+       }},
+      {"unit",
+       [this](std::mt19937&) {
+         ASSERT_NE(BasicForm(), nullptr);
+         auto* unit = dynamic_cast<wxChoice*>(Control(IDC_BASE_UNIT));
+         ASSERT_NE(unit, nullptr);
+         const int other = 1 - unit->GetSelection();
+         // The list opens on the present entry: down to tf, up to kN.
+         ClickControl(unit);
+         guitest::Settle(300);
+         wxUIActionSimulator sim;
+         sim.Char(other == 1 ? WXK_DOWN : WXK_UP);
+         sim.Char(WXK_RETURN);
+         guitest::RunEventsUntil([&] { return unit->GetSelection() == other; }, 3000);
+         Idle();
+         ASSERT_EQ(unit->GetSelection(), other);
+       }},
+      {"grid line",
+       [this](std::mt19937& r) {
+         const int axis = static_cast<int>(r() % 2);
+         wxGrid* g = Structure(plat::Format("0,1,%d", axis));
+         if (!g || g->GetNumberRows() == 0) return;
+         EnterCell(g, static_cast<int>(r() % g->GetNumberRows()), 1, Next(600));
+       }},
+      {"count",
+       [this](std::mt19937& r) {
+         // The counts of the basic-data form and their least values.
+         const std::pair<int, int> counts[] = {
+             {IDC_BASE_STORIES, 1}, {IDC_BASE_MASSES, 1}, {IDC_BASE_GROUPS, 1}, {IDC_BASE_FRAMES_X, 1}, {IDC_BASE_FRAMES_Y, 0}, {IDC_BASE_MSS, 0}, {IDC_BASE_SWAY_X, 0}, {IDC_BASE_SWAY_Y, 0}, {IDC_BASE_BASE_MSS, 0}, {IDC_BASE_GRID_X, 0}, {IDC_BASE_GRID_Y, 0}, {IDC_BASE_GRID_Z, 0}};
+         const auto [id, least] = counts[r() % std::size(counts)];
+         ASSERT_NE(BasicForm(), nullptr);
+         if (!Edit(id)->IsEnabled()) return;
+         const int n = Count(id);
+         TypeInto(Edit(id), std::to_string(n > least && r() % 2 ? n - 1 : n + 1));
+       }},
+      {"box",
+       [this](std::mt19937& r) {
+         const int boxes[] = {IDC_BASE_MASSES_AS_STORIES, IDC_BASE_GROUPS_AS_MASSES, IDC_BASE_GRID_X_AS_FRAMES_Y,
+                              IDC_BASE_GRID_Y_AS_FRAMES_X, IDC_BASE_GRID_Z_AS_STORIES, IDC_BASE_ROCK_X,
+                              IDC_BASE_ROCK_Y};
+         ASSERT_NE(BasicForm(), nullptr);
+         wxWindow* box = Control(boxes[r() % std::size(boxes)]);
+         ASSERT_NE(box, nullptr);
+         if (!box->IsEnabled()) return;
+         ClickControl(box);
+       }},
+      {"spring cell",
+       [this](std::mt19937& r) {
+         // MSS, X and Y sway and base MSS elements, when the building has them.
+         const char* const keys[] = {"0,5,1", "0,6,3,1", "0,6,4,1", "0,6,5,1"};
+         const char* key = keys[r() % std::size(keys)];
+         if (!ItemAt(Frame(), kTreeBuildingStructure, key).IsOk()) return;
+         wxGrid* g = Structure(key);
+         if (!g || g->GetNumberRows() == 0) return;
+         EnterCell(g, static_cast<int>(r() % g->GetNumberRows()), 0, Name("S"));
+       }},
+      {"foundation cell",
+       [this](std::mt19937& r) {
+         wxGrid* g = Structure("0,6,0");
+         if (!g || g->GetNumberRows() == 0) return;
+         EnterCell(g, static_cast<int>(r() % g->GetNumberRows()), 1 + static_cast<int>(r() % 3), Next(700));
+       }},
+      {"node cell",
+       [this](std::mt19937& r) {
+         wxGrid* g = Structure("0,7,0");
+         if (!g || g->GetNumberRows() == 0) return;
+         EnterCell(g, static_cast<int>(r() % g->GetNumberRows()), 1, Next(20));
+       }},
+      {"wave case",
+       [this](std::mt19937& r) {
+         const int groups = GetVK08WaveGroupDataNum(Doc()->GetModel());
+         if (groups == 0) return;
+         wxGrid* g = OpenGrid(kTreeInputWaves, plat::Format("0,1,%d", static_cast<int>(r() % groups)));
+         ASSERT_NE(g, nullptr);
+         AppendRow(g);
+         g = Grid();
+         EnterCell(g, g->GetNumberRows() - 1, 0, Name("C"));
+       }},
+      {"frame added or deleted in the tree",
+       [this](std::mt19937& r) {
+         const int frames = GetVK08FramDataNum(Doc()->GetModel(), 1);
+         const bool add = frames < 2 || r() % 2;
+         wxTreeCtrl* tree = TreeOf(Frame(), kTreeBuildingStructure);
+         const wxTreeItemId folder = ItemAt(Frame(), kTreeBuildingStructure, "0,3");
+         ASSERT_TRUE(folder.IsOk());
+         tree->Expand(folder);
+         Idle();
+         const wxTreeItemId item =
+             ItemAt(Frame(), kTreeBuildingStructure, plat::Format("0,3,%d", static_cast<int>(r() % frames)));
+         ASSERT_TRUE(item.IsOk());
+         tree->ScrollTo(item);
+         wxRect rect;
+         ASSERT_TRUE(tree->GetBoundingRect(item, rect, true));
+         ui.answers = {plat::kIdYes};
+         const PopupSeen seen = PopUpAndChoose(tree, rect.GetPosition() + wxPoint(4, rect.height / 2), add ? 0 : 1);
+         ASSERT_TRUE(seen.opened);
+         guitest::RunEventsUntil(
+             [&] { return GetVK08FramDataNum(Doc()->GetModel(), 1) == frames + (add ? 1 : -1); }, 3000);
+         Idle();
+         ASSERT_EQ(GetVK08FramDataNum(Doc()->GetModel(), 1), frames + (add ? 1 : -1));
+         // The delete asked first.
+         ui.events.clear();
+       }},
+      {"wave group",
+       [this](std::mt19937&) {
+         wxGrid* g = OpenGrid(kTreeInputWaves, "0,0");
+         ASSERT_NE(g, nullptr);
+         AppendRow(g);
+         g = Grid();
+         EnterCell(g, g->GetNumberRows() - 1, 0, Name("W"));
+       }},
+  };
+
+  std::mt19937 random(GetParam());
+  struct Step {
+    const char* name;
+    int position;
+    State state;
+    std::vector<std::string> typed;
+  };
+  std::vector<Step> steps = {{"start", Position(), startNow, {}}};
+  for (int i = 0; i < 16; ++i) {
+    const EditStep& edit = edits[random() % edits.size()];
+    SCOPED_TRACE(edit.name);
+    tokens_.clear();
+    ASSERT_NO_FATAL_FAILURE(edit.make(random));
+    Idle();
+    ASSERT_EQ(ui.Boxes(), std::vector<std::string>{}) << edit.name;
+    if (Position() == steps.back().position) continue;  // nothing to take (a count already at its end)
+    steps.push_back({edit.name, Position(), Now(), tokens_});
+  }
+  ASSERT_GE(steps.size(), 8u);
+  std::string walk;
+  for (const Step& s : steps) walk += std::string(s.name) + plat::Format("@%d ", s.position);
+  SCOPED_TRACE(walk);
+  RecordProperty("walk", walk);
+
+  // Undo to the start: after each edit's commands are undone, the state before it.
+  for (size_t i = steps.size() - 1; i > 0; --i) {
+    while (Position() > steps[i - 1].position) {
+      ASSERT_TRUE(Enabled(ID_EDIT_UNDO)) << steps[i].name;
+      Choose(ID_EDIT_UNDO);
+      Idle();
+    }
+    const State now = Now();
+    EXPECT_TRUE(now == steps[i - 1].state)
+        << "undoing " << steps[i].name << ": body " << FirstDifference(now.body, steps[i - 1].state.body)
+        << "\ninput " << FirstDifference(now.input, steps[i - 1].state.input);
+  }
+  const State undone = Saved();
+  EXPECT_TRUE(undone.input == start.input) << "saved input " << FirstDifference(undone.input, start.input);
+  EXPECT_TRUE(undone.body == start.body) << "saved project " << FirstDifference(undone.body, start.body);
+
+  // Redo to the end.
+  for (size_t i = 1; i < steps.size(); ++i) {
+    while (Position() < steps[i].position) {
+      ASSERT_TRUE(Enabled(ID_EDIT_REDO)) << steps[i].name;
+      Choose(ID_EDIT_REDO);
+      Idle();
+    }
+    const State now = Now();
+    EXPECT_TRUE(now == steps[i].state) << "redoing " << steps[i].name << ": body "
+                                       << FirstDifference(now.body, steps[i].state.body) << "\ninput "
+                                       << FirstDifference(now.input, steps[i].state.input);
+  }
+  EXPECT_FALSE(Enabled(ID_EDIT_REDO));
+
+  // Back and forth to points drawn at random.
+  for (int jump = 0; jump < 6; ++jump) {
+    const size_t to = random() % steps.size();
+    ASSERT_NO_FATAL_FAILURE(MoveTo(steps[to].position));
+    const State now = Now();
+    EXPECT_TRUE(now == steps[to].state) << "back at " << steps[to].name << "@" << steps[to].position << ": body "
+                                        << FirstDifference(now.body, steps[to].state.body);
+  }
+
+  // New edits after an undo, in views that were open while the edits after that point were
+  // made and undone: none of them may bring back a value the undo took away.
+  const size_t at = random() % (steps.size() - 1);
+  ASSERT_NO_FATAL_FAILURE(MoveTo(steps[at].position));
+  std::vector<std::string> gone;
+  for (size_t i = at + 1; i < steps.size(); ++i) gone.insert(gone.end(), steps[i].typed.begin(), steps[i].typed.end());
+  std::string more;
+  for (int i = 0; i < 8; ++i) {
+    const EditStep& edit = edits[random() % edits.size()];
+    more += std::string(edit.name) + " ";
+    SCOPED_TRACE("after undoing to " + std::string(steps[at].name) + ": " + more);
+    ASSERT_NO_FATAL_FAILURE(edit.make(random));
+    Idle();
+    const State now = Now();
+    for (const std::string& token : gone)
+      EXPECT_EQ(now.body.find(token), std::string::npos) << "a value undone came back: " << token.substr(1);
+  }
+
+  // Saved and opened again: the history is gone with the data set that was closed, and the
+  // data are as they were.
+  const State before = Now();
+  ASSERT_NO_FATAL_FAILURE(SaveCloseAndReopen());
+  EXPECT_FALSE(Enabled(ID_EDIT_UNDO));
+  EXPECT_FALSE(Enabled(ID_EDIT_REDO));
+  const State reopened = Now();
+  EXPECT_TRUE(reopened == before) << "reopened: body " << FirstDifference(reopened.body, before.body) << "\ninput "
+                                  << FirstDifference(reopened.input, before.input);
+  EXPECT_EQ(ui.Boxes(), std::vector<std::string>{});
+}
+
+// Frames added one after the other through the tree's menu each keep elements of their own: the
+// stiffness typed into the first frame's elements reaches no other frame.
+TEST_F(UndoWalkTest, FramesAddedInTheTreeKeepElementsOfTheirOwn) {
+  ASSERT_NO_FATAL_FAILURE(OpenNewData());
+  CVK08Data* model = Doc()->GetModel();
+  TypeInto(Edit(IDC_BASE_STORIES), "2");
+  TypeInto(Edit(IDC_BASE_FRAMES_X), "1");
+  Idle();
+  ASSERT_EQ(GetVK08FramDataNum(model, 1), 1);
+  wxTreeCtrl* tree = TreeOf(Frame(), kTreeBuildingStructure);
+  for (int added = 1; added <= 2; ++added) {
+    const wxTreeItemId folder = ItemAt(Frame(), kTreeBuildingStructure, "0,3");
+    ASSERT_TRUE(folder.IsOk());
+    tree->Expand(folder);
+    Idle();
+    const wxTreeItemId first = ItemAt(Frame(), kTreeBuildingStructure, "0,3,0");
+    ASSERT_TRUE(first.IsOk());
+    wxRect rect;
+    ASSERT_TRUE(tree->GetBoundingRect(first, rect, true));
+    const PopupSeen seen = PopUpAndChoose(tree, rect.GetPosition() + wxPoint(4, rect.height / 2), 0);
+    ASSERT_TRUE(seen.opened);
+    ASSERT_EQ(seen.labels[0], "Xフレームの追加");
+    guitest::RunEventsUntil([&] { return GetVK08FramDataNum(model, 1) == 1 + added; }, 3000);
+    Idle();
+    ASSERT_EQ(GetVK08FramDataNum(model, 1), 1 + added);
+  }
+  // The solver input's stiffness lines of the X frames, by frame.
+  auto stiffness = [&](int frame) {
+    const std::string path = dir.file("frames.mav");
+    plat::RemoveFile(path);
+    WriteVK08MavFile(model, path.c_str(), 1);
+    std::vector<std::string> lines, found;
+    plat::ReadTextLines(path, lines);
+    bool in = false;
+    const std::string at = plat::Format("1,%d,%d,", frame + 1, frame + 1);
+    for (const std::string& line : lines) {
+      if (!line.empty() && line[0] == '*') in = line == "*FrElStif";
+      else if (in && line.rfind(at, 0) == 0) found.push_back(line);
+    }
+    return found;
+  };
+  const std::vector<std::string> second = stiffness(1), third = stiffness(2);
+  ASSERT_FALSE(second.empty());
+
+  ASSERT_TRUE(ClickItem(Frame(), kTreeBuildingStructure, "0,3"));
+  wxGrid* elements = Structure("0,3,0,0");
+  ASSERT_NE(elements, nullptr);
+  EnterCell(elements, 0, 5, "765.25");
+  Idle();
+  ASSERT_NE(stiffness(0), second);
+  EXPECT_EQ(stiffness(1), second) << "the second frame's elements changed with the first's";
+  EXPECT_EQ(stiffness(2), third) << "the third frame's elements changed with the first's";
+  EXPECT_EQ(ui.Boxes(), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, UndoWalkTest, ::testing::Values(1u, 4u));
+
+}  // namespace
+}  // namespace frametest
