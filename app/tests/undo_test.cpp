@@ -155,15 +155,7 @@ std::string Body(CVK08Data* model, const std::string& path) {
   EXPECT_EQ(SerializeVK08Data(model, file, 0), 1);
   CloseCDataFile(file);
   DeleteCDataFile(file);
-  std::string bytes = testsupport::ReadBytes(path);
-  auto digits = [&](size_t at, size_t n) {
-    for (size_t i = at; i < at + n; ++i)
-      if (bytes[i] < '0' || bytes[i] > '9') return false;
-    return true;
-  };
-  for (size_t i = 0; i + 13 <= bytes.size(); ++i)
-    if (bytes[i + 6] == '_' && digits(i, 6) && digits(i + 7, 6)) bytes.replace(i, 13, "######_######");
-  return bytes;
+  return testsupport::WithoutStamps(testsupport::ReadBytes(path));
 }
 
 // The solver input the model writes.

@@ -181,6 +181,21 @@ std::string ReadBytes(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+std::string WithoutStamps(std::string bytes) {
+  auto digits = [&](size_t at, size_t n) {
+    for (size_t i = at; i < at + n; ++i)
+      if (bytes[i] < '0' || bytes[i] > '9') return false;
+    return true;
+  };
+  for (size_t i = 0; i + 13 <= bytes.size(); ++i)
+    if (bytes[i + 6] == '_' && digits(i, 6) && digits(i + 7, 6)) bytes.replace(i, 13, "######_######");
+  for (size_t i = 0; i + 23 <= bytes.size(); ++i)
+    if (bytes[i + 4] == '/' && bytes[i + 7] == '/' && bytes[i + 10] == ' ' && bytes[i + 13] == ':' &&
+        bytes[i + 16] == ':' && bytes[i + 19] == '.' && digits(i, 4) && digits(i + 20, 3))
+      bytes.replace(i, 23, "####/##/## ##:##:##.###");
+  return bytes;
+}
+
 void WriteBytes(const std::string& path, const std::string& bytes) {
   std::string native;
   ASSERT_TRUE(plat::ToNativePath(path, native));

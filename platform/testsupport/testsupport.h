@@ -154,6 +154,10 @@ std::vector<std::string> CrLfLines(const std::string& bytes);
 std::string ReplaceAll(std::string text, const std::string& from, const std::string& to);
 // Hex dump "05 43 44" of a byte string, for readable assertion failures.
 std::string Hex(const std::string& bytes);
+// The bytes with every time stamp blanked: the "yymmdd_hhmmss" a model's body carries (made, read,
+// saved) and the "yyyy/mm/dd hh:mm:ss.fff" a project file keeps of its solver input, which change
+// with every read and write.
+std::string WithoutStamps(std::string bytes);
 
 // The defined dynamic symbols of a shared library (from `nm -D --defined-only`), the linker's
 // section markers left out. A symbol that is not a function is listed as "name [type]", so a

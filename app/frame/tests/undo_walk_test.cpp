@@ -39,24 +39,6 @@
 namespace frametest {
 namespace {
 
-// The time stamps the body carries (made, read, saved) change with every read and write: each
-// "yymmdd_hhmmss" is blanked.
-std::string WithoutStamps(std::string bytes) {
-  auto digits = [&](size_t at, size_t n) {
-    for (size_t i = at; i < at + n; ++i)
-      if (bytes[i] < '0' || bytes[i] > '9') return false;
-    return true;
-  };
-  for (size_t i = 0; i + 13 <= bytes.size(); ++i)
-    if (bytes[i + 6] == '_' && digits(i, 6) && digits(i + 7, 6)) bytes.replace(i, 13, "######_######");
-  // The project file's "yyyy/mm/dd hh:mm:ss.fff" of the solver input.
-  for (size_t i = 0; i + 23 <= bytes.size(); ++i)
-    if (bytes[i + 4] == '/' && bytes[i + 7] == '/' && bytes[i + 10] == ' ' && bytes[i + 13] == ':' &&
-        bytes[i + 16] == ':' && bytes[i + 19] == '.' && digits(i, 4) && digits(i + 20, 3))
-      bytes.replace(i, 23, "####/##/## ##:##:##.###");
-  return bytes;
-}
-
 // Where two byte strings part, for a message.
 std::string FirstDifference(const std::string& a, const std::string& b) {
   size_t at = 0;
@@ -107,7 +89,7 @@ class UndoWalkTest : public NewDataFrameTest, public ::testing::WithParamInterfa
     EXPECT_EQ(SerializeVK08Data(Doc()->GetModel(), file, 0), 1);
     CloseCDataFile(file);
     DeleteCDataFile(file);
-    state.body = WithoutStamps(testsupport::ReadBytes(body));
+    state.body = testsupport::WithoutStamps(testsupport::ReadBytes(body));
     WriteVK08MavFile(Doc()->GetModel(), input.c_str(), 1);
     state.input = testsupport::ReadBytes(input);
     return state;
@@ -116,7 +98,7 @@ class UndoWalkTest : public NewDataFrameTest, public ::testing::WithParamInterfa
   State Saved() {
     Choose(ID_FILE_SAVE);
     const std::string folder = Doc()->GetDataFolder(), name = Doc()->GetDataName();
-    return {WithoutStamps(testsupport::ReadBytes(Doc()->GetPathName())),
+    return {testsupport::WithoutStamps(testsupport::ReadBytes(Doc()->GetPathName())),
             testsupport::ReadBytes(plat::JoinPath(folder, name + ".mav"))};
   }
   int Position() { return Doc()->GetUndoStore()->GetPosition(); }

@@ -395,15 +395,7 @@ Model FramesModel() {
 std::string Written(CVK08Data* model, const std::string& path) {
   for (int stamp : {0, 1}) SetCData2StrData(GetMorrantData(model), stamp, "");
   EXPECT_EQ(WriteModel(model, path), 1);
-  std::string bytes = testsupport::ReadBytes(path);
-  auto digits = [&](size_t at, size_t n) {
-    for (size_t i = at; i < at + n; ++i)
-      if (bytes[i] < '0' || bytes[i] > '9') return false;
-    return true;
-  };
-  for (size_t i = 0; i + 13 <= bytes.size(); ++i)
-    if (bytes[i + 6] == '_' && digits(i, 6) && digits(i + 7, 6)) bytes.replace(i, 13, "######_######");
-  return bytes;
+  return testsupport::WithoutStamps(testsupport::ReadBytes(path));
 }
 
 // The element tables of the frames and the case tables of the wave groups are written in the
