@@ -188,15 +188,101 @@ char* OtherExponentCell(char* out, double value);
   return OtherExponentCell(out, value);
 }
 
+namespace cells {
+
+// NonzeroFloatCell's integer conversion. A float of binary exponent b (2^b <= magnitude < 2^(b + 1))
+// is its 24-bit significand m times 2^(b - 23). Its decimal exponent k is floor(b log10 2), or one
+// more from the significand `next` on (the least m whose value reaches the power of ten above: an
+// integer compare, exact). Its five digits are m * 10^(4 - k) * 2^(b - 23) rounded to nearest,
+// worked out as m times `factors[up]`, 2^(b + 24) * 10^(4 - k) rounded to an integer, over 2^47:
+// the product lies below 10^5 * 2^47 < 2^64, and the factor's rounding (half a unit at most)
+// moves it by less than m / 2 < 2^23, so the product's fraction decides the rounding unless it lies
+// within 2^23 of one half (then the converter does, as for the exact ties).
+struct FloatDecade {
+  uint64_t factors[2];  // of the decades `text` - 15 and the next
+  uint32_t next;        // 2^24 where the power of ten above lies beyond the binade
+  uint32_t text;        // the decimal exponent plus 15: its text's index in kExponentTexts
+};
+inline constexpr int kFloatFractionBits = 47;
+inline constexpr auto kFloatDecades = [] {
+  std::array<FloatDecade, kMostBinary - kLeastBinary + 1> decades{};
+  using Wide = unsigned __int128;
+  auto power_of_ten = [](int n) {
+    Wide p = 1;
+    for (int i = 0; i < n; ++i) p *= 10;
+    return p;
+  };
+  // round(2^twos * 10^tens) for the exponents taken (|twos| < 80, |tens| < 20).
+  auto rounded = [&](int twos, int tens) {
+    Wide numerator = tens >= 0 ? power_of_ten(tens) : 1, denominator = tens >= 0 ? 1 : power_of_ten(-tens);
+    if (twos >= 0) {
+      numerator <<= twos;
+    } else {
+      denominator <<= -twos;
+    }
+    return static_cast<uint64_t>((2 * numerator + denominator) / (2 * denominator));
+  };
+  for (int b = kLeastBinary; b <= kMostBinary; ++b) {
+    const int k = (b * 78913) >> 18;  // floor(b log10 2)
+    FloatDecade& d = decades[static_cast<size_t>(b - kLeastBinary)];
+    d.text = static_cast<uint32_t>(k + 15);
+    d.factors[0] = rounded(b + 24, 4 - k);
+    d.factors[1] = rounded(b + 24, 3 - k);
+    // The least m with m * 2^(b - 23) >= 10^(k + 1): ceil(10^(k + 1) * 2^(23 - b)).
+    Wide numerator = k + 1 >= 0 ? power_of_ten(k + 1) : 1, denominator = k + 1 >= 0 ? 1 : power_of_ten(-(k + 1));
+    if (23 - b >= 0) {
+      numerator <<= (23 - b);
+    } else {
+      denominator <<= (b - 23);
+    }
+    const Wide least = (numerator + denominator - 1) / denominator;
+    d.next = static_cast<uint32_t>(least < (Wide(1) << 24) ? least : (Wide(1) << 24));
+  }
+  return decades;
+}();
+
+}  // namespace cells
+
 // ExponentCell of a value read as a float and widened, not zero: the binary exponent and the
 // sign come from the float's own bits (a float's exponent field, unless 0 or 255, gives the
-// double's binary exponent).
+// double's binary exponent), and the digits from its significand in integers (see FloatDecade).
 [[gnu::always_inline]] inline char* NonzeroFloatCell(char* out, float value) {
   using namespace cells;
   const uint32_t bits = std::bit_cast<uint32_t>(value);
   const uint32_t binary = (bits << 1 >> 24) - (127 + kLeastBinary);
   if (binary <= static_cast<uint32_t>(kMostBinary - kLeastBinary)) {
-    return DecadeCell(out, static_cast<double>(std::bit_cast<float>(bits << 1 >> 1)), binary, bits >> 31);
+    const FloatDecade& decade = kFloatDecades[binary];
+    const uint32_t significand = (bits & 0x7fffffu) | 0x800000u;
+    const uint32_t up = significand >= decade.next ? 1u : 0u;
+    const uint64_t product = uint64_t(significand) * decade.factors[up];
+    constexpr uint64_t kHalf = uint64_t(1) << (kFloatFractionBits - 1), kNear = uint64_t(1) << 23;
+    const uint64_t fraction = product & ((uint64_t(1) << kFloatFractionBits) - 1);
+    const uint64_t off = fraction > kHalf ? fraction - kHalf : kHalf - fraction;
+    uint32_t digits = static_cast<uint32_t>(product >> kFloatFractionBits) + (fraction > kHalf ? 1u : 0u);
+    if (off > kNear && digits >= 10000u) {
+      uint32_t text = decade.text + up;
+      if (digits >= 100000u) {
+        digits = 10000u;
+        ++text;
+      }
+      const uint32_t lead = digits / 10000, rest = digits % 10000;
+      char* p = out;
+      *p = '-';
+      p += bits >> 31;
+      if constexpr (std::endian::native == std::endian::little) {
+        const uint64_t front = uint64_t(lead + ('.' << 8 | '0')) | uint64_t(kDigitQuads[rest]) << 16;
+        std::memcpy(p, &front, 8);
+      } else {
+        const char* high = &kDigitPairs[2 * (rest / 100)];
+        const char* low = &kDigitPairs[2 * (rest % 100)];
+        const char digits_text[6] = {static_cast<char>('0' + lead), '.', high[0], high[1], low[0], low[1]};
+        std::memcpy(p, digits_text, 6);
+      }
+      p += 6;
+      const ExponentText& e = kExponentTexts[text];
+      std::memcpy(p, e.text, 4);
+      return p + e.length;
+    }
   }
   return OtherExponentCell(out, static_cast<double>(value));
 }

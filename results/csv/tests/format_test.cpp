@@ -149,6 +149,85 @@ TEST(FormatExponent, EdgesOfTheIntegerConversion) {
   }
 }
 
+// The cells of values read as floats are worked out from the float's significand in integers: the
+// floats at the decades' bounds (below and at a power of ten), at the binary exponents' bounds, at
+// exact ties of the fifth digit and where it rounds up to the next decade, with the bytes the cells
+// had when they were worked out in doubles.
+TEST(FormatExponent, FloatCellsReadAsTheyDid) {
+  struct Case {
+    float value;
+    const char* text;
+  };
+  const Case cases[] = {
+      {0x1.86ap+16f, "1.0000E05"},
+      {0x1.869ffep+16f, "1.0000E05"},
+      {0x1.2a05f2p+33f, "1.0000E10"},
+      {0x1.2a05fp+33f, "1.0000E10"},
+      {0x1.6bcc42p+46f, "1.0000E14"},
+      {0x1.6bcc44p+46f, "1.0000E14"},
+      {0x1.99999ap-4f, "1.0000E-01"},
+      {0x1.999998p-4f, "1.0000E-01"},
+      {0x1.4f8b58p-17f, "1.0000E-05"},
+      {0x1.4f8b5ap-17f, "1.0000E-05"},
+      {0x1.203afap-50f, "1.0000E-15"},
+      {0x1.81c4p+13f, "1.2344E04"},
+      {0x1.81ccp+13f, "1.2346E04"},
+      {0x1.869f8p+16f, "1.0000E05"},
+      {0x1.869e8p+16f, "9.9998E04"},
+      {0x1.3fff98p+3f, "1.0000E01"},
+      {0x1.3fff96p+3f, "9.9999"},
+      {0x1p-49f, "1.7764E-15"},
+      {0x1.fffffep-50f, "1.7764E-15"},
+      {0x1.fffffep+48f, "5.6295E14"},
+      {0x1p+49f, "5.6295E14"},
+      {0x1p+0f, "1.0000"},
+      {0x1.fffffep-1f, "1.0000"},
+      {0x1.921fb6p+1f, "3.1416"},
+      {0x1.000346p+0f, "1.0000"},
+      {0x1.0009d4p+0f, "1.0001"},
+      {0x1.6849b8p-49f, "2.5000E-15"},
+      {0x1.d6f346p+26f, "1.2346E08"},
+      {0x1.02e766p-13f, "1.2345E-04"},
+      {0x1.3e52bap+49f, "7.0000E14"},
+      {0x1.ffffp+15f, "6.5536E04"},
+      {0x1.8p+0f, "1.5000"},
+      {0x1.ea8p+9f, "9.8100E02"},
+  };
+  char cell[tabbrel::kCellBytes];
+  for (const Case& c : cases) {
+    EXPECT_EQ(std::string(cell, tabbrel::NonzeroFloatCell(cell, c.value)), c.text) << c.value;
+    EXPECT_EQ(std::string(cell, tabbrel::NonzeroFloatCell(cell, -c.value)), std::string("-") + c.text) << -c.value;
+  }
+}
+
+// The float cells against the cells of the same values as doubles, a conversion of its own: in every
+// binary exponent the integer conversion knows, the floats at both ends of the binade, beside the
+// power of ten within it, and a spread between.
+TEST(FormatExponent, FloatCellsMatchTheCellsOfTheirDoubles) {
+  char a[tabbrel::kCellBytes], b[tabbrel::kCellBytes];
+  for (int binary = tabbrel::cells::kLeastBinary - 1; binary <= tabbrel::cells::kMostBinary + 1; ++binary) {
+    const float power = std::ldexp(1.0f, binary);
+    std::vector<float> values;
+    const double ten = std::pow(10.0, std::ceil(std::log10(static_cast<double>(power))));
+    for (float edge : {power, std::nextafter(2.0f * power, 0.0f), static_cast<float>(ten)}) {
+      float below = edge, above = edge;
+      for (int i = 0; i < 16; ++i) {
+        values.insert(values.end(), {below, above});
+        below = std::nextafter(below, 0.0f);
+        above = std::nextafter(above, 1e30f);
+      }
+    }
+    for (uint32_t m = 0; m < (1u << 23); m += 997) values.push_back(power * (1.0f + std::ldexp(static_cast<float>(m), -23)));
+    for (float v : values) {
+      for (float f : {v, -v}) {
+        ASSERT_EQ(std::string(a, tabbrel::NonzeroFloatCell(a, f)),
+                  std::string(b, tabbrel::ExponentCell(b, static_cast<double>(f))))
+            << f;
+      }
+    }
+  }
+}
+
 // Each binary exponent the integer conversion knows starts a decade of its own table: the values
 // on both sides of every power of two, and the run of doubles and of 32-bit values beside them,
 // must read as the formatter prints them.
