@@ -410,27 +410,38 @@ inline std::vector<double> NewmarkMaxima(const std::vector<double>& m, const std
   return best;
 }
 
-// A bilinear oscillator with kinematic hardening (the standard rule on a bilinear skeleton): mass
-// m, stiffness k, yield force fy and second slope alpha k, from rest, under the ground acceleration
-// given every dt (linear in between), by Newmark's average acceleration with Newton iterations on
-// the return mapping, `sub` steps to each interval. Its damping coefficient is damping(tangent)
-// with the tangent the storey had at the start of each step, as a damping matrix rebuilt after
-// each change of stiffness has it. Its displacement at each time of the ground's.
+// A spring on the standard rule with a bilinear skeleton (kinematic hardening): stiffness k,
+// yield force fy, second slope alpha k, and the state it holds (its plastic deformation and back
+// force).
+struct BilinearSpring {
+  double k = 0.0, fy = 0.0, alpha = 0.0;
+  double plastic = 0.0, back = 0.0;
+  // The force at the deformation x by the rule: the state moves on to x's and `tangent` is the
+  // slope of the branch it ends on. A copy tries a deformation without moving the state.
+  double Force(double x, double& tangent) {
+    const double hardening = alpha * k / (1.0 - alpha), trial = k * (x - plastic), over = std::fabs(trial - back) - fy;
+    tangent = k;
+    if (over <= 0.0) return trial;
+    const double sign = trial - back > 0.0 ? 1.0 : -1.0, slip = over / (k + hardening);
+    plastic += sign * slip;
+    back += sign * hardening * slip;
+    tangent = k * hardening / (k + hardening);
+    return trial - sign * k * slip;
+  }
+};
+
+// A bilinear oscillator (a BilinearSpring): mass m, stiffness k, yield force fy and second slope
+// alpha k, from rest, under the ground acceleration given every dt (linear in between), by
+// Newmark's average acceleration with Newton iterations on the return mapping, `sub` steps to each
+// interval. Its damping coefficient is damping(tangent) with the tangent the storey had at the
+// start of each step, as a damping matrix rebuilt after each change of stiffness has it. Its
+// displacement at each time of the ground's.
 template <typename Damping>
 inline std::vector<double> BilinearOscillator(double m, double k, double fy, double alpha, const std::vector<double>& ground,
                                               double dt, int sub, Damping&& damping) {
-  const double h = dt / sub, hardening = alpha * k / (1.0 - alpha);
-  double u = 0.0, v = 0.0, a = ground.empty() ? 0.0 : -ground[0], plastic = 0.0, back = 0.0, tangent = k;
-  auto force = [&](double x, double& p, double& q, double& t) {
-    const double trial = k * (x - p), over = std::fabs(trial - q) - fy;
-    t = k;
-    if (over <= 0.0) return trial;
-    const double sign = trial - q > 0.0 ? 1.0 : -1.0, slip = over / (k + hardening);
-    p += sign * slip;
-    q += sign * hardening * slip;
-    t = k * hardening / (k + hardening);
-    return trial - sign * k * slip;
-  };
+  const double h = dt / sub;
+  BilinearSpring spring{k, fy, alpha};
+  double u = 0.0, v = 0.0, a = ground.empty() ? 0.0 : -ground[0], tangent = k;
   std::vector<double> out{0.0};
   for (size_t n = 0; n + 1 < ground.size(); ++n)
     for (int j = 1; j <= sub; ++j) {
@@ -438,13 +449,14 @@ inline std::vector<double> BilinearOscillator(double m, double k, double fy, dou
       double x = u + h * v + h * h / 4.0 * a;
       for (int iteration = 0; iteration < 50; ++iteration) {
         const double an = (x - u - h * v - h * h / 4.0 * a) * 4.0 / (h * h), vn = v + h / 2.0 * (a + an);
-        double p = plastic, q = back, t = k;
-        const double residual = m * (an + g) + c * vn + force(x, p, q, t);
+        BilinearSpring tried = spring;
+        double t = k;
+        const double residual = m * (an + g) + c * vn + tried.Force(x, t);
         if (std::fabs(residual) <= 1e-12 * fy) break;
         x -= residual / (4.0 * m / (h * h) + 2.0 * c / h + t);
       }
       const double an = (x - u - h * v - h * h / 4.0 * a) * 4.0 / (h * h);
-      force(x, plastic, back, tangent);
+      spring.Force(x, tangent);
       v += h / 2.0 * (a + an);
       u = x;
       a = an;

@@ -1348,6 +1348,9 @@ struct Device3013 {
                  gmax = 0.0, Fprev = 0.0, sb = 0.0;
   int flag = 0, rateState = 1;
   bool unsettledBefore = false;
+  // Behind a support spring: the share of the spring solved to the last digits, where the layer's
+  // and the spring's forces are one, rather than by the device's own iteration to 1 %.
+  bool exactSeries = false;
   // (strain, fractional stress), newest first: the wave's first step, at time 0, left the rest.
   std::vector<std::pair<double, double>> window = {{0.0, 0.0}};
   Device3013(const std::vector<double>& v, bool tf) {
@@ -1408,9 +1411,11 @@ struct Device3013 {
       }
     }
     const double ua = u * cth, FaPrev = Fprev / cth;
+    double rv = 0.0;  // the layer's share of a change of the deformation, as the estimate's stiffness has it
     if (series == 1) {
       const double den = b * kappa + 1.0, Kv = ((c * kappa + 1.0) / den * G + kr) * Aa / t;
-      const double Ks = 1.0 / (1.0 / Kv + 1.0 / (1000.0 * Kb)), rs = Ks / (1000.0 * Kb), rv = Ks / Kv;
+      const double Ks = 1.0 / (1.0 / Kv + 1.0 / (1000.0 * Kb)), rs = Ks / (1000.0 * Kb);
+      rv = Ks / Kv;
       // The spring's force in equilibrium with the layer whose rate slope stays as stored: the
       // previous force (kN) less its share rs, the layer's terms in N over 1000.
       const double Fe = FaPrev - rs * FaPrev + (rv * Aa * (H / den - tauf - kr * gamma) + Ks * ua) / 1000.0;
@@ -1420,8 +1425,10 @@ struct Device3013 {
     }
     double g = 0.0, tf = 0.0, ta = 0.0, Fa = 0.0, kr1 = kr, fastest1 = fastest, reference1 = reference;
     int flag1 = flag, state1 = rateState;
-    for (int e = 1;; ++e) {
-      g = (ua - sb) / t;
+    // The layer's force with the spring's share sb of the deformation; gives the spring's share
+    // that force would stretch it by, less sb.
+    auto evaluate = [&](double share) {
+      g = (ua - share) / t;
       tf = ((c * kappa + 1.0) * G * g + H) / (b * kappa + 1.0);
       kr1 = kr, fastest1 = fastest, reference1 = reference, flag1 = flag, state1 = rateState, ta = taua;
       if (rate == 0) {
@@ -1452,10 +1459,30 @@ struct Device3013 {
         }
       }
       Fa = (tf + ta) * Aa / 1000.0;
-      if (series != 1 || sb == 0.0 || e >= 51) break;
-      const double x = Fa / Kb;
-      if (std::fabs(x - sb) / std::fabs(sb) < 0.01) break;
-      sb += 0.01 * (x - sb);
+      return Fa / Kb - share;
+    };
+    if (exactSeries && series == 1) {
+      // The spring and the layer carry one force: the share where the layer's force stretches the
+      // spring by that share, bracketed from the estimate and halved to the last digits (the
+      // layer's force falls as the spring takes more).
+      double low = sb, high = sb, step = std::max(std::fabs(sb), 1e-9);
+      for (int k = 0; k < 200 && evaluate(low) < 0.0; ++k) low -= (step *= 2.0);
+      step = std::max(std::fabs(sb), 1e-9);
+      for (int k = 0; k < 200 && evaluate(high) > 0.0; ++k) high += (step *= 2.0);
+      for (int k = 0; k < 200 && high - low > 1e-13 * std::max(std::fabs(low), std::fabs(high)); ++k) {
+        const double middle = 0.5 * (low + high);
+        (evaluate(middle) > 0.0 ? low : high) = middle;
+      }
+      sb = 0.5 * (low + high);
+      evaluate(sb);
+    } else {
+      for (int e = 1;; ++e) {
+        evaluate(sb);
+        if (series != 1 || sb == 0.0 || e >= 51) break;
+        const double x = Fa / Kb;
+        if (std::fabs(x - sb) / std::fabs(sb) < 0.01) break;
+        sb += rv * (x - sb);
+      }
     }
     // Behind a support spring with the rate component on, the rate stress drops to 0 where the
     // layer's strain turns; the series iteration settles the strain to 1 % only, so where a step
@@ -1499,6 +1526,8 @@ const std::vector<double> k3013NoPeriod = {0, 250.0, 0.5, 0, 22.0, 0.0, 0, 0, 0,
 // stay where its modulus is positive).
 const std::vector<double> k3013Amplitude = {1, 500.0, 1.0, 1, 28.0, 1.25, 1, 1, 1, 0.8, 0, 40.0, 15.0, 1.6, 2};
 const std::vector<double> k3013Series = {1, 250.0, 0.5, 0, 22.0, 1.25, 1, 1, 1, 0.8, 1, 40.0, 15.0, 1.6, 2};
+// A thinner layer behind a support of a two-hundred-and-sixtieth of its stiffness.
+const std::vector<double> k3013SoftSupport = {1, 250.0, 0.25, 0, 22.0, 1.25, 1, 1, 1, 0.8, 1, 0.5, 15.0, 1.6, 2};
 // Without the rate component the support spring's force is the layer's at every step.
 const std::vector<double> k3013SeriesRateOff = {1, 250.0, 0.5, 0, 22.0, 1.25, 0, 1, 1, 0.8, 1, 40.0, 15.0, 1.6, 2};
 // The stiffness and damping coefficient the eigen analysis takes of one storey with the device
@@ -1516,6 +1545,11 @@ std::pair<double, double> AtFirstFrequency3013(const std::vector<double>& v, boo
   return Device3013(Taken3013(v), tf).AtFrequency(omega);
 }
 Law Law3013(const std::vector<double>& v, bool tf) { return Device3013(Taken3013(v), tf); }
+Law Law3013Settled(const std::vector<double>& v) {
+  Device3013 d(Taken3013(v), false);
+  d.exactSeries = true;
+  return d;
+}
 
 // Code 3001, catalogue entry 13001 typed as: entry, series switch, series stiffness, temperature,
 // force scale, angle, multiplier, count; the entry's fifteen parameters from its catalogue row. A
@@ -2070,6 +2104,10 @@ const DeviceCase kCases[] = {
     {"Code3013HeatedInTf", 3013, k3013Heated, true, 0.0, [] { return Law3013(k3013Heated, true); }, AtFirstFrequency3013(k3013Heated, false).first, false, false, 2e-3, false, AtFirstFrequency3013(k3013Heated, true).second},
     {"Code3013StrainAmplitude", 3013, k3013Amplitude, false, 0.0, [] { return Law3013(k3013Amplitude, false); }, AtFirstFrequency3013(k3013Amplitude, false).first},
     {"Code3013InSeries", 3013, k3013Series, false, 0.0, [] { return Law3013(k3013Series, false); }, AtFirstFrequency3013(k3013Series, false).first, false, false, 2e-3, false, AtFirstFrequency3013(k3013Series, false).second},
+    // Behind its support the layer and the spring carry one force, the device's iteration
+    // settling it to 1 %: held against the force solved to the last digits.
+    {"Code3013InSeriesSettled", 3013, k3013Series, false, 0.0, [] { return Law3013Settled(k3013Series); }, AtFirstFrequency3013(k3013Series, false).first, false, false, 2e-2},
+    {"Code3013OnASoftSupport", 3013, k3013SoftSupport, false, 0.0, [] { return Law3013Settled(k3013SoftSupport); }, AtFirstFrequency3013(k3013SoftSupport, false).first, false, false, 1e-2},
     {"Code3013InSeriesRateOff", 3013, k3013SeriesRateOff, false, 0.0, [] { return Law3013(k3013SeriesRateOff, false); }, AtFirstFrequency3013(k3013SeriesRateOff, false).first, false, false, 2e-3, false, AtFirstFrequency3013(k3013SeriesRateOff, false).second},
     {"Code3013InY", 3013, k3013Heated, false, 0.0, [] { return Law3013(k3013Heated, false); }, -1.0, false, false, 2e-3, true},
     {"Code3013BetweenFloorsInTf", 3013, k3013Amplitude, true, 0.0, [] { return Law3013(k3013Amplitude, true); }, -1.0, true},

@@ -140,13 +140,13 @@ double WayCoefficient(const Way& w, double m, double k, double T1, double kt) {
   }
 }
 
-// The bilinear oscillator with kinematic hardening (mass m, stiffness k, yield force fy, second
-// slope alpha k) from rest under the ground acceleration given every dt (linear in between), by
-// Newmark's average acceleration with Newton iterations on the return mapping, `sub` steps to each
-// interval. Its damping coefficient is `coefficient`(tangent) with the tangent of the state at the
-// start of each interval, as the run rebuilds its matrices once a step after a change of branch;
-// the damping force is c v (force 0) or the sum of c dv (force 1). Gives the displacement at each
-// time of the ground's and the damping work up to it.
+// The bilinear oscillator (mass m, stiffness k, yield force fy, second slope alpha k: a
+// chaintest::BilinearSpring) from rest under the ground acceleration given every dt (linear in
+// between), by Newmark's average acceleration with Newton iterations on the return mapping, `sub`
+// steps to each interval. Its damping coefficient is `coefficient`(tangent) with the tangent of the
+// state at the start of each interval, as the run rebuilds its matrices once a step after a change
+// of branch; the damping force is c v (force 0) or the sum of c dv (force 1). Gives the
+// displacement at each time of the ground's and the damping work up to it.
 struct Motion {
   std::vector<double> u, work;
   double reach = 0.0;           // the largest deformation of the yielding spring where one is followed apart
@@ -155,19 +155,10 @@ struct Motion {
 template <typename Coefficient>
 Motion Oscillator(double m, double k, double fy, double alpha, const std::vector<double>& ground, double dt, int sub,
                   int forceMode, Coefficient&& coefficient) {
-  const double h = dt / sub, hardening = alpha * k / (1.0 - alpha);
-  double u = 0.0, v = 0.0, a = ground.empty() ? 0.0 : -ground[0], plastic = 0.0, back = 0.0, fd = 0.0, work = 0.0;
+  const double h = dt / sub;
+  chaintest::BilinearSpring spring{k, fy, alpha};
+  double u = 0.0, v = 0.0, a = ground.empty() ? 0.0 : -ground[0], fd = 0.0, work = 0.0;
   double tangentNow = k;
-  auto force = [&](double x, double& p, double& q, double& tangent) {
-    const double trial = k * (x - p), over = std::fabs(trial - q) - fy;
-    tangent = k;
-    if (over <= 0.0) return trial;
-    const double sign = trial - q > 0.0 ? 1.0 : -1.0, slip = over / (k + hardening);
-    p += sign * slip;
-    q += sign * hardening * slip;
-    tangent = k * hardening / (k + hardening);
-    return trial - sign * k * slip;
-  };
   Motion out;
   out.u.push_back(0.0);
   out.work.push_back(0.0);
@@ -179,13 +170,14 @@ Motion Oscillator(double m, double k, double fy, double alpha, const std::vector
       double x = u + h * v + h * h / 4.0 * a;
       for (int iteration = 0; iteration < 50; ++iteration) {
         const double an = (x - u - h * v - h * h / 4.0 * a) * 4.0 / (h * h), vn = v + h / 2.0 * (a + an);
-        double p = plastic, q = back, tangent = k;
-        const double residual = m * (an + g) + damping(vn) + force(x, p, q, tangent);
+        chaintest::BilinearSpring tried = spring;
+        double tangent = k;
+        const double residual = m * (an + g) + damping(vn) + tried.Force(x, tangent);
         if (std::fabs(residual) <= 1e-12 * fy) break;
         x -= residual / (4.0 * m / (h * h) + 2.0 * c / h + tangent);
       }
       const double an = (x - u - h * v - h * h / 4.0 * a) * 4.0 / (h * h), vn = v + h / 2.0 * (a + an);
-      force(x, plastic, back, tangentNow);
+      spring.Force(x, tangentNow);
       const double fdn = damping(vn);
       work += (x - u) * (fd + fdn) / 2.0;
       fd = fdn;
@@ -201,24 +193,16 @@ Motion Oscillator(double m, double k, double fy, double alpha, const std::vector
   return out;
 }
 
-// A storey spring on the standard rule with a bilinear skeleton: stiffness k, yield force fy,
-// second slope alpha k (kinematic hardening), and its state.
+// A storey spring on the standard rule with a bilinear skeleton (a chaintest::BilinearSpring), its
+// force and the slope of its branch.
 struct Spring {
-  double k, fy, alpha;
-  double plastic = 0.0, back = 0.0, force = 0.0, tangent = 0.0;
+  chaintest::BilinearSpring law;
+  double force = 0.0, tangent = 0.0;
   // The force at the deformation x by the rule; true when the branch changed.
   bool Step(double x) {
-    const double hardening = alpha * k / (1.0 - alpha), trial = k * (x - plastic), over = std::fabs(trial - back) - fy;
-    double now = trial, nowTangent = k;
-    if (over > 0.0) {
-      const double sign = trial - back > 0.0 ? 1.0 : -1.0, slip = over / (k + hardening);
-      plastic += sign * slip;
-      back += sign * hardening * slip;
-      now = trial - sign * k * slip;
-      nowTangent = k * hardening / (k + hardening);
-    }
+    double nowTangent = law.k;
+    force = law.Force(x, nowTangent);
     const bool changed = nowTangent != tangent;
-    force = now;
     tangent = nowTangent;
     return changed;
   }
@@ -239,9 +223,9 @@ Motion PrescribedSprings(double m, std::vector<Spring> springs, const std::vecto
   std::vector<double> tangents;
   double K = 0.0;
   for (Spring& s : springs) {
-    s.tangent = s.k;
-    tangents.push_back(s.k);
-    K += s.k;
+    s.tangent = s.law.k;
+    tangents.push_back(s.law.k);
+    K += s.law.k;
   }
   double a = 0.0, v = 0.0, x = 0.0, fd = 0.0, fs = 0.0, C = coefficient(tangents), force = 0.0;
   double input = 0.0, kinetic = 0.0, strain = 0.0;
@@ -286,7 +270,7 @@ Motion PrescribedSprings(double m, std::vector<Spring> springs, const std::vecto
 template <typename Coefficient>
 Motion Prescribed(double m, double k, double fy, double alpha, const std::vector<double>& ground, double dt,
                   int forceMode, Coefficient&& coefficient) {
-  return PrescribedSprings(m, {Spring{k, fy, alpha}}, ground, dt, forceMode,
+  return PrescribedSprings(m, {Spring{{k, fy, alpha}}}, ground, dt, forceMode,
                            [&](const std::vector<double>& tangents) { return coefficient(tangents[0]); });
 }
 
@@ -468,7 +452,7 @@ TEST_P(TwoFrames, EachFrameDampsByItsOwnBranch) {
   auto coefficient = [&](const std::vector<double>& tangents) { return coefficientOf(tangents, false); };
   EXPECT_NEAR(run.store.damping.at(0), coefficient({kFrames[0].k, kFrames[1].k}), 1e-9 * run.store.damping.at(0));
   std::vector<Spring> springs;
-  for (const FrameSpring& fr : kFrames) springs.push_back(Spring{fr.k, fr.fy, 0.1});
+  for (const FrameSpring& fr : kFrames) springs.push_back(Spring{{fr.k, fr.fy, 0.1}});
   const Motion want = PrescribedSprings(m, springs, run.ground, kStep, w.force, coefficient);
   ASSERT_EQ(want.u.size(), run.drift[0].size());
   const double peak = Peak(want.u);
@@ -1120,7 +1104,7 @@ std::string SwayStoreyInput(const SwayStorey& b) {
 template <typename Base>
 Motion PrescribedOnSway(const SwayStorey& b, double m1, double mb, double storey, Base&& base,
                         const std::vector<double>& ground, double dt) {
-  Spring sway{b.ks, b.fys, 0.1};
+  Spring sway{{b.ks, b.fys, 0.1}};
   sway.tangent = b.ks;
   double a[2] = {0, 0}, v[2] = {0, 0}, x[2] = {0, 0}, fd[2] = {0, 0}, fs[2] = {0, 0}, ks = b.ks, cb = base(b.ks);
   double input = 0.0, kinetic = 0.0, strain = 0.0, swayForce = 0.0;

@@ -316,11 +316,21 @@ TEST_P(GroundWavesTable, PrintedGroundIsTheRecordsThroughTheRules) {
     const std::string groundTable = chain.data + "/History(" + std::to_string(w + 1) + ")/Wave.csv";
     const std::vector<std::string> head = testsupport::CrLfLines(testsupport::ReadBytes(groundTable));
     ASSERT_GE(head.size(), 2u);
+    ASSERT_GE(head.size(), 3u);
     const std::vector<std::string> titles = Cells(head[0]), peaks = Cells(head[1]);
     ASSERT_EQ(titles.size(), 4u);
     ASSERT_EQ(peaks.size(), 4u);
     EXPECT_EQ(peaks[0], "入力最大加速度");
+    // The rotation's record is angular: its accelerations are in rad/sec2.
     const char* marks[3] = {"(X)", "(Y)", "(θ)"};
+    const char* accelerationUnits[3] = {"(cm/sec2)", "(cm/sec2)", "(rad/sec2)"};
+    EXPECT_EQ(head[2], "解析時刻(sec),(X)入力加速度(cm/sec2),(Y)入力加速度(cm/sec2),(θ)入力加速度(rad/sec2)");
+    // The energy table takes the same wave lines.
+    const std::vector<std::string> energyHead = testsupport::CrLfLines(testsupport::ReadBytes(
+        chain.data + "/History(" + std::to_string(w + 1) + ")/Energy.csv"));
+    ASSERT_GE(energyHead.size(), 2u);
+    EXPECT_EQ(energyHead[0], head[0]);
+    EXPECT_EQ(energyHead[1], head[1]);
     for (int d = 0; d < 3; ++d) {
       if (dirs[d]->record < 0) {
         EXPECT_EQ(titles[size_t(d + 1)], "") << d;
@@ -330,7 +340,8 @@ TEST_P(GroundWavesTable, PrintedGroundIsTheRecordsThroughTheRules) {
       EXPECT_EQ(titles[size_t(d + 1)], marks[d] + run.records[size_t(dirs[d]->record)].name);
       const double input = scale[d] * held[size_t(dirs[d]->record)].peak / 10000.0;
       EXPECT_NEAR(std::atof(peaks[size_t(d + 1)].c_str()), input, 1e-4 * input) << d;
-      EXPECT_NE(peaks[size_t(d + 1)].find("(cm/sec2)"), std::string::npos) << d;
+      const std::string unit = accelerationUnits[d];
+      EXPECT_EQ(peaks[size_t(d + 1)].substr(peaks[size_t(d + 1)].size() - std::min(unit.size(), peaks[size_t(d + 1)].size())), unit) << d;
     }
 
     // Every output step's ground acceleration in X, Y and the rotation.
@@ -372,19 +383,22 @@ TEST_P(GroundWavesTable, PrintedGroundIsTheRecordsThroughTheRules) {
       SCOPED_TRACE(prefixes[d]);
       const Held& h = held[size_t(dirs[d]->record)];
       const std::string p = prefixes[d];
+      // The rotation's levels are angular: rad/sec2, rad/sec and rad.
+      const std::string acceleration = d == 2 ? "(rad/sec2)" : "(cm/sec2)", velocity = d == 2 ? "(rad/sec)" : "(cm/sec)",
+                        displacement = d == 2 ? "(rad)" : "(cm)";
       auto cell = [&](const std::string& label) {
         const std::vector<std::string> r = Row(table, p + label);
         return size_t(pair) < r.size() ? r[size_t(pair)] : std::string("(none)");
       };
       EXPECT_EQ(cell("地震波名"), run.records[size_t(dirs[d]->record)].name);
       const double peak = h.peak / 10000.0;
-      EXPECT_NEAR(std::atof(cell("地震波最大加速度(cm/sec2)").c_str()), peak, 1e-3 * peak);
-      EXPECT_NEAR(std::atof(cell("入力地動最大加速度(cm/sec2)").c_str()), scale[d] * peak, 1e-3 * scale[d] * peak);
+      EXPECT_NEAR(std::atof(cell("地震波最大加速度" + acceleration).c_str()), peak, 1e-3 * peak);
+      EXPECT_NEAR(std::atof(cell("入力地動最大加速度" + acceleration).c_str()), scale[d] * peak, 1e-3 * scale[d] * peak);
       const std::vector<long long> in = InputPeaks(*dirs[d], h, run.levels);
-      EXPECT_NEAR(std::atof(cell("入力地動最大速度(cm/sec)").c_str()), in[1] / 1e4, 1e-3 * in[1] / 1e4);
-      EXPECT_NEAR(std::atof(cell("入力地動最大変位(cm)").c_str()), in[2] / 1e4, 0.005);
-      EXPECT_NEAR(std::atof(cell("地震波最大速度(cm/sec)").c_str()), h.velocity / 1e4, 1e-3 * h.velocity / 1e4);
-      EXPECT_NEAR(std::atof(cell("地震波最大変位(cm)").c_str()), h.displacement / 1e4, 0.005);
+      EXPECT_NEAR(std::atof(cell("入力地動最大速度" + velocity).c_str()), in[1] / 1e4, 1e-3 * in[1] / 1e4);
+      EXPECT_NEAR(std::atof(cell("入力地動最大変位" + displacement).c_str()), in[2] / 1e4, 0.005);
+      EXPECT_NEAR(std::atof(cell("地震波最大速度" + velocity).c_str()), h.velocity / 1e4, 1e-3 * h.velocity / 1e4);
+      EXPECT_NEAR(std::atof(cell("地震波最大変位" + displacement).c_str()), h.displacement / 1e4, 0.005);
       EXPECT_NEAR(std::atof(cell("地震波時間間隔(sec)").c_str()), h.step / 1e6, 1e-9);
       EXPECT_NEAR(std::atof(cell("地震波継続時間(sec)").c_str()), h.duration / 1e6, 1e-9);
       EXPECT_NEAR(std::atof(cell("入力終了時刻(sec)").c_str()), inputEnd[d] / 1e6, 1e-9);

@@ -402,6 +402,42 @@ const SpringCase kCases[] = {
 INSTANTIATE_TEST_SUITE_P(Typed, SpringModels, testing::ValuesIn(kCases),
                          [](const testing::TestParamInfo<SpringCase>& info) { return info.param.name; });
 
+// Models 80 and 81 run on one to three skeleton segments. A count typed beyond them ran the spring
+// on its first slope alone, the typed skeleton unread and nothing said: the pre-check refuses it.
+// A count left 0 takes the two segments of a trilinear skeleton, as typed 2 does.
+TEST(SpringModelSegments, CountsOutsideOneToThreeAreRefused) {
+  struct Case {
+    int code, count;
+    bool refused;
+  };
+  const Case cases[] = {{80, 4, true}, {80, -1, true}, {81, 5, true}, {81, 3, false}, {80, 0, false}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE("code " + std::to_string(k.code) + ", " + std::to_string(k.count) + " segments");
+    SpringCase c;
+    c.name = "segments";
+    c.code = k.code;
+    c.kn = {double(k.count), 0, 0, 300.0, 40.0, 0.35, 90.0, 0.04, 95.0, 0.9, 110.0, 0.3, 0.7, 0.9, 0.6};
+    chaintest::Chain chain(chaintest::Chain::FromText{}, "segments", Building(c, false));
+    ASSERT_EQ(chain.MakeWave(), 0);
+    std::string out;
+    EXPECT_EQ(chain.Run(CHAIN_CAVELL, "", &out), k.refused ? 1 : 0) << out;
+    const std::vector<std::string> report = chain.Report();
+    ASSERT_FALSE(report.empty());
+    if (!k.refused) {
+      EXPECT_EQ(report, std::vector<std::string>{"segments.mav -     0 error(s)."});
+      continue;
+    }
+    ASSERT_EQ(report.size(), 2u);
+    EXPECT_NE(report[0].find("restoring-force definition refused"), std::string::npos) << report[0];
+    EXPECT_NE(report[0].find("復元力特性(" + std::to_string(k.code) + ")の骨格の線分数 " + std::to_string(k.count) +
+                             " は指定できません"),
+              std::string::npos)
+        << report[0];
+    EXPECT_EQ(report[1], "segments.mav -     1 error(s).");
+    EXPECT_EQ(chain.Run(CHAIN_MODRIN, "", &out), 1) << out;
+  }
+}
+
 }  // namespace
 
 namespace {

@@ -124,10 +124,11 @@ inline constexpr HistoryColumn kSpringP[] = {
     {nullptr, nullptr, HISTORY_ELEMENT_ORIGIN_DEFORMATION, 1.0},
     {nullptr, nullptr, HISTORY_ELEMENT_ORIGIN_FORCE, 1.0},
 };
+// The ground's rotation is applied to the floors' rotations: its acceleration is in rad/sec2.
 inline constexpr HistoryColumn kWave[] = {
     {"", "(X)入力加速度(cm/sec2)", HISTORY_GROUND_X, 1.0},
     {"", "(Y)入力加速度(cm/sec2)", HISTORY_GROUND_Y, 1.0},
-    {"", "(θ)入力加速度(cm/sec2)", HISTORY_GROUND_ROTATION, 1.0},
+    {"", "(θ)入力加速度(rad/sec2)", HISTORY_GROUND_ROTATION, 1.0},
 };
 inline constexpr HistoryColumn kEnergy[] = {
     {"", "入力エネルギー(tf･m)", HISTORY_INPUT_ENERGY, 0.01},

@@ -485,7 +485,8 @@ std::string CsvExporter::WaveHead() const {
     if (c > 1) peaks += ",";
     if (!component_[c]) continue;
     titles += marks[c] + table_.WaveTitle(c, wave_, false);
-    peaks += FormatExponent(GetLongData(core::UNIT_WAVE_TABLE, 0, 3, wave_, c, 0) * 0.0001) + "(cm/sec2)";
+    peaks += FormatExponent(GetLongData(core::UNIT_WAVE_TABLE, 0, 3, wave_, c, 0) * 0.0001) +
+             (c == 3 ? "(rad/sec2)" : "(cm/sec2)");
   }
   std::string head;
   AppendLine(head, titles);

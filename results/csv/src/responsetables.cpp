@@ -204,21 +204,23 @@ void CsvExporter::WriteResponseConditions(int group) {
     for (int w : caseWaves_) row += "," + Fixed("%.4f", (table_.*t.value)(w)*0.000001);
     Line(row);
   }
+  // The rotation's wave is an angular record: its levels are in rad/sec2, rad/sec and rad.
   struct Value {
     const char* label;
+    const char* rotationLabel;
     int field;
     double scale;
     const char* format;  // null: exponent form
   };
-  const Value values[] = {{"入力地動最大加速度(cm/sec2)", 3, 0.0001, nullptr},
-                          {"入力地動最大速度(cm/sec)", 4, 0.0001, nullptr},
-                          {"入力地動最大変位(cm)", 5, 0.0001, "%.2f"},
-                          {"入力終了時刻(sec)", 7, 0.000001, "%.4f"},
-                          {"地震波継続時間(sec)", 11, 0.000001, "%.4f"},
-                          {"地震波時間間隔(sec)", 12, 0.000001, "%.4f"},
-                          {"地震波最大加速度(cm/sec2)", 13, 0.0001, nullptr},
-                          {"地震波最大速度(cm/sec)", 14, 0.0001, nullptr},
-                          {"地震波最大変位(cm)", 15, 0.0001, "%.2f"}};
+  const Value values[] = {{"入力地動最大加速度(cm/sec2)", "入力地動最大加速度(rad/sec2)", 3, 0.0001, nullptr},
+                          {"入力地動最大速度(cm/sec)", "入力地動最大速度(rad/sec)", 4, 0.0001, nullptr},
+                          {"入力地動最大変位(cm)", "入力地動最大変位(rad)", 5, 0.0001, "%.2f"},
+                          {"入力終了時刻(sec)", "入力終了時刻(sec)", 7, 0.000001, "%.4f"},
+                          {"地震波継続時間(sec)", "地震波継続時間(sec)", 11, 0.000001, "%.4f"},
+                          {"地震波時間間隔(sec)", "地震波時間間隔(sec)", 12, 0.000001, "%.4f"},
+                          {"地震波最大加速度(cm/sec2)", "地震波最大加速度(rad/sec2)", 13, 0.0001, nullptr},
+                          {"地震波最大速度(cm/sec)", "地震波最大速度(rad/sec)", 14, 0.0001, nullptr},
+                          {"地震波最大変位(cm)", "地震波最大変位(rad)", 15, 0.0001, "%.2f"}};
   const char* prefixes[4] = {"", "Ｘ-", "Ｙ-", "θ-"};
   for (int c = 1; c <= 3; ++c) {
     bool any = false;
@@ -231,7 +233,7 @@ void CsvExporter::WriteResponseConditions(int group) {
     }
     Line(row);
     for (const Value& v : values) {
-      row = std::string(prefixes[c]) + v.label;
+      row = std::string(prefixes[c]) + (c == 3 ? v.rotationLabel : v.label);
       for (int w : caseWaves_) {
         double x = GetLongData(core::UNIT_WAVE_TABLE, 0, v.field, w, c, 0) * v.scale;
         row += "," + (v.format ? Fixed(v.format, x) : FormatExponent(x));

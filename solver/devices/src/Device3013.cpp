@@ -262,11 +262,12 @@ void UpdateDevice3013(core::CoreState& s, const ElementAddress& e, int32_t N, in
   const double FaPrev = FPrev / cs;
   const double Aa = r.Aa(), Kb = r.Kb();
   const double den = b * kappa + 1.0;
-  double sb = 0.0;
+  double sb = 0.0, rv = 0.0;
   if (r.series == 1) {
     const double Kv = (((c * kappa + 1.0) / den) * G + stored.kr) * Aa / r.t;
     const double Ks = 1.0 / (1.0 / Kv + 1.0 / (1000.0 * Kb));
-    const double rs = Ks / (1000.0 * Kb), rv = Ks / Kv;
+    const double rs = Ks / (1000.0 * Kb);
+    rv = Ks / Kv;
     // The previous force and its share rs are in kN already; the stresses times the area and the
     // stiffness times the displacement are in N until divided by 1000. So the estimate is the
     // series spring's force in equilibrium with the layer when the rate slope stays as stored.
@@ -288,7 +289,10 @@ void UpdateDevice3013(core::CoreState& s, const ElementAddress& e, int32_t N, in
     if (r.series != 1 || sb == 0.0 || evaluation >= kMaxEvaluations) break;
     const double x = Fa / Kb;
     if (std::fabs(x - sb) / std::fabs(sb) < 0.01) break;
-    sb += 0.01 * (x - sb);
+    // Newton's step on the spring's share, with the layer's stiffness the estimate takes: a fixed
+    // hundredth of the gap diverged on a support softer than a two-hundredth of the layer and
+    // closed only a part of it in fifty steps on a stiffer one.
+    sb += rv * (x - sb);
   }
   st.tauF = tauF;
   st.tau = tauF + st.tauA;

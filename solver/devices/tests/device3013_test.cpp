@@ -17,7 +17,8 @@ const ElementAddress kFrame{core::TABLE_FREL, 1, 1, 2};
 
 struct Device : devicetest::Store {
   DeviceHistoryArrays history{600};
-  explicit Device(const ElementAddress& e, int series = 0, int rate = 0, int heating = 0) {
+  explicit Device(const ElementAddress& e, int series = 0, int rate = 0, int heating = 0, double support = 300.0,
+                  double thickness = 5.0) {
     S(e, 21, 3013);
     S(e, 22, 1);
     S(e, 23, heating);
@@ -27,11 +28,11 @@ struct Device : devicetest::Store {
     S(e, 27, series);
     S(e, 28, 2);
     R(e, 41, 50.0);
-    R(e, 42, 5.0);
+    R(e, 42, thickness);
     R(e, 43, 20.0);
     R(e, 44, 10.0);
     R(e, 45, 1.0);
-    R(e, 46, 300.0);
+    R(e, 46, support);
     R(e, 47, 0.0);
     R(e, 48, 1.0);
     EXPECT_TRUE(InitDevice3013(state, e, 0, DEVICE_INIT_PRECHECK));
@@ -176,6 +177,43 @@ TEST(Device3013, SeriesSpringCarriesTheLayersForceAtEveryStep) {
     EXPECT_NEAR(F, spring, 1e-9 * std::fabs(F) + 1e-12) << "step " << step;
     uPrev = u;
     FPrev = F;
+  }
+}
+
+// With the rate component on, the rate slope of the step is not the one the estimate takes, and
+// where the layer's strain turns beyond 0.05 its rate stress drops, so that no share balances the
+// two forces there at once: the iteration has work to do. Behind a support as stiff as the layer,
+// and behind one a few hundred times softer (where steps of a fixed hundredth of the gap overshoot
+// and grow without end), the spring's force is the layer's to the iteration's 1 % at every step
+// but those of a turn.
+TEST(Device3013, SeriesSpringWithTheRateComponentCarriesTheLayersForce) {
+  struct Case {
+    double support;  // per unit: Kb = 2 units x 1.0 x support
+    double thickness, amplitude;
+  };
+  for (const Case& c : {Case{10.0, 5.0, 0.4}, Case{0.8, 0.25, 6.0}, Case{0.4, 0.25, 10.0}}) {
+    SCOPED_TRACE("support " + std::to_string(c.support));
+    Device d(kTorsion, 1, 1, 0, c.support, c.thickness);
+    const double Kb = 2.0 * 1.0 * c.support, t = c.thickness;
+    double uPrev = 0.0, FPrev = 0.0, gammaPrev = 0.0, turnBefore = 0.0, largest = 0.0;
+    int wrong = 0;
+    for (int step = 1; step <= 300; ++step) {
+      const double u = c.amplitude * (std::sin(0.09 * step) + 0.4 * std::sin(0.31 * step));
+      double F = 0.0;
+      UpdateDevice3013(d.state, kTorsion, 1, 1, step, 0.01, uPrev, FPrev, u, F, d.history);
+      ASSERT_TRUE(std::isfinite(F)) << "step " << step;
+      const double gamma = d.Res(kTorsion, 25), spring = Kb * (u - gamma * t), turn = gamma - gammaPrev;
+      largest = std::max(largest, std::fabs(F));
+      const bool turns = turn * turnBefore <= 0.0;
+      if (!turns && std::fabs(F - spring) > 0.011 * std::fabs(F) + 1e-9 && ++wrong <= 5)
+        ADD_FAILURE() << "step " << step << ": the layer's force " << F << ", the spring's " << spring;
+      uPrev = u;
+      FPrev = F;
+      gammaPrev = gamma;
+      turnBefore = turn;
+    }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_GT(largest, 0.2 * Kb * c.amplitude) << "a force the support shows";
   }
 }
 

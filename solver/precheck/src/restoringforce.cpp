@@ -154,6 +154,14 @@ class Conversion {
     return true;
   }
 
+  // Codes 80 and 81 run on a skeleton of one to three segments: with any other count the model
+  // never runs and the spring would stay on its first slope, whatever skeleton was typed.
+  void RefuseSegmentCount() {
+    const int n = I(2);
+    if (n < 1 || n > 3)
+      Refused("復元力特性(" + std::to_string(input_) + ")の骨格の線分数 " + std::to_string(n) + " は指定できません");
+  }
+
   // Definition write-backs: reals R(first..last) into the definition's fields from `field` on.
   void WriteBack(int field, int first, int last) {
     for (int n = first; n <= last; ++n) def_.PutR(field + n - first, R(n));
@@ -215,6 +223,11 @@ void Conversion::Convert() {
     case 82:
       ConvertCode82(c_, el_.kind, el_.item, el_.sub1, el_.sub2, frameSwitch_, r_);
       code_ = 80;
+      RefuseSegmentCount();
+      return;
+    case 80:
+    case 81:
+      RefuseSegmentCount();
       return;
     case 90:
       if (Refused(devices::CheckDevice90Record(r_))) return;
