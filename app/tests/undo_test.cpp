@@ -1,5 +1,6 @@
 // The edit entry with its undo and redo store: positions, the limit of the history, the redo
 // tail, the snapshot files, and which command each kind makes.
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <set>
@@ -378,6 +379,197 @@ TEST_F(DocTest, FramesAddedOneByOneByIndexKeepRecordNumbersOfTheirOwn) {
   for (int i = 0; i < 4; ++i) doc->Undo(nullptr);
   EXPECT_EQ(GetVK08FramDataNum(model, 1), 1);
   EXPECT_TRUE(Input(model, app.scratch + "/input.mav") == startInput);
+  EXPECT_TRUE(boxes.boxes.empty());
+}
+
+// A frame added through the tree after a frame whose elements were typed left the building (its
+// adding undone, or the frame deleted): the element tables of the frame that left stay in the
+// body under its record number, and a frame that took that number again would show and write
+// the stiffness typed for the other. The new frame must hold what a frame added to the building
+// holds, and the solver input be the one written when that frame was added the first time.
+TEST_F(DocTest, AFrameAddedAfterAFrameLeftHoldsNoneOfTheValuesTypedForThatFrame) {
+  enum class Leave {
+    kUndoneTypedOnly,
+    kUndoneWithTyping,
+    kDeleted,
+    kDeletedAndUndone
+  };
+  struct Case {
+    const char* what;
+    Leave leave;
+  };
+  const Case cases[] = {
+      {"the add undone after the typing was", Leave::kUndoneTypedOnly},
+      {"the add undone, redone and undone again", Leave::kUndoneWithTyping},
+      {"the frame deleted", Leave::kDeleted},
+      {"the frame deleted, then the delete undone and the frame deleted again", Leave::kDeletedAndUndone},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto doc = NewDoc();
+    CVK08Data* model = doc->GetModel();
+    {
+      CVK08Data* copy = CreateVK08Data(-1);
+      CopyVK08Data(model, copy);
+      SetVK08ElmGroupDataItemNum(copy, 3, 3);
+      SetVK08FramDataItemNum(copy, 1, 1);
+      doc->UpdateModel(nullptr, copy, UPDATE_RELOAD, -1, -1, -1, UPDATE_FLAGS_ROWS);
+      DeleteVK08Data(copy);
+    }
+    // As the tree adds and deletes a frame: its working copy with the frame's index.
+    auto tree = [&](bool add, int index) {
+      CVK08Data* work = CreateVK08Data(0);
+      CopyVK08Data(model, work);
+      if (add) InsertVK08FramDataItem(work, 1, index);
+      else DeleteVK08FramDataItem(work, 1, index);
+      doc->UpdateModel(nullptr, work, UPDATE_FRAM_X, index, 0, -1, UPDATE_FLAGS_STRUCTURE);
+      DeleteVK08Data(work);
+    };
+    const std::string inputPath = app.scratch + "/input.mav";
+    const std::string start = Input(model, inputPath);
+    tree(true, 0);
+    ASSERT_EQ(GetVK08FramDataNum(model, 1), 2);
+    const std::string added = Input(model, inputPath);
+    // Values of their own in every double of the new frame's elements and devices.
+    std::vector<double> typed;
+    {
+      CVK08Data* copy = CreateVK08Data(-1);
+      GetVK08Lodric(model, copy, UPDATE_FRAM_ELEMENT_X, 0, 0);
+      double value = 7000.125;
+      for (CData2Ext* table : {GetVK08FramElement(copy, 1, 0), GetVK08FramElmDevice(copy, 1, 0)}) {
+        ASSERT_NE(table, nullptr);
+        for (int i = 0; i < GetCData2ExtSize(table); ++i) {
+          CData2* row = GetCData2ExtData(table, i);
+          for (int k = 0; k < GetCData2ArraySize(row, CDATA2_ARRAY_DOUBLE); ++k) {
+            SetCData2DoubleData(row, k, value += 1.0);
+            typed.push_back(value);
+          }
+        }
+      }
+      ASSERT_FALSE(typed.empty());
+      doc->UpdateModel(nullptr, copy, UPDATE_FRAM_ELEMENT_X, 0, -1, -1, 0);
+      DeleteVK08Data(copy);
+    }
+    ASSERT_NE(Input(model, inputPath), added) << "the typed values reach the solver input";
+    switch (c.leave) {
+      case Leave::kUndoneTypedOnly:
+        doc->Undo(nullptr);
+        doc->Undo(nullptr);
+        break;
+      case Leave::kUndoneWithTyping:
+        doc->Undo(nullptr);
+        doc->Undo(nullptr);
+        doc->Redo(nullptr);
+        doc->Redo(nullptr);
+        doc->Undo(nullptr);
+        doc->Undo(nullptr);
+        break;
+      case Leave::kDeleted: tree(false, 0); break;
+      case Leave::kDeletedAndUndone:
+        tree(false, 0);
+        doc->Undo(nullptr);
+        ASSERT_EQ(GetVK08FramDataNum(model, 1), 2);
+        tree(false, 0);
+        break;
+    }
+    ASSERT_EQ(GetVK08FramDataNum(model, 1), 1);
+    EXPECT_EQ(Input(model, inputPath), start);
+
+    tree(true, 0);
+    ASSERT_EQ(GetVK08FramDataNum(model, 1), 2);
+    EXPECT_EQ(Input(model, inputPath), added) << "the new frame's elements as a new frame's";
+    for (CData2Ext* table : {GetVK08FramElement(model, 1, 0), GetVK08FramElmDevice(model, 1, 0)}) {
+      ASSERT_NE(table, nullptr);
+      for (int i = 0; i < GetCData2ExtSize(table); ++i) {
+        CData2* row = GetCData2ExtData(table, i);
+        for (int k = 0; k < GetCData2ArraySize(row, CDATA2_ARRAY_DOUBLE); ++k)
+          EXPECT_EQ(std::count(typed.begin(), typed.end(), GetCData2DoubleData(row, k)), 0)
+              << "row " << i << " value " << k << " is one typed for the frame that left";
+      }
+    }
+    // What an editor of the new frame's elements shows: its copy of the model's part.
+    {
+      CVK08Data* copy = CreateVK08Data(-1);
+      GetVK08Lodric(model, copy, UPDATE_FRAM_ELEMENT_X, 0, 0);
+      CData2Ext* shown = GetVK08FramElmDevice(copy, 1, 0);
+      ASSERT_NE(shown, nullptr);
+      for (int i = 0; i < GetCData2ExtSize(shown); ++i)
+        EXPECT_EQ(std::count(typed.begin(), typed.end(), GetCData2DoubleData(GetCData2ExtData(shown, i), 0)), 0);
+      DeleteVK08Data(copy);
+    }
+    EXPECT_TRUE(boxes.boxes.empty());
+  }
+}
+
+// The basic data of new data from a settings file of fewer values than a model's table holds are
+// padded with zeros when an undo reads a snapshot back. Whether an undo came between or not, the
+// saved data must read back with the same values and write the same solver input, and a value
+// chosen past the file's end (the unit system) must stay.
+TEST_F(DocTest, NewDataSavedWithOrWithoutAnUndoBetweenReadBackAlike) {
+  struct Case {
+    const char* what;
+    bool undo;
+    int32_t unit;  // chosen after the undo, as the basic-data form sets it
+  };
+  const Case cases[] = {
+      {"saved as made", false, 0},
+      {"an edit undone before the save", true, 0},
+      {"unit chosen", false, MODEL_UNIT_TF},
+      {"an edit undone, then the unit chosen", true, MODEL_UNIT_TF},
+  };
+  std::string bodies[2], inputs[2];
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string name = "new" + std::to_string(&c - cases);
+    {
+      auto doc = NewDoc();
+      CVK08Data* model = doc->GetModel();
+      ASSERT_LT(GetCData2ArraySize(AsCData2(GetVK08BaseData(model)), CDATA2_ARRAY_LONG), MODEL_BASE_UNIT_SLOT + 1)
+          << "the fixture's base data end before the unit";
+      if (c.undo) {
+        CVK08Data* copy = CreateVK08Data(-1);
+        CopyVK08Data(model, copy);
+        SetCData2StrData(AsCData2(GetVK08BaseData(copy)), 1, "sub");
+        SetCData2LongData(AsCData2(GetVK08BaseData(copy)), 46, 3);
+        doc->UpdateModel(nullptr, copy, UPDATE_BASE, -1, -1, -1, 0);
+        DeleteVK08Data(copy);
+        doc->Undo(nullptr);
+      }
+      if (c.unit != 0) {
+        CVK08Data* copy = CreateVK08Data(-1);
+        CopyVK08Data(model, copy);
+        CData2* base = AsCData2(GetVK08BaseData(copy));
+        if (GetCData2ArraySize(base, CDATA2_ARRAY_LONG) <= MODEL_BASE_UNIT_SLOT)
+          SetCData2LongArray(base, MODEL_BASE_UNIT_SLOT + 1);
+        SetCData2LongData(base, MODEL_BASE_UNIT_SLOT, c.unit);
+        doc->UpdateModel(nullptr, copy, UPDATE_BASE, -1, -1, -1, 0);
+        DeleteVK08Data(copy);
+      }
+      doc->SetPathName(DataPath(name));
+      doc->SetModifiedFlag(true);
+      ASSERT_EQ(doc->SaveDataFile(), DocResult::kDone);
+    }
+    CVelkora08Doc doc(&app, &frame);
+    ASSERT_EQ(doc.LoadDataFile(DataPath(name)), DocResult::kDone);
+    CVK08Data* model = doc.GetModel();
+    EXPECT_EQ(GetCData2LongData(AsCData2(GetVK08BaseData(model)), MODEL_BASE_UNIT_SLOT), c.unit);
+    EXPECT_EQ(GetCData2LongData(AsCData2(GetVK08BaseData(model)), 46), 0) << "the undone value";
+    const std::string body = Body(model, app.scratch + "/body.bin");
+    const std::string input = Input(model, app.scratch + "/input.mav");
+    // The same data, read back alike whether an undo came between or not.
+    const int kind = c.unit != 0 ? 1 : 0;
+    if (!c.undo) {
+      bodies[kind] = body;
+      inputs[kind] = input;
+    } else {
+      EXPECT_TRUE(body == bodies[kind]);
+      EXPECT_TRUE(input == inputs[kind]);
+    }
+    if (c.unit == MODEL_UNIT_TF) {
+      EXPECT_NE(input.find("*Unit"), std::string::npos);
+    }
+  }
+  EXPECT_NE(inputs[0], inputs[1]) << "the unit chosen reaches the solver input";
   EXPECT_TRUE(boxes.boxes.empty());
 }
 
