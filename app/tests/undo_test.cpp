@@ -344,6 +344,9 @@ TEST_F(DocTest, FramesAddedOneByOneByIndexKeepRecordNumbersOfTheirOwn) {
     DeleteVK08Data(copy);
   }
   const std::string startInput = Input(model, app.scratch + "/input.mav");
+  // Written twice: the first write pads the fixture's short basic data to the table's length.
+  Body(model, app.scratch + "/body.bin");
+  const std::string startBody = Body(model, app.scratch + "/body.bin");
   // As the tree adds a frame before the selected one.
   auto addBefore = [&](int isX, int index) {
     CVK08Data* work = CreateVK08Data(0);
@@ -374,11 +377,12 @@ TEST_F(DocTest, FramesAddedOneByOneByIndexKeepRecordNumbersOfTheirOwn) {
   EXPECT_EQ(firstValue(0), 765.25);
   for (int f = 1; f < 4; ++f) EXPECT_EQ(firstValue(f), others[f - 1]) << "frame " << f;
 
-  // All undone: the building as it was, in the solver input (the body keeps the element tables
-  // of the frames added, under numbers no frame holds).
+  // All undone: the building as it was, in the solver input and in the body, which keeps no
+  // element table of a frame whose adding was undone.
   for (int i = 0; i < 4; ++i) doc->Undo(nullptr);
   EXPECT_EQ(GetVK08FramDataNum(model, 1), 1);
   EXPECT_TRUE(Input(model, app.scratch + "/input.mav") == startInput);
+  EXPECT_TRUE(Body(model, app.scratch + "/body.bin") == startBody);
   EXPECT_TRUE(boxes.boxes.empty());
 }
 
@@ -427,6 +431,9 @@ TEST_F(DocTest, AFrameAddedAfterAFrameLeftHoldsNoneOfTheValuesTypedForThatFrame)
     };
     const std::string inputPath = app.scratch + "/input.mav";
     const std::string start = Input(model, inputPath);
+    // Written twice: the first write pads the fixture's short basic data to the table's length.
+    Body(model, app.scratch + "/body.bin");
+    const std::string startBody = Body(model, app.scratch + "/body.bin");
     tree(true, 0);
     ASSERT_EQ(GetVK08FramDataNum(model, 1), 2);
     const std::string added = Input(model, inputPath);
@@ -474,6 +481,10 @@ TEST_F(DocTest, AFrameAddedAfterAFrameLeftHoldsNoneOfTheValuesTypedForThatFrame)
     }
     ASSERT_EQ(GetVK08FramDataNum(model, 1), 1);
     EXPECT_EQ(Input(model, inputPath), start);
+    // Undone, the body is as it was: no element table is left of the frame that left.
+    if (c.leave == Leave::kUndoneTypedOnly || c.leave == Leave::kUndoneWithTyping) {
+      EXPECT_TRUE(Body(model, app.scratch + "/body.bin") == startBody);
+    }
 
     tree(true, 0);
     ASSERT_EQ(GetVK08FramDataNum(model, 1), 2);
