@@ -584,6 +584,93 @@ TEST_F(DocTest, NewDataSavedWithOrWithoutAnUndoBetweenReadBackAlike) {
   EXPECT_TRUE(boxes.boxes.empty());
 }
 
+// The special restoring forces are named by their 1-based position: the definitions' window
+// inserts and deletes definitions in its copy (which takes the table and the parts that refer to
+// it), renumbers every element that refers to one behind them, and hands the copy over as one
+// edit. Every such element must follow, the rocking springs as the frames', MSS and sway springs':
+// an element left behind would take another definition without a word. A definition a rocking
+// spring uses cannot be deleted. Undo and redo bring the references back with the table.
+TEST_F(DocTest, RestoringForceDefinitionsInsertedOrDeletedKeepEveryElementOnItsOwn) {
+  auto doc = NewDoc();
+  CVK08Data* model = doc->GetModel();
+  {
+    CVK08Data* copy = CreateVK08Data(-1);
+    CopyVK08Data(model, copy);
+    SetVK08ElmGroupDataItemNum(copy, 2, 2);
+    SetVK08MssDataItemNum(copy, 1);
+    for (int isX : {1, 0}) {
+      SetVK08SwayDataItemNum(copy, isX, 1);
+      SetVK08RockDataItemNum(copy, isX, 1);
+    }
+    SetVK08RestDataItemNum(copy, 3);
+    for (int i = 0; i < 3; ++i)
+      SetCData2StrData(GetCData2ExtData(GetVK08RestData(copy), i), 0, ("Def" + std::to_string(i + 1)).c_str());
+    doc->UpdateModel(nullptr, copy, UPDATE_RELOAD, -1, -1, -1, UPDATE_FLAGS_ROWS);
+    DeleteVK08Data(copy);
+  }
+  // The elements that may name a definition, and the one each names.
+  struct User {
+    const char* what;
+    std::function<CData2*(CVK08Data*)> row;
+  };
+  const User users[] = {
+      {"MSS", [](CVK08Data* m) { return GetCData2ExtData(GetVK08MssData(m), 0); }},
+      {"X sway", [](CVK08Data* m) { return GetCData2ExtData(GetVK08SwayData(m, 1), 0); }},
+      {"Y sway", [](CVK08Data* m) { return GetCData2ExtData(GetVK08SwayData(m, 0), 0); }},
+      {"X rocking", [](CVK08Data* m) { return GetCData2ExtData(GetVK08RockData(m, 1), 0); }},
+      {"Y rocking", [](CVK08Data* m) { return GetCData2ExtData(GetVK08RockData(m, 0), 0); }},
+  };
+  // The name of the definition an element refers to ("" for the standard force).
+  auto named = [](CVK08Data* m, CData2* row) {
+    const int n = atoi(Str(row, 3).c_str());
+    return n > 0 ? Str(GetCData2ExtData(GetVK08RestData(m), n - 1), 0) : std::string();
+  };
+  for (const User& u : users) {
+    CData2* row = u.row(model);
+    ASSERT_NE(row, nullptr) << u.what;
+    SetCData2StrData(row, 3, "2");
+  }
+  // As the definitions' window makes its edit: its copy of the part, changed, handed over.
+  auto edit = [&](const std::function<void(CVK08Data*)>& change) {
+    CVK08Data* copy = CreateVK08Data(-1);
+    GetVK08Lodric(model, copy, UPDATE_REST, 0, 0);
+    change(copy);
+    doc->UpdateModel(nullptr, copy, UPDATE_REST, -1, -1, -1, 0);
+    DeleteVK08Data(copy);
+  };
+  auto expectAll = [&](const std::string& name, const std::string& number, const char* when) {
+    for (const User& u : users) {
+      EXPECT_EQ(named(model, u.row(model)), name) << u.what << ", " << when;
+      EXPECT_EQ(Str(u.row(model), 3), number) << u.what << ", " << when;
+    }
+  };
+  expectAll("Def2", "2", "at the start");
+
+  // Inserted before the first: every element names the definition it named, now third.
+  edit([](CVK08Data* copy) { InsertUpNoVK08RestNo(copy, 0, 1); });
+  ASSERT_EQ(GetVK08RestDataNum(model), 4);
+  expectAll("Def2", "3", "inserted");
+  doc->Undo(nullptr);
+  expectAll("Def2", "2", "insert undone");
+  doc->Redo(nullptr);
+  expectAll("Def2", "3", "insert redone");
+  doc->Undo(nullptr);
+
+  // The first deleted: second becomes first.
+  edit([](CVK08Data* copy) { EXPECT_EQ(DeleteUpNoVK08RestNo(copy, 0, 1), 0); });
+  ASSERT_EQ(GetVK08RestDataNum(model), 2);
+  expectAll("Def2", "1", "deleted");
+  doc->Undo(nullptr);
+  expectAll("Def2", "2", "delete undone");
+
+  // Used by a rocking spring alone, the second cannot be deleted.
+  for (int u = 0; u < 3; ++u) SetCData2StrData(users[u].row(model), 3, "標準");
+  edit([](CVK08Data* copy) { EXPECT_EQ(DeleteUpNoVK08RestNo(copy, 1, 1), 2) << "the rocking springs use it"; });
+  EXPECT_EQ(GetVK08RestDataNum(model), 3);
+  for (int u = 3; u < 5; ++u) EXPECT_EQ(named(model, users[u].row(model)), "Def2") << users[u].what;
+  EXPECT_TRUE(boxes.boxes.empty());
+}
+
 TEST(UndoStore, SnapshotNamesAreUniqueAndFollowTheFormat) {
   testsupport::ScratchDir dir;
   CUndoRedoDoc store("VK08", dir.path());

@@ -314,6 +314,10 @@ CData2Ext* GetVK08Lodric(CVK08Data* s, CVK08Data* d, int code, int index, int) {
       vk08copy::BaseMss(*s, *d);
       vk08copy::Sway(*s, *d, 1);
       vk08copy::Sway(*s, *d, 0);
+      // The rocking springs name the definitions as the other elements do: a copy without them
+      // could neither renumber them nor see that they use a definition.
+      vk08copy::Rock(*s, *d, 1);
+      vk08copy::Rock(*s, *d, 0);
       return ListOf(d->rest);
     case UPDATE_OUT_INFO1: vk08copy::OutInfo1(*s, *d); return ListOf(d->outInfo1);
     default:

@@ -328,10 +328,12 @@ TEST(UpdateKinds, WhatEachCodeCopies) {
       {41, {{"rest", GetVK08RestData}, {"x frames", [](CVK08Data* m) { return GetVK08FramData(m, 1); }}},
        {{"y frames", [](CVK08Data* m) { return GetVK08FramData(m, 0); }}}},
       {61, {{"mss", GetVK08MssData}}, {{"rest", GetVK08RestData}}},
+      // The restoring-force definitions with every table whose elements name them.
       {211,
        {{"rest", GetVK08RestData}, {"y frames", [](CVK08Data* m) { return GetVK08FramData(m, 0); }},
-        {"base mss", GetVK08BaseMssData}, {"x sway", [](CVK08Data* m) { return GetVK08SwayData(m, 1); }}},
-       {{"rocking", [](CVK08Data* m) { return GetVK08RockData(m, 0); }}, {"stories", GetVK08KaiData}}},
+        {"base mss", GetVK08BaseMssData}, {"x sway", [](CVK08Data* m) { return GetVK08SwayData(m, 1); }},
+        {"rocking", [](CVK08Data* m) { return GetVK08RockData(m, 0); }}},
+       {{"stories", GetVK08KaiData}}},
       // clang-format on
       {0, {{"stories", GetVK08KaiData}, {"device init", GetVK08DeviceInitList}}, {}},
       {33, {{"stories", GetVK08KaiData}, {"wave groups", GetVK08WaveGroupData}}, {}},
