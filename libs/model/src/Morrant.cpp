@@ -480,17 +480,15 @@ int CopyVK08DataFramItem(CVK08Data* s, CVK08Data* d, int isX, int index) {
   }
   if (!d->fram[dir]) d->fram[dir] = std::make_unique<CVK08Fram>();
   CVK08Fram* to = d->fram[dir].get();
-  // The frame the copy is about, as the destination holds it: when the source's records no
-  // longer hold it (deleted, or its adding undone), its elements go with it. Left behind, they
-  // would stay in the saved data under a number no frame holds.
-  const CData2* before = to->At(index);
-  const bool held = before != nullptr;
-  const int32_t leaving = held ? GetCData2No(before) : 0;
   CopyCData2Ext(from->List(), to->List());
   // The records come with the counter that numbered them: a frame added in the source keeps a
   // number the next frame added here cannot take again, and its elements stay its own.
   to->CopyCounter(*from);
-  if (held && to->IndexOfNo(leaving) < 0) to->Elements().RemoveAt(leaving);
+  // A frame whose adding was undone leaves with its elements: kept under a number the counter
+  // gives out again, they would stay in the saved data, and the data undone to where they stood
+  // would not be written as they were.
+  for (const auto& entry : to->Elements().Entries())
+    if (entry.first >= to->counter && to->IndexOfNo(entry.first) < 0) to->Elements().RemoveAt(entry.first);
   CData2* frame = from->At(index);
   if (!frame) return 0;
   int32_t no = GetCData2No(frame);

@@ -551,19 +551,22 @@ TEST(FrameCopies, AnItemCopyTakesTheCounterWithTheRecords) {
   EXPECT_NE(GetVK08FramElement(document.get(), 1, 0), GetVK08FramElement(document.get(), 1, 3));
 }
 
-// The frame at the index of an item copy that leaves the records (its adding undone, or deleted)
-// takes its element tables with it: the destination is written as the records' own data, with no
-// table under a number no frame holds, and the frames that stay keep theirs.
-TEST(FrameCopies, AnItemCopyTakesAwayTheTablesOfTheFrameThatLeft) {
+// An item copy that takes back the records from before a frame was added (its adding undone)
+// takes the frame's element tables away with them, and one that takes back a deleted frame finds
+// its tables where they were: either way the destination is written as it was before, with no
+// table under a number the counter gives out again, and the frames that stay keep theirs.
+TEST(FrameCopies, AnItemCopyTakenBackLeavesTheTablesAsTheyWere) {
   testsupport::ScratchDir dir;
   struct Case {
     const char* what;
-    bool insert;  // a frame added before the first, then taken away again; else the first deleted
+    bool insert;  // a frame added before the first, else the first deleted
   };
-  const Case cases[] = {{"adding undone", true}, {"deleted", false}};
+  const Case cases[] = {{"adding undone", true}, {"deletion undone", false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Model document = FramesModel();
+    // Two frames more: their numbers share a bucket of the table map with the first ones'.
+    for (int i = 0; i < 2; ++i) AddVK08FramDataItem(document.get(), 1);
     Model before = HeaderOnly();
     CopyVK08Data(document.get(), before.get());
     const std::string original = Written(before.get(), dir.file("before.vkpd"));
@@ -571,27 +574,23 @@ TEST(FrameCopies, AnItemCopyTakesAwayTheTablesOfTheFrameThatLeft) {
     CopyVK08Data(document.get(), work.get());
     if (c.insert) {
       ASSERT_NE(InsertVK08FramDataItem(work.get(), 1, 0), nullptr);
-      ASSERT_EQ(CopyVK08DataFramItem(work.get(), document.get(), 1, 0), 1);
-      ASSERT_EQ(GetVK08FramDataNum(document.get(), 1), 3);
+    } else {
+      DeleteVK08FramDataItem(work.get(), 1, 0);
+    }
+    CopyVK08DataFramItem(work.get(), document.get(), 1, 0);
+    ASSERT_EQ(GetVK08FramDataNum(document.get(), 1), c.insert ? 5 : 3);
+    if (c.insert) {
       // Elements typed for the new frame.
       SetVK08FramDataItemElementNum(document.get(), 1, 0, 3);
       ASSERT_EQ(Size(GetVK08FramElement(document.get(), 1, 0)), 3);
       SetCData2LongData(Row(GetVK08FramElement(document.get(), 1, 0), 0), 20, 777);
-      // Taken back as an undo takes it: the records before the add, with the table of the frame
-      // at the index.
-      ASSERT_EQ(CopyVK08DataFramItem(before.get(), document.get(), 1, 0), 1);
-      EXPECT_TRUE(Written(document.get(), dir.file("after.vkpd")) == original);
-    } else {
-      DeleteVK08FramDataItem(work.get(), 1, 0);
-      CopyVK08DataFramItem(work.get(), document.get(), 1, 0);
-      ASSERT_EQ(GetVK08FramDataNum(document.get(), 1), 1);
-      EXPECT_TRUE(Written(document.get(), dir.file("after.vkpd")) == Written(work.get(), dir.file("work.vkpd")));
     }
-    // The frames that stay keep their elements.
-    for (int f = 0; f < GetVK08FramDataNum(document.get(), 1); ++f) {
-      const int32_t was = c.insert ? 100 + f * 10 : 110;
-      EXPECT_EQ(L(Row(GetVK08FramElement(document.get(), 1, f), 0), 20), was) << "frame " << f;
-    }
+    // Taken back as an undo takes it: the records from before, with the table of the frame that
+    // was at the index.
+    ASSERT_EQ(CopyVK08DataFramItem(before.get(), document.get(), 1, 0), 1);
+    EXPECT_TRUE(Written(document.get(), dir.file("after.vkpd")) == original);
+    EXPECT_EQ(L(Row(GetVK08FramElement(document.get(), 1, 0), 0), 20), 100);
+    EXPECT_EQ(L(Row(GetVK08FramElement(document.get(), 1, 1), 0), 20), 110);
     EXPECT_EQ(L(Row(GetVK08FramElement(document.get(), 0, 0), 0), 20), 0) << "the Y frame";
   }
 }
