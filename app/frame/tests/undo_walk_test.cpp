@@ -144,11 +144,31 @@ class UndoWalkTest : public NewDataFrameTest, public ::testing::WithParamInterfa
   }
   int Count(int id) { return plat::AtoI(plat::ui::FromWx(Edit(id)->GetValue())); }
   // A calculation-condition form opened from its tree by its label; null when another window came.
+  // A click on the item the tree still has selected opens nothing: it is then clicked again with
+  // nothing selected.
   wxWindow* ConditionForm(const char* label, int window) {
-    if (!ClickItemLabelled(Frame(), kTreeCalcConditions, label)) return nullptr;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+      if (attempt > 0) Deselect(kTreeCalcConditions);
+      if (!ClickItemLabelled(Frame(), kTreeCalcConditions, label)) return nullptr;
+      Idle();
+      CEditorWindow* editor = Frame()->GetActiveEditor();
+      if (editor && editor->GetInView1No() == window) return editor->Window();
+    }
+    return nullptr;
+  }
+  void Deselect(NavigationTreeSlot slot) {
+    TreeOf(Frame(), slot)->UnselectAll();
     Idle();
-    CEditorWindow* editor = Frame()->GetActiveEditor();
-    return editor && editor->GetInView1No() == window ? editor->Window() : nullptr;
+  }
+  // The window of a tree item, opened with a click; the view of the window `window` expected.
+  wxGrid* OpenWindow(NavigationTreeSlot slot, const std::string& pos, int window) {
+    for (int attempt = 0; attempt < 2; ++attempt) {
+      if (attempt > 0) Deselect(slot);
+      wxGrid* grid = OpenGrid(slot, pos);
+      CEditorWindow* editor = Frame()->GetActiveEditor();
+      if (grid && editor && editor->GetInView1No() == window) return grid;
+    }
+    return nullptr;
   }
   // Clicks one of the controls of the open window, drawn from `ids`, when it may be clicked.
   void ClickOneOf(std::mt19937& r, const std::vector<int>& ids) {
@@ -171,7 +191,9 @@ class UndoWalkTest : public NewDataFrameTest, public ::testing::WithParamInterfa
       ADD_FAILURE() << "no tree item for wave case " << key;
       return nullptr;
     }
-    return OpenGrid(kTreeInputWaves, key);
+    wxGrid* form = OpenWindow(kTreeInputWaves, key, 22);
+    if (!form) ADD_FAILURE() << "the form of wave case " << key << " did not open";
+    return form;
   }
   // The edits of the calculation conditions, as the engineer makes them: the choices of the four
   // forms, the Takeda parameter, and a wave case's analysis time, step and history settings.
@@ -222,7 +244,7 @@ std::vector<EditStep> UndoWalkTest::ConditionEdits() {
          if (frames == 0) return;
          const std::string key = plat::Format("0,6,%d,0", static_cast<int>(r() % frames));
          if (!ItemAt(Frame(), kTreeCalcConditions, key).IsOk()) return;
-         wxGrid* g = OpenGrid(kTreeCalcConditions, key);
+         wxGrid* g = OpenWindow(kTreeCalcConditions, key, 5);
          ASSERT_NE(g, nullptr);
          if (g->GetNumberRows() == 0 || g->GetNumberCols() == 0) return;
          const int row = static_cast<int>(r() % g->GetNumberRows());
@@ -827,7 +849,7 @@ TEST_F(UndoWalkTest, AFrameAddedAfterOneThatLeftShowsAndWritesNoneOfItsValues) {
   EXPECT_EQ(ui.Boxes(), std::vector<std::string>{});
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, UndoWalkTest, ::testing::Values(1u, 4u));
+INSTANTIATE_TEST_SUITE_P(Seeds, UndoWalkTest, ::testing::Values(1u, 2u, 4u));
 
 }  // namespace
 }  // namespace frametest
