@@ -55,6 +55,8 @@ void Sway(const CCommand& c, CVK08Data* s, CVK08Data* d) { CopyVK08DataSway(s, d
 void SwayX(const CCommand&, CVK08Data* s, CVK08Data* d) { CopyVK08DataSway(s, d, 1); }
 void SwayY(const CCommand&, CVK08Data* s, CVK08Data* d) { CopyVK08DataSway(s, d, 0); }
 void Rock(const CCommand& c, CVK08Data* s, CVK08Data* d) { CopyVK08DataRock(s, d, c.GetDirection()); }
+void RockX(const CCommand&, CVK08Data* s, CVK08Data* d) { CopyVK08DataRock(s, d, 1); }
+void RockY(const CCommand&, CVK08Data* s, CVK08Data* d) { CopyVK08DataRock(s, d, 0); }
 void Kiso(const CCommand&, CVK08Data* s, CVK08Data* d) { CopyVK08DataKiso(s, d); }
 void WaveGroup(const CCommand&, CVK08Data* s, CVK08Data* d) { CopyVK08DataWaveGroup(s, d); }
 void WaveCase(const CCommand& c, CVK08Data* s, CVK08Data* d) { CopyVK08DataWaveCase(s, d, c.GetIndex1()); }
@@ -107,9 +109,10 @@ const CommandPart kWaveGroup{UPDATE_WAVE_GROUP, "WaveGroup", CommandPart::kSteps
 const CommandPart kWaveCase{UPDATE_WAVE_CASE, "WaveGroup", CommandPart::kSteps, {WaveCase}};
 const CommandPart kMode{UPDATE_MODE, "モード", CommandPart::kSteps, {Mode}};
 const CommandPart kSetten{UPDATE_SETTEN, "節点", CommandPart::kSteps, {Setten}};
+// The elements that name a definition follow its renumbering: the rocking springs among them.
 // clang-format off
 const CommandPart kRest{UPDATE_REST, "特殊な復元力特性", CommandPart::kSteps,
-                        {Rest, FramX, FramY, Mss, BaseMss, SwayX, SwayY}};
+                        {Rest, FramX, FramY, Mss, BaseMss, SwayX, SwayY, RockX, RockY}};
 // clang-format on
 
 void ReportOpenFailure(const std::string& path) {

@@ -67,7 +67,7 @@ TEST_F(DocTest, AKindCopiesRestoresAndReappliesExactlyItsPart) {
       {UPDATE_FLOR2, {"flor", "elmGroup", "mode"}},
       {UPDATE_FRAM2_X, {"framX", "gridY"}},
       {UPDATE_FRAM2_Y, {"framY", "gridX"}},
-      {UPDATE_REST, {"rest", "framX", "framY", "mss", "baseMss", "swayX", "swayY"}},
+      {UPDATE_REST, {"rest", "framX", "framY", "mss", "baseMss", "swayX", "swayY", "rockX"}},
       {131, {"swayY"}},
       {UPDATE_GRID_Z, {"gridZ"}},
       {UPDATE_KISO, {"kiso"}},

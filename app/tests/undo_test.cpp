@@ -1,5 +1,6 @@
 // The edit entry with its undo and redo store: positions, the limit of the history, the redo
 // tail, the snapshot files, and which command each kind makes.
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <set>
@@ -343,6 +344,9 @@ TEST_F(DocTest, FramesAddedOneByOneByIndexKeepRecordNumbersOfTheirOwn) {
     DeleteVK08Data(copy);
   }
   const std::string startInput = Input(model, app.scratch + "/input.mav");
+  // Written twice: the first write pads the fixture's short basic data to the table's length.
+  Body(model, app.scratch + "/body.bin");
+  const std::string startBody = Body(model, app.scratch + "/body.bin");
   // As the tree adds a frame before the selected one.
   auto addBefore = [&](int isX, int index) {
     CVK08Data* work = CreateVK08Data(0);
@@ -373,11 +377,297 @@ TEST_F(DocTest, FramesAddedOneByOneByIndexKeepRecordNumbersOfTheirOwn) {
   EXPECT_EQ(firstValue(0), 765.25);
   for (int f = 1; f < 4; ++f) EXPECT_EQ(firstValue(f), others[f - 1]) << "frame " << f;
 
-  // All undone: the building as it was, in the solver input (the body keeps the element tables
-  // of the frames added, under numbers no frame holds).
+  // All undone: the building as it was, in the solver input and in the body, which keeps no
+  // element table of a frame whose adding was undone.
   for (int i = 0; i < 4; ++i) doc->Undo(nullptr);
   EXPECT_EQ(GetVK08FramDataNum(model, 1), 1);
   EXPECT_TRUE(Input(model, app.scratch + "/input.mav") == startInput);
+  EXPECT_TRUE(Body(model, app.scratch + "/body.bin") == startBody);
+  EXPECT_TRUE(boxes.boxes.empty());
+}
+
+// A frame added through the tree after a frame whose elements were typed left the building (its
+// adding undone, or the frame deleted): the element tables of the frame that left stay in the
+// body under its record number, and a frame that took that number again would show and write
+// the stiffness typed for the other. The new frame must hold what a frame added to the building
+// holds, and the solver input be the one written when that frame was added the first time.
+TEST_F(DocTest, AFrameAddedAfterAFrameLeftHoldsNoneOfTheValuesTypedForThatFrame) {
+  enum class Leave {
+    kUndoneTypedOnly,
+    kUndoneWithTyping,
+    kDeleted,
+    kDeletedAndUndone
+  };
+  struct Case {
+    const char* what;
+    Leave leave;
+  };
+  const Case cases[] = {
+      {"the add undone after the typing was", Leave::kUndoneTypedOnly},
+      {"the add undone, redone and undone again", Leave::kUndoneWithTyping},
+      {"the frame deleted", Leave::kDeleted},
+      {"the frame deleted, then the delete undone and the frame deleted again", Leave::kDeletedAndUndone},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto doc = NewDoc();
+    CVK08Data* model = doc->GetModel();
+    {
+      CVK08Data* copy = CreateVK08Data(-1);
+      CopyVK08Data(model, copy);
+      SetVK08ElmGroupDataItemNum(copy, 3, 3);
+      SetVK08FramDataItemNum(copy, 1, 1);
+      doc->UpdateModel(nullptr, copy, UPDATE_RELOAD, -1, -1, -1, UPDATE_FLAGS_ROWS);
+      DeleteVK08Data(copy);
+    }
+    // As the tree adds and deletes a frame: its working copy with the frame's index.
+    auto tree = [&](bool add, int index) {
+      CVK08Data* work = CreateVK08Data(0);
+      CopyVK08Data(model, work);
+      if (add) InsertVK08FramDataItem(work, 1, index);
+      else DeleteVK08FramDataItem(work, 1, index);
+      doc->UpdateModel(nullptr, work, UPDATE_FRAM_X, index, 0, -1, UPDATE_FLAGS_STRUCTURE);
+      DeleteVK08Data(work);
+    };
+    const std::string inputPath = app.scratch + "/input.mav";
+    const std::string start = Input(model, inputPath);
+    // Written twice: the first write pads the fixture's short basic data to the table's length.
+    Body(model, app.scratch + "/body.bin");
+    const std::string startBody = Body(model, app.scratch + "/body.bin");
+    tree(true, 0);
+    ASSERT_EQ(GetVK08FramDataNum(model, 1), 2);
+    const std::string added = Input(model, inputPath);
+    // Values of their own in every double of the new frame's elements and devices.
+    std::vector<double> typed;
+    {
+      CVK08Data* copy = CreateVK08Data(-1);
+      GetVK08Lodric(model, copy, UPDATE_FRAM_ELEMENT_X, 0, 0);
+      double value = 7000.125;
+      for (CData2Ext* table : {GetVK08FramElement(copy, 1, 0), GetVK08FramElmDevice(copy, 1, 0)}) {
+        ASSERT_NE(table, nullptr);
+        for (int i = 0; i < GetCData2ExtSize(table); ++i) {
+          CData2* row = GetCData2ExtData(table, i);
+          for (int k = 0; k < GetCData2ArraySize(row, CDATA2_ARRAY_DOUBLE); ++k) {
+            SetCData2DoubleData(row, k, value += 1.0);
+            typed.push_back(value);
+          }
+        }
+      }
+      ASSERT_FALSE(typed.empty());
+      doc->UpdateModel(nullptr, copy, UPDATE_FRAM_ELEMENT_X, 0, -1, -1, 0);
+      DeleteVK08Data(copy);
+    }
+    ASSERT_NE(Input(model, inputPath), added) << "the typed values reach the solver input";
+    switch (c.leave) {
+      case Leave::kUndoneTypedOnly:
+        doc->Undo(nullptr);
+        doc->Undo(nullptr);
+        break;
+      case Leave::kUndoneWithTyping:
+        doc->Undo(nullptr);
+        doc->Undo(nullptr);
+        doc->Redo(nullptr);
+        doc->Redo(nullptr);
+        doc->Undo(nullptr);
+        doc->Undo(nullptr);
+        break;
+      case Leave::kDeleted: tree(false, 0); break;
+      case Leave::kDeletedAndUndone:
+        tree(false, 0);
+        doc->Undo(nullptr);
+        ASSERT_EQ(GetVK08FramDataNum(model, 1), 2);
+        tree(false, 0);
+        break;
+    }
+    ASSERT_EQ(GetVK08FramDataNum(model, 1), 1);
+    EXPECT_EQ(Input(model, inputPath), start);
+    // Undone, the body is as it was: no element table is left of the frame that left.
+    if (c.leave == Leave::kUndoneTypedOnly || c.leave == Leave::kUndoneWithTyping) {
+      EXPECT_TRUE(Body(model, app.scratch + "/body.bin") == startBody);
+    }
+
+    tree(true, 0);
+    ASSERT_EQ(GetVK08FramDataNum(model, 1), 2);
+    EXPECT_EQ(Input(model, inputPath), added) << "the new frame's elements as a new frame's";
+    for (CData2Ext* table : {GetVK08FramElement(model, 1, 0), GetVK08FramElmDevice(model, 1, 0)}) {
+      ASSERT_NE(table, nullptr);
+      for (int i = 0; i < GetCData2ExtSize(table); ++i) {
+        CData2* row = GetCData2ExtData(table, i);
+        for (int k = 0; k < GetCData2ArraySize(row, CDATA2_ARRAY_DOUBLE); ++k)
+          EXPECT_EQ(std::count(typed.begin(), typed.end(), GetCData2DoubleData(row, k)), 0)
+              << "row " << i << " value " << k << " is one typed for the frame that left";
+      }
+    }
+    // What an editor of the new frame's elements shows: its copy of the model's part.
+    {
+      CVK08Data* copy = CreateVK08Data(-1);
+      GetVK08Lodric(model, copy, UPDATE_FRAM_ELEMENT_X, 0, 0);
+      CData2Ext* shown = GetVK08FramElmDevice(copy, 1, 0);
+      ASSERT_NE(shown, nullptr);
+      for (int i = 0; i < GetCData2ExtSize(shown); ++i)
+        EXPECT_EQ(std::count(typed.begin(), typed.end(), GetCData2DoubleData(GetCData2ExtData(shown, i), 0)), 0);
+      DeleteVK08Data(copy);
+    }
+    EXPECT_TRUE(boxes.boxes.empty());
+  }
+}
+
+// The basic data of new data from a settings file of fewer values than a model's table holds are
+// padded with zeros when an undo reads a snapshot back. Whether an undo came between or not, the
+// saved data must read back with the same values and write the same solver input, and a value
+// chosen past the file's end (the unit system) must stay.
+TEST_F(DocTest, NewDataSavedWithOrWithoutAnUndoBetweenReadBackAlike) {
+  struct Case {
+    const char* what;
+    bool undo;
+    int32_t unit;  // chosen after the undo, as the basic-data form sets it
+  };
+  const Case cases[] = {
+      {"saved as made", false, 0},
+      {"an edit undone before the save", true, 0},
+      {"unit chosen", false, MODEL_UNIT_TF},
+      {"an edit undone, then the unit chosen", true, MODEL_UNIT_TF},
+  };
+  std::string bodies[2], inputs[2];
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string name = "new" + std::to_string(&c - cases);
+    {
+      auto doc = NewDoc();
+      CVK08Data* model = doc->GetModel();
+      ASSERT_LT(GetCData2ArraySize(AsCData2(GetVK08BaseData(model)), CDATA2_ARRAY_LONG), MODEL_BASE_UNIT_SLOT + 1)
+          << "the fixture's base data end before the unit";
+      if (c.undo) {
+        CVK08Data* copy = CreateVK08Data(-1);
+        CopyVK08Data(model, copy);
+        SetCData2StrData(AsCData2(GetVK08BaseData(copy)), 1, "sub");
+        SetCData2LongData(AsCData2(GetVK08BaseData(copy)), 46, 3);
+        doc->UpdateModel(nullptr, copy, UPDATE_BASE, -1, -1, -1, 0);
+        DeleteVK08Data(copy);
+        doc->Undo(nullptr);
+      }
+      if (c.unit != 0) {
+        CVK08Data* copy = CreateVK08Data(-1);
+        CopyVK08Data(model, copy);
+        CData2* base = AsCData2(GetVK08BaseData(copy));
+        if (GetCData2ArraySize(base, CDATA2_ARRAY_LONG) <= MODEL_BASE_UNIT_SLOT)
+          SetCData2LongArray(base, MODEL_BASE_UNIT_SLOT + 1);
+        SetCData2LongData(base, MODEL_BASE_UNIT_SLOT, c.unit);
+        doc->UpdateModel(nullptr, copy, UPDATE_BASE, -1, -1, -1, 0);
+        DeleteVK08Data(copy);
+      }
+      doc->SetPathName(DataPath(name));
+      doc->SetModifiedFlag(true);
+      ASSERT_EQ(doc->SaveDataFile(), DocResult::kDone);
+    }
+    CVelkora08Doc doc(&app, &frame);
+    ASSERT_EQ(doc.LoadDataFile(DataPath(name)), DocResult::kDone);
+    CVK08Data* model = doc.GetModel();
+    EXPECT_EQ(GetCData2LongData(AsCData2(GetVK08BaseData(model)), MODEL_BASE_UNIT_SLOT), c.unit);
+    EXPECT_EQ(GetCData2LongData(AsCData2(GetVK08BaseData(model)), 46), 0) << "the undone value";
+    const std::string body = Body(model, app.scratch + "/body.bin");
+    const std::string input = Input(model, app.scratch + "/input.mav");
+    // The same data, read back alike whether an undo came between or not.
+    const int kind = c.unit != 0 ? 1 : 0;
+    if (!c.undo) {
+      bodies[kind] = body;
+      inputs[kind] = input;
+    } else {
+      EXPECT_TRUE(body == bodies[kind]);
+      EXPECT_TRUE(input == inputs[kind]);
+    }
+    if (c.unit == MODEL_UNIT_TF) {
+      EXPECT_NE(input.find("*Unit"), std::string::npos);
+    }
+  }
+  EXPECT_NE(inputs[0], inputs[1]) << "the unit chosen reaches the solver input";
+  EXPECT_TRUE(boxes.boxes.empty());
+}
+
+// The special restoring forces are named by their 1-based position: the definitions' window
+// inserts and deletes definitions in its copy (which takes the table and the parts that refer to
+// it), renumbers every element that refers to one behind them, and hands the copy over as one
+// edit. Every such element must follow, the rocking springs as the frames', MSS and sway springs':
+// an element left behind would take another definition without a word. A definition a rocking
+// spring uses cannot be deleted. Undo and redo bring the references back with the table.
+TEST_F(DocTest, RestoringForceDefinitionsInsertedOrDeletedKeepEveryElementOnItsOwn) {
+  auto doc = NewDoc();
+  CVK08Data* model = doc->GetModel();
+  {
+    CVK08Data* copy = CreateVK08Data(-1);
+    CopyVK08Data(model, copy);
+    SetVK08ElmGroupDataItemNum(copy, 2, 2);
+    SetVK08MssDataItemNum(copy, 1);
+    for (int isX : {1, 0}) {
+      SetVK08SwayDataItemNum(copy, isX, 1);
+      SetVK08RockDataItemNum(copy, isX, 1);
+    }
+    SetVK08RestDataItemNum(copy, 3);
+    for (int i = 0; i < 3; ++i)
+      SetCData2StrData(GetCData2ExtData(GetVK08RestData(copy), i), 0, ("Def" + std::to_string(i + 1)).c_str());
+    doc->UpdateModel(nullptr, copy, UPDATE_RELOAD, -1, -1, -1, UPDATE_FLAGS_ROWS);
+    DeleteVK08Data(copy);
+  }
+  // The elements that may name a definition, and the one each names.
+  struct User {
+    const char* what;
+    std::function<CData2*(CVK08Data*)> row;
+  };
+  const User users[] = {
+      {"MSS", [](CVK08Data* m) { return GetCData2ExtData(GetVK08MssData(m), 0); }},
+      {"X sway", [](CVK08Data* m) { return GetCData2ExtData(GetVK08SwayData(m, 1), 0); }},
+      {"Y sway", [](CVK08Data* m) { return GetCData2ExtData(GetVK08SwayData(m, 0), 0); }},
+      {"X rocking", [](CVK08Data* m) { return GetCData2ExtData(GetVK08RockData(m, 1), 0); }},
+      {"Y rocking", [](CVK08Data* m) { return GetCData2ExtData(GetVK08RockData(m, 0), 0); }},
+  };
+  // The name of the definition an element refers to ("" for the standard force).
+  auto named = [](CVK08Data* m, CData2* row) {
+    const int n = atoi(Str(row, 3).c_str());
+    return n > 0 ? Str(GetCData2ExtData(GetVK08RestData(m), n - 1), 0) : std::string();
+  };
+  for (const User& u : users) {
+    CData2* row = u.row(model);
+    ASSERT_NE(row, nullptr) << u.what;
+    SetCData2StrData(row, 3, "2");
+  }
+  // As the definitions' window makes its edit: its copy of the part, changed, handed over.
+  auto edit = [&](const std::function<void(CVK08Data*)>& change) {
+    CVK08Data* copy = CreateVK08Data(-1);
+    GetVK08Lodric(model, copy, UPDATE_REST, 0, 0);
+    change(copy);
+    doc->UpdateModel(nullptr, copy, UPDATE_REST, -1, -1, -1, 0);
+    DeleteVK08Data(copy);
+  };
+  auto expectAll = [&](const std::string& name, const std::string& number, const char* when) {
+    for (const User& u : users) {
+      EXPECT_EQ(named(model, u.row(model)), name) << u.what << ", " << when;
+      EXPECT_EQ(Str(u.row(model), 3), number) << u.what << ", " << when;
+    }
+  };
+  expectAll("Def2", "2", "at the start");
+
+  // Inserted before the first: every element names the definition it named, now third.
+  edit([](CVK08Data* copy) { InsertUpNoVK08RestNo(copy, 0, 1); });
+  ASSERT_EQ(GetVK08RestDataNum(model), 4);
+  expectAll("Def2", "3", "inserted");
+  doc->Undo(nullptr);
+  expectAll("Def2", "2", "insert undone");
+  doc->Redo(nullptr);
+  expectAll("Def2", "3", "insert redone");
+  doc->Undo(nullptr);
+
+  // The first deleted: second becomes first.
+  edit([](CVK08Data* copy) { EXPECT_EQ(DeleteUpNoVK08RestNo(copy, 0, 1), 0); });
+  ASSERT_EQ(GetVK08RestDataNum(model), 2);
+  expectAll("Def2", "1", "deleted");
+  doc->Undo(nullptr);
+  expectAll("Def2", "2", "delete undone");
+
+  // Used by a rocking spring alone, the second cannot be deleted.
+  for (int u = 0; u < 3; ++u) SetCData2StrData(users[u].row(model), 3, "標準");
+  edit([](CVK08Data* copy) { EXPECT_EQ(DeleteUpNoVK08RestNo(copy, 1, 1), 2) << "the rocking springs use it"; });
+  EXPECT_EQ(GetVK08RestDataNum(model), 3);
+  for (int u = 3; u < 5; ++u) EXPECT_EQ(named(model, users[u].row(model)), "Def2") << users[u].what;
   EXPECT_TRUE(boxes.boxes.empty());
 }
 

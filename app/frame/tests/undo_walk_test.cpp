@@ -60,6 +60,11 @@ struct State {
   bool operator==(const State& other) const { return body == other.body && input == other.input; }
 };
 
+struct EditStep {
+  const char* name;
+  std::function<void(std::mt19937&)> make;
+};
+
 class UndoWalkTest : public NewDataFrameTest, public ::testing::WithParamInterface<unsigned> {
  protected:
   std::string Text(wxGrid* grid, int row, int col) const { return plat::ui::FromWx(grid->GetCellValue(row, col)); }
@@ -138,16 +143,143 @@ class UndoWalkTest : public NewDataFrameTest, public ::testing::WithParamInterfa
     return Frame()->GetActiveEditor() ? Frame()->GetActiveEditor()->Window() : nullptr;
   }
   int Count(int id) { return plat::AtoI(plat::ui::FromWx(Edit(id)->GetValue())); }
+  // A calculation-condition form opened from its tree by its label; null when another window came.
+  // A click on the item the tree still has selected opens nothing: it is then clicked again with
+  // nothing selected.
+  wxWindow* ConditionForm(const char* label, int window) {
+    for (int attempt = 0; attempt < 2; ++attempt) {
+      if (attempt > 0) Deselect(kTreeCalcConditions);
+      if (!ClickItemLabelled(Frame(), kTreeCalcConditions, label)) return nullptr;
+      Idle();
+      CEditorWindow* editor = Frame()->GetActiveEditor();
+      if (editor && editor->GetInView1No() == window) return editor->Window();
+    }
+    return nullptr;
+  }
+  void Deselect(NavigationTreeSlot slot) {
+    TreeOf(Frame(), slot)->UnselectAll();
+    Idle();
+  }
+  // The window of a tree item, opened with a click; the view of the window `window` expected.
+  wxGrid* OpenWindow(NavigationTreeSlot slot, const std::string& pos, int window) {
+    for (int attempt = 0; attempt < 2; ++attempt) {
+      if (attempt > 0) Deselect(slot);
+      wxGrid* grid = OpenGrid(slot, pos);
+      CEditorWindow* editor = Frame()->GetActiveEditor();
+      if (grid && editor && editor->GetInView1No() == window) return grid;
+    }
+    return nullptr;
+  }
+  // Clicks one of the controls of the open window, drawn from `ids`, when it may be clicked.
+  void ClickOneOf(std::mt19937& r, const std::vector<int>& ids) {
+    wxWindow* control = Control(ids[r() % ids.size()]);
+    ASSERT_NE(control, nullptr);
+    if (!control->IsEnabled()) return;
+    ClickControl(control);
+    Idle();
+  }
+  // The form of a wave case, drawn from the cases the building holds; null without one.
+  wxGrid* WaveCaseForm(std::mt19937& r) {
+    CVK08Data* model = Doc()->GetModel();
+    std::vector<std::pair<int, int>> cases;
+    for (int g = 0; g < GetVK08WaveGroupDataNum(model); ++g)
+      for (int c = 0; c < GetVK08WaveCaseDataNum(model, g); ++c) cases.emplace_back(g, c);
+    if (cases.empty()) return nullptr;
+    const auto [g, c] = cases[r() % cases.size()];
+    const std::string key = plat::Format("0,1,%d,%d", g, c);
+    if (!ItemAt(Frame(), kTreeInputWaves, key).IsOk()) {
+      ADD_FAILURE() << "no tree item for wave case " << key;
+      return nullptr;
+    }
+    wxGrid* form = OpenWindow(kTreeInputWaves, key, 22);
+    if (!form) ADD_FAILURE() << "the form of wave case " << key << " did not open";
+    return form;
+  }
+  // The edits of the calculation conditions, as the engineer makes them: the choices of the four
+  // forms, the Takeda parameter, and a wave case's analysis time, step and history settings.
+  std::vector<EditStep> ConditionEdits();
 
   int typed_ = 0;
   // What the edits typed, as the model's body holds it.
   std::vector<std::string> tokens_;
 };
 
-struct EditStep {
-  const char* name;
-  std::function<void(std::mt19937&)> make;
-};
+std::vector<EditStep> UndoWalkTest::ConditionEdits() {
+  // The wave-case form's controls.
+  constexpr int kTimeLongest = 1051, kTimeGiven = 1052, kTimeEdit = 1053, kStepEdit = 1054, kHistoryKept = 1055,
+                kIntervalEdit = 1056, kHistoryDropped = 1057;
+  constexpr int kTakedaEdit = 1120;
+  return {
+      {"weights form",
+       [this](std::mt19937& r) {
+         ASSERT_NE(ConditionForm("重量の設定条件", 24), nullptr);
+         ClickOneOf(r, {1080, 1081, 1082, 1083, 1089, 1085});
+       }},
+      {"damping form",
+       [this](std::mt19937& r) {
+         ASSERT_NE(ConditionForm("減衰の指定条件", 25), nullptr);
+         ClickOneOf(r, {1080, 1081, 1082, 1083, 1084, 1085, 1086, 1087, 1088, 1098, 1089, 1090, 1091, 1092, 1093,
+                        1094, 1095, 1096, 1097});
+       }},
+      {"response form",
+       [this](std::mt19937& r) {
+         ASSERT_NE(ConditionForm("応答解析の条件", 26), nullptr);
+         ClickOneOf(r, {1080, 1081, 1082, 1083, 1089, 1085, 1095, 1096, 1097});
+       }},
+      {"degrees of freedom",
+       [this](std::mt19937& r) {
+         ASSERT_NE(ConditionForm("変位自由度の設定", 27), nullptr);
+         ClickOneOf(r, {1098, 1099, 1100, 1101, 1102, 1103, 1104, 1105});
+       }},
+      {"Takeda parameter",
+       [this](std::mt19937& r) {
+         ASSERT_NE(ConditionForm("TAKEDAモデルの条件", 38), nullptr);
+         TypeInto(Edit(kTakedaEdit), plat::Format("%.3f", static_cast<double>(1 + r() % 999) / 1000));
+       }},
+      {"condition element cell",
+       [this](std::mt19937& r) {
+         // The X frames' elements by position, in the condition tree: a number typed into a
+         // column that takes one.
+         const int frames = GetVK08FramDataNum(Doc()->GetModel(), 1);
+         if (frames == 0) return;
+         const std::string key = plat::Format("0,6,%d,0", static_cast<int>(r() % frames));
+         if (!ItemAt(Frame(), kTreeCalcConditions, key).IsOk()) return;
+         wxGrid* g = OpenWindow(kTreeCalcConditions, key, 5);
+         ASSERT_NE(g, nullptr);
+         if (g->GetNumberRows() == 0 || g->GetNumberCols() == 0) return;
+         const int row = static_cast<int>(r() % g->GetNumberRows());
+         const int col = static_cast<int>(r() % g->GetNumberCols());
+         wxGridCellEditor* editor = g->GetCellEditor(row, col);
+         const bool choice = dynamic_cast<wxGridCellChoiceEditor*>(editor) != nullptr;
+         if (editor) editor->DecRef();
+         if (g->IsReadOnly(row, col) || choice) return;
+         EnterCell(g, row, col, Next(300));
+       }},
+      {"wave case times",
+       [this](std::mt19937& r) {
+         if (!WaveCaseForm(r)) return;
+         switch (r() % 4) {
+           case 0: TypeInto(Edit(kStepEdit), plat::Format("%.3f", 0.001 * static_cast<double>(1 + r() % 20))); break;
+           case 1:
+             if (Edit(kIntervalEdit)->IsEnabled())
+               TypeInto(Edit(kIntervalEdit), plat::Format("%.2f", 0.01 * static_cast<double>(1 + r() % 20)));
+             break;
+           case 2:
+             ClickControl(Control(kTimeGiven));
+             Idle();
+             TypeInto(Edit(kTimeEdit), plat::Format("%d.5", static_cast<int>(5 + r() % 20)));
+             break;
+           default: ClickControl(Control(kTimeLongest)); break;
+         }
+         Idle();
+       }},
+      {"wave case history",
+       [this](std::mt19937& r) {
+         if (!WaveCaseForm(r)) return;
+         ClickOneOf(r, {kHistoryKept, kHistoryDropped});
+       }},
+  };
+}
 
 TEST_P(UndoWalkTest, EveryEditUndoneAndRedoneGivesBackTheBytesOfItsState) {
   ASSERT_NO_FATAL_FAILURE(OpenNewData());
@@ -179,7 +311,7 @@ TEST_P(UndoWalkTest, EveryEditUndoneAndRedoneGivesBackTheBytesOfItsState) {
   const State start = Saved(), startNow = Now();
 
   // The edits, each as the engineer makes it.
-  const std::vector<EditStep> edits = {
+  std::vector<EditStep> edits = {
       {"floor cell",
        [this](std::mt19937& r) {
          wxGrid* g = Structure("0,2,0");
@@ -422,6 +554,9 @@ TEST_P(UndoWalkTest, EveryEditUndoneAndRedoneGivesBackTheBytesOfItsState) {
        }},
   };
 
+  const std::vector<EditStep> conditions = ConditionEdits();
+  edits.insert(edits.end(), conditions.begin(), conditions.end());
+
   std::mt19937 random(GetParam());
   struct Step {
     const char* name;
@@ -570,7 +705,151 @@ TEST_F(UndoWalkTest, FramesAddedInTheTreeKeepElementsOfTheirOwn) {
   EXPECT_EQ(ui.Boxes(), std::vector<std::string>{});
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, UndoWalkTest, ::testing::Values(1u, 4u));
+// Each edit of the calculation conditions, several times over with choices drawn at random:
+// undone, the model's body and solver input are the bytes before it; redone, those after it.
+// Saved and opened again, the data are those of the last edit.
+TEST_F(UndoWalkTest, EveryConditionEditUndoneAndRedoneGivesBackTheBytes) {
+  ASSERT_NO_FATAL_FAILURE(OpenNewData());
+  TypeInto(Edit(IDC_BASE_STORIES), "2");
+  TypeInto(Edit(IDC_BASE_FRAMES_X), "1");
+  Idle();
+  ASSERT_NO_FATAL_FAILURE(SaveAs(dir.file("data/Conditions"), "Conditions"));
+  // A wave group with two cases, for the case form.
+  wxGrid* groups = OpenGrid(kTreeInputWaves, "0,0");
+  ASSERT_NE(groups, nullptr);
+  AppendRow(groups);
+  EnterCell(Grid(), Grid()->GetNumberRows() - 1, 0, "W1");
+  for (const char* name : {"C1", "C2"}) {
+    wxGrid* cases = OpenGrid(kTreeInputWaves, "0,1,0");
+    ASSERT_NE(cases, nullptr);
+    AppendRow(cases);
+    EnterCell(Grid(), Grid()->GetNumberRows() - 1, 0, name);
+  }
+  ASSERT_EQ(GetVK08WaveCaseDataNum(Doc()->GetModel(), 0), 2);
+
+  const std::vector<EditStep> edits = ConditionEdits();
+  std::mt19937 random(7);
+  std::vector<int> made(edits.size(), 0);
+  for (int round = 0; round < 4; ++round) {
+    for (size_t e = 0; e < edits.size(); ++e) {
+      SCOPED_TRACE(plat::Format("%s, round %d", edits[e].name, round));
+      const int position = Position();
+      const State before = Now();
+      ASSERT_NO_FATAL_FAILURE(edits[e].make(random));
+      Idle();
+      ASSERT_EQ(ui.Boxes(), std::vector<std::string>{});
+      if (Position() == position) continue;  // the choice the data held already
+      ++made[e];
+      const int edited = Position();
+      const State after = Now();
+      EXPECT_FALSE(after == before) << "the edit changed nothing in the data";
+      ASSERT_NO_FATAL_FAILURE(MoveTo(position));
+      const State undone = Now();
+      EXPECT_TRUE(undone == before) << "undone: body " << FirstDifference(undone.body, before.body) << "\ninput "
+                                    << FirstDifference(undone.input, before.input);
+      ASSERT_NO_FATAL_FAILURE(MoveTo(edited));
+      const State redone = Now();
+      EXPECT_TRUE(redone == after) << "redone: body " << FirstDifference(redone.body, after.body) << "\ninput "
+                                   << FirstDifference(redone.input, after.input);
+    }
+  }
+  for (size_t e = 0; e < edits.size(); ++e) EXPECT_GT(made[e], 0) << edits[e].name << " never changed the data";
+
+  const State last = Now();
+  ASSERT_NO_FATAL_FAILURE(SaveCloseAndReopen());
+  const State reopened = Now();
+  EXPECT_TRUE(reopened == last) << "reopened: body " << FirstDifference(reopened.body, last.body) << "\ninput "
+                                << FirstDifference(reopened.input, last.input);
+  EXPECT_EQ(ui.Boxes(), std::vector<std::string>{});
+}
+
+// A frame added in the tree after a frame whose elements were typed left the building, its adding
+// undone or the frame deleted: the new frame's element grid and the solver input's stiffness
+// lines show what a new frame holds, none of the values typed for the frame that left.
+TEST_F(UndoWalkTest, AFrameAddedAfterOneThatLeftShowsAndWritesNoneOfItsValues) {
+  ASSERT_NO_FATAL_FAILURE(OpenNewData());
+  CVK08Data* model = Doc()->GetModel();
+  TypeInto(Edit(IDC_BASE_STORIES), "2");
+  TypeInto(Edit(IDC_BASE_FRAMES_X), "1");
+  Idle();
+  ASSERT_EQ(GetVK08FramDataNum(model, 1), 1);
+  wxTreeCtrl* tree = TreeOf(Frame(), kTreeBuildingStructure);
+  // Adds a frame before the first, or deletes the first, from the tree's menu.
+  auto treeMenu = [&](bool add) {
+    const int frames = GetVK08FramDataNum(model, 1);
+    const wxTreeItemId folder = ItemAt(Frame(), kTreeBuildingStructure, "0,3");
+    ASSERT_TRUE(folder.IsOk());
+    tree->Expand(folder);
+    Idle();
+    const wxTreeItemId first = ItemAt(Frame(), kTreeBuildingStructure, "0,3,0");
+    ASSERT_TRUE(first.IsOk());
+    tree->ScrollTo(first);
+    wxRect rect;
+    ASSERT_TRUE(tree->GetBoundingRect(first, rect, true));
+    ui.answers = {plat::kIdYes};
+    const PopupSeen seen = PopUpAndChoose(tree, rect.GetPosition() + wxPoint(4, rect.height / 2), add ? 0 : 1);
+    ASSERT_TRUE(seen.opened);
+    guitest::RunEventsUntil([&] { return GetVK08FramDataNum(model, 1) == frames + (add ? 1 : -1); }, 3000);
+    Idle();
+    ASSERT_EQ(GetVK08FramDataNum(model, 1), frames + (add ? 1 : -1));
+    ui.events.clear();
+  };
+  // The solver input's stiffness lines of the first X frame.
+  auto stiffness = [&] {
+    const std::string path = dir.file("frames.mav");
+    plat::RemoveFile(path);
+    WriteVK08MavFile(model, path.c_str(), 1);
+    std::vector<std::string> lines, found;
+    plat::ReadTextLines(path, lines);
+    bool in = false;
+    for (const std::string& line : lines) {
+      if (!line.empty() && line[0] == '*') in = line == "*FrElStif";
+      else if (in && line.rfind("1,1,1,", 0) == 0) found.push_back(line);
+    }
+    return found;
+  };
+  // The cells of the first X frame's element grid.
+  auto cells = [&] {
+    EXPECT_TRUE(ClickItem(Frame(), kTreeBuildingStructure, "0,3"));
+    wxGrid* g = Structure("0,3,0,0");
+    std::vector<std::string> shown;
+    if (!g) return shown;
+    for (int row = 0; row < g->GetNumberRows(); ++row)
+      for (int col = 0; col < g->GetNumberCols(); ++col) shown.push_back(Text(g, row, col));
+    return shown;
+  };
+
+  for (const bool undo : {true, false}) {
+    SCOPED_TRACE(undo ? "the add undone" : "the frame deleted");
+    const int start = Position();
+    ASSERT_NO_FATAL_FAILURE(treeMenu(true));
+    const std::vector<std::string> freshLines = stiffness(), freshCells = cells();
+    ASSERT_FALSE(freshLines.empty());
+    ASSERT_FALSE(freshCells.empty());
+    wxGrid* g = Structure("0,3,0,0");
+    ASSERT_NE(g, nullptr);
+    for (int row = 0; row < g->GetNumberRows(); ++row) EnterCell(g, row, 5, plat::Format("%d.375", 8000 + row));
+    Idle();
+    ASSERT_NE(stiffness(), freshLines) << "the typed stiffness reaches the solver input";
+    if (undo) {
+      ASSERT_NO_FATAL_FAILURE(MoveTo(start));
+    } else {
+      ASSERT_NO_FATAL_FAILURE(treeMenu(false));
+    }
+    ASSERT_EQ(GetVK08FramDataNum(model, 1), 1);
+
+    ASSERT_NO_FATAL_FAILURE(treeMenu(true));
+    EXPECT_EQ(stiffness(), freshLines);
+    const std::vector<std::string> shown = cells();
+    EXPECT_EQ(shown, freshCells);
+    for (const std::string& text : shown) EXPECT_EQ(text.find(".375"), std::string::npos) << text;
+    // Back to one frame for the next round.
+    ASSERT_NO_FATAL_FAILURE(MoveTo(start));
+  }
+  EXPECT_EQ(ui.Boxes(), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, UndoWalkTest, ::testing::Values(1u, 2u, 4u));
 
 }  // namespace
 }  // namespace frametest

@@ -373,6 +373,42 @@ TEST_F(RestViewTest, InsertionsAndDeletionsRenumberTheElementsReferences) {
   EXPECT_EQ(GetLatticorRowCount(view->GetGridHandle()), 3);
 }
 
+// The rocking springs name the definitions as the frames' elements do: an insert in the window
+// renumbers them in the document's model with the others, undo and redo take them back and
+// forth, and a definition only a rocking spring uses stays.
+TEST_F(RestViewTest, TheRockingSpringsFollowTheirDefinitions) {
+  for (int isX : {1, 0}) {
+    SetVK08RockDataItemNum(Model(), isX, 1);
+    SetCData2StrData(GetCData2ExtData(GetVK08RockData(Model(), isX), 0), 3, isX ? "2" : "3");
+  }
+  auto rocking = [&](int isX) { return Str(GetCData2ExtData(GetVK08RockData(Model(), isX), 0), 3); };
+  TestFrame* frame = nullptr;
+  auto* view = Open<CGridCtrlViewRest1>(frame, 211, "0,9");
+  ASSERT_NE(view->GetGridHandle(), nullptr);
+
+  Notify(view, LATTICOR_INSERT_ROWS, 1, 1);
+  Notify(view, LATTICOR_ROWS_CHANGED, 1, 1);
+  ASSERT_EQ(GetVK08RestDataNum(Model()), 4);
+  EXPECT_EQ(Str(Element(Model(), 0), 3), "4");
+  EXPECT_EQ(rocking(1), "3") << "X rocking, R2 now third";
+  EXPECT_EQ(rocking(0), "4") << "Y rocking, R3 now fourth";
+  doc->Undo(nullptr);
+  EXPECT_EQ(rocking(1), "2");
+  EXPECT_EQ(rocking(0), "3");
+  doc->Redo(nullptr);
+  EXPECT_EQ(rocking(1), "3");
+  EXPECT_EQ(rocking(0), "4");
+
+  // R2, now third, is used by the X rocking spring alone.
+  Notify(view, LATTICOR_DELETE_ROWS, 3, 1);
+  ASSERT_EQ(boxes.boxes.size(), 1u);
+  EXPECT_EQ(boxes.boxes[0].text,
+            "[RestNo:3]は削除できません。\nXロッキング要素No.1（Xロッキングの基本データ）で使われています。"
+            "その番号を変えてから削除してください。");
+  EXPECT_EQ(GetVK08RestDataNum(Model()), 4);
+  EXPECT_EQ(rocking(1), "3");
+}
+
 // Elements of every kind hold the numbers: the message names the first and counts the rest.
 TEST_F(RestViewTest, AUsedNumberIsToldWithItsElementsOfEveryKind) {
   SetVK08MssDataItemNum(Model(), 2);

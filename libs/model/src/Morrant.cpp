@@ -314,6 +314,10 @@ CData2Ext* GetVK08Lodric(CVK08Data* s, CVK08Data* d, int code, int index, int) {
       vk08copy::BaseMss(*s, *d);
       vk08copy::Sway(*s, *d, 1);
       vk08copy::Sway(*s, *d, 0);
+      // The rocking springs name the definitions as the other elements do: a copy without them
+      // could neither renumber them nor see that they use a definition.
+      vk08copy::Rock(*s, *d, 1);
+      vk08copy::Rock(*s, *d, 0);
       return ListOf(d->rest);
     case UPDATE_OUT_INFO1: vk08copy::OutInfo1(*s, *d); return ListOf(d->outInfo1);
     default:
@@ -480,6 +484,11 @@ int CopyVK08DataFramItem(CVK08Data* s, CVK08Data* d, int isX, int index) {
   // The records come with the counter that numbered them: a frame added in the source keeps a
   // number the next frame added here cannot take again, and its elements stay its own.
   to->CopyCounter(*from);
+  // A frame whose adding was undone leaves with its elements: kept under a number the counter
+  // gives out again, they would stay in the saved data, and the data undone to where they stood
+  // would not be written as they were.
+  for (const auto& entry : to->Elements().Entries())
+    if (entry.first >= to->counter && to->IndexOfNo(entry.first) < 0) to->Elements().RemoveAt(entry.first);
   CData2* frame = from->At(index);
   if (!frame) return 0;
   int32_t no = GetCData2No(frame);

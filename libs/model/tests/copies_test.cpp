@@ -328,10 +328,12 @@ TEST(UpdateKinds, WhatEachCodeCopies) {
       {41, {{"rest", GetVK08RestData}, {"x frames", [](CVK08Data* m) { return GetVK08FramData(m, 1); }}},
        {{"y frames", [](CVK08Data* m) { return GetVK08FramData(m, 0); }}}},
       {61, {{"mss", GetVK08MssData}}, {{"rest", GetVK08RestData}}},
+      // The restoring-force definitions with every table whose elements name them.
       {211,
        {{"rest", GetVK08RestData}, {"y frames", [](CVK08Data* m) { return GetVK08FramData(m, 0); }},
-        {"base mss", GetVK08BaseMssData}, {"x sway", [](CVK08Data* m) { return GetVK08SwayData(m, 1); }}},
-       {{"rocking", [](CVK08Data* m) { return GetVK08RockData(m, 0); }}, {"stories", GetVK08KaiData}}},
+        {"base mss", GetVK08BaseMssData}, {"x sway", [](CVK08Data* m) { return GetVK08SwayData(m, 1); }},
+        {"rocking", [](CVK08Data* m) { return GetVK08RockData(m, 0); }}},
+       {{"stories", GetVK08KaiData}}},
       // clang-format on
       {0, {{"stories", GetVK08KaiData}, {"device init", GetVK08DeviceInitList}}, {}},
       {33, {{"stories", GetVK08KaiData}, {"wave groups", GetVK08WaveGroupData}}, {}},
@@ -547,6 +549,50 @@ TEST(FrameCopies, AnItemCopyTakesTheCounterWithTheRecords) {
   ASSERT_NE(next, nullptr);
   EXPECT_NE(GetCData2No(next), GetCData2No(inserted));
   EXPECT_NE(GetVK08FramElement(document.get(), 1, 0), GetVK08FramElement(document.get(), 1, 3));
+}
+
+// An item copy that takes back the records from before a frame was added (its adding undone)
+// takes the frame's element tables away with them, and one that takes back a deleted frame finds
+// its tables where they were: either way the destination is written as it was before, with no
+// table under a number the counter gives out again, and the frames that stay keep theirs.
+TEST(FrameCopies, AnItemCopyTakenBackLeavesTheTablesAsTheyWere) {
+  testsupport::ScratchDir dir;
+  struct Case {
+    const char* what;
+    bool insert;  // a frame added before the first, else the first deleted
+  };
+  const Case cases[] = {{"adding undone", true}, {"deletion undone", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Model document = FramesModel();
+    // Two frames more: their numbers share a bucket of the table map with the first ones'.
+    for (int i = 0; i < 2; ++i) AddVK08FramDataItem(document.get(), 1);
+    Model before = HeaderOnly();
+    CopyVK08Data(document.get(), before.get());
+    const std::string original = Written(before.get(), dir.file("before.vkpd"));
+    Model work = HeaderOnly();
+    CopyVK08Data(document.get(), work.get());
+    if (c.insert) {
+      ASSERT_NE(InsertVK08FramDataItem(work.get(), 1, 0), nullptr);
+    } else {
+      DeleteVK08FramDataItem(work.get(), 1, 0);
+    }
+    CopyVK08DataFramItem(work.get(), document.get(), 1, 0);
+    ASSERT_EQ(GetVK08FramDataNum(document.get(), 1), c.insert ? 5 : 3);
+    if (c.insert) {
+      // Elements typed for the new frame.
+      SetVK08FramDataItemElementNum(document.get(), 1, 0, 3);
+      ASSERT_EQ(Size(GetVK08FramElement(document.get(), 1, 0)), 3);
+      SetCData2LongData(Row(GetVK08FramElement(document.get(), 1, 0), 0), 20, 777);
+    }
+    // Taken back as an undo takes it: the records from before, with the table of the frame that
+    // was at the index.
+    ASSERT_EQ(CopyVK08DataFramItem(before.get(), document.get(), 1, 0), 1);
+    EXPECT_TRUE(Written(document.get(), dir.file("after.vkpd")) == original);
+    EXPECT_EQ(L(Row(GetVK08FramElement(document.get(), 1, 0), 0), 20), 100);
+    EXPECT_EQ(L(Row(GetVK08FramElement(document.get(), 1, 1), 0), 20), 110);
+    EXPECT_EQ(L(Row(GetVK08FramElement(document.get(), 0, 0), 0), 20), 0) << "the Y frame";
+  }
 }
 
 TEST(FloorCopies, OneFloorAndItsPoints) {
