@@ -197,7 +197,10 @@ INSTANTIATE_TEST_SUITE_P(
                     // Form 1 takes the exponent parameter plus one.
                     Case{"Code10ExponentPlusOne", 10, 180.0, {{42, 12.5}, {43, 1.4}, {44, 1.7}}, {{22, 1}}, RambergOsgood(180.0, 12.5, 1.4, 2.7), 0.6, 1e-8},
                     Case{"Code20", 20, 310.0, {{42, 27.0}}, {}, Hyperbola(310.0, 27.0), 0.7, 1e-12},
-                    Case{"Code30", 30, 290.0, {{42, 33.0}, {43, 0.04}, {44, 0.31}}, {}, DampedHyperbola(290.0, 33.0, 0.04, 0.31), 0.8, 2e-4}),
+                    Case{"Code30", 30, 290.0, {{42, 33.0}, {43, 0.04}, {44, 0.31}}, {}, DampedHyperbola(290.0, 33.0, 0.04, 0.31), 0.8, 2e-4},
+                    // A floor that binds while the amplitude is small (hmax (1 - secant / K0) below
+                    // 0.22) and gives way to the secant's ratio once the amplitude has grown.
+                    Case{"Code30DampingFloor", 30, 290.0, {{42, 33.0}, {43, 0.22}, {44, 0.3}}, {}, DampedHyperbola(290.0, 33.0, 0.22, 0.3), 0.8, 2e-4}),
     [](const testing::TestParamInfo<Case>& info) { return info.param.name; });
 
 }  // namespace
