@@ -199,8 +199,8 @@ INSTANTIATE_TEST_SUITE_P(
                     Case{"Code20", 20, 310.0, {{42, 27.0}}, {}, Hyperbola(310.0, 27.0), 0.7, 1e-12},
                     Case{"Code30", 30, 290.0, {{42, 33.0}, {43, 0.04}, {44, 0.31}}, {}, DampedHyperbola(290.0, 33.0, 0.04, 0.31), 0.8, 2e-4},
                     // A floor that binds while the amplitude is small (hmax (1 - secant / K0) below
-                    // 0.22) and gives way to the secant's ratio once the amplitude has grown.
-                    Case{"Code30DampingFloor", 30, 290.0, {{42, 33.0}, {43, 0.22}, {44, 0.3}}, {}, DampedHyperbola(290.0, 33.0, 0.22, 0.3), 0.8, 2e-4}),
+                    // 0.27, below an amplitude of about 1.0) and gives way to the secant's ratio beyond.
+                    Case{"Code30DampingFloor", 30, 290.0, {{42, 33.0}, {43, 0.27}, {44, 0.3}}, {}, DampedHyperbola(290.0, 33.0, 0.27, 0.3), 1.2, 2e-4}),
     [](const testing::TestParamInfo<Case>& info) { return info.param.name; });
 
 }  // namespace
