@@ -2193,6 +2193,78 @@ TEST(DevicesOnShearSprings, RefusedWhereTheSpringsCannotCarryThem) {
     }
 }
 
+// A storey over a base that sways in X on a linear spring and rocks, or turns, or stands on
+// vertical springs, or a floor that turns: the second spring of the family (`family`: the keyword's
+// prefix) carries definition 1, the first is linear. The response program steps no device on these
+// springs: a device there would print no deformation and no force at every step, so the pre-check
+// refuses it; a restoring-force model there runs as on any spring.
+std::string SpringFamilyBuilding(const std::string& family, const std::string& definition) {
+  const bool rock = family == "*Rock", vert = family == "*Vert", bato = family == "*BaTo", flto = family == "*FlTo";
+  const std::string keys = flto ? "1,1,2,2" : rock ? "1,2,2"
+                                                   : "2,2";
+  std::string t;
+  for (const std::string& l : std::initializer_list<std::string>{
+           "*Titl", "1,Spring family " + family.substr(1), "*Unit", "0", "*Disp",
+           flto ? "1,0,1,1,0,0,0,0" : bato ? "1,0,0,1,0,1,0,0"
+                                           : "1,0,0,1,0,0,1,0",
+           "*Flor", "1", "*Fram", "1,0",
+           "*FramMaEl", "1,1,1,1,1", "*Sway", "1,0", "*Rock", rock ? "2,0" : bato || flto ? "0,0"
+                                                                                          : "1,0"})
+    t += l + "\r\n";
+  if (vert) t += "*Vert\r\n2\r\n";
+  if (bato) t += "*BaseTors\r\n2\r\n";
+  if (flto) t += "*FlorTors\r\n1,1,2\r\n";
+  const std::string stiffness = flto   ? "*FlToStif\r\n1,1,1,2,2.0e7\r\n"
+                                : bato ? "*BaToStif\r\n1,2,3.0e7\r\n"
+                                : vert ? "*RockStif\r\n1,1,1,5.0e7\r\n*VertStif\r\n1,2,4.0e3\r\n"
+                                       : "*RockStif\r\n1,1,2,5.0e7\r\n";
+  for (const std::string& l : std::initializer_list<std::string>{
+           "*Rest", "1", "*Wave", "1", "*Grop", "1", "*Case", "1,1,1", "*Matr", "0,0,0", "*Eign", "1", "*Damp", "2,0",
+           "*Resp", "3,4,0,0,0,0,0,0", "*Modl", "0,0,1,0,0", "*FlorName", "1,1,RF", "*FlorHeig", "1,1,1,350.0",
+           "*FlorWeig", flto ? "1,1,980.0,980.0,2.0e7" : "1,1,980.0,980.0,0.0", "*BaseWeig",
+           bato ? "1470.0,1470.0,3.0e7,0.0,0.0" : "1470.0,1470.0,0.0,3.0e7,0.0", "*FramName", "1,1,1,X1", "*FramModl",
+           "1,1,1,0,0", "*FrMaData", "1,1,1,1,1,1", "*FrElData", "1,1,1,1,1,1,-1,1,1", "*FrElStif",
+           "1,1,1,1,1,150.0", "*SwayStif", "1,1,1,400.0"})
+    t += l + "\r\n";
+  t += stiffness;
+  for (const std::string& l : std::initializer_list<std::string>{
+           family + "Rest", keys + ",1", family + "Step", keys + ",1", "*RestName", "1,1,DEV", "*RestData",
+           "1,1," + definition, "*ModeDamp1", "1,3,0.02", "*WaveData", "1,1,ELCENTRO,3,0.0,0.0,0.0,1.0,0.0",
+           "*WaveTime", "1,0.0,4.0,0.01,1,0.0,4.0,0.01", "*CaseWave", "1,1,1"})
+    t += l + "\r\n";
+  return t;
+}
+
+TEST(DevicesOnSprings, RefusedWhereTheResponseStepsNone) {
+  const struct {
+    const char* family;
+    int kind;
+  } families[] = {{"*Rock", 11}, {"*Vert", 15}, {"*BaTo", 9}, {"*FlTo", 8}};
+  // A Kelvin pair (a device) and the hyperbolic model of code 20 (no device).
+  const std::string device = "1030" + Values(Pair(70.0, 6.0)), model = "20,370.0,55.0";
+  for (const auto& f : families) {
+    for (const bool isDevice : {true, false}) {
+      SCOPED_TRACE(std::string(f.family) + (isDevice ? " with a device" : " with a model"));
+      chaintest::Chain chain(chaintest::Chain::FromText{}, "springs",
+                             SpringFamilyBuilding(f.family, isDevice ? device : model));
+      ASSERT_EQ(chain.MakeWave(), 0);
+      const int status = chain.Run(CHAIN_CAVELL);
+      const std::vector<std::string> report = chain.Report();
+      ASSERT_FALSE(report.empty());
+      if (!isDevice) {
+        EXPECT_EQ(status, 0);
+        EXPECT_EQ(report, std::vector<std::string>{"springs.mav -     0 error(s)."});
+        continue;
+      }
+      EXPECT_NE(status, 0);
+      const std::string refusal = "restoring-force code without a device model (kind " + std::to_string(f.kind) + ",";
+      EXPECT_TRUE(std::any_of(report.begin(), report.end(), [&](const std::string& l) { return l.rfind(refusal, 0) == 0; }))
+          << report.front();
+      EXPECT_EQ(report.back(), "springs.mav -     1 error(s).");
+    }
+  }
+}
+
 // Devices heated by their own work: thin layers, so that the temperature rises by some degrees
 // within the record. The same building in kN and in tf deforms alike and its device carries the
 // same forces (in tf the kN ones over g): the heating of a step's work must not depend on the

@@ -64,7 +64,10 @@ double BoundCrossing(int direction, double c, double E0, const Model95Parameters
     cq = -(p.q0 + c);
   }
   if (p.q2 == 0.0) return -cq / bq;
-  const double t = p.q2 < 0.0 ? 1.0 : -1.0;
+  // The root nearest the linear crossing -cq / bq, whichever way the bound bends: the elastic
+  // line meets the bound there first. (The other root of a bound that bends up lies near
+  // 2 E0 / q2, where the branch would stay elastic far beyond the strength typed.)
+  const double t = bq < 0.0 ? 1.0 : -1.0;
   // No real root: the elastic line passes the bound without meeting it; its nearest approach
   // (the vertex) stands in for the crossing.
   const double disc = std::max(bq * bq - 4.0 * a * cq, 0.0);

@@ -197,6 +197,68 @@ TEST(Model80, PinchedReloadingBranch) {
   EXPECT_TRUE(std::isfinite(m.Force()));
 }
 
+// Both pinched reloading modes, on both sides: at every entry onto a pinched branch the slope and
+// the turning point of the pinch are those of the law, worked out here from the peaks, the stored
+// unloading stiffnesses and the zero crossing the element reloads from. Mode 1 scales the secant
+// to the peak by |xw / x2|^-gamma; mode 2 by |xw / (xw - xz)|^gamma, xz the zero crossing of the
+// unloading line from the opposite peak, and aims its second part at beta times the force range
+// between the two peaks.
+TEST(Model80, PinchedBranchesFollowTheirLaw) {
+  for (std::int16_t mode : {1, 2}) {
+    SCOPED_TRACE(mode);
+    SpringRun run;
+    Skeleton80 k;
+    k.reloadMode = mode;
+    k.gamma = mode == 1 ? 1.3 : 0.8;
+    k.beta = mode == 1 ? 0.9 : 1.6;
+    k.alpha = 0.4;
+    SpringElement m = Make80(run, k);
+    int entries[2] = {0, 0};
+    // Growing cycles, each well past the second break point on both sides.
+    std::vector<double> xs;
+    for (double a : {0.5, 0.6, 0.75, 0.9})
+      for (double sign : {1.0, -1.0})
+        for (int i = 0; i <= 20; ++i) xs.push_back(sign * a * (i <= 10 ? i / 10.0 : (20 - i) / 10.0));
+    for (double x : xs) {
+      const hyst::HysteresisState before = m.Stored();
+      const double Fbefore = m.Force();
+      m.Step(x);
+      const int branch = m.last.I(16);
+      if (before.I(16) != 0 || std::abs(branch) < 200) continue;
+      const bool up = branch > 0;
+      ++entries[up ? 0 : 1];
+      SCOPED_TRACE(testing::Message() << "entering " << branch << " at x = " << x << " from " << Fbefore);
+      // The origin is the target the reloading line reached; the aim point the own-side peak.
+      const double xo = up ? before.R(24) : before.R(26), Fo = up ? before.R(23) : before.R(25);
+      const double xw = up ? before.R(28) : before.R(30), Fw = up ? before.R(37) : before.R(38);
+      // The opposite peak and the stiffness of the unloading from it.
+      const double xa = up ? before.R(30) : before.R(28), Fa = up ? before.R(29) : before.R(27);
+      const double Ka = up ? before.R(36) : before.R(35);
+      const double secant = (Fw - Fo) / (xw - xo);
+      double Kr, Ks;
+      if (mode == 1) {
+        Kr = secant * std::pow(std::fabs(xw / k.x2), -k.gamma);
+        Ks = k.beta * Fw / xw;
+      } else {
+        const double xz = xa - Fa / Ka;
+        Kr = secant * std::pow(std::fabs(xw / (xw - xz)), k.gamma);
+        Ks = k.beta * (Fw - Fa) / (xw - xa);
+      }
+      // The pinch turns where the line of slope Kr from the origin meets the line of slope Ks
+      // through the aim point.
+      double xt = (Kr * xo - Ks * xw + Fw - Fo) / (Kr - Ks);
+      if (up ? xt > xw : xt < xw) xt = xw;
+      const double Ft = Fo + Kr * (xt - xo);
+      EXPECT_NEAR(m.last.R(21), Kr, 1e-9 * std::fabs(Kr));
+      EXPECT_NEAR(up ? m.last.R(24) : m.last.R(26), xt, 1e-12);
+      EXPECT_NEAR(up ? m.last.R(23) : m.last.R(25), Ft, 1e-9);
+      EXPECT_NEAR(m.Force(), Fo + Kr * (x - xo), 1e-9);
+    }
+    EXPECT_GT(entries[0], 0) << "no pinched reloading upwards";
+    EXPECT_GT(entries[1], 0) << "no pinched reloading downwards";
+  }
+}
+
 TEST(Model80, DriverConditions) {
   struct Case {
     std::int16_t code, n, analysisKind;

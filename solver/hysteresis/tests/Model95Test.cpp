@@ -95,6 +95,63 @@ TEST(Model95SetUp, AsymptoteFromTheAnchorAndTheBound) {
   }
 }
 
+// A bound that bends up (q2 > 0) or down (q2 < 0): the elastic line from the anchor meets it first
+// at the crossing nearest the linear one, on both sides; the other root of the quadratic lies far
+// out (near 2 E0 / |q2| for a bound that bends up), where no branch may aim.
+TEST(Model95SetUp, FirstCrossingOfABoundThatBendsEitherWay) {
+  hyst::HysteresisState st;
+  hyst::ClearHysteresisState(st);
+  for (double q2 : {0.5, -0.5}) {
+    hyst::Model95Parameters p = Steel();
+    p.q1 = 3.0;
+    p.q2 = q2;
+    for (double xA : {0.0, 0.04, -0.03}) {
+      SCOPED_TRACE(testing::Message() << "q2 " << q2 << ", anchor " << xA);
+      const double FA = 0.6 * kE0 * xA;
+      for (int direction : {1, -1}) {
+        // The anchor of the side, and the side's bound F = +-(q0 + q1 |x| + q2 x^2).
+        st.R(direction > 0 ? 114 : 112) = xA;
+        st.R(direction > 0 ? 113 : 111) = FA;
+        const double sign = direction;
+        auto gap = [&](double x) {
+          const double bound = sign * (p.q0 + p.q1 * std::fabs(x) + p.q2 * x * x);
+          return FA + kE0 * (x - xA) - bound;
+        };
+        // Walk out from the anchor along the elastic line to the first sign change of the gap.
+        double lo = xA, hi = xA;
+        while (sign * gap(hi) < 0.0) hi += sign * 1e-3;
+        for (int i = 0; i < 200; ++i) {
+          const double mid = 0.5 * (lo + hi);
+          (sign * gap(mid) < 0.0 ? lo : hi) = mid;
+        }
+        const hyst::Model95Branch b = hyst::Model95SetUpBranch(direction, xA, FA, kE0, p, st);
+        EXPECT_NEAR(b.xb, 0.5 * (lo + hi), 1e-9) << "direction " << direction;
+        EXPECT_NEAR(b.Fb, FA + kE0 * (b.xb - xA), 1e-7) << "direction " << direction;
+      }
+    }
+  }
+}
+
+// The same bound seen by the element: loaded well past yield, its force stays near the bound it
+// was given, whichever way the bound bends.
+TEST(Model95, LoadingStaysNearABoundThatBendsUp) {
+  for (double q2 : {0.5, -0.5}) {
+    SCOPED_TRACE(q2);
+    SpringRun run;
+    hyst::Model95Parameters p = Steel();
+    p.q2 = q2;
+    SpringElement m = MakeElement(run, p);
+    m.Path(Ramp(0.0, 0.5, 50));
+    // The first branch aims at the post-yield line from the bound crossing near x = 0.1, F = 10:
+    // at x = 0.5 the force lies below 10 + E1 (0.5 - 0.1) plus the bound's own small bend.
+    EXPECT_GT(m.Force(), 9.0);
+    EXPECT_LT(m.Force(), 11.5);
+    m.Path(Ramp(0.5, -0.5, 100));
+    EXPECT_LT(m.Force(), -9.0);
+    EXPECT_GT(m.Force(), -12.5);
+  }
+}
+
 TEST(Model95, MonotonicLoadingFollowsTheFirstBranch) {
   SpringRun run;
   hyst::Model95Parameters p = Steel();

@@ -117,7 +117,9 @@ Equivalent Model95Law(const ItemRef& it, double x, int first) {
   if (E == 0.0) {
     r = -C / Dp;
   } else {
-    const double s = E < 0.0 ? -1.0 : 1.0;
+    // The root nearest the linear crossing -C / D', whichever way the bound bends: the elastic
+    // line meets the bound there first, as the response program's branches take it.
+    const double s = Dp < 0.0 ? -1.0 : 1.0;
     r = (s * std::sqrt(Dp * Dp - 4.0 * E * C) - Dp) / (2.0 * E);
   }
   const double F = K2 * x + (A - K2) * x / std::pow(1.0 + std::pow(std::fabs(x / r), N), 1.0 / N);

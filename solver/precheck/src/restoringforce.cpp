@@ -115,7 +115,12 @@ class Conversion {
     if (input_ == 13001) I(1) = code_ = 3001;
     // A device the shear springs of a multi-shear-spring element cannot step would run there as no
     // device at all (codes 91 and 92 would stop the response program).
-    if ((el_.kind == core::TABLE_MUSS || el_.kind == core::TABLE_BMSS) && !ShearSpringsCarry(code_)) {
+    // The response program steps no device on a floor or base torsion, rocking or vertical spring:
+    // the spring would print no deformation and no force at every step.
+    const bool stepsNoDevice = el_.kind == core::TABLE_FLTO || el_.kind == core::TABLE_BATO ||
+                               el_.kind == core::TABLE_ROCK || el_.kind == core::TABLE_VERT;
+    if (((el_.kind == core::TABLE_MUSS || el_.kind == core::TABLE_BMSS) && !ShearSpringsCarry(code_)) ||
+        (stepsNoDevice && devices::DeviceElementFlag(code_) != 0)) {
       Error(core::Message::kDeviceWithoutModel, {input_});
       convertedCode = deviceFlag = 0;
       el_.PutS(core::DEVICE_ELEMENT_FLAG_FIELD, 0);

@@ -386,7 +386,13 @@ TEST_F(Elements, EquivalentValuesOfTheSpringLaws) {
     std::vector<std::pair<int, double>> reals;
     double x, F, K;
   };
+  // Code 95 on a bound that bends up (q0 = 10, q2 = 0.5) or down (q2 = -0.5): the elastic line
+  // of 100 meets it first at the root of q2 r^2 - 100 r + 10 = 0 nearest 0.1; the branch from
+  // there at x = 1 with K2 = 10 and N = 1 is 10 + 90 r / (1 + r).
+  const double rUp = 100.0 - std::sqrt(9980.0), rDown = (std::sqrt(10020.0) - 100.0) / 1.0;
   const Case cases[] = {
+      {"code 95, bound bending up", 95, 0, {{41, 100}, {42, 0.1}, {43, 10}, {44, 0}, {45, 0.5}, {46, 1}}, 1.0, 10.0 + 90.0 * rUp / (1.0 + rUp), 10.0 + 90.0 * rUp / (1.0 + rUp)},
+      {"code 95, bound bending down", 95, 0, {{41, 100}, {42, 0.1}, {43, 10}, {44, 0}, {45, -0.5}, {46, 1}}, 1.0, 10.0 + 90.0 * rDown / (1.0 + rDown), 10.0 + 90.0 * rDown / (1.0 + rDown)},
       // clang-format off
       {"trilinear, negative amplitude", 0, 2,
        {{11, 1}, {12, 2}, {21, 100}, {22, 50}, {23, 10}, {26, 100}, {27, 150}}, -3.0, -160.0, 160.0 / 3.0},
