@@ -1025,4 +1025,103 @@ TEST(AnalysisWords, FloorElementFactorsScaleTheDevicesSkeleton) {
   }
 }
 
+// Vertical springs hold a rocking base by their stiffness about their stiffness centre: the
+// rocking freedom that moves the floors in X turns against sum k (x - xg)^2, the one that moves
+// them in Y against sum k (y - yg)^2, xg and yg the springs' centre. The same building on one
+// rocking spring of that stiffness (worked out here) moves the same, elastic or with storeys that
+// yield and so rebuild the stiffness. (The springs' moments once dropped out of the restoring
+// force at every rebuild: the base turned four times as far.)
+TEST(AnalysisWords, VerticalSpringsHoldTheBaseAsTheirRockingStiffness) {
+  struct Vertical {
+    double k, x, y;
+  };
+  const std::vector<Vertical> springs = {{20000.0, -500.0, 40.0}, {30000.0, 700.0, -90.0}, {12500.0, 130.0, 410.0}};
+  double sk = 0.0, skx = 0.0, sky = 0.0;
+  for (const Vertical& v : springs) {
+    sk += v.k;
+    skx += v.k * v.x;
+    sky += v.k * v.y;
+  }
+  double rockingX = 0.0, rockingY = 0.0;
+  for (const Vertical& v : springs) {
+    rockingX += v.k * (v.x - skx / sk) * (v.x - skx / sk);
+    rockingY += v.k * (v.y - sky / sk) * (v.y - sky / sk);
+  }
+  // The building of the other tests on a base that rocks in the direction `d` (1 X, 2 Y) of its
+  // frame and wave, held by the vertical springs or by one rocking spring; `kind` the analysis
+  // kind, storeys 1 and 2 yielding under kind 3.
+  auto text = [&](int d, bool vertical, int kind) {
+    const std::string D = std::to_string(d);
+    std::string t = StoreyControlText("Vertical springs", kStoreys, false);
+    t = ReplaceAll(t, "*Disp\r\n1,0,0,0,0,0,0,0\r\n", d == 1 ? "*Disp\r\n1,0,0,0,0,0,1,0\r\n" : "*Disp\r\n0,1,0,0,0,0,0,1\r\n");
+    if (d == 2) t = ReplaceAll(ReplaceAll(t, "*Fram\r\n1,0\r\n", "*Fram\r\n0,1\r\n"), "*FramMaEl\r\n1,", "*FramMaEl\r\n2,");
+    t += vertical ? "*Vert\r\n" + std::to_string(springs.size()) + "\r\n" : std::string(d == 1 ? "*Rock\r\n1,0\r\n" : "*Rock\r\n0,1\r\n");
+    t += "*Damp\r\n2,0\r\n*Resp\r\n" + std::to_string(kind) + ",4,0,0,0,0,0,0\r\n*Modl\r\n0,0,0,0,0\r\n";
+    std::string frame = StoreyFrameText(kStoreys, "980");
+    std::string weights = "*FlorWeig\r\n";
+    for (int i = 1; i <= kStoreys; ++i) {
+      const std::string w = Number(kWeights[size_t(i - 1)]);
+      weights += std::to_string(i) + "," + std::to_string(i) + "," + w + "," + w + ",0.0\r\n";
+    }
+    frame = ReplaceAll(frame, "*FlorWeig\r\n1,3,980,980,0.0\r\n", weights);
+    std::string members = "*FrElType\r\n";
+    for (int i = 1; i <= kStoreys; ++i) members += StoreyElement(i) + (kind == 3 && i < 3 ? ",1,1\r\n" : ",1,0\r\n");
+    members += "*FrElStif\r\n";
+    for (int i = 1; i <= kStoreys; ++i) members += StoreyElement(i) + "," + Number(kStiffness[size_t(i - 1)]) + "\r\n";
+    if (kind == 3) members += "*FrElYild\r\n" + StoreyElement(1) + ",300.0\r\n" + StoreyElement(2) + ",250.0\r\n*FrElPlas\r\n" +
+                              StoreyElement(1) + ",0.1\r\n" + StoreyElement(2) + ",0.1\r\n";
+    if (d == 2) {
+      // The lines of the frame's sections (from "*FramName" on) name the direction first.
+      std::string turned;
+      bool frameSections = false;
+      for (const std::string& line : testsupport::CrLfLines(frame + members)) {
+        frameSections = frameSections || line == "*FramName";
+        turned += (frameSections && line.rfind("1,", 0) == 0 ? "2," + line.substr(2) : line) + "\r\n";
+      }
+      frame = turned;
+      members.clear();
+    }
+    t += frame + members;
+    if (vertical) {
+      std::string name = "*VertName\r\n", cord = "*VertCord\r\n", type = "*VertType\r\n", stif = "*VertStif\r\n";
+      for (size_t i = 1; i <= springs.size(); ++i) {
+        const std::string k = std::to_string(i) + "," + std::to_string(i) + ",";
+        const Vertical& v = springs[i - 1];
+        name += k + "V" + std::to_string(i) + "\r\n";
+        cord += k + "0,0," + Number(v.x) + "," + Number(v.y) + "\r\n";
+        type += k + "0,0\r\n";
+        stif += k + Number(v.k) + "\r\n";
+      }
+      t += name + cord + type + stif;
+    } else {
+      const std::string k = D + ",1,1,";
+      t += "*RockName\r\n" + k + "R1\r\n*RockCord\r\n" + k + "2,0.0,0,0,0.0,0.0,0,0,0,0\r\n*RockType\r\n" + k +
+           "0,0\r\n*RockStif\r\n" + k + Number(d == 1 ? rockingX : rockingY) + "\r\n";
+    }
+    t += "*BaseCord\r\n0,0,35.0,-20.0\r\n*BaseWeig\r\n2000.0,2000.0,0.0,4.1e8,3.3e8\r\n";
+    t += "*ModeDamp1\r\n1,4," + Number(kDampingRatio) + "\r\n";
+    t += "*WaveData\r\n1," + D + ",ELCENTRO,3,0.0,0.0,0.0,1.0,0.0\r\n";
+    t += "*WaveTime\r\n1,0.0," + Number(kEnd) + "," + Number(kStep) + ",0,0.0,0.0,0.0\r\n*CaseWave\r\n1,1,1\r\n";
+    return t;
+  };
+  for (int d : {1, 2})
+    for (int kind : {2, 3}) {
+      SCOPED_TRACE("direction " + std::to_string(d) + ", analysis kind " + std::to_string(kind));
+      Chain::Store vertical, rocking;
+      if (!RunBuilding(text(d, true, kind), vertical) || !RunBuilding(text(d, false, kind), rocking)) return;
+      ASSERT_EQ(vertical.allPeriods.size(), 4u);
+      ASSERT_EQ(rocking.allPeriods.size(), 4u);
+      for (size_t i = 0; i < 4; ++i)
+        EXPECT_NEAR(vertical.allPeriods[i], rocking.allPeriods[i], 1e-9 * rocking.allPeriods[i]) << "mode " << i + 1;
+      ASSERT_EQ(vertical.maxDisplacement.size(), 4u);
+      ASSERT_EQ(rocking.maxDisplacement.size(), 4u);
+      // The floors and, last, the base's turn.
+      for (size_t i = 0; i < 4; ++i) {
+        ASSERT_GT(rocking.maxDisplacement[i], i < 3 ? 1.0 : 1e-6);
+        EXPECT_NEAR(vertical.maxDisplacement[i], rocking.maxDisplacement[i], 1e-6 * rocking.maxDisplacement[i])
+            << "freedom " << i + 1;
+      }
+    }
+}
+
 }  // namespace

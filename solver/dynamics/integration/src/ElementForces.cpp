@@ -235,6 +235,34 @@ void AssembleElementForces(core::CoreState& state, int mode, const core::ModelCo
     }
 }
 
+void AddVerticalSpringMoments(core::CoreState& state, const double* x, double* result) {
+  const core::DofGroups& g = state.dofs;
+  if (g.baseOrder < 1 || (g.count[7] != 1 && g.count[8] != 1)) return;
+  const int n = state.header(core::HEADER_VERTICAL_SPRINGS);
+  // The springs' current stiffness about their stiffness centre (the origin when they have none),
+  // summed as the stiffness assembly sums it.
+  double sk = 0.0, skx = 0.0, sky = 0.0;
+  for (int e = 1; e <= n; ++e) {
+    if (core::structure::IsDevice(state, core::TABLE_VERT, e)) continue;
+    const double k = Current(state, core::TABLE_VERT, core::RESULT_TANGENT_STIFFNESS, e);
+    sk += k;
+    skx += k * Real(state, core::TABLE_VERT, core::VERTICAL_SPRING_X, e);
+    sky += k * Real(state, core::TABLE_VERT, core::VERTICAL_SPRING_Y, e);
+  }
+  const double xg = sk != 0.0 ? skx / sk : 0.0, yg = sk != 0.0 ? sky / sk : 0.0;
+  double rx = 0.0, ry = 0.0;
+  for (int e = 1; e <= n; ++e) {
+    if (core::structure::IsDevice(state, core::TABLE_VERT, e)) continue;
+    const double k = Current(state, core::TABLE_VERT, core::RESULT_TANGENT_STIFFNESS, e);
+    const double dx = Real(state, core::TABLE_VERT, core::VERTICAL_SPRING_X, e) - xg;
+    const double dy = Real(state, core::TABLE_VERT, core::VERTICAL_SPRING_Y, e) - yg;
+    rx += k * dx * dx;
+    ry += k * dy * dy;
+  }
+  if (g.count[7] == 1) result[g.first[7] - 1] += rx * x[g.first[7] - 1];
+  if (g.count[8] == 1) result[g.first[8] - 1] += ry * x[g.first[8] - 1];
+}
+
 void StoreFloorRestoringForces(core::CoreState& state, const double* Fs, const double* D2) {
   const bool devices = state.options(core::OPTION_ADDED_DAMPING_SWITCH) > 0;
   const int floors = state.header(core::HEADER_FLOORS);
