@@ -1124,4 +1124,32 @@ TEST(AnalysisWords, VerticalSpringsHoldTheBaseAsTheirRockingStiffness) {
     }
 }
 
+// A frame given by its stiffness matrix ("*FramModl" loading mode 3 and "*FrStMatr" of the frame's
+// order, one row a line) takes the place of what its elements would build, in the eigenvalue and
+// the response programs: the periods and the floors' largest displacements of that matrix with
+// the floors' masses and damping in proportion to it, worked out here.
+TEST(AnalysisWords, FrameGivenByItsMatrixTakesThePlaceOfItsElements) {
+  const ElCentro ground;
+  const Matrix M = BuiltMass();
+  for (const Matrix& K : {kOwnStiffness, ShearStiffness({540.0, 395.0, 260.0})}) {
+    std::string matrix = "*FrStMatr\r\n1,1,1\r\n";
+    for (size_t i = 0; i < 3; ++i)
+      matrix += Number(K[i * 3]) + " " + Number(K[i * 3 + 1]) + " " + Number(K[i * 3 + 2]) + "\r\n";
+    std::string text = ReplaceAll(BuildingText(Given{}, matrix), "*FramModl\r\n1,1,1,0,0\r\n", "*FramModl\r\n1,1,1,3,0\r\n");
+    Chain::Store store;
+    if (!RunBuilding(text, store)) return;
+    const std::vector<double> periods = PeriodsOf(M, K);
+    ASSERT_EQ(store.periods.size(), periods.size());
+    for (size_t i = 0; i < periods.size(); ++i)
+      EXPECT_NEAR(store.periods[i], periods[i], 1e-7 * periods[i]) << "mode " << i + 1;
+    const Matrix C = Combine(0.0, K, 2.0 * kDampingRatio / std::sqrt(Eigen(M, K)[0]), K);
+    const std::vector<double> peaks = NewmarkPeaks(M, C, K, ground);
+    ASSERT_EQ(store.maxDisplacement.size(), peaks.size());
+    for (size_t i = 0; i < peaks.size(); ++i) {
+      ASSERT_GT(peaks[i], 0.1);
+      EXPECT_NEAR(store.maxDisplacement[i], peaks[i], 1e-5 * peaks[i]) << "floor " << i + 1;
+    }
+  }
+}
+
 }  // namespace
