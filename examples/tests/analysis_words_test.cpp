@@ -1029,8 +1029,8 @@ TEST(AnalysisWords, FloorElementFactorsScaleTheDevicesSkeleton) {
 // rocking freedom that moves the floors in X turns against sum k (x - xg)^2, the one that moves
 // them in Y against sum k (y - yg)^2, xg and yg the springs' centre. The same building on one
 // rocking spring of that stiffness (worked out here) moves the same, elastic or with storeys that
-// yield and so rebuild the stiffness. (The springs' moments once dropped out of the restoring
-// force at every rebuild: the base turned four times as far.)
+// yield and so rebuild the stiffness, with the same energies. (The springs' moments once dropped
+// out of the restoring force at every rebuild: the base turned four times as far.)
 TEST(AnalysisWords, VerticalSpringsHoldTheBaseAsTheirRockingStiffness) {
   struct Vertical {
     double k, x, y;
@@ -1101,14 +1101,30 @@ TEST(AnalysisWords, VerticalSpringsHoldTheBaseAsTheirRockingStiffness) {
     t += "*BaseCord\r\n0,0,35.0,-20.0\r\n*BaseWeig\r\n2000.0,2000.0,0.0,4.1e8,3.3e8\r\n";
     t += "*ModeDamp1\r\n1,4," + Number(kDampingRatio) + "\r\n";
     t += "*WaveData\r\n1," + D + ",ELCENTRO,3,0.0,0.0,0.0,1.0,0.0\r\n";
-    t += "*WaveTime\r\n1,0.0," + Number(kEnd) + "," + Number(kStep) + ",0,0.0,0.0,0.0\r\n*CaseWave\r\n1,1,1\r\n";
+    t += "*WaveTime\r\n1,0.0," + Number(kEnd) + "," + Number(kStep) + ",1,0.0," + Number(kEnd) + "," + Number(kStep) +
+         "\r\n*CaseWave\r\n1,1,1\r\n";
     return t;
+  };
+  // The model store and the rows of the energy table (time, input, kinetic, damping and strain).
+  auto run = [](const std::string& text, Chain::Store& store, std::vector<std::vector<double>>& energy) {
+    Chain c(Chain::FromText{}, "vertical", text);
+    c.RunThroughResponse();
+    if (testing::Test::HasFatalFailure()) {
+      for (const std::string& l : c.Report()) ADD_FAILURE() << l;
+      return false;
+    }
+    std::string out;
+    EXPECT_EQ(c.Run(CHAIN_CSV_EXPORT, "'" + c.data + "'", &out), 0) << out;
+    store = c.ReadStore();
+    energy = chaintest::HistoryRows(c.data + "/History(1)/Energy.csv", 0);
+    return true;
   };
   for (int d : {1, 2})
     for (int kind : {2, 3}) {
       SCOPED_TRACE("direction " + std::to_string(d) + ", analysis kind " + std::to_string(kind));
       Chain::Store vertical, rocking;
-      if (!RunBuilding(text(d, true, kind), vertical) || !RunBuilding(text(d, false, kind), rocking)) return;
+      std::vector<std::vector<double>> verticalEnergy, rockingEnergy;
+      if (!run(text(d, true, kind), vertical, verticalEnergy) || !run(text(d, false, kind), rocking, rockingEnergy)) return;
       ASSERT_EQ(vertical.allPeriods.size(), 4u);
       ASSERT_EQ(rocking.allPeriods.size(), 4u);
       for (size_t i = 0; i < 4; ++i)
@@ -1121,6 +1137,17 @@ TEST(AnalysisWords, VerticalSpringsHoldTheBaseAsTheirRockingStiffness) {
         EXPECT_NEAR(vertical.maxDisplacement[i], rocking.maxDisplacement[i], 1e-6 * rocking.maxDisplacement[i])
             << "freedom " << i + 1;
       }
+      // The energies alike to the printed digits: what the springs hold is strain energy, not
+      // damping (it once read as damping energy, the strain energy without it).
+      ASSERT_EQ(verticalEnergy.size(), size_t(std::lround(kEnd / kStep)) + 1);
+      ASSERT_EQ(rockingEnergy.size(), verticalEnergy.size());
+      double largest = 0.0;
+      for (const auto& row : rockingEnergy) largest = std::max(largest, std::fabs(row[1]));
+      ASSERT_GT(largest, 0.0);
+      for (size_t t = 0; t < rockingEnergy.size(); ++t)
+        for (size_t column = 1; column <= 4; ++column)
+          ASSERT_NEAR(verticalEnergy[t][column], rockingEnergy[t][column], 2e-5 * largest)
+              << "time " << rockingEnergy[t][0] << ", column " << column;
     }
 }
 
