@@ -8,8 +8,10 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <initializer_list>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "chain_run.h"
@@ -1176,6 +1178,45 @@ TEST(AnalysisWords, FrameGivenByItsMatrixTakesThePlaceOfItsElements) {
       ASSERT_GT(peaks[i], 0.1);
       EXPECT_NEAR(store.maxDisplacement[i], peaks[i], 1e-5 * peaks[i]) << "floor " << i + 1;
     }
+  }
+}
+
+// A frame whose levels stand on floors that do not follow one another: the second frame X2 has
+// nodes on the first and the third floor only, a spring from the ground to the first floor and
+// one from the first floor straight to the third. Its springs join those floors in the stiffness
+// matrix, worked out here, for the periods and the floors' largest displacements.
+TEST(AnalysisWords, FrameOnFloorsThatSkipOneJoinsThoseFloors) {
+  const ElCentro ground;
+  const double below = 150.0, across = 90.0;  // X2's springs: ground to floor 1, floor 1 to floor 3
+  std::string text = BuildingText(Given{});
+  for (const auto& [from, to] : std::initializer_list<std::pair<std::string, std::string>>{
+           {"*Fram\r\n1,0\r\n", "*Fram\r\n2,0\r\n"},
+           {"*FramMaEl\r\n1,1,1,3,3\r\n", "*FramMaEl\r\n1,1,1,3,3\r\n1,2,2,2,2\r\n"},
+           {"*FramName\r\n1,1,1,X1\r\n", "*FramName\r\n1,1,1,X1\r\n1,2,2,X2\r\n"},
+           {"*FramModl\r\n1,1,1,0,0\r\n", "*FramModl\r\n1,1,1,0,0\r\n1,2,2,0,0\r\n"},
+           {"*FrMaData\r\n", "*FrMaData\r\n1,2,2,1,1,1\r\n1,2,2,2,2,3\r\n"},
+           {"*FrElData\r\n", "*FrElData\r\n1,2,2,1,1,1,-1,1,1\r\n1,2,2,2,2,3,1,2,1\r\n"},
+           {"*FrElType\r\n", "*FrElType\r\n1,2,2,1,2,1,0\r\n"},
+           {"*FrElStif\r\n", "*FrElStif\r\n1,2,2,1,1," + Number(below) + "\r\n1,2,2,2,2," + Number(across) + "\r\n"}}) {
+    ASSERT_NE(text.find(from), std::string::npos) << from;
+    text = ReplaceAll(text, from, to);
+  }
+  Chain::Store store;
+  if (!RunBuilding(text, store)) return;
+  const Matrix M = BuiltMass();
+  Matrix K = ShearStiffness(kStiffness);
+  K[0] += below + across;
+  K[8] += across;
+  K[2] = K[6] = -across;
+  const std::vector<double> periods = PeriodsOf(M, K);
+  ASSERT_EQ(store.periods.size(), periods.size());
+  for (size_t i = 0; i < periods.size(); ++i) EXPECT_NEAR(store.periods[i], periods[i], 1e-7 * periods[i]) << "mode " << i + 1;
+  const Matrix C = Combine(0.0, K, 2.0 * kDampingRatio / std::sqrt(Eigen(M, K)[0]), K);
+  const std::vector<double> peaks = NewmarkPeaks(M, C, K, ground);
+  ASSERT_EQ(store.maxDisplacement.size(), peaks.size());
+  for (size_t i = 0; i < peaks.size(); ++i) {
+    ASSERT_GT(peaks[i], 0.1);
+    EXPECT_NEAR(store.maxDisplacement[i], peaks[i], 1e-5 * peaks[i]) << "floor " << i + 1;
   }
 }
 
