@@ -8,8 +8,10 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <initializer_list>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "chain_run.h"
@@ -1022,6 +1024,199 @@ TEST(AnalysisWords, FloorElementFactorsScaleTheDevicesSkeleton) {
     EXPECT_GT(std::fabs(factored.memberForce[1] - own.memberForce[1]), 0.01 * own.memberForce[1]);
     std::printf("%s: factor %.4g, device force %.6g (own skeleton %.6g), typed %.6g\n", k.what, f,
                 factored.memberForce[1], own.memberForce[1], equivalent.memberForce[1]);
+  }
+}
+
+// Vertical springs hold a rocking base by their stiffness about their stiffness centre: the
+// rocking freedom that moves the floors in X turns against sum k (x - xg)^2, the one that moves
+// them in Y against sum k (y - yg)^2, xg and yg the springs' centre. The same building on one
+// rocking spring of that stiffness (worked out here) moves the same, elastic or with storeys that
+// yield and so rebuild the stiffness, with the same energies. (The springs' moments once dropped
+// out of the restoring force at every rebuild: the base turned four times as far.)
+TEST(AnalysisWords, VerticalSpringsHoldTheBaseAsTheirRockingStiffness) {
+  struct Vertical {
+    double k, x, y;
+  };
+  const std::vector<Vertical> springs = {{20000.0, -500.0, 40.0}, {30000.0, 700.0, -90.0}, {12500.0, 130.0, 410.0}};
+  double sk = 0.0, skx = 0.0, sky = 0.0;
+  for (const Vertical& v : springs) {
+    sk += v.k;
+    skx += v.k * v.x;
+    sky += v.k * v.y;
+  }
+  double rockingX = 0.0, rockingY = 0.0;
+  for (const Vertical& v : springs) {
+    rockingX += v.k * (v.x - skx / sk) * (v.x - skx / sk);
+    rockingY += v.k * (v.y - sky / sk) * (v.y - sky / sk);
+  }
+  // The building of the other tests on a base that rocks in the direction `d` (1 X, 2 Y) of its
+  // frame and wave, held by the vertical springs or by one rocking spring; `kind` the analysis
+  // kind, storeys 1 and 2 yielding under kind 3.
+  auto text = [&](int d, bool vertical, int kind) {
+    const std::string D = std::to_string(d);
+    std::string t = StoreyControlText("Vertical springs", kStoreys, false);
+    t = ReplaceAll(t, "*Disp\r\n1,0,0,0,0,0,0,0\r\n", d == 1 ? "*Disp\r\n1,0,0,0,0,0,1,0\r\n" : "*Disp\r\n0,1,0,0,0,0,0,1\r\n");
+    if (d == 2) t = ReplaceAll(ReplaceAll(t, "*Fram\r\n1,0\r\n", "*Fram\r\n0,1\r\n"), "*FramMaEl\r\n1,", "*FramMaEl\r\n2,");
+    t += vertical ? "*Vert\r\n" + std::to_string(springs.size()) + "\r\n" : std::string(d == 1 ? "*Rock\r\n1,0\r\n" : "*Rock\r\n0,1\r\n");
+    t += "*Damp\r\n2,0\r\n*Resp\r\n" + std::to_string(kind) + ",4,0,0,0,0,0,0\r\n*Modl\r\n0,0,0,0,0\r\n";
+    std::string frame = StoreyFrameText(kStoreys, "980");
+    std::string weights = "*FlorWeig\r\n";
+    for (int i = 1; i <= kStoreys; ++i) {
+      const std::string w = Number(kWeights[size_t(i - 1)]);
+      weights += std::to_string(i) + "," + std::to_string(i) + "," + w + "," + w + ",0.0\r\n";
+    }
+    frame = ReplaceAll(frame, "*FlorWeig\r\n1,3,980,980,0.0\r\n", weights);
+    std::string members = "*FrElType\r\n";
+    for (int i = 1; i <= kStoreys; ++i) members += StoreyElement(i) + (kind == 3 && i < 3 ? ",1,1\r\n" : ",1,0\r\n");
+    members += "*FrElStif\r\n";
+    for (int i = 1; i <= kStoreys; ++i) members += StoreyElement(i) + "," + Number(kStiffness[size_t(i - 1)]) + "\r\n";
+    if (kind == 3) members += "*FrElYild\r\n" + StoreyElement(1) + ",300.0\r\n" + StoreyElement(2) + ",250.0\r\n*FrElPlas\r\n" +
+                              StoreyElement(1) + ",0.1\r\n" + StoreyElement(2) + ",0.1\r\n";
+    if (d == 2) {
+      // The lines of the frame's sections (from "*FramName" on) name the direction first.
+      std::string turned;
+      bool frameSections = false;
+      for (const std::string& line : testsupport::CrLfLines(frame + members)) {
+        frameSections = frameSections || line == "*FramName";
+        turned += (frameSections && line.rfind("1,", 0) == 0 ? "2," + line.substr(2) : line) + "\r\n";
+      }
+      frame = turned;
+      members.clear();
+    }
+    t += frame + members;
+    if (vertical) {
+      std::string name = "*VertName\r\n", cord = "*VertCord\r\n", type = "*VertType\r\n", stif = "*VertStif\r\n";
+      for (size_t i = 1; i <= springs.size(); ++i) {
+        const std::string k = std::to_string(i) + "," + std::to_string(i) + ",";
+        const Vertical& v = springs[i - 1];
+        name += k + "V" + std::to_string(i) + "\r\n";
+        cord += k + "0,0," + Number(v.x) + "," + Number(v.y) + "\r\n";
+        type += k + "0,0\r\n";
+        stif += k + Number(v.k) + "\r\n";
+      }
+      t += name + cord + type + stif;
+    } else {
+      const std::string k = D + ",1,1,";
+      t += "*RockName\r\n" + k + "R1\r\n*RockCord\r\n" + k + "2,0.0,0,0,0.0,0.0,0,0,0,0\r\n*RockType\r\n" + k +
+           "0,0\r\n*RockStif\r\n" + k + Number(d == 1 ? rockingX : rockingY) + "\r\n";
+    }
+    t += "*BaseCord\r\n0,0,35.0,-20.0\r\n*BaseWeig\r\n2000.0,2000.0,0.0,4.1e8,3.3e8\r\n";
+    t += "*ModeDamp1\r\n1,4," + Number(kDampingRatio) + "\r\n";
+    t += "*WaveData\r\n1," + D + ",ELCENTRO,3,0.0,0.0,0.0,1.0,0.0\r\n";
+    t += "*WaveTime\r\n1,0.0," + Number(kEnd) + "," + Number(kStep) + ",1,0.0," + Number(kEnd) + "," + Number(kStep) +
+         "\r\n*CaseWave\r\n1,1,1\r\n";
+    return t;
+  };
+  // The model store and the rows of the energy table (time, input, kinetic, damping and strain).
+  auto run = [](const std::string& text, Chain::Store& store, std::vector<std::vector<double>>& energy) {
+    Chain c(Chain::FromText{}, "vertical", text);
+    c.RunThroughResponse();
+    if (testing::Test::HasFatalFailure()) {
+      for (const std::string& l : c.Report()) ADD_FAILURE() << l;
+      return false;
+    }
+    std::string out;
+    EXPECT_EQ(c.Run(CHAIN_CSV_EXPORT, "'" + c.data + "'", &out), 0) << out;
+    store = c.ReadStore();
+    energy = chaintest::HistoryRows(c.data + "/History(1)/Energy.csv", 0);
+    return true;
+  };
+  for (int d : {1, 2})
+    for (int kind : {2, 3}) {
+      SCOPED_TRACE("direction " + std::to_string(d) + ", analysis kind " + std::to_string(kind));
+      Chain::Store vertical, rocking;
+      std::vector<std::vector<double>> verticalEnergy, rockingEnergy;
+      if (!run(text(d, true, kind), vertical, verticalEnergy) || !run(text(d, false, kind), rocking, rockingEnergy)) return;
+      ASSERT_EQ(vertical.allPeriods.size(), 4u);
+      ASSERT_EQ(rocking.allPeriods.size(), 4u);
+      for (size_t i = 0; i < 4; ++i)
+        EXPECT_NEAR(vertical.allPeriods[i], rocking.allPeriods[i], 1e-9 * rocking.allPeriods[i]) << "mode " << i + 1;
+      ASSERT_EQ(vertical.maxDisplacement.size(), 4u);
+      ASSERT_EQ(rocking.maxDisplacement.size(), 4u);
+      // The floors and, last, the base's turn.
+      for (size_t i = 0; i < 4; ++i) {
+        ASSERT_GT(rocking.maxDisplacement[i], i < 3 ? 1.0 : 1e-6);
+        EXPECT_NEAR(vertical.maxDisplacement[i], rocking.maxDisplacement[i], 1e-6 * rocking.maxDisplacement[i])
+            << "freedom " << i + 1;
+      }
+      // The energies alike to the printed digits: what the springs hold is strain energy, not
+      // damping (it once read as damping energy, the strain energy without it).
+      ASSERT_EQ(verticalEnergy.size(), size_t(std::lround(kEnd / kStep)) + 1);
+      ASSERT_EQ(rockingEnergy.size(), verticalEnergy.size());
+      double largest = 0.0;
+      for (const auto& row : rockingEnergy) largest = std::max(largest, std::fabs(row[1]));
+      ASSERT_GT(largest, 0.0);
+      for (size_t t = 0; t < rockingEnergy.size(); ++t)
+        for (size_t column = 1; column <= 4; ++column)
+          ASSERT_NEAR(verticalEnergy[t][column], rockingEnergy[t][column], 2e-5 * largest)
+              << "time " << rockingEnergy[t][0] << ", column " << column;
+    }
+}
+
+// A frame given by its stiffness matrix ("*FramModl" loading mode 3 and "*FrStMatr" of the frame's
+// order, one row a line) takes the place of what its elements would build, in the eigenvalue and
+// the response programs: the periods and the floors' largest displacements of that matrix with
+// the floors' masses and damping in proportion to it, worked out here.
+TEST(AnalysisWords, FrameGivenByItsMatrixTakesThePlaceOfItsElements) {
+  const ElCentro ground;
+  const Matrix M = BuiltMass();
+  for (const Matrix& K : {kOwnStiffness, ShearStiffness({540.0, 395.0, 260.0})}) {
+    std::string matrix = "*FrStMatr\r\n1,1,1\r\n";
+    for (size_t i = 0; i < 3; ++i)
+      matrix += Number(K[i * 3]) + " " + Number(K[i * 3 + 1]) + " " + Number(K[i * 3 + 2]) + "\r\n";
+    std::string text = ReplaceAll(BuildingText(Given{}, matrix), "*FramModl\r\n1,1,1,0,0\r\n", "*FramModl\r\n1,1,1,3,0\r\n");
+    Chain::Store store;
+    if (!RunBuilding(text, store)) return;
+    const std::vector<double> periods = PeriodsOf(M, K);
+    ASSERT_EQ(store.periods.size(), periods.size());
+    for (size_t i = 0; i < periods.size(); ++i)
+      EXPECT_NEAR(store.periods[i], periods[i], 1e-7 * periods[i]) << "mode " << i + 1;
+    const Matrix C = Combine(0.0, K, 2.0 * kDampingRatio / std::sqrt(Eigen(M, K)[0]), K);
+    const std::vector<double> peaks = NewmarkPeaks(M, C, K, ground);
+    ASSERT_EQ(store.maxDisplacement.size(), peaks.size());
+    for (size_t i = 0; i < peaks.size(); ++i) {
+      ASSERT_GT(peaks[i], 0.1);
+      EXPECT_NEAR(store.maxDisplacement[i], peaks[i], 1e-5 * peaks[i]) << "floor " << i + 1;
+    }
+  }
+}
+
+// A frame whose levels stand on floors that do not follow one another: the second frame X2 has
+// nodes on the first and the third floor only, a spring from the ground to the first floor and
+// one from the first floor straight to the third. Its springs join those floors in the stiffness
+// matrix, worked out here, for the periods and the floors' largest displacements.
+TEST(AnalysisWords, FrameOnFloorsThatSkipOneJoinsThoseFloors) {
+  const ElCentro ground;
+  const double below = 150.0, across = 90.0;  // X2's springs: ground to floor 1, floor 1 to floor 3
+  std::string text = BuildingText(Given{});
+  for (const auto& [from, to] : std::initializer_list<std::pair<std::string, std::string>>{
+           {"*Fram\r\n1,0\r\n", "*Fram\r\n2,0\r\n"},
+           {"*FramMaEl\r\n1,1,1,3,3\r\n", "*FramMaEl\r\n1,1,1,3,3\r\n1,2,2,2,2\r\n"},
+           {"*FramName\r\n1,1,1,X1\r\n", "*FramName\r\n1,1,1,X1\r\n1,2,2,X2\r\n"},
+           {"*FramModl\r\n1,1,1,0,0\r\n", "*FramModl\r\n1,1,1,0,0\r\n1,2,2,0,0\r\n"},
+           {"*FrMaData\r\n", "*FrMaData\r\n1,2,2,1,1,1\r\n1,2,2,2,2,3\r\n"},
+           {"*FrElData\r\n", "*FrElData\r\n1,2,2,1,1,1,-1,1,1\r\n1,2,2,2,2,3,1,2,1\r\n"},
+           {"*FrElType\r\n", "*FrElType\r\n1,2,2,1,2,1,0\r\n"},
+           {"*FrElStif\r\n", "*FrElStif\r\n1,2,2,1,1," + Number(below) + "\r\n1,2,2,2,2," + Number(across) + "\r\n"}}) {
+    ASSERT_NE(text.find(from), std::string::npos) << from;
+    text = ReplaceAll(text, from, to);
+  }
+  Chain::Store store;
+  if (!RunBuilding(text, store)) return;
+  const Matrix M = BuiltMass();
+  Matrix K = ShearStiffness(kStiffness);
+  K[0] += below + across;
+  K[8] += across;
+  K[2] = K[6] = -across;
+  const std::vector<double> periods = PeriodsOf(M, K);
+  ASSERT_EQ(store.periods.size(), periods.size());
+  for (size_t i = 0; i < periods.size(); ++i) EXPECT_NEAR(store.periods[i], periods[i], 1e-7 * periods[i]) << "mode " << i + 1;
+  const Matrix C = Combine(0.0, K, 2.0 * kDampingRatio / std::sqrt(Eigen(M, K)[0]), K);
+  const std::vector<double> peaks = NewmarkPeaks(M, C, K, ground);
+  ASSERT_EQ(store.maxDisplacement.size(), peaks.size());
+  for (size_t i = 0; i < peaks.size(); ++i) {
+    ASSERT_GT(peaks[i], 0.1);
+    EXPECT_NEAR(store.maxDisplacement[i], peaks[i], 1e-5 * peaks[i]) << "floor " << i + 1;
   }
 }
 

@@ -284,6 +284,8 @@ void Rebuild(ResponseRun& r, bool first) {
     ++r.watch.rebuilds;
   }
   AssembleElementForces(s, 1, r.counts, r.Fs, r.frameForces);
+  // The vertical springs' moments, which the elements' own forces leave out, stay in Fs.
+  if (o(OPTION_STIFFNESS_SOURCE) == 0) dynamics::AddVerticalSpringMoments(s, r.x.data(), r.Fs.data());
   if (o(OPTION_PDELTA_SWITCH) == 1) ScaleAddVector(ld, 1, N, r.Fp.data(), 1.0, r.Fs.data(), 1.0);
   WatchUnbalance(r, first);
   r.reset.stiffnessChanged = 0;

@@ -235,6 +235,41 @@ void AssembleElementForces(core::CoreState& state, int mode, const core::ModelCo
     }
 }
 
+namespace {
+// The vertical springs' stiffness against the two rockings: their current stiffness about their
+// stiffness centre (the origin when they have none), summed as the stiffness assembly sums it.
+void VerticalSpringRocking(core::CoreState& state, double& rx, double& ry) {
+  const int n = state.header(core::HEADER_VERTICAL_SPRINGS);
+  double sk = 0.0, skx = 0.0, sky = 0.0;
+  for (int e = 1; e <= n; ++e) {
+    if (core::structure::IsDevice(state, core::TABLE_VERT, e)) continue;
+    const double k = Current(state, core::TABLE_VERT, core::RESULT_TANGENT_STIFFNESS, e);
+    sk += k;
+    skx += k * Real(state, core::TABLE_VERT, core::VERTICAL_SPRING_X, e);
+    sky += k * Real(state, core::TABLE_VERT, core::VERTICAL_SPRING_Y, e);
+  }
+  const double xg = sk != 0.0 ? skx / sk : 0.0, yg = sk != 0.0 ? sky / sk : 0.0;
+  rx = ry = 0.0;
+  for (int e = 1; e <= n; ++e) {
+    if (core::structure::IsDevice(state, core::TABLE_VERT, e)) continue;
+    const double k = Current(state, core::TABLE_VERT, core::RESULT_TANGENT_STIFFNESS, e);
+    const double dx = Real(state, core::TABLE_VERT, core::VERTICAL_SPRING_X, e) - xg;
+    const double dy = Real(state, core::TABLE_VERT, core::VERTICAL_SPRING_Y, e) - yg;
+    rx += k * dx * dx;
+    ry += k * dy * dy;
+  }
+}
+}  // namespace
+
+void AddVerticalSpringMoments(core::CoreState& state, const double* x, double* result) {
+  const core::DofGroups& g = state.dofs;
+  if (g.baseOrder < 1 || (g.count[7] != 1 && g.count[8] != 1)) return;
+  double rx = 0.0, ry = 0.0;
+  VerticalSpringRocking(state, rx, ry);
+  if (g.count[7] == 1) result[g.first[7] - 1] += rx * x[g.first[7] - 1];
+  if (g.count[8] == 1) result[g.first[8] - 1] += ry * x[g.first[8] - 1];
+}
+
 void StoreFloorRestoringForces(core::CoreState& state, const double* Fs, const double* D2) {
   const bool devices = state.options(core::OPTION_ADDED_DAMPING_SWITCH) > 0;
   const int floors = state.header(core::HEADER_FLOORS);
@@ -307,6 +342,17 @@ void AccumulateEnergies(core::CoreState& state, const core::ModelCountTables& co
       const ResultRun energy(state, core::TABLE_VERT, core::RESULT_ENERGY, n, 0);
       for (int j = 1; j <= n; ++j) {
         const double w = energy.Get(j);
+        m += w;
+        B[6] += w;
+      }
+      // The vertical springs hold no deformation of their own: what they hold is that of the
+      // base's rocking against their rocking stiffness.
+      if (n > 0) {
+        double rx = 0.0, ry = 0.0;
+        VerticalSpringRocking(state, rx, ry);
+        double w = 0.0;
+        if (G.count[7] == 1) w += 0.5 * rx * x[G.first[7] - 1] * x[G.first[7] - 1];
+        if (G.count[8] == 1) w += 0.5 * ry * x[G.first[8] - 1] * x[G.first[8] - 1];
         m += w;
         B[6] += w;
       }

@@ -33,6 +33,11 @@ struct FrameForceWork {
 void AssembleElementForces(core::CoreState& state, int mode, const core::ModelCountTables& counts,
                            std::vector<double>& result, FrameForceWork& work);
 
+// Vertical springs take no deformation of their own and no place in the element forces: they
+// hold the base's rocking (x of the Rx and Ry freedoms) by their stiffness about their stiffness
+// centre, as the stiffness assembly puts them into the rocking blocks. result gains those moments.
+void AddVerticalSpringMoments(core::CoreState& state, const double* x, double* result);
+
 // Floor restoring forces (Fs, plus D2 with devices) into TABLE_FLOR fields 10, 20, 30 of unit 33
 // (FloorRestoringForceField).
 void StoreFloorRestoringForces(core::CoreState& state, const double* Fs, const double* D2);
