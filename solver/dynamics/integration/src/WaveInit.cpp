@@ -104,7 +104,9 @@ void InitSpringState(core::CoreState& state, int kind, int item, int sub1, int s
     } else {
       const double disc = lp * lp - 4.0 * m * h;
       if (!(disc >= 0.0)) core::FailRun(Where(kind, item, sub1, sub2) + ": 復元力特性95の初期点が実数になりません");
-      x0 = ((m < 0.0 ? -1.0 : 1.0) * std::sqrt(disc) - lp) * 0.5 / m;
+      // The root nearest the linear crossing -h / l', whichever way the bound bends: the elastic
+      // line meets the bound there first (the other root of a bound that bends up lies far out).
+      x0 = ((lp < 0.0 ? -1.0 : 1.0) * std::sqrt(disc) - lp) * 0.5 / m;
     }
     if (!std::isfinite(x0)) core::FailRun(Where(kind, item, sub1, sub2) + ": 復元力特性95の初期点が数値になりません");
     f0 = k0 * x0;

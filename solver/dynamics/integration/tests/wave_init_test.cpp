@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -90,6 +91,34 @@ TEST(InitElementsForWave, SpringStatesByCode) {
   EXPECT_EQ(m.OutShort(2, 3), 11);
   EXPECT_EQ(m.OutShort(2, 4), 0);
   EXPECT_EQ(m.OutShort(2, 5), 0);
+}
+
+// Code 95's starting point where the bound bends (m != 0): the elastic line K0 x meets the bound
+// h + l x + m x^2 first at the root of m x^2 + (l - K0) x + h = 0 nearest -h / (l - K0), whichever
+// way it bends; the other root of a bound that bends up lies near 2 (K0 - l) / m.
+TEST(InitElementsForWave, Code95StartsAtTheBoundsFirstCrossing) {
+  struct Case {
+    double m, x0;
+  } cases[] = {
+      {0.5, 60.0 - std::sqrt(3600.0 - 60.0)},   // 0.5 x^2 - 60 x + 30 = 0: 0.5021, not 119.5
+      {-0.5, std::sqrt(3600.0 + 60.0) - 60.0},  // -0.5 x^2 - 60 x + 30 = 0: 0.4979, not -120.5
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.m);
+    TorsionModel m;
+    m.S(1, 21, 95);
+    m.R(1, 21, 100.0);
+    m.R(1, 43, 30.0);
+    m.R(1, 44, 40.0);
+    m.R(1, 45, c.m);
+    std::vector<double> frame(
+        size_t(m.state.limits(core::LIMIT_FRAME_MEMBERS) * m.state.limits(core::LIMIT_FRAME_MEMBERS)), 0.0);
+    dynamics::InitElementsForWave(m.state, m.counts, 0.01, frame.data());
+    EXPECT_NEAR(m.Out(1, 36), c.x0, 1e-12);
+    EXPECT_NEAR(m.Out(1, 35), 100.0 * c.x0, 1e-10);
+    EXPECT_NEAR(m.Out(1, 38), -c.x0, 1e-12);
+    EXPECT_NEAR(m.Out(1, 37), -100.0 * c.x0, 1e-10);
+  }
 }
 
 TEST(InitElementsForWave, Code95WithoutAStartingPointStopsTheRun) {
