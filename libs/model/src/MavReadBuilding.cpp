@@ -399,12 +399,12 @@ void ReadConditions(CVK08Data& model, CPallixMavData* mav) {
     for (int i = 0; i < LineCount(lines); ++i)
       for (int c = 0; c < f.count; ++c) SetL(base, f.first + c, L(LineAt(lines, i), c));
   }
-  // Through a damping line: the base's damping code as the damping form keeps its choice, and the
-  // response switch, which reaches the damping settings only so.
-  if (LineCount(Lines(mav, "*Damp")) > 0) {
-    SetL(base, 47, vk08mav::BaseDampingKept(L(base, 47)));
-    SetL(base, 48, L(base, 57));
-  }
+  // Through a damping line: the base's damping code as the damping form keeps its choice. The
+  // instantaneous damping switch of the response line is kept where the damping form and the
+  // writer have it, also from an input without a damping line: else it would be written back as
+  // whatever the data held before.
+  if (LineCount(Lines(mav, "*Damp")) > 0) SetL(base, 47, vk08mav::BaseDampingKept(L(base, 47)));
+  if (LineCount(Lines(mav, "*Damp")) > 0 || LineCount(Lines(mav, "*Resp")) > 0) SetL(base, 48, L(base, 57));
   // Codes of 0 the data writes as the values the solvers take for them go back as 0.
   if (GetCData2ArraySize(base, CDATA2_ARRAY_LONG) <= kBaseWaveStepLong) SetCData2LongArray(base, kBaseWaveStepLong + 1);
   int given = 0;

@@ -706,17 +706,22 @@ TEST(ReadMav, BuildingLevelRules) {
     EXPECT_EQ(D(Row(GetVK08GridData(m.get(), 0), 5), 0), 0.0);
   }
   {
-    // "*Resp" column 7 reaches long 48 only through a "*Damp" line.
+    // "*Resp" column 7 is the instantaneous damping switch the writer writes from long 48: it
+    // reaches long 48 with or without a "*Damp" line; a "*Damp" line alone takes long 57 as held.
     struct Case {
       const char* text;
-      int long48;
-    } cases[] = {{"*Resp\n1,2,3,4,5,6,9,8\n", 77}, {"*Resp\n1,2,3,4,5,6,9,8\n*Damp\n1,2\n", 9}};
+      int long48, long57;
+    } cases[] = {{"*Resp\n1,2,3,4,5,6,9,8\n", 9, 9},
+                 {"*Resp\n1,2,3,4,5,6,9,8\n*Damp\n1,2\n", 9, 9},
+                 {"*Damp\n1,2\n", 66, 66},
+                 {"*Disp\n1,1,1,0,0,0,0,0\n", 77, 66}};
     for (const Case& c : cases) {
       Model m = Full();
       SetCData2LongData(AsCData2(GetVK08BaseData(m.get())), 48, 77);
+      SetCData2LongData(AsCData2(GetVK08BaseData(m.get())), 57, 66);
       Read r(m.get(), c.text);
       EXPECT_EQ(L(AsCData2(GetVK08BaseData(m.get())), 48), c.long48) << c.text;
-      EXPECT_EQ(L(AsCData2(GetVK08BaseData(m.get())), 57), 9) << c.text;
+      EXPECT_EQ(L(AsCData2(GetVK08BaseData(m.get())), 57), c.long57) << c.text;
     }
   }
 }
@@ -1404,6 +1409,39 @@ TEST(ReadMav, TakedaDefinitionComesBackAsARow) {
   ASSERT_EQ(GetVK08RestDataNum(read.get()), 3);
   EXPECT_EQ(Str(Row(GetVK08RestData(read.get()), 2), 0), "TAKEDAモデル");
   EXPECT_EQ(Str(Row(GetVK08FramElement(read.get(), 1, 0), 0), 3), "3");
+}
+
+}  // namespace
+
+namespace {
+
+// The analysis conditions of a solver input, each column its own value, come back as given
+// when the data is written for the solvers, also from an input that leaves other condition
+// lines out.
+TEST(ReadMav, ConditionLinesComeBackAsGiven) {
+  struct Case {
+    const char* what;
+    std::string text;
+    std::map<std::string, std::vector<std::string>> written;
+  } cases[] = {
+      {"response line without a damping line", "*Resp\n3,6,0,4,0,1,2,5\n", {{"*Resp", {"3,6,0,4,0,1,2,5"}}}},
+      {"response line after a damping line", "*Damp\n2,3\n*Resp\n3,8,0,4,0,1,1,5\n", {{"*Resp", {"3,8,0,4,0,1,1,5"}}, {"*Damp", {"2,3"}}}},
+      {"two response lines: the last", "*Resp\n3,6,0,4,0,1,2,5\n3,4,0,0,0,0,1,0\n", {{"*Resp", {"3,4,0,0,0,0,1,0"}}}},
+      {"displacement switches", "*Disp\n1,2,3,4,5,6,7,8\n", {{"*Disp", {"1,2,3,4,5,6,7,8"}}}},
+      {"weights", "*Weig\n1,2,3\n", {{"*Weig", {"1,2,3"}}}},
+      {"model switches", "*Modl\n1,2,3,4,5\n", {{"*Modl", {"1,2,3,4,5"}}}},
+      {"eigen settings", "*Eign\n3,4,5,6,7\n", {{"*Eign", {"3,4,5,6,7"}}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Model m = Full();
+    Read r(m.get(), "*Flor\n1\n" + c.text);
+    ASSERT_EQ(r.result, 1);
+    ScratchDir out;
+    ASSERT_EQ(WriteVK08MavFile(m.get(), out.file("w.mav").c_str(), 0), 1);
+    const MavText written = ReadMav(out.file("w.mav"));
+    for (const auto& [keyword, expected] : c.written) EXPECT_EQ(written.Of(keyword), expected) << keyword;
+  }
 }
 
 }  // namespace
