@@ -175,9 +175,12 @@ void ReadFloors(CVK08Data& model, CPallixMavData* mav, MavReadLog& log) {
   };
   static const Family kFamilies[] = {
       {"*FlorName", "Not Data(VK08)", [](CData2* row, const CData2* line) { vk08::SetStr(row, 0, GetStr(line, 1)); }},
+      // The second weight too, as the solvers take it: from the last line that reaches the floor,
+      // whichever way its range runs (an empty column reads 0.0).
       {"*FlorWeig", "Not Data(VK12)",
        [](CData2* row, const CData2* line) {
          SetD(row, 4, D(line, 0));
+         SetD(row, 7, D(line, 1));
          SetD(row, 5, D(line, 2));
        }},
       {"*FlorStep", "Not Data(VK12)",

@@ -1445,3 +1445,32 @@ TEST(ReadMav, ConditionLinesComeBackAsGiven) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every floor takes its three weights from the last "*FlorWeig" line that reaches it, whichever
+// way the line's range runs, as the solvers read them; written back as one line per floor.
+TEST(ReadMav, FloorWeightsComeFromTheLastLineThatReachesTheFloor) {
+  struct Case {
+    const char* what;
+    std::string lines;
+    std::vector<std::string> written;
+  } cases[] = {
+      {"one line per floor", "1,1,100.0,5.0,1.0\n2,2,200.0,6.0,2.0\n3,3,300.0,,3.0\n", {"1,1,100.000000,5.000000,1.00", "2,2,200.000000,6.000000,2.00", "3,3,300.000000,,3.00"}},
+      {"a floor given again", "1,1,100.0,5.0,1.0\n2,2,200.0,6.0,2.0\n3,3,300.0,8.0,3.0\n1,1,150.0,7.0,4.0\n", {"1,1,150.000000,7.000000,4.00", "2,2,200.000000,6.000000,2.00", "3,3,300.000000,8.000000,3.00"}},
+      {"a range run backwards", "3,1,100.0,5.0,1.0\n", {"1,1,100.000000,5.000000,1.00", "2,2,100.000000,5.000000,1.00", "3,3,100.000000,5.000000,1.00"}},
+      {"an empty second weight after one", "1,3,100.0,5.0,1.0\n2,2,250.0,,2.5\n", {"1,1,100.000000,5.000000,1.00", "2,2,250.000000,,2.50", "3,3,100.000000,5.000000,1.00"}},
+      {"a range beyond the floors", "2,9,120.0,9.5,1.5\n1,1,110.0,4.5,0.5\n", {"1,1,110.000000,4.500000,0.50", "2,2,120.000000,9.500000,1.50", "3,3,120.000000,9.500000,1.50"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Model m = Full();
+    Read r(m.get(), "*Flor\n3\n*FlorWeig\n" + c.lines);
+    ASSERT_EQ(r.result, 1);
+    ScratchDir out;
+    ASSERT_EQ(WriteVK08MavFile(m.get(), out.file("w.mav").c_str(), 0), 1);
+    EXPECT_EQ(ReadMav(out.file("w.mav")).Of("*FlorWeig"), c.written);
+  }
+}
+
+}  // namespace
