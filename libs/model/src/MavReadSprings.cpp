@@ -60,8 +60,10 @@ void ForCarriedSpringLines(CPallixMavData* mav, const char* keyword, CVK08Elemen
     CVK08Element* table = tables[directed && plat::AtoI(f[0]) != 1 ? 1 : 0];
     if (!table) return;
     const CarriedColumns values{f, keys};
-    const long first = std::max(1L, plat::AtoI(f[keys - 2]));
-    const long last = std::min<long>(plat::AtoI(f[keys - 1]), std::min(table->Count(), table->Devices().Count()));
+    // Either way round, as the solvers take a range.
+    const long a = plat::AtoI(f[keys - 2]), b = plat::AtoI(f[keys - 1]);
+    const long first = std::max(1L, std::min(a, b));
+    const long last = std::min<long>(std::max(a, b), std::min(table->Count(), table->Devices().Count()));
     for (long i = first; i <= last; ++i)
       store(table->At(static_cast<int>(i - 1)), table->Devices().At(static_cast<int>(i - 1)), values);
   });

@@ -1474,3 +1474,34 @@ TEST(ReadMav, FloorWeightsComeFromTheLastLineThatReachesTheFloor) {
 }
 
 }  // namespace
+
+namespace {
+
+// The springs' own lines that the data keeps as the solvers read them reach every spring of
+// their range, also of a range written backwards (3,1), as the solvers take it.
+TEST(ReadMav, SpringLinesOfABackwardRangeReachTheirSprings) {
+  struct Case {
+    const char* what;
+    std::string text;
+    const char* keyword;
+    std::vector<std::string> written;
+  } cases[] = {
+      {"multi-shear springs' definitions", "*MuSS\n3\n*MuSSRest\n3,1,2,0.5\n", "*MuSSRest", {"1,1,2,0.500000", "2,2,2,0.500000", "3,3,2,0.500000"}},
+      {"multi-shear springs' definitions, forward", "*MuSS\n3\n*MuSSRest\n2,3,4,0.25\n", "*MuSSRest", {"2,2,4,0.250000", "3,3,4,0.250000"}},
+      {"rocking stiffness in Y", "*Rock\n1,3\n*RockStif\n2,3,2,1000.5,2.0,3.0\n", "*RockStif", {"2,2,2,1000.500000,2.000000,3.000000", "2,3,3,1000.500000,2.000000,3.000000"}},
+      {"base multi-shear springs' damping", "*BaseMuSS\n3\n*BMSSDamp5\n3,1,0.5\n", "*BMSSDamp5", {"1,1,0.500000", "2,2,0.500000", "3,3,0.500000"}},
+      {"base multi-shear springs' stiffness", "*BaseMuSS\n2\n*BMSSStif\n2,1,150.0,2.5,3.5\n", "*BMSSStif", {"1,1,150.000000,2.500000,3.500000", "2,2,150.000000,2.500000,3.500000"}},
+      {"sway springs' skeleton type in X", "*Sway\n3,0\n*SwayType\n1,3,2,2,3\n", "*SwayType", {"1,2,2,2,3", "1,3,3,2,3"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Model m = Full();
+    Read r(m.get(), "*Flor\n1\n" + c.text);
+    ASSERT_EQ(r.result, 1);
+    ScratchDir out;
+    ASSERT_EQ(WriteVK08MavFile(m.get(), out.file("w.mav").c_str(), 0), 1);
+    EXPECT_EQ(ReadMav(out.file("w.mav")).Of(c.keyword), c.written);
+  }
+}
+
+}  // namespace
