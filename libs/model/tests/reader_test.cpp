@@ -1505,3 +1505,39 @@ TEST(ReadMav, SpringLinesOfABackwardRangeReachTheirSprings) {
 }
 
 }  // namespace
+
+namespace {
+
+// A line's range of numbers reaches the same rows either way round (3,1 as 1,3), and a blank
+// last number reaches from 1 to the first, as the solvers read them: modal damping, the
+// restoring-force definitions and names, and the wave groups' names of such lines come back.
+TEST(ReadMav, RangesWrittenBackwardsReachTheirRows) {
+  const std::string waves =
+      "*Wave\n1\n*Grop\n2\n*Case\n1,2,1\n*WaveData\n1,1,W1,3,0,0,0,1.0,10.0\n"
+      "*WaveTime\n1,0.0,10.0,0.01,1,0.0,10.0,0.01\n*CaseWave\n1,1,1\n2,1,1\n";
+  const std::string rest = "*Rest\n3\n*RestName\n1,1,A\n2,2,B\n3,3,C\n";
+  struct Case {
+    const char* what;
+    std::string text;
+    const char* keyword;
+    std::vector<std::string> written;
+  } cases[] = {
+      {"modal damping", "*ModeDamp1\n3,1,0.05\n5,4,0.0625\n", "*ModeDamp1", {"1,1,0.050000", "2,2,0.050000", "3,3,0.050000", "4,4,0.062500", "5,5,0.062500", "6,6,0.000000", "7,7,0.000000", "8,8,0.000000"}},
+      {"restoring-force definitions", rest + "*RestData\n3,2,93,3.5,1.25,\n1,1,93,2.5,0.75,\n", "*RestData", {"1,1,93,2.500000,0.750000,", "2,2,93,3.500000,1.250000,", "3,3,93,3.500000,1.250000,"}},
+      {"restoring-force definitions with a blank last number", rest + "*RestData\n2,,93,4.5,0.5,\n", "*RestData", {"1,1,93,4.500000,0.500000,", "2,2,93,4.500000,0.500000,", "3,3,0,"}},
+      {"restoring-force names", "*Rest\n3\n*RestName\n3,2,NM\n1,1,A\n", "*RestName", {"1,1,A", "2,2,NM", "3,3,NM"}},
+      {"wave group names", waves + "*GropName\n2,1,GN\n", "*GropName", {"1,1,GN", "2,2,GN"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Model m = Full();
+    AddDevice(m.get(), 7, 11, 12, 93);
+    Read r(m.get(), "*Flor\n1\n" + c.text);
+    ASSERT_EQ(r.result, 1);
+    ScratchDir out;
+    ASSERT_EQ(WriteVK08MavFile(m.get(), out.file("w.mav").c_str(), 0), 1);
+    EXPECT_EQ(ReadMav(out.file("w.mav")).Of(c.keyword), c.written);
+  }
+}
+
+}  // namespace
