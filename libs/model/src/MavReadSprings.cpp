@@ -49,7 +49,7 @@ const RangeMessages kBmssRange{"Not Data(VK12)", "Not Data(VK12)"};
 bool ByCoordinates(const CData2* line) { return L(line, 2) == 1 && L(line, 3) == 1; }
 
 // Hands `store` each spring of `tables` that a carried line of `keyword` reaches, with the line's
-// value columns after its keys: direction (1 X, any other Y), first and last spring where the
+// value columns after its keys: direction (1 X, 2 Y), first and last spring where the
 // family is `directed` (tables of X and Y), else first and last spring (one table, in both places).
 template <class Store>
 void ForCarriedSpringLines(CPallixMavData* mav, const char* keyword, CVK08Element* const (&tables)[2], bool directed,
@@ -57,7 +57,10 @@ void ForCarriedSpringLines(CPallixMavData* mav, const char* keyword, CVK08Elemen
   const size_t keys = directed ? 3 : 2;
   ForCarriedLines(mav, keyword, [&](const std::vector<std::string>& f) {
     if (f.size() < keys) return;
-    CVK08Element* table = tables[directed && plat::AtoI(f[0]) != 1 ? 1 : 0];
+    // A direction other than 1 (X) or 2 (Y) changes nothing for the solvers: nor for the data.
+    const long direction = directed ? plat::AtoI(f[0]) : 1;
+    if (direction != 1 && direction != 2) return;
+    CVK08Element* table = tables[direction - 1];
     if (!table) return;
     const CarriedColumns values{f, keys};
     // Either way round, as the solvers take a range.
@@ -148,7 +151,7 @@ void ReadSway(CVK08Data& model, CPallixMavData* mav, MavReadLog& log) {
   for (const Family& f : kFamilies) {
     MavLines* lines = Lines(mav, f.keyword);
     const bool cord = std::string(f.keyword) == "*SwayCord";
-    // Direction 1 is X, any other code Y.
+    // Direction 1 is X, 2 Y; a line of any other code changes nothing for the solvers, nor here.
     for (int dir = 0; dir < 2; ++dir) {
       if (!model.sway[dir]) continue;
       ForRangeLines(
@@ -156,7 +159,7 @@ void ReadSway(CVK08Data& model, CPallixMavData* mav, MavReadLog& log) {
           [dir](const CData2* line, long long& from, long long& to) {
             from = L(line, 1);
             to = L(line, 2);
-            return (L(line, 0) == 1 ? 0 : 1) == dir;
+            return L(line, 0) == dir + 1;
           },
           [&](int, CData2* row, const CData2* line, int) {
             f.store(row, line);
@@ -436,7 +439,7 @@ void ReadRocking(CVK08Data& model, CPallixMavData* mav, MavReadLog& log) {
   if (!last) return;
   for (int dir = 0; dir < 2; ++dir)
     if (model.rock[dir]) model.rock[dir]->SetItemNum(ClampCount(log, "Rock", last, L(last, dir)), nullptr);
-  // The springs' own lines, which the format library carries as read: direction (1 X, any other
+  // The springs' own lines, which the format library carries as read: direction (1 X, 2
   // Y), first and last spring, then the values. A spring is named only by its "*RockName" line.
   for (auto& table : model.rock)
     for (int i = 0; table && i < vk08mav::RowCount(table.get()); ++i) {

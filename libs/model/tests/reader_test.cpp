@@ -1078,7 +1078,8 @@ TEST(ReadMav, MemberStiffnessIsModulusTimesSection) {
 TEST(ReadMav, SwayLinesAddressXOrY) {
   Model m = Full();
   Read r(m.get(), "*Sway\n3,3\n*SwayName\n2,1,3,YNAME\n1,2,2,XNAME\n3,1,1,CODE3\n");
-  EXPECT_EQ(Str(Row(GetVK08SwayData(m.get(), 0), 0), 0), "CODE3");
+  // Code 3 is no direction the solvers read: the line changes nothing.
+  EXPECT_EQ(Str(Row(GetVK08SwayData(m.get(), 0), 0), 0), "YNAME");
   EXPECT_EQ(Str(Row(GetVK08SwayData(m.get(), 0), 2), 0), "YNAME");
   EXPECT_EQ(Str(Row(GetVK08SwayData(m.get(), 1), 1), 0), "XNAME");
   EXPECT_NE(Str(Row(GetVK08SwayData(m.get(), 1), 0), 0), "XNAME");
@@ -1437,6 +1438,7 @@ TEST(ReadMav, ConditionLinesComeBackAsGiven) {
     Model m = Full();
     Read r(m.get(), "*Flor\n1\n" + c.text);
     ASSERT_EQ(r.result, 1);
+    EXPECT_EQ(NotKept(m.get()), std::vector<std::string>{});
     ScratchDir out;
     ASSERT_EQ(WriteVK08MavFile(m.get(), out.file("w.mav").c_str(), 0), 1);
     const MavText written = ReadMav(out.file("w.mav"));
@@ -1467,6 +1469,7 @@ TEST(ReadMav, FloorWeightsComeFromTheLastLineThatReachesTheFloor) {
     Model m = Full();
     Read r(m.get(), "*Flor\n3\n*FlorWeig\n" + c.lines);
     ASSERT_EQ(r.result, 1);
+    EXPECT_EQ(NotKept(m.get()), std::vector<std::string>{});
     ScratchDir out;
     ASSERT_EQ(WriteVK08MavFile(m.get(), out.file("w.mav").c_str(), 0), 1);
     EXPECT_EQ(ReadMav(out.file("w.mav")).Of("*FlorWeig"), c.written);
@@ -1498,6 +1501,7 @@ TEST(ReadMav, SpringLinesOfABackwardRangeReachTheirSprings) {
     Model m = Full();
     Read r(m.get(), "*Flor\n1\n" + c.text);
     ASSERT_EQ(r.result, 1);
+    EXPECT_EQ(NotKept(m.get()), std::vector<std::string>{});
     ScratchDir out;
     ASSERT_EQ(WriteVK08MavFile(m.get(), out.file("w.mav").c_str(), 0), 1);
     EXPECT_EQ(ReadMav(out.file("w.mav")).Of(c.keyword), c.written);
@@ -1513,8 +1517,8 @@ namespace {
 // restoring-force definitions and names, and the wave groups' names of such lines come back.
 TEST(ReadMav, RangesWrittenBackwardsReachTheirRows) {
   const std::string waves =
-      "*Wave\n1\n*Grop\n2\n*Case\n1,2,1\n*WaveData\n1,1,W1,3,0,0,0,1.0,10.0\n"
-      "*WaveTime\n1,0.0,10.0,0.01,1,0.0,10.0,0.01\n*CaseWave\n1,1,1\n2,1,1\n";
+      "*Wave\n2\n*Grop\n2\n*Case\n1,2,1\n*WaveData\n1,1,W1,3,0,0,0,1.0,10.0\n2,1,W2,3,0,0,0,1.0,10.0\n"
+      "*WaveTime\n1,0.0,10.0,0.01,1,0.0,10.0,0.01\n2,0.0,10.0,0.01,1,0.0,10.0,0.01\n*CaseWave\n1,1,1\n2,1,2\n";
   const std::string rest = "*Rest\n3\n*RestName\n1,1,A\n2,2,B\n3,3,C\n";
   struct Case {
     const char* what;
@@ -1534,9 +1538,47 @@ TEST(ReadMav, RangesWrittenBackwardsReachTheirRows) {
     AddDevice(m.get(), 7, 11, 12, 93);
     Read r(m.get(), "*Flor\n1\n" + c.text);
     ASSERT_EQ(r.result, 1);
+    EXPECT_EQ(NotKept(m.get()), std::vector<std::string>{});
     ScratchDir out;
     ASSERT_EQ(WriteVK08MavFile(m.get(), out.file("w.mav").c_str(), 0), 1);
     EXPECT_EQ(ReadMav(out.file("w.mav")).Of(c.keyword), c.written);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A sway or rocking spring line whose direction is neither 1 (X) nor 2 (Y) changes nothing for
+// the solvers: read in, it changes nothing the data writes for them either.
+TEST(ReadMav, SpringLinesOfAnotherDirectionChangeNothing) {
+  const std::string base = "*Flor\n1\n*Sway\n1,1\n*Rock\n1,1\n";
+  const char* const lines[] = {
+      "*SwayStif\n3,1,1,999.0,2.0,3.0\n",
+      "*SwayName\n3,1,1,ZZ\n",
+      "*SwayCord\n0,1,1,2,1.5,1,1,2.5,3.5,1,1,0.5,0.25\n",
+      "*SwayStep\n3,1,1,1\n",
+      "*SwayDamp4\n3,1,1,0.5,0.25\n",
+      "*SwayDamp5\n3,1,1,0.125\n",
+      "*SwayRest\n3,1,1,2,0.5\n",
+      "*SwayType\n3,1,1,2,3\n",
+      "*RockStif\n3,1,1,999.0,2.0,3.0\n",
+      "*RockName\n3,1,1,ZZ\n",
+      "*RockDamp5\n0,1,1,0.125\n",
+      "*RockYild\n3,1,1,1.5,2.5,,\n",
+  };
+  auto written = [](const std::string& text) {
+    Model m = Full();
+    Read r(m.get(), text);
+    EXPECT_EQ(r.result, 1);
+    ScratchDir out;
+    EXPECT_EQ(WriteVK08MavFile(m.get(), out.file("w.mav").c_str(), 0), 1);
+    return ReadMav(out.file("w.mav")).lines;
+  };
+  const auto expected = written(base);
+  for (const char* line : lines) {
+    SCOPED_TRACE(line);
+    EXPECT_EQ(written(base + line), expected);
   }
 }
 
