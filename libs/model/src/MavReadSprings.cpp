@@ -184,19 +184,16 @@ void ReadBaseMultiShear(CVK08Data& model, CPallixMavData* mav, MavReadLog& log) 
   // Looked up without creating them: an absent keyword gives the short name.
   MavLines* rests = Lines(mav, "*BMSSRest");
   MavLines* restNames = Lines(mav, "*RestName");
-  // The last name line of each spring number, as a search of the names from the end finds it.
+  // The last name line that reaches each spring: a line names the springs of its range, as the
+  // solvers read it.
   struct NameLine {
     int index;
   };
   std::unordered_map<int, NameLine> names;
   MavLines* nameLines = Lines(mav, "*BMSSName");
-  for (int i = 0; i < LineCount(nameLines); ++i) {
-    const int number = L(LineAt(nameLines, i), 0);
-    if (auto at = names.find(number); at != names.end())
-      at->second.index = i;
-    else
-      names.emplace(number, NameLine{i});
-  }
+  auto nameRange = [&](int i, long long& from, long long& to) { return FirstTwoColumns(LineAt(nameLines, i), from, to); };
+  for (const auto& [i, k] : detail::LastLineOfRows(LineCount(nameLines), table ? table->Count() : 0, nameRange))
+    names.emplace(k, NameLine{i});
   ForRangeLines({log, "BMSSCord", kBmssRange}, cords, table, FirstTwoColumns,
                 [&](int k, CData2* row, const CData2* line, int j) {
                   SetL(row, 8, GridRecord(model, 0, L(line, 2)));

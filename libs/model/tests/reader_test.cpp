@@ -848,6 +848,10 @@ TEST(ReadMav, BaseMultiShearSpringNames) {
     const char* name;
   } cases[] = {
       {"named", head + "*BMSSName\n1,1,BASE\n", "BASE"},
+      {"named twice: the last line", head + "*BMSSName\n1,1,FIRST\n1,1,LAST\n", "LAST"},
+      {"named by a range", head + "*BMSSName\n1,3,RANGE\n", "RANGE"},
+      {"named by a range written backwards", head + "*BMSSName\n2,1,BACK\n", "BACK"},
+      {"a line of another spring", head + "*BMSSName\n2,2,OTHER\n", "X03Y12"},
       {"empty name", head + "*BMSSName\n1,1,\n*BMSSRest\n1,1,2,1.0\n*Rest\n2\n*RestName\n1,1,A\n2,2,N\n",
        "X03Y12"},
       {"named by its definition",
