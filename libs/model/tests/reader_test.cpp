@@ -1587,3 +1587,81 @@ TEST(ReadMav, SpringLinesOfAnotherDirectionChangeNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every line's ranges reach the same rows written either way round, as the solvers read them: a
+// solver input whose ranges run backwards is read into the same data, which writes the same
+// solver input, and nothing is listed as not kept.
+TEST(ReadMav, EveryRangeReadsTheSameEitherWayRound) {
+  const std::string base =
+      "*Flor\n3\n*Grid\n3,3,3\n*FlorElem\n3\n*Panl\n3\n*Sway\n3,3\n*Rock\n3,3\n*MuSS\n3\n*BaseMuSS\n3\n"
+      "*Fram\n2,2\n*FramMaEl\n1,1,2,3,3\n2,1,2,3,3\n*Rest\n3\n";
+  // Lines with their ranges first to last; `swap` lists the pairs of columns (from 1) to reverse.
+  struct Case {
+    std::string line;
+    std::vector<std::pair<int, int>> swap;
+  } cases[] = {
+      {"*FlorName\n1,3,NM\n", {{1, 2}}},
+      {"*FlorWeig\n1,3,100.5,2.5,1.25\n", {{1, 2}}},
+      {"*FlorStep\n1,3,0\n", {{1, 2}}},
+      {"*FlorHeig\n1,3,2,3.5\n", {{1, 2}}},
+      {"*FlorDamp3\n1,3,0.02,0.03,0.04\n", {{1, 2}}},
+      {"*FlorCord\n1,3,2,3,1.5,2.5\n", {{1, 2}}},
+      {"*FlPoCord\n1,3,1,2,2,3,0.5,0.25\n", {{1, 2}, {3, 4}}},
+      {"*PanlData\n1,3,2\n", {{1, 2}}},
+      {"*PanlCord\n1,3,2,3,1.5,2.5\n", {{1, 2}}},
+      {"*FlElData\n1,3,1,2\n", {{1, 2}}},
+      {"*FlElStep\n1,3,-1\n", {{1, 2}}},
+      {"*GridLeng\n1,2,3,4.5\n", {{2, 3}}},
+      {"*ModeDamp1\n1,3,0.05\n", {{1, 2}}},
+      {"*SwayStif\n2,1,3,100.5,2.5,3.5\n", {{2, 3}}},
+      {"*SwayName\n1,1,3,SW\n", {{2, 3}}},
+      {"*RockStif\n2,1,3,100.5,2.5,3.5\n", {{2, 3}}},
+      {"*MuSSName\n1,3,MS\n", {{1, 2}}},
+      {"*MuSSStif\n1,3,100.5,2.5,3.5\n", {{1, 2}}},
+      {"*MuSSRest\n1,3,2,0.5\n", {{1, 2}}},
+      {"*BMSSName\n1,3,BM\n", {{1, 2}}},
+      {"*BMSSStep\n1,3,1\n", {{1, 2}}},
+      {"*BMSSDamp4\n1,3,0.02,0.5\n", {{1, 2}}},
+      {"*FramName\n2,1,2,FR\n", {{2, 3}}},
+      {"*FrElStif\n1,1,2,1,3,100.5,2.5,0,0\n", {{2, 3}, {4, 5}}},
+      {"*FrElName\n2,1,2,1,3,EL\n", {{2, 3}, {4, 5}}},
+      {"*FrElDamp5\n1,1,2,1,3,0.25\n", {{2, 3}, {4, 5}}},
+      {"*RestName\n1,3,RN\n", {{1, 2}}},
+  };
+  auto reversed = [](const std::string& text, const std::vector<std::pair<int, int>>& swap) {
+    const size_t eol = text.find('\n');
+    std::vector<std::string> c;
+    std::string data = text.substr(eol + 1, text.size() - eol - 2);
+    for (size_t from = 0;;) {
+      const size_t comma = data.find(',', from);
+      c.push_back(data.substr(from, comma == std::string::npos ? std::string::npos : comma - from));
+      if (comma == std::string::npos) break;
+      from = comma + 1;
+    }
+    for (const auto& [a, b] : swap) std::swap(c[static_cast<size_t>(a - 1)], c[static_cast<size_t>(b - 1)]);
+    std::string line = text.substr(0, eol + 1);
+    for (size_t k = 0; k < c.size(); ++k) line += (k ? "," : "") + c[k];
+    return line + "\n";
+  };
+  auto written = [&](const std::string& text, std::vector<std::string>& notKept) {
+    Model m = Full();
+    Read r(m.get(), text);
+    EXPECT_EQ(r.result, 1);
+    notKept = NotKept(m.get());
+    ScratchDir out;
+    EXPECT_EQ(WriteVK08MavFile(m.get(), out.file("w.mav").c_str(), 0), 1);
+    return ReadMav(out.file("w.mav")).lines;
+  };
+  for (const Case& c : cases) {
+    const std::string back = reversed(c.line, c.swap);
+    SCOPED_TRACE(back);
+    std::vector<std::string> forwardNotKept, backNotKept;
+    const auto forward = written(base + c.line, forwardNotKept);
+    EXPECT_EQ(written(base + back, backNotKept), forward);
+    EXPECT_EQ(backNotKept.size(), forwardNotKept.size());
+  }
+}
+
+}  // namespace
