@@ -45,6 +45,15 @@ void StorePlacementPair(CData2* row, int kind, double first, double second) {
 
 const RangeMessages kBmssRange{"Not Data(VK12)", "Not Data(VK12)"};
 
+// Whether a line of `lines` reaches row `k` by its first two columns, either way round.
+bool ReachedByLine(MavLines* lines, int k) {
+  for (int i = 0; i < LineCount(lines); ++i) {
+    const CData2* line = LineAt(lines, i);
+    if (k >= std::min(L(line, 0), L(line, 1)) && k <= std::max(L(line, 0), L(line, 1))) return true;
+  }
+  return false;
+}
+
 // Grid lines 1 and 1 are the program's own form of a multi-shear spring's place by coordinates.
 bool ByCoordinates(const CData2* line) { return L(line, 2) == 1 && L(line, 3) == 1; }
 
@@ -215,6 +224,12 @@ void ReadBaseMultiShear(CVK08Data& model, CPallixMavData* mav, MavReadLog& log) 
                   bool blank = restName.find_first_not_of(' ') == std::string::npos;
                   SetStr(row, 0, blank ? shortName : shortName + "【" + restName + "】");
                 });
+  // A spring no place line reaches still has the name its name line gives, as the solvers read it.
+  for (const auto& [k, named] : names) {
+    CData2* row = table ? table->At(k - 1) : nullptr;
+    const std::string text = GetStr(LineAt(nameLines, named.index), 1);
+    if (row && text.find_first_not_of(' ') != std::string::npos && !ReachedByLine(cords, k)) SetStr(row, 0, text);
+  }
 }
 
 void ReadMultiShear(CVK08Data& model, CPallixMavData* mav, MavReadLog& log) {

@@ -1665,3 +1665,91 @@ TEST(ReadMav, EveryRangeReadsTheSameEitherWayRound) {
 }
 
 }  // namespace
+
+namespace {
+
+// A row reached by two lines takes every value of the later one, as the solvers read them: the
+// data read from a line over rows 1 to 3 and a later line for row 2 writes what it writes from
+// the same values given row by row.
+TEST(ReadMav, EveryRowTakesTheValuesOfItsLastLine) {
+  const std::string base =
+      "*Flor\n3\n*Grid\n3,3,3\n*FlorElem\n3\n*Panl\n3\n*Sway\n3,3\n*Rock\n3,3\n*MuSS\n3\n*BaseMuSS\n3\n"
+      "*Fram\n2,2\n*FramMaEl\n1,1,2,3,3\n2,1,2,3,3\n*Rest\n3\n";
+  struct Case {
+    const char* keyword;
+    int at;  // the first column of the range that differs between the lines
+    const char* earlier;
+    const char* later;
+  } cases[] = {
+      {"*FlorName", 1, "1,3,AA", "2,2,BB"},
+      {"*FlorWeig", 1, "1,3,100.5,2.5,1.25", "2,2,200.5,3.5,2.25"},
+      {"*FlorStep", 1, "1,3,-1", "2,2,1"},
+      {"*FlorHeig", 1, "1,3,2,3.5", "2,2,3,4.5"},
+      {"*FlorDamp3", 1, "1,3,0.02,0.03,0.04", "2,2,0.05,0.06,0.07"},
+      {"*FlorCord", 1, "1,3,2,3,1.5,2.5", "2,2,3,2,3.5,4.5"},
+      {"*FlPoCord", 1, "1,3,1,2,2,3,0.5,0.25", "2,2,1,2,3,1,1.5,1.25"},
+      {"*PanlData", 1, "1,3,2", "2,2,3"},
+      {"*PanlCord", 1, "1,3,2,3,1.5,2.5", "2,2,3,1,3.5,4.5"},
+      {"*PanlWeig", 1, "1,3,1.5,1,2,3,4,5,6,7,8,9,10", "2,2,2.5,2,3,4,5,6,7,8,9,10,11"},
+      {"*FlElData", 1, "1,3,1,2", "2,2,2,3"},
+      {"*FlElStep", 1, "1,3,-1", "2,2,1"},
+      {"*GridLeng", 2, "1,2,3,4.5", "1,3,3,5.5"},
+      {"*ModeDamp1", 1, "1,3,0.05", "2,2,0.06"},
+      {"*SwayStif", 2, "2,1,3,100.5,2.5,3.5", "2,2,2,200.5,4.5,5.5"},
+      {"*SwayCord", 2, "1,1,3,1,1.5,1,2,2.5,3.5,2,3,0.5,0.25", "1,2,2,2,2.5,2,3,3.5,4.5,3,1,1.5,1.25"},
+      {"*SwayDamp4", 2, "2,1,3,0.02,0.5", "2,2,2,0.03,0.6"},
+      {"*RockStif", 2, "2,1,3,100.5,2.5,3.5", "2,2,2,200.5,4.5,5.5"},
+      {"*RockDamp4", 2, "1,1,3,0.02,0.5", "1,2,2,0.03,0.6"},
+      {"*MuSSStif", 1, "1,3,100.5,2.5,3.5", "2,2,200.5,4.5,5.5"},
+      {"*MuSSPlas", 1, "1,3,0.5,0.25,1.5", "2,2,0.75,0.125,2.5"},
+      {"*MuSSRest", 1, "1,3,2,0.5", "2,2,3,0.75"},
+      {"*BMSSCord", 1, "1,3,0.5,2,3,1.5,2.5", "2,2,0.75,3,2,3.5,4.5"},
+      {"*BMSSName", 1, "1,3,BM", "2,2,CC"},
+      {"*BMSSRest", 1, "1,3,2,0.5", "2,2,3,0.75"},
+      {"*BMSSDamp4", 1, "1,3,0.02,0.5", "2,2,0.03,0.6"},
+      {"*FramName", 2, "2,1,2,FR", "2,2,2,GG"},
+      {"*FrMaCord", 2, "1,1,2,1,3,1,0.5,2,1,1.5,2.5,3,2,3.5,4.5", "1,2,2,1,3,2,0.75,1,2,2.5,3.5,2,3,4.5,5.5"},
+      {"*FrElStif", 4, "1,1,2,1,3,100.5,2.5,0,0", "1,1,2,2,2,200.5,3.5,0,0"},
+      {"*FrElYild", 4, "1,1,2,1,3,10.5,20.5,,", "1,1,2,2,2,11.5,21.5,,"},
+      {"*FrElPlas", 4, "1,1,2,1,3,0.5,0.25,1.5", "1,1,2,2,2,0.75,0.125,2.5"},
+      {"*FrElDamp4", 4, "1,1,2,1,3,0.02,0.5", "1,1,2,2,2,0.03,0.6"},
+      {"*FrElRest", 4, "1,1,2,1,3,2,0.5", "1,1,2,2,2,3,0.75"},
+      {"*RestName", 1, "1,3,RN", "2,2,SS"},
+      {"*RestData", 1, "1,3,93,1.5,2.5,", "2,2,93,3.5,4.5,"},
+  };
+  auto written = [&](const std::string& text) {
+    Model m = Full();
+    AddDevice(m.get(), 7, 11, 12, 93);
+    Read r(m.get(), text);
+    EXPECT_EQ(r.result, 1);
+    ScratchDir out;
+    EXPECT_EQ(WriteVK08MavFile(m.get(), out.file("w.mav").c_str(), 0), 1);
+    return ReadMav(out.file("w.mav")).lines;
+  };
+  // The line with its range (the pair of columns from `at`, from 1) set to first..last.
+  auto ranged = [](const std::string& line, int at, int first, int last) {
+    std::vector<std::string> c;
+    for (size_t from = 0;;) {
+      const size_t comma = line.find(',', from);
+      c.push_back(line.substr(from, comma == std::string::npos ? std::string::npos : comma - from));
+      if (comma == std::string::npos) break;
+      from = comma + 1;
+    }
+    c[static_cast<size_t>(at - 1)] = std::to_string(first);
+    c[static_cast<size_t>(at)] = std::to_string(last);
+    std::string text;
+    for (size_t k = 0; k < c.size(); ++k) text += (k ? "," : "") + c[k];
+    return text + "\n";
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keyword);
+    const std::string k = std::string(c.keyword) + "\n";
+    const auto both = written(base + k + ranged(c.earlier, c.at, 1, 3) + ranged(c.later, c.at, 2, 2));
+    const auto rowByRow = written(base + k + ranged(c.earlier, c.at, 1, 1) + ranged(c.later, c.at, 2, 2) +
+                                  ranged(c.earlier, c.at, 3, 3));
+    EXPECT_EQ(both, rowByRow);
+    EXPECT_NE(both, written(base + k + ranged(c.earlier, c.at, 1, 3))) << "the later line changes the data";
+  }
+}
+
+}  // namespace
