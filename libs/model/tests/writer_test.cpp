@@ -858,3 +858,32 @@ TEST(MavFamilies, MultiShearSpringsArePlacedAsTheirKindSays) {
 }
 
 }  // namespace
+
+namespace {
+
+// A rocking spring's name with a comma would read back as two columns: no name line is written
+// for it and the model log says why; the spring's other lines are written, and the names of the
+// other springs too.
+TEST(MavFamilies, ARockingSpringNameWithACommaIsLoggedNotWritten) {
+  ScratchDir dir;
+  Model m = Full();
+  SetVK08FlorDataItemNum(m.get(), 1);
+  const char* names[] = {"R1", "A,B", "R3"};
+  for (const char* name : names) {
+    CData2* r = AddVK08RockDataItem(m.get(), 1);
+    ASSERT_NE(r, nullptr);
+    SetS(r, 0, name), SetS(r, 1, "1500.5");
+    SetL(r, 25, 1);  // the row holds the spring's values
+  }
+  const std::string path = dir.file("r.mav");
+  ASSERT_EQ(WriteVK08MavFile(m.get(), path.c_str(), 1), 1);
+  const MavText text = ReadMav(path);
+  EXPECT_EQ(text.Of("*RockName"), (Lines{"1,1,1,R1", "1,3,3,R3"}));
+  ASSERT_EQ(text.Of("*RockStif").size(), 3u);
+  EXPECT_EQ(text.Of("*RockStif")[1].substr(0, 12), "1,2,2,1500.5");
+  ASSERT_EQ(WriteVK08LogFile(m.get(), dir.file("log.txt").c_str(), 1), 1);
+  const std::string log = testsupport::ReadBytes(dir.file("log.txt"));
+  EXPECT_NE(log.find("ロッキング要素の名称に「,」は使えません: A,B"), std::string::npos) << log;
+}
+
+}  // namespace
