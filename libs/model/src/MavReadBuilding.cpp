@@ -175,9 +175,12 @@ void ReadFloors(CVK08Data& model, CPallixMavData* mav, MavReadLog& log) {
   };
   static const Family kFamilies[] = {
       {"*FlorName", "Not Data(VK08)", [](CData2* row, const CData2* line) { vk08::SetStr(row, 0, GetStr(line, 1)); }},
+      // The second weight too, as the solvers take it: from the last line that reaches the floor,
+      // whichever way its range runs (an empty column reads 0.0).
       {"*FlorWeig", "Not Data(VK12)",
        [](CData2* row, const CData2* line) {
          SetD(row, 4, D(line, 0));
+         SetD(row, 7, D(line, 1));
          SetD(row, 5, D(line, 2));
        }},
       {"*FlorStep", "Not Data(VK12)",
@@ -399,12 +402,12 @@ void ReadConditions(CVK08Data& model, CPallixMavData* mav) {
     for (int i = 0; i < LineCount(lines); ++i)
       for (int c = 0; c < f.count; ++c) SetL(base, f.first + c, L(LineAt(lines, i), c));
   }
-  // Through a damping line: the base's damping code as the damping form keeps its choice, and the
-  // response switch, which reaches the damping settings only so.
-  if (LineCount(Lines(mav, "*Damp")) > 0) {
-    SetL(base, 47, vk08mav::BaseDampingKept(L(base, 47)));
-    SetL(base, 48, L(base, 57));
-  }
+  // Through a damping line: the base's damping code as the damping form keeps its choice. The
+  // instantaneous damping switch of the response line is kept where the damping form and the
+  // writer have it, also from an input without a damping line: else it would be written back as
+  // whatever the data held before.
+  if (LineCount(Lines(mav, "*Damp")) > 0) SetL(base, 47, vk08mav::BaseDampingKept(L(base, 47)));
+  if (LineCount(Lines(mav, "*Damp")) > 0 || LineCount(Lines(mav, "*Resp")) > 0) SetL(base, 48, L(base, 57));
   // Codes of 0 the data writes as the values the solvers take for them go back as 0.
   if (GetCData2ArraySize(base, CDATA2_ARRAY_LONG) <= kBaseWaveStepLong) SetCData2LongArray(base, kBaseWaveStepLong + 1);
   int given = 0;

@@ -45,11 +45,20 @@ void StorePlacementPair(CData2* row, int kind, double first, double second) {
 
 const RangeMessages kBmssRange{"Not Data(VK12)", "Not Data(VK12)"};
 
+// Whether a line of `lines` reaches row `k` by its first two columns, either way round.
+bool ReachedByLine(MavLines* lines, int k) {
+  for (int i = 0; i < LineCount(lines); ++i) {
+    const CData2* line = LineAt(lines, i);
+    if (k >= std::min(L(line, 0), L(line, 1)) && k <= std::max(L(line, 0), L(line, 1))) return true;
+  }
+  return false;
+}
+
 // Grid lines 1 and 1 are the program's own form of a multi-shear spring's place by coordinates.
 bool ByCoordinates(const CData2* line) { return L(line, 2) == 1 && L(line, 3) == 1; }
 
 // Hands `store` each spring of `tables` that a carried line of `keyword` reaches, with the line's
-// value columns after its keys: direction (1 X, any other Y), first and last spring where the
+// value columns after its keys: direction (1 X, 2 Y), first and last spring where the
 // family is `directed` (tables of X and Y), else first and last spring (one table, in both places).
 template <class Store>
 void ForCarriedSpringLines(CPallixMavData* mav, const char* keyword, CVK08Element* const (&tables)[2], bool directed,
@@ -57,11 +66,16 @@ void ForCarriedSpringLines(CPallixMavData* mav, const char* keyword, CVK08Elemen
   const size_t keys = directed ? 3 : 2;
   ForCarriedLines(mav, keyword, [&](const std::vector<std::string>& f) {
     if (f.size() < keys) return;
-    CVK08Element* table = tables[directed && plat::AtoI(f[0]) != 1 ? 1 : 0];
+    // A direction other than 1 (X) or 2 (Y) changes nothing for the solvers: nor for the data.
+    const long direction = directed ? plat::AtoI(f[0]) : 1;
+    if (direction != 1 && direction != 2) return;
+    CVK08Element* table = tables[direction - 1];
     if (!table) return;
     const CarriedColumns values{f, keys};
-    const long first = std::max(1L, plat::AtoI(f[keys - 2]));
-    const long last = std::min<long>(plat::AtoI(f[keys - 1]), std::min(table->Count(), table->Devices().Count()));
+    // Either way round, as the solvers take a range.
+    const long a = plat::AtoI(f[keys - 2]), b = plat::AtoI(f[keys - 1]);
+    const long first = std::max(1L, std::min(a, b));
+    const long last = std::min<long>(std::max(a, b), std::min(table->Count(), table->Devices().Count()));
     for (long i = first; i <= last; ++i)
       store(table->At(static_cast<int>(i - 1)), table->Devices().At(static_cast<int>(i - 1)), values);
   });
@@ -146,7 +160,7 @@ void ReadSway(CVK08Data& model, CPallixMavData* mav, MavReadLog& log) {
   for (const Family& f : kFamilies) {
     MavLines* lines = Lines(mav, f.keyword);
     const bool cord = std::string(f.keyword) == "*SwayCord";
-    // Direction 1 is X, any other code Y.
+    // Direction 1 is X, 2 Y; a line of any other code changes nothing for the solvers, nor here.
     for (int dir = 0; dir < 2; ++dir) {
       if (!model.sway[dir]) continue;
       ForRangeLines(
@@ -154,7 +168,7 @@ void ReadSway(CVK08Data& model, CPallixMavData* mav, MavReadLog& log) {
           [dir](const CData2* line, long long& from, long long& to) {
             from = L(line, 1);
             to = L(line, 2);
-            return (L(line, 0) == 1 ? 0 : 1) == dir;
+            return L(line, 0) == dir + 1;
           },
           [&](int, CData2* row, const CData2* line, int) {
             f.store(row, line);
@@ -179,19 +193,16 @@ void ReadBaseMultiShear(CVK08Data& model, CPallixMavData* mav, MavReadLog& log) 
   // Looked up without creating them: an absent keyword gives the short name.
   MavLines* rests = Lines(mav, "*BMSSRest");
   MavLines* restNames = Lines(mav, "*RestName");
-  // The last name line of each spring number, as a search of the names from the end finds it.
+  // The last name line that reaches each spring: a line names the springs of its range, as the
+  // solvers read it.
   struct NameLine {
     int index;
   };
   std::unordered_map<int, NameLine> names;
   MavLines* nameLines = Lines(mav, "*BMSSName");
-  for (int i = 0; i < LineCount(nameLines); ++i) {
-    const int number = L(LineAt(nameLines, i), 0);
-    if (auto at = names.find(number); at != names.end())
-      at->second.index = i;
-    else
-      names.emplace(number, NameLine{i});
-  }
+  auto nameRange = [&](int i, long long& from, long long& to) { return FirstTwoColumns(LineAt(nameLines, i), from, to); };
+  for (const auto& [i, k] : detail::LastLineOfRows(LineCount(nameLines), table ? table->Count() : 0, nameRange))
+    names.emplace(k, NameLine{i});
   ForRangeLines({log, "BMSSCord", kBmssRange}, cords, table, FirstTwoColumns,
                 [&](int k, CData2* row, const CData2* line, int j) {
                   SetL(row, 8, GridRecord(model, 0, L(line, 2)));
@@ -213,6 +224,12 @@ void ReadBaseMultiShear(CVK08Data& model, CPallixMavData* mav, MavReadLog& log) 
                   bool blank = restName.find_first_not_of(' ') == std::string::npos;
                   SetStr(row, 0, blank ? shortName : shortName + "【" + restName + "】");
                 });
+  // A spring no place line reaches still has the name its name line gives, as the solvers read it.
+  for (const auto& [k, named] : names) {
+    CData2* row = table ? table->At(k - 1) : nullptr;
+    const std::string text = GetStr(LineAt(nameLines, named.index), 1);
+    if (row && text.find_first_not_of(' ') != std::string::npos && !ReachedByLine(cords, k)) SetStr(row, 0, text);
+  }
 }
 
 void ReadMultiShear(CVK08Data& model, CPallixMavData* mav, MavReadLog& log) {
@@ -434,7 +451,7 @@ void ReadRocking(CVK08Data& model, CPallixMavData* mav, MavReadLog& log) {
   if (!last) return;
   for (int dir = 0; dir < 2; ++dir)
     if (model.rock[dir]) model.rock[dir]->SetItemNum(ClampCount(log, "Rock", last, L(last, dir)), nullptr);
-  // The springs' own lines, which the format library carries as read: direction (1 X, any other
+  // The springs' own lines, which the format library carries as read: direction (1 X, 2
   // Y), first and last spring, then the values. A spring is named only by its "*RockName" line.
   for (auto& table : model.rock)
     for (int i = 0; table && i < vk08mav::RowCount(table.get()); ++i) {

@@ -268,6 +268,7 @@ namespace detail {
 
 // The rows 1..rows that each of `count` lines reaches last, from the last line back: a row once
 // taken is skipped by a jump over the taken rows after it, so that every row is taken once.
+// A range reaches the same rows either way round (3,1 as 1,3), as the solvers read it.
 // Gives (line, row) pairs ordered by line, then row.
 template <class Range>
 std::vector<std::pair<int, int>> LastLineOfRows(int count, long long rows, Range range) {
@@ -283,6 +284,7 @@ std::vector<std::pair<int, int>> LastLineOfRows(int count, long long rows, Range
   for (int i = count - 1; i >= 0; --i) {
     long long from = 0, to = -1;
     if (!range(i, from, to)) continue;
+    if (from > to) std::swap(from, to);
     from = std::max<long long>(from, 1);
     to = std::min<long long>(to, rows);
     for (int k = find(static_cast<int>(std::min<long long>(from, rows + 1))); k <= to; k = find(k)) {

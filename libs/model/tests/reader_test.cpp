@@ -706,17 +706,22 @@ TEST(ReadMav, BuildingLevelRules) {
     EXPECT_EQ(D(Row(GetVK08GridData(m.get(), 0), 5), 0), 0.0);
   }
   {
-    // "*Resp" column 7 reaches long 48 only through a "*Damp" line.
+    // "*Resp" column 7 is the instantaneous damping switch the writer writes from long 48: it
+    // reaches long 48 with or without a "*Damp" line; a "*Damp" line alone takes long 57 as held.
     struct Case {
       const char* text;
-      int long48;
-    } cases[] = {{"*Resp\n1,2,3,4,5,6,9,8\n", 77}, {"*Resp\n1,2,3,4,5,6,9,8\n*Damp\n1,2\n", 9}};
+      int long48, long57;
+    } cases[] = {{"*Resp\n1,2,3,4,5,6,9,8\n", 9, 9},
+                 {"*Resp\n1,2,3,4,5,6,9,8\n*Damp\n1,2\n", 9, 9},
+                 {"*Damp\n1,2\n", 66, 66},
+                 {"*Disp\n1,1,1,0,0,0,0,0\n", 77, 66}};
     for (const Case& c : cases) {
       Model m = Full();
       SetCData2LongData(AsCData2(GetVK08BaseData(m.get())), 48, 77);
+      SetCData2LongData(AsCData2(GetVK08BaseData(m.get())), 57, 66);
       Read r(m.get(), c.text);
       EXPECT_EQ(L(AsCData2(GetVK08BaseData(m.get())), 48), c.long48) << c.text;
-      EXPECT_EQ(L(AsCData2(GetVK08BaseData(m.get())), 57), 9) << c.text;
+      EXPECT_EQ(L(AsCData2(GetVK08BaseData(m.get())), 57), c.long57) << c.text;
     }
   }
 }
@@ -843,6 +848,10 @@ TEST(ReadMav, BaseMultiShearSpringNames) {
     const char* name;
   } cases[] = {
       {"named", head + "*BMSSName\n1,1,BASE\n", "BASE"},
+      {"named twice: the last line", head + "*BMSSName\n1,1,FIRST\n1,1,LAST\n", "LAST"},
+      {"named by a range", head + "*BMSSName\n1,3,RANGE\n", "RANGE"},
+      {"named by a range written backwards", head + "*BMSSName\n2,1,BACK\n", "BACK"},
+      {"a line of another spring", head + "*BMSSName\n2,2,OTHER\n", "X03Y12"},
       {"empty name", head + "*BMSSName\n1,1,\n*BMSSRest\n1,1,2,1.0\n*Rest\n2\n*RestName\n1,1,A\n2,2,N\n",
        "X03Y12"},
       {"named by its definition",
@@ -1073,7 +1082,8 @@ TEST(ReadMav, MemberStiffnessIsModulusTimesSection) {
 TEST(ReadMav, SwayLinesAddressXOrY) {
   Model m = Full();
   Read r(m.get(), "*Sway\n3,3\n*SwayName\n2,1,3,YNAME\n1,2,2,XNAME\n3,1,1,CODE3\n");
-  EXPECT_EQ(Str(Row(GetVK08SwayData(m.get(), 0), 0), 0), "CODE3");
+  // Code 3 is no direction the solvers read: the line changes nothing.
+  EXPECT_EQ(Str(Row(GetVK08SwayData(m.get(), 0), 0), 0), "YNAME");
   EXPECT_EQ(Str(Row(GetVK08SwayData(m.get(), 0), 2), 0), "YNAME");
   EXPECT_EQ(Str(Row(GetVK08SwayData(m.get(), 1), 1), 0), "XNAME");
   EXPECT_NE(Str(Row(GetVK08SwayData(m.get(), 1), 0), 0), "XNAME");
@@ -1404,6 +1414,342 @@ TEST(ReadMav, TakedaDefinitionComesBackAsARow) {
   ASSERT_EQ(GetVK08RestDataNum(read.get()), 3);
   EXPECT_EQ(Str(Row(GetVK08RestData(read.get()), 2), 0), "TAKEDAモデル");
   EXPECT_EQ(Str(Row(GetVK08FramElement(read.get(), 1, 0), 0), 3), "3");
+}
+
+}  // namespace
+
+namespace {
+
+// The analysis conditions of a solver input, each column its own value, come back as given
+// when the data is written for the solvers, also from an input that leaves other condition
+// lines out.
+TEST(ReadMav, ConditionLinesComeBackAsGiven) {
+  struct Case {
+    const char* what;
+    std::string text;
+    std::map<std::string, std::vector<std::string>> written;
+  } cases[] = {
+      {"response line without a damping line", "*Resp\n3,6,0,4,0,1,2,5\n", {{"*Resp", {"3,6,0,4,0,1,2,5"}}}},
+      {"response line after a damping line", "*Damp\n2,3\n*Resp\n3,8,0,4,0,1,1,5\n", {{"*Resp", {"3,8,0,4,0,1,1,5"}}, {"*Damp", {"2,3"}}}},
+      {"two response lines: the last", "*Resp\n3,6,0,4,0,1,2,5\n3,4,0,0,0,0,1,0\n", {{"*Resp", {"3,4,0,0,0,0,1,0"}}}},
+      {"displacement switches", "*Disp\n1,2,3,4,5,6,7,8\n", {{"*Disp", {"1,2,3,4,5,6,7,8"}}}},
+      {"weights", "*Weig\n1,2,3\n", {{"*Weig", {"1,2,3"}}}},
+      {"model switches", "*Modl\n1,2,3,4,5\n", {{"*Modl", {"1,2,3,4,5"}}}},
+      {"eigen settings", "*Eign\n3,4,5,6,7\n", {{"*Eign", {"3,4,5,6,7"}}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Model m = Full();
+    Read r(m.get(), "*Flor\n1\n" + c.text);
+    ASSERT_EQ(r.result, 1);
+    EXPECT_EQ(NotKept(m.get()), std::vector<std::string>{});
+    ScratchDir out;
+    ASSERT_EQ(WriteVK08MavFile(m.get(), out.file("w.mav").c_str(), 0), 1);
+    const MavText written = ReadMav(out.file("w.mav"));
+    for (const auto& [keyword, expected] : c.written) EXPECT_EQ(written.Of(keyword), expected) << keyword;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Every floor takes its three weights from the last "*FlorWeig" line that reaches it, whichever
+// way the line's range runs, as the solvers read them; written back as one line per floor.
+TEST(ReadMav, FloorWeightsComeFromTheLastLineThatReachesTheFloor) {
+  struct Case {
+    const char* what;
+    std::string lines;
+    std::vector<std::string> written;
+  } cases[] = {
+      {"one line per floor", "1,1,100.0,5.0,1.0\n2,2,200.0,6.0,2.0\n3,3,300.0,,3.0\n", {"1,1,100.000000,5.000000,1.00", "2,2,200.000000,6.000000,2.00", "3,3,300.000000,,3.00"}},
+      {"a floor given again", "1,1,100.0,5.0,1.0\n2,2,200.0,6.0,2.0\n3,3,300.0,8.0,3.0\n1,1,150.0,7.0,4.0\n", {"1,1,150.000000,7.000000,4.00", "2,2,200.000000,6.000000,2.00", "3,3,300.000000,8.000000,3.00"}},
+      {"a range run backwards", "3,1,100.0,5.0,1.0\n", {"1,1,100.000000,5.000000,1.00", "2,2,100.000000,5.000000,1.00", "3,3,100.000000,5.000000,1.00"}},
+      {"an empty second weight after one", "1,3,100.0,5.0,1.0\n2,2,250.0,,2.5\n", {"1,1,100.000000,5.000000,1.00", "2,2,250.000000,,2.50", "3,3,100.000000,5.000000,1.00"}},
+      {"a range beyond the floors", "2,9,120.0,9.5,1.5\n1,1,110.0,4.5,0.5\n", {"1,1,110.000000,4.500000,0.50", "2,2,120.000000,9.500000,1.50", "3,3,120.000000,9.500000,1.50"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Model m = Full();
+    Read r(m.get(), "*Flor\n3\n*FlorWeig\n" + c.lines);
+    ASSERT_EQ(r.result, 1);
+    EXPECT_EQ(NotKept(m.get()), std::vector<std::string>{});
+    ScratchDir out;
+    ASSERT_EQ(WriteVK08MavFile(m.get(), out.file("w.mav").c_str(), 0), 1);
+    EXPECT_EQ(ReadMav(out.file("w.mav")).Of("*FlorWeig"), c.written);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The springs' own lines that the data keeps as the solvers read them reach every spring of
+// their range, also of a range written backwards (3,1), as the solvers take it.
+TEST(ReadMav, SpringLinesOfABackwardRangeReachTheirSprings) {
+  struct Case {
+    const char* what;
+    std::string text;
+    const char* keyword;
+    std::vector<std::string> written;
+  } cases[] = {
+      {"multi-shear springs' definitions", "*MuSS\n3\n*MuSSRest\n3,1,2,0.5\n", "*MuSSRest", {"1,1,2,0.500000", "2,2,2,0.500000", "3,3,2,0.500000"}},
+      {"multi-shear springs' definitions, forward", "*MuSS\n3\n*MuSSRest\n2,3,4,0.25\n", "*MuSSRest", {"2,2,4,0.250000", "3,3,4,0.250000"}},
+      {"rocking stiffness in Y", "*Rock\n1,3\n*RockStif\n2,3,2,1000.5,2.0,3.0\n", "*RockStif", {"2,2,2,1000.500000,2.000000,3.000000", "2,3,3,1000.500000,2.000000,3.000000"}},
+      {"base multi-shear springs' damping", "*BaseMuSS\n3\n*BMSSDamp5\n3,1,0.5\n", "*BMSSDamp5", {"1,1,0.500000", "2,2,0.500000", "3,3,0.500000"}},
+      {"base multi-shear springs' stiffness", "*BaseMuSS\n2\n*BMSSStif\n2,1,150.0,2.5,3.5\n", "*BMSSStif", {"1,1,150.000000,2.500000,3.500000", "2,2,150.000000,2.500000,3.500000"}},
+      {"sway springs' skeleton type in X", "*Sway\n3,0\n*SwayType\n1,3,2,2,3\n", "*SwayType", {"1,2,2,2,3", "1,3,3,2,3"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Model m = Full();
+    Read r(m.get(), "*Flor\n1\n" + c.text);
+    ASSERT_EQ(r.result, 1);
+    EXPECT_EQ(NotKept(m.get()), std::vector<std::string>{});
+    ScratchDir out;
+    ASSERT_EQ(WriteVK08MavFile(m.get(), out.file("w.mav").c_str(), 0), 1);
+    EXPECT_EQ(ReadMav(out.file("w.mav")).Of(c.keyword), c.written);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A line's range of numbers reaches the same rows either way round (3,1 as 1,3), and a blank
+// last number reaches from 1 to the first, as the solvers read them: modal damping, the
+// restoring-force definitions and names, and the wave groups' names of such lines come back.
+TEST(ReadMav, RangesWrittenBackwardsReachTheirRows) {
+  const std::string waves =
+      "*Wave\n2\n*Grop\n2\n*Case\n1,2,1\n*WaveData\n1,1,W1,3,0,0,0,1.0,10.0\n2,1,W2,3,0,0,0,1.0,10.0\n"
+      "*WaveTime\n1,0.0,10.0,0.01,1,0.0,10.0,0.01\n2,0.0,10.0,0.01,1,0.0,10.0,0.01\n*CaseWave\n1,1,1\n2,1,2\n";
+  const std::string rest = "*Rest\n3\n*RestName\n1,1,A\n2,2,B\n3,3,C\n";
+  struct Case {
+    const char* what;
+    std::string text;
+    const char* keyword;
+    std::vector<std::string> written;
+  } cases[] = {
+      {"modal damping", "*ModeDamp1\n3,1,0.05\n5,4,0.0625\n", "*ModeDamp1", {"1,1,0.050000", "2,2,0.050000", "3,3,0.050000", "4,4,0.062500", "5,5,0.062500", "6,6,0.000000", "7,7,0.000000", "8,8,0.000000"}},
+      {"restoring-force definitions", rest + "*RestData\n3,2,93,3.5,1.25,\n1,1,93,2.5,0.75,\n", "*RestData", {"1,1,93,2.500000,0.750000,", "2,2,93,3.500000,1.250000,", "3,3,93,3.500000,1.250000,"}},
+      {"restoring-force definitions with a blank last number", rest + "*RestData\n2,,93,4.5,0.5,\n", "*RestData", {"1,1,93,4.500000,0.500000,", "2,2,93,4.500000,0.500000,", "3,3,0,"}},
+      {"restoring-force names", "*Rest\n3\n*RestName\n3,2,NM\n1,1,A\n", "*RestName", {"1,1,A", "2,2,NM", "3,3,NM"}},
+      {"wave group names", waves + "*GropName\n2,1,GN\n", "*GropName", {"1,1,GN", "2,2,GN"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Model m = Full();
+    AddDevice(m.get(), 7, 11, 12, 93);
+    Read r(m.get(), "*Flor\n1\n" + c.text);
+    ASSERT_EQ(r.result, 1);
+    EXPECT_EQ(NotKept(m.get()), std::vector<std::string>{});
+    ScratchDir out;
+    ASSERT_EQ(WriteVK08MavFile(m.get(), out.file("w.mav").c_str(), 0), 1);
+    EXPECT_EQ(ReadMav(out.file("w.mav")).Of(c.keyword), c.written);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A sway or rocking spring line whose direction is neither 1 (X) nor 2 (Y) changes nothing for
+// the solvers: read in, it changes nothing the data writes for them either.
+TEST(ReadMav, SpringLinesOfAnotherDirectionChangeNothing) {
+  const std::string base = "*Flor\n1\n*Sway\n1,1\n*Rock\n1,1\n";
+  const char* const lines[] = {
+      "*SwayStif\n3,1,1,999.0,2.0,3.0\n",
+      "*SwayName\n3,1,1,ZZ\n",
+      "*SwayCord\n0,1,1,2,1.5,1,1,2.5,3.5,1,1,0.5,0.25\n",
+      "*SwayStep\n3,1,1,1\n",
+      "*SwayDamp4\n3,1,1,0.5,0.25\n",
+      "*SwayDamp5\n3,1,1,0.125\n",
+      "*SwayRest\n3,1,1,2,0.5\n",
+      "*SwayType\n3,1,1,2,3\n",
+      "*RockStif\n3,1,1,999.0,2.0,3.0\n",
+      "*RockName\n3,1,1,ZZ\n",
+      "*RockDamp5\n0,1,1,0.125\n",
+      "*RockYild\n3,1,1,1.5,2.5,,\n",
+  };
+  auto written = [](const std::string& text) {
+    Model m = Full();
+    Read r(m.get(), text);
+    EXPECT_EQ(r.result, 1);
+    ScratchDir out;
+    EXPECT_EQ(WriteVK08MavFile(m.get(), out.file("w.mav").c_str(), 0), 1);
+    return ReadMav(out.file("w.mav")).lines;
+  };
+  const auto expected = written(base);
+  for (const char* line : lines) {
+    SCOPED_TRACE(line);
+    EXPECT_EQ(written(base + line), expected);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Every line's ranges reach the same rows written either way round, as the solvers read them: a
+// solver input whose ranges run backwards is read into the same data, which writes the same
+// solver input, and nothing is listed as not kept.
+TEST(ReadMav, EveryRangeReadsTheSameEitherWayRound) {
+  const std::string base =
+      "*Flor\n3\n*Grid\n3,3,3\n*FlorElem\n3\n*Panl\n3\n*Sway\n3,3\n*Rock\n3,3\n*MuSS\n3\n*BaseMuSS\n3\n"
+      "*Fram\n2,2\n*FramMaEl\n1,1,2,3,3\n2,1,2,3,3\n*Rest\n3\n";
+  // Lines with their ranges first to last; `swap` lists the pairs of columns (from 1) to reverse.
+  struct Case {
+    std::string line;
+    std::vector<std::pair<int, int>> swap;
+  } cases[] = {
+      {"*FlorName\n1,3,NM\n", {{1, 2}}},
+      {"*FlorWeig\n1,3,100.5,2.5,1.25\n", {{1, 2}}},
+      {"*FlorStep\n1,3,0\n", {{1, 2}}},
+      {"*FlorHeig\n1,3,2,3.5\n", {{1, 2}}},
+      {"*FlorDamp3\n1,3,0.02,0.03,0.04\n", {{1, 2}}},
+      {"*FlorCord\n1,3,2,3,1.5,2.5\n", {{1, 2}}},
+      {"*FlPoCord\n1,3,1,2,2,3,0.5,0.25\n", {{1, 2}, {3, 4}}},
+      {"*PanlData\n1,3,2\n", {{1, 2}}},
+      {"*PanlCord\n1,3,2,3,1.5,2.5\n", {{1, 2}}},
+      {"*FlElData\n1,3,1,2\n", {{1, 2}}},
+      {"*FlElStep\n1,3,-1\n", {{1, 2}}},
+      {"*GridLeng\n1,2,3,4.5\n", {{2, 3}}},
+      {"*ModeDamp1\n1,3,0.05\n", {{1, 2}}},
+      {"*SwayStif\n2,1,3,100.5,2.5,3.5\n", {{2, 3}}},
+      {"*SwayName\n1,1,3,SW\n", {{2, 3}}},
+      {"*RockStif\n2,1,3,100.5,2.5,3.5\n", {{2, 3}}},
+      {"*MuSSName\n1,3,MS\n", {{1, 2}}},
+      {"*MuSSStif\n1,3,100.5,2.5,3.5\n", {{1, 2}}},
+      {"*MuSSRest\n1,3,2,0.5\n", {{1, 2}}},
+      {"*BMSSName\n1,3,BM\n", {{1, 2}}},
+      {"*BMSSStep\n1,3,1\n", {{1, 2}}},
+      {"*BMSSDamp4\n1,3,0.02,0.5\n", {{1, 2}}},
+      {"*FramName\n2,1,2,FR\n", {{2, 3}}},
+      {"*FrElStif\n1,1,2,1,3,100.5,2.5,0,0\n", {{2, 3}, {4, 5}}},
+      {"*FrElName\n2,1,2,1,3,EL\n", {{2, 3}, {4, 5}}},
+      {"*FrElDamp5\n1,1,2,1,3,0.25\n", {{2, 3}, {4, 5}}},
+      {"*RestName\n1,3,RN\n", {{1, 2}}},
+  };
+  auto reversed = [](const std::string& text, const std::vector<std::pair<int, int>>& swap) {
+    const size_t eol = text.find('\n');
+    std::vector<std::string> c;
+    std::string data = text.substr(eol + 1, text.size() - eol - 2);
+    for (size_t from = 0;;) {
+      const size_t comma = data.find(',', from);
+      c.push_back(data.substr(from, comma == std::string::npos ? std::string::npos : comma - from));
+      if (comma == std::string::npos) break;
+      from = comma + 1;
+    }
+    for (const auto& [a, b] : swap) std::swap(c[static_cast<size_t>(a - 1)], c[static_cast<size_t>(b - 1)]);
+    std::string line = text.substr(0, eol + 1);
+    for (size_t k = 0; k < c.size(); ++k) line += (k ? "," : "") + c[k];
+    return line + "\n";
+  };
+  auto written = [&](const std::string& text, std::vector<std::string>& notKept) {
+    Model m = Full();
+    Read r(m.get(), text);
+    EXPECT_EQ(r.result, 1);
+    notKept = NotKept(m.get());
+    ScratchDir out;
+    EXPECT_EQ(WriteVK08MavFile(m.get(), out.file("w.mav").c_str(), 0), 1);
+    return ReadMav(out.file("w.mav")).lines;
+  };
+  for (const Case& c : cases) {
+    const std::string back = reversed(c.line, c.swap);
+    SCOPED_TRACE(back);
+    std::vector<std::string> forwardNotKept, backNotKept;
+    const auto forward = written(base + c.line, forwardNotKept);
+    EXPECT_EQ(written(base + back, backNotKept), forward);
+    EXPECT_EQ(backNotKept.size(), forwardNotKept.size());
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A row reached by two lines takes every value of the later one, as the solvers read them: the
+// data read from a line over rows 1 to 3 and a later line for row 2 writes what it writes from
+// the same values given row by row.
+TEST(ReadMav, EveryRowTakesTheValuesOfItsLastLine) {
+  const std::string base =
+      "*Flor\n3\n*Grid\n3,3,3\n*FlorElem\n3\n*Panl\n3\n*Sway\n3,3\n*Rock\n3,3\n*MuSS\n3\n*BaseMuSS\n3\n"
+      "*Fram\n2,2\n*FramMaEl\n1,1,2,3,3\n2,1,2,3,3\n*Rest\n3\n";
+  struct Case {
+    const char* keyword;
+    int at;  // the first column of the range that differs between the lines
+    const char* earlier;
+    const char* later;
+  } cases[] = {
+      {"*FlorName", 1, "1,3,AA", "2,2,BB"},
+      {"*FlorWeig", 1, "1,3,100.5,2.5,1.25", "2,2,200.5,3.5,2.25"},
+      {"*FlorStep", 1, "1,3,-1", "2,2,1"},
+      {"*FlorHeig", 1, "1,3,2,3.5", "2,2,3,4.5"},
+      {"*FlorDamp3", 1, "1,3,0.02,0.03,0.04", "2,2,0.05,0.06,0.07"},
+      {"*FlorCord", 1, "1,3,2,3,1.5,2.5", "2,2,3,2,3.5,4.5"},
+      {"*FlPoCord", 1, "1,3,1,2,2,3,0.5,0.25", "2,2,1,2,3,1,1.5,1.25"},
+      {"*PanlData", 1, "1,3,2", "2,2,3"},
+      {"*PanlCord", 1, "1,3,2,3,1.5,2.5", "2,2,3,1,3.5,4.5"},
+      {"*PanlWeig", 1, "1,3,1.5,1,2,3,4,5,6,7,8,9,10", "2,2,2.5,2,3,4,5,6,7,8,9,10,11"},
+      {"*FlElData", 1, "1,3,1,2", "2,2,2,3"},
+      {"*FlElStep", 1, "1,3,-1", "2,2,1"},
+      {"*GridLeng", 2, "1,2,3,4.5", "1,3,3,5.5"},
+      {"*ModeDamp1", 1, "1,3,0.05", "2,2,0.06"},
+      {"*SwayStif", 2, "2,1,3,100.5,2.5,3.5", "2,2,2,200.5,4.5,5.5"},
+      {"*SwayCord", 2, "1,1,3,1,1.5,1,2,2.5,3.5,2,3,0.5,0.25", "1,2,2,2,2.5,2,3,3.5,4.5,3,1,1.5,1.25"},
+      {"*SwayDamp4", 2, "2,1,3,0.02,0.5", "2,2,2,0.03,0.6"},
+      {"*RockStif", 2, "2,1,3,100.5,2.5,3.5", "2,2,2,200.5,4.5,5.5"},
+      {"*RockDamp4", 2, "1,1,3,0.02,0.5", "1,2,2,0.03,0.6"},
+      {"*MuSSStif", 1, "1,3,100.5,2.5,3.5", "2,2,200.5,4.5,5.5"},
+      {"*MuSSPlas", 1, "1,3,0.5,0.25,1.5", "2,2,0.75,0.125,2.5"},
+      {"*MuSSRest", 1, "1,3,2,0.5", "2,2,3,0.75"},
+      {"*BMSSCord", 1, "1,3,0.5,2,3,1.5,2.5", "2,2,0.75,3,2,3.5,4.5"},
+      {"*BMSSName", 1, "1,3,BM", "2,2,CC"},
+      {"*BMSSRest", 1, "1,3,2,0.5", "2,2,3,0.75"},
+      {"*BMSSDamp4", 1, "1,3,0.02,0.5", "2,2,0.03,0.6"},
+      {"*FramName", 2, "2,1,2,FR", "2,2,2,GG"},
+      {"*FrMaCord", 2, "1,1,2,1,3,1,0.5,2,1,1.5,2.5,3,2,3.5,4.5", "1,2,2,1,3,2,0.75,1,2,2.5,3.5,2,3,4.5,5.5"},
+      {"*FrElStif", 4, "1,1,2,1,3,100.5,2.5,0,0", "1,1,2,2,2,200.5,3.5,0,0"},
+      {"*FrElYild", 4, "1,1,2,1,3,10.5,20.5,,", "1,1,2,2,2,11.5,21.5,,"},
+      {"*FrElPlas", 4, "1,1,2,1,3,0.5,0.25,1.5", "1,1,2,2,2,0.75,0.125,2.5"},
+      {"*FrElDamp4", 4, "1,1,2,1,3,0.02,0.5", "1,1,2,2,2,0.03,0.6"},
+      {"*FrElRest", 4, "1,1,2,1,3,2,0.5", "1,1,2,2,2,3,0.75"},
+      {"*RestName", 1, "1,3,RN", "2,2,SS"},
+      {"*RestData", 1, "1,3,93,1.5,2.5,", "2,2,93,3.5,4.5,"},
+  };
+  auto written = [&](const std::string& text) {
+    Model m = Full();
+    AddDevice(m.get(), 7, 11, 12, 93);
+    Read r(m.get(), text);
+    EXPECT_EQ(r.result, 1);
+    ScratchDir out;
+    EXPECT_EQ(WriteVK08MavFile(m.get(), out.file("w.mav").c_str(), 0), 1);
+    return ReadMav(out.file("w.mav")).lines;
+  };
+  // The line with its range (the pair of columns from `at`, from 1) set to first..last.
+  auto ranged = [](const std::string& line, int at, int first, int last) {
+    std::vector<std::string> c;
+    for (size_t from = 0;;) {
+      const size_t comma = line.find(',', from);
+      c.push_back(line.substr(from, comma == std::string::npos ? std::string::npos : comma - from));
+      if (comma == std::string::npos) break;
+      from = comma + 1;
+    }
+    c[static_cast<size_t>(at - 1)] = std::to_string(first);
+    c[static_cast<size_t>(at)] = std::to_string(last);
+    std::string text;
+    for (size_t k = 0; k < c.size(); ++k) text += (k ? "," : "") + c[k];
+    return text + "\n";
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keyword);
+    const std::string k = std::string(c.keyword) + "\n";
+    const auto both = written(base + k + ranged(c.earlier, c.at, 1, 3) + ranged(c.later, c.at, 2, 2));
+    const auto rowByRow = written(base + k + ranged(c.earlier, c.at, 1, 1) + ranged(c.later, c.at, 2, 2) +
+                                  ranged(c.earlier, c.at, 3, 3));
+    EXPECT_EQ(both, rowByRow);
+    EXPECT_NE(both, written(base + k + ranged(c.earlier, c.at, 1, 3))) << "the later line changes the data";
+  }
 }
 
 }  // namespace

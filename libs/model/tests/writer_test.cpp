@@ -818,3 +818,72 @@ TEST(MavFamilies, FloorsNameTheirZGridLinesByRowWhateverTheLinesRecordNumbers) {
   ASSERT_EQ(ReadVK08MavFile(m.get(), path.c_str(), 0, 0), 1);
   for (int i = 0; i < 3; ++i) EXPECT_EQ(L(Row(GetVK08FlorData(m.get()), i), 2), rows[i]) << i;
 }
+
+namespace {
+
+// The place of each multi-shear spring as its placement kind says: kind 2 by coordinates
+// (grid lines 1 and 1, doubles 8 and 9), kind 1 on the grid lines of its two record numbers
+// with doubles 3 and 4, any other kind on lines 1 and 1 at 0.0; the first value (double 21)
+// always.
+TEST(MavFamilies, MultiShearSpringsArePlacedAsTheirKindSays) {
+  ScratchDir dir;
+  Model m = Full();
+  SetVK08FlorDataItemNum(m.get(), 1);
+  SetVK08GridDataItemNum(m.get(), 0, 4);
+  SetVK08GridDataItemNum(m.get(), 1, 3);
+  auto record = [&](int axis, int row) { return static_cast<int32_t>(GetCData2No(Row(GetVK08GridData(m.get(), axis), row))); };
+  struct Row_ {
+    int kind;
+    int32_t xLine, yLine;
+    double first, d3, d4, d8, d9;
+    const char* written;
+  } rows[] = {
+      {2, record(0, 3), record(1, 1), 0.125, 3.25, 4.5, 8.75, 9.625, "1,1,0.125000,1,1,8.750000,9.625000"},
+      {1, record(0, 3), record(1, 1), 0.25, 3.25, 4.5, 8.75, 9.625, "2,2,0.250000,4,2,3.250000,4.500000"},
+      {1, record(0, 1), record(1, 2), 0.0, -1.5, 2.75, 0.0, 0.0, "3,3,0.000000,2,3,-1.500000,2.750000"},
+      {0, record(0, 3), record(1, 1), 0.375, 3.25, 4.5, 8.75, 9.625, "4,4,0.375000,1,1,0.000000,0.000000"},
+      {5, record(0, 3), record(1, 1), 0.5, 3.25, 4.5, 8.75, 9.625, "5,5,0.500000,1,1,0.000000,0.000000"},
+  };
+  Lines expected;
+  for (const Row_& r : rows) {
+    CData2* e = AddVK08MssDataItem(m.get());
+    ASSERT_NE(e, nullptr);
+    SetL(e, 7, r.kind), SetL(e, 8, r.xLine), SetL(e, 9, r.yLine);
+    SetD(e, 21, r.first), SetD(e, 3, r.d3), SetD(e, 4, r.d4), SetD(e, 8, r.d8), SetD(e, 9, r.d9);
+    expected.push_back(r.written);
+  }
+  const std::string path = dir.file("m.mav");
+  ASSERT_EQ(WriteVK08MavFile(m.get(), path.c_str(), 1), 1);
+  EXPECT_EQ(ReadMav(path).Of("*MuSSCord"), expected);
+}
+
+}  // namespace
+
+namespace {
+
+// A rocking spring's name with a comma would read back as two columns: no name line is written
+// for it and the model log says why; the spring's other lines are written, and the names of the
+// other springs too.
+TEST(MavFamilies, ARockingSpringNameWithACommaIsLoggedNotWritten) {
+  ScratchDir dir;
+  Model m = Full();
+  SetVK08FlorDataItemNum(m.get(), 1);
+  const char* names[] = {"R1", "A,B", "R3"};
+  for (const char* name : names) {
+    CData2* r = AddVK08RockDataItem(m.get(), 1);
+    ASSERT_NE(r, nullptr);
+    SetS(r, 0, name), SetS(r, 1, "1500.5");
+    SetL(r, 25, 1);  // the row holds the spring's values
+  }
+  const std::string path = dir.file("r.mav");
+  ASSERT_EQ(WriteVK08MavFile(m.get(), path.c_str(), 1), 1);
+  const MavText text = ReadMav(path);
+  EXPECT_EQ(text.Of("*RockName"), (Lines{"1,1,1,R1", "1,3,3,R3"}));
+  ASSERT_EQ(text.Of("*RockStif").size(), 3u);
+  EXPECT_EQ(text.Of("*RockStif")[1].substr(0, 12), "1,2,2,1500.5");
+  ASSERT_EQ(WriteVK08LogFile(m.get(), dir.file("log.txt").c_str(), 1), 1);
+  const std::string log = testsupport::ReadBytes(dir.file("log.txt"));
+  EXPECT_NE(log.find("ロッキング要素の名称に「,」は使えません: A,B"), std::string::npos) << log;
+}
+
+}  // namespace

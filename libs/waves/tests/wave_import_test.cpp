@@ -491,6 +491,60 @@ TEST_F(SaveConverted, NothingWritten) {
   EXPECT_TRUE(testsupport::ReadBytes(dir_.file("test.vkwv")).empty());
 }
 
+// A conversion from the older converted wave file and from a solver wave record: the header
+// read from the source, then the save, which takes the samples from the source's binary file,
+// each kind in its own units (doubles as stored; whole 1/10000ths).
+TEST_F(SaveConverted, BinarySourcesOfEachKind) {
+  // The older file: 1500 samples i * 0.25, title, step 0.02.
+  testsupport::WriteBytes(dir_.file("src.vwv"), VwvFile(0, 1500, 1500, "VWV SOURCE"));
+  // A record: 7 samples of their own, step 0.005, written by the record writer.
+  const std::vector<double> recorded = {1.5, -2.25, 0.0001, -0.0001, 123.4567, -98.7654, 0.0};
+  CSeismicWaveInfo src;
+  src.SetWaveName("REC");
+  src.sampleCount = static_cast<int>(recorded.size());
+  src.timeStep = 0.005;
+  src.samples = recorded;
+  src.samples.push_back(0.0);
+  ASSERT_EQ(ondrel::WriteWaveRecordFile(dir_.file("src.kx5"), src), 1);
+
+  struct Case {
+    const char* what;
+    const char* name;
+    int type;
+    std::string source;
+    int count;
+    double step;
+    std::vector<double> first;
+  } cases[] = {
+      {"older converted file", "vwv", kWaveSourceVwv, dir_.file("src.vwv"), 1500, 0.02, {0.0, 0.25, 0.5, 0.75}},
+      {"solver wave record", "rec", kWaveSourceRecord, dir_.file("src.kx5"), 7, 0.005, recorded},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CSeismicWaveInfo w;
+    w.SetIndividualFolder(dir_.path());
+    w.SetWaveName(c.what);
+    w.sourceType = c.type;
+    w.SetConvertedSourcePath(c.source);
+    w.scale = 2.5;
+    ASSERT_EQ(c.type == kWaveSourceVwv ? ondrel::ReadVwvFileHeader(w, std::string())
+                                       : ondrel::ReadWaveRecordHeader(w, std::string()),
+              1);
+    answer_ = c.name;
+    ASSERT_EQ(ondrel::SaveConvertedWave(w), 0);
+    CSeismicWaveInfo r;
+    ASSERT_EQ(ondrel::ReadSeismicWaveFile(r, dir_.file(std::string(c.name) + ".vkwv"), nullptr, true), 1);
+    EXPECT_EQ(r.sourceType, c.type);
+    EXPECT_EQ(r.convertedSourcePath, c.source);
+    EXPECT_EQ(r.sampleCount, c.count);
+    EXPECT_DOUBLE_EQ(r.timeStep, c.step);
+    EXPECT_EQ(r.scale, 2.5);
+    for (size_t k = 0; k < c.first.size(); ++k) EXPECT_DOUBLE_EQ(r.samples[k], c.first[k]) << k;
+    if (c.type == kWaveSourceVwv) EXPECT_DOUBLE_EQ(r.samples[1499], 1499 * 0.25);
+  }
+  EXPECT_TRUE(rec_.boxes.empty());
+}
+
 TEST(SaveWaveName, ShownWithoutItsExtension) {
   EXPECT_EQ(ondrel::NameWithoutWaveExtension("Wave.VKWV"), "Wave");
   EXPECT_EQ(ondrel::NameWithoutWaveExtension("a.vkwv.txt"), "a");
