@@ -188,6 +188,10 @@ void BuildSmallFolder(sorvanetest::AnalysisFolder& folder, const Options& o) {
   core::RecordStorePutResultLong(state, 32, core::TABLE_FREL, 16, 1, 1, 2, 500000);
   core::RecordStorePutReal(state, 33, core::TABLE_MUSS, 25, 1, 0, 0, -42.0);  // Y shear
   core::RecordStorePutResultLong(state, 32, core::TABLE_MUSS, 15, 1, 0, 0, 750000);
+  for (const Options::Maximum& m : o.maxima) {
+    core::RecordStorePutReal(state, 33, m.kind, m.field, m.item, m.sub1, m.sub2, m.value);
+    core::RecordStorePutResultLong(state, 32, m.kind, m.timeField, m.item, m.sub1, m.sub2, m.time);
+  }
   if (o.histories) {
     // Every slot of the window is written, whether or not an analysis step falls on it.
     const int32_t t0 = o.start, dt = o.interval > 0 ? o.interval : 10000;

@@ -38,6 +38,14 @@ struct Options {
   std::string floorLabel = "1FL";  // the first floor's
   // The history values written in place of HistoryValue's, when given.
   double (*historyValue)(int kind, int field, int step) = nullptr;
+  // Further maxima of wave 2 (a value and its time field), written after the fixture's own.
+  struct Maximum {
+    int kind, field, item, sub1, sub2;
+    double value;
+    int timeField;
+    int32_t time;
+  };
+  std::vector<Maximum> maxima;
 };
 
 // The value every real of the model store gets: its field plus a tenth of its first index,

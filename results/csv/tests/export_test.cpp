@@ -1675,3 +1675,137 @@ TEST(HistoryColumns, EachCellShowsItsFieldAtItsStep) {
 }
 
 }  // namespace
+
+namespace {
+
+// The rows below a quantity's heading line in a maximum table: from the table's title to the
+// next quantity heading or the table's end.
+std::vector<std::string> QuantityRows(const std::vector<std::string>& lines, const std::string& title,
+                                      const std::string& quantity) {
+  std::vector<std::string> rows;
+  auto at = std::find(lines.begin(), lines.end(), title);
+  if (at == lines.end()) return rows;
+  const std::string heading = quantity + ",";
+  const std::string time_heading = "時刻(Sec)";
+  for (++at; at != lines.end() && !at->empty(); ++at) {
+    if (at->rfind(heading, 0) != 0) continue;
+    for (++at; at != lines.end() && !at->empty() && at->find(time_heading) == std::string::npos; ++at) {
+      rows.push_back(*at);
+    }
+    break;
+  }
+  return rows;
+}
+
+std::string Cell4(double value) { return plat::Format("%.4f", value); }
+
+// A maximum of wave 2 whose value and time tell its field, time field and element apart: values
+// in [1, 10) so that the exponent cell prints no exponent.
+Options::Maximum DistinctMaximum(int kind, int field, int time_field, int item, int sub1, int sub2, int element) {
+  return {kind, field, item, sub1, sub2, 1.0 + field / 100.0 + element / 1000.0, time_field,
+          time_field * 10000 + element * 1000};
+}
+std::string MaximumRow(const std::string& label, int field, int time_field, int element) {
+  return label + "," + Cell4(1.0 + field / 100.0 + element / 1000.0) + "," +
+         Cell4(time_field * 0.01 + element * 0.001);
+}
+
+}  // namespace
+
+// Every maximum of the frame elements, the multi-shear-spring element, the sway and the rocking
+// spring holds a value of its own, so that a field read from the wrong place, a Y time field not
+// 10 below its value field, or a ductility of another frame setting shows. The frame setting
+// moves the ductility fields by 40 (times by 10) and setting 3 writes none; the definition table's
+// base-point value follows the same setting.
+TEST(CsvExport, MaximaOfEveryElementFieldAndFrameSetting) {
+  struct Case {
+    int frameSetting;
+    int zeroWord3;  // analysis condition word 3: 1 writes no ductility anywhere
+    const char* c1Base;
+    const char* b2Base;
+  };
+  const Case cases[] = {
+      {0, 0, "11.10", "12.20"},   // u = 1, 2: fields 11, 12
+      {1, 0, "11.10", "122.20"},  // a beam of setting 1 takes field 12 + 110; the spring keeps its own
+      {3, 0, "0.00", "0.00"},
+      {1, 1, "0.00", "0.00"},
+  };
+  const int frame_fields[] = {4, 5, 10, 9, 6, 7, 8};
+  const char* const frame_quantities[] = {"最大層間変位(cm)", "最大せん断力(tf)", "最大転倒モーメント(tf･cm)",
+                                          "最大層間変形角(rad)", "最大塑性率０", "最大塑性率１", "最大塑性率２"};
+  const int mss_fields[] = {4, 5, 9, 6, 7, 8};
+  const char* const mss_quantities[] = {"最大層間変位(cm)", "最大せん断力(tf)", "最大層間変形角(rad)",
+                                        "最大塑性率０", "最大塑性率１", "最大塑性率２"};
+  const int spring_fields[] = {4, 5, 6, 7, 8};
+  const char* const sway_quantities[] = {"最大変位(cm)", "最大せん断力(tf)", "最大塑性率０", "最大塑性率１",
+                                         "最大塑性率２"};
+  const char* const rocking_quantities[] = {"最大変位(rad)", "最大モーメント(tf･cm)", "最大塑性率０", "最大塑性率１",
+                                            "最大塑性率２"};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(plat::Format("frame setting %d, word 3 %d", c.frameSetting, c.zeroWord3));
+    testsupport::MessageRecorder recorder;
+    Options o;
+    o.frameSetting = c.frameSetting;
+    if (c.zeroWord3 != 0) o.conditionWords.push_back({3, static_cast<int16_t>(c.zeroWord3)});
+    for (int i = 1; i <= 2; ++i) {
+      for (int f : {4, 5, 10, 9}) o.maxima.push_back(DistinctMaximum(core::TABLE_FREL, f, f, 1, 1, i, i));
+      // The ductility fields of settings 0 and 1 (a setting's times lie past the file's fields beyond).
+      for (int s = 0; s <= 1; ++s) {
+        for (int f : {6, 7, 8}) o.maxima.push_back(DistinctMaximum(core::TABLE_FREL, f + 40 * s, f + 10 * s, 1, 1, i, i));
+      }
+    }
+    for (int f : mss_fields) {
+      o.maxima.push_back(DistinctMaximum(core::TABLE_MUSS, f, f, 1, 0, 0, 1));
+      o.maxima.push_back(DistinctMaximum(core::TABLE_MUSS, f + 20, f + 10, 1, 0, 0, 2));
+    }
+    for (int kind : {core::TABLE_SWAY, core::TABLE_ROCK}) {
+      for (int f : spring_fields) o.maxima.push_back(DistinctMaximum(kind, f, f, 1, 1, 0, kind));
+    }
+    Analysis a(o);
+    ASSERT_EQ(a.Export(false, true, true, false), 0);
+    const std::vector<std::string> lines = a.Lines("応答 1.csv");
+    const bool zero = c.zeroWord3 == 1;
+    const std::string zero_row = ",0.0000,0.0000";
+
+    for (size_t q = 0; q < std::size(frame_fields); ++q) {
+      SCOPED_TRACE(frame_quantities[q]);
+      std::vector<std::string> expected;
+      for (int i = 2; i >= 1; --i) {
+        const std::string label = std::string("FRAM-") + (i == 1 ? "C1" : "B2");
+        if (q < 4) {
+          expected.push_back(MaximumRow(label, frame_fields[q], frame_fields[q], i));
+        } else if (zero || c.frameSetting == 3) {
+          expected.push_back(label + zero_row);
+        } else {
+          expected.push_back(MaximumRow(label, frame_fields[q] + 40 * c.frameSetting,
+                                        frame_fields[q] + 10 * c.frameSetting, i));
+        }
+      }
+      EXPECT_EQ(QuantityRows(lines, "［フレーム要素に関する最大応答値］", frame_quantities[q]), expected);
+    }
+    for (size_t q = 0; q < std::size(mss_fields); ++q) {
+      SCOPED_TRACE(mss_quantities[q]);
+      std::vector<std::string> expected;
+      if (q >= 3 && zero) {
+        expected = {"Ｘ-MS001" + zero_row, "Ｙ-MS001" + zero_row};
+      } else {
+        expected = {MaximumRow("Ｘ-MS001", mss_fields[q], mss_fields[q], 1),
+                    MaximumRow("Ｙ-MS001", mss_fields[q] + 20, mss_fields[q] + 10, 2)};
+      }
+      EXPECT_EQ(QuantityRows(lines, "［剛床間MSS要素に関する最大応答値］", mss_quantities[q]), expected);
+    }
+    for (size_t q = 0; q < std::size(spring_fields); ++q) {
+      const int f = spring_fields[q];
+      const bool none = q >= 2 && zero;
+      EXPECT_EQ(QuantityRows(lines, "［スウェイ要素に関する最大応答値］", sway_quantities[q]),
+                std::vector<std::string>{none ? "Ｘ-SW1" + zero_row : MaximumRow("Ｘ-SW1", f, f, core::TABLE_SWAY)})
+          << sway_quantities[q];
+      EXPECT_EQ(QuantityRows(lines, "［ロッキング要素に関する最大応答値］", rocking_quantities[q]),
+                std::vector<std::string>{none ? "Ｘ-RK1" + zero_row : MaximumRow("Ｘ-RK1", f, f, core::TABLE_ROCK)})
+          << rocking_quantities[q];
+    }
+    // The definition table's base-point values of the frame.
+    EXPECT_TRUE(a.HasLine("入力.csv", std::string("1,FRAM-C1,標準型,トリリニア,第１点,") + c.c1Base));
+    EXPECT_TRUE(a.HasLine("入力.csv", std::string("2,FRAM-B2,スリップ型,トリリニア,第２点,") + c.b2Base));
+  }
+}
