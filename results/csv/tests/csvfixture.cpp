@@ -32,6 +32,9 @@ void BuildSmallFolder(sorvanetest::AnalysisFolder& folder, const Options& o) {
   core::ModelCountTables counts(state.limits);
   const int dof[9] = {0, 1, 1, 1, 1, 0, 0, 1, 0};  // X, Y, θ; Xo and Rx
   for (int w = 1; w <= 8; ++w) image.SetWord(w, dof[w]);
+  if (o.allBaseFreedoms) {
+    for (int w : {5, 6, 8}) image.SetWord(w, 1);
+  }
   image.SetWord(11, 2);  // floors
   image.SetWord(12, 2);  // floor elements
   image.SetWord(21, 1);  // one X frame

@@ -46,6 +46,8 @@ struct Options {
     int32_t time;
   };
   std::vector<Maximum> maxima;
+  // Freedoms of the base set besides Xo and Rx: header words 5 (Yo), 6 (θo) and 8 (Ry).
+  bool allBaseFreedoms = false;
 };
 
 // The value every real of the model store gets: its field plus a tenth of its first index,

@@ -1809,3 +1809,106 @@ TEST(CsvExport, MaximaOfEveryElementFieldAndFrameSetting) {
     EXPECT_TRUE(a.HasLine("入力.csv", std::string("2,FRAM-B2,スリップ型,トリリニア,第２点,") + c.b2Base));
   }
 }
+
+// The centre, story and frame-node maxima, every field of every floor, floor element, base row
+// and frame node with a value of its own, with every base freedom considered: a row that reads
+// another direction's or the base's other field, or a time of another row, shows. The X rows of
+// the centre table print their times with six decimals.
+TEST(CsvExport, CentreStoryAndFrameNodeMaximaReadTheirOwnFields) {
+  testsupport::MessageRecorder recorder;
+  Options o;
+  o.allBaseFreedoms = true;
+  // Floors f (element f), the base (element 5), floor elements e (element 2 + e), frame nodes i
+  // (element 6 + i).
+  for (int f = 1; f <= 2; ++f) {
+    for (int field = 1; field <= 26; ++field) {
+      o.maxima.push_back(DistinctMaximum(core::TABLE_FLOR, field, field, f, 0, 0, f));
+    }
+  }
+  for (int field = 1; field <= 48; ++field) {
+    o.maxima.push_back(DistinctMaximum(core::TABLE_BUILDING, field, field, 1, 0, 0, 5));
+  }
+  for (int e = 1; e <= 2; ++e) {
+    for (int field = 1; field <= 33; ++field) {
+      o.maxima.push_back(DistinctMaximum(core::TABLE_FLEL, field, field, e, 0, 0, 2 + e));
+    }
+  }
+  for (int i = 1; i <= 2; ++i) {
+    for (int field = 1; field <= 4; ++field) {
+      o.maxima.push_back(DistinctMaximum(core::TABLE_FRMA, field, field, 1, 1, i, 6 + i));
+    }
+  }
+  Analysis a(o);
+  ASSERT_EQ(a.Export(false, true, false, false), 0);
+  const std::vector<std::string> lines = a.Lines("応答 1.csv");
+
+  // A row with the time in six decimals (the centre table's X rows) or four.
+  auto row = [](const std::string& label, int field, int element, bool six) {
+    const double time = field * 0.01 + element * 0.001;
+    return label + "," + Cell4(1.0 + field / 100.0 + element / 1000.0) + "," +
+           (six ? plat::Format("%.6f", time) : Cell4(time));
+  };
+  struct Centre {
+    const char* quantity;
+    int floor[3];  // X, Y, θ (0: no row)
+    int sway[2], rock[2], base;
+  };
+  const Centre centre[] = {
+      {"最大絶対加速度(cm/sec2:rad/sec2)", {1, 11, 21}, {1, 11}, {31, 41}, 21},
+      {"最大相対加速度(cm/sec2:rad/sec2)", {2, 12, 22}, {2, 12}, {32, 42}, 22},
+      {"最大速度(cm/sec:rad/sec)", {3, 13, 23}, {3, 13}, {33, 43}, 23},
+      {"最大変位(cm:rad)", {4, 14, 24}, {4, 14}, {34, 44}, 24},
+      {"最大減衰力(tf:tf･cm)", {5, 15, 25}, {5, 15}, {35, 45}, 25},
+      {"最大復元力(tf:tf･cm)", {6, 16, 26}, {6, 16}, {36, 46}, 26},
+      {"最大震度係数", {7, 17, 0}, {7, 17}, {0, 0}, 0},
+  };
+  const char* const directions[3] = {"Ｘ-", "Ｙ-", "θ-"};
+  for (const Centre& c : centre) {
+    std::vector<std::string> expected;
+    for (int d = 0; d < 3; ++d) {
+      if (c.floor[d] == 0) continue;
+      const bool six = d == 0;
+      expected.push_back(row(std::string(directions[d]) + "ROOF", c.floor[d], 2, six));
+      expected.push_back(row(std::string(directions[d]) + "1FL", c.floor[d], 1, six));
+      if (d < 2) {
+        expected.push_back(row(std::string(directions[d]) + "SWAY", c.sway[d], 5, six));
+        if (c.rock[d] != 0) expected.push_back(row(std::string(directions[d]) + "ROCK", c.rock[d], 5, six));
+      } else {
+        expected.push_back(row("θ-BASE", c.base, 5, false));
+      }
+    }
+    EXPECT_EQ(QuantityRows(lines, "［重心（剛床・基礎部）に関する最大応答値］", c.quantity), expected) << c.quantity;
+  }
+
+  struct Story {
+    const char* quantity;
+    int element[2];        // X, Y
+    int sway[2], rock[2];  // 0: no row
+  };
+  const Story story[] = {
+      {"最大変位(層間変位)(cm:rad)", {4, 24}, {4, 14}, {34, 44}},
+      {"最大せん断力(tf:tf･cm)", {11, 31}, {8, 18}, {38, 48}},
+      {"最大転倒モーメント(tf･cm)", {13, 33}, {0, 0}, {0, 0}},
+      {"最大せん断力係数", {12, 32}, {0, 0}, {0, 0}},
+      {"最大層間変形角(rad)", {5, 25}, {0, 0}, {0, 0}},
+  };
+  for (const Story& s : story) {
+    std::vector<std::string> expected;
+    for (int d = 0; d < 2; ++d) {
+      expected.push_back(row(std::string(directions[d]) + "S2", s.element[d], 4, false));
+      expected.push_back(row(std::string(directions[d]) + "S1", s.element[d], 3, false));
+      if (s.sway[d] != 0) expected.push_back(row(std::string(directions[d]) + "SWAY", s.sway[d], 5, false));
+      if (s.rock[d] != 0) expected.push_back(row(std::string(directions[d]) + "ROCK", s.rock[d], 5, false));
+    }
+    EXPECT_EQ(QuantityRows(lines, "［重心間（剛床間・基礎部）に関する最大応答値］", s.quantity), expected)
+        << s.quantity;
+  }
+
+  const char* const node_quantities[] = {"最大絶対加速度(cm/sec2:rad/sec2)", "最大相対加速度(cm/sec2:rad/sec2)",
+                                         "最大速度(cm/sec:rad/sec)", "最大変位(cm:rad)"};
+  for (int field = 1; field <= 4; ++field) {
+    EXPECT_EQ(QuantityRows(lines, "［フレーム質点に関する最大応答値］", node_quantities[field - 1]),
+              (std::vector<std::string>{row("FRAM-ROOF", field, 8, false), row("FRAM-1FL", field, 7, false)}))
+        << node_quantities[field - 1];
+  }
+}
