@@ -160,6 +160,10 @@ void BuildSmallFolder(sorvanetest::AnalysisFolder& folder, const Options& o) {
   }
   sorvanetest::WaveSpec w2;
   w2.x = {"ELX", o.waveTitle};
+  if (o.wave2AllComponents) {
+    w2.y = {"ELY", "EL CENTRO EW"};
+    w2.r = {"ELR", "EL CENTRO RT"};
+  }
   w2.start = o.start;
   w2.end = std::max(30000, 10000 * (o.historySteps - 1));
   w2.windowEnd = std::max(20000, 10000 * (o.historySteps - 1));
@@ -170,6 +174,11 @@ void BuildSmallFolder(sorvanetest::AnalysisFolder& folder, const Options& o) {
   folder.AddWave(2, w2);
   folder.PutWaveTable(1, 2, 4, o.analysisStart);
   for (int field = 3; field <= 15; ++field) folder.PutWaveTable(field, 2, 1, field * 10000 + 1234);
+  if (o.wave2AllComponents) {
+    for (int c = 2; c <= 3; ++c) {
+      for (int field = 3; field <= 15; ++field) folder.PutWaveTable(field, 2, c, field * 10000 + 1234 + 100 * (c - 1));
+    }
+  }
   sorvanetest::WaveSpec w3;
   w3.y = {"TFY", "TAFT EW"};
   w3.start = 10000;

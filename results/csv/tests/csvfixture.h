@@ -48,6 +48,9 @@ struct Options {
   std::vector<Maximum> maxima;
   // Freedoms of the base set besides Xo and Rx: header words 5 (Yo), 6 (θo) and 8 (Ry).
   bool allBaseFreedoms = false;
+  // Wave 2 has a Y and a θ component too ("ELY" "EL CENTRO EW", "ELR" "EL CENTRO RT"), whose
+  // wave-table values are the X one's plus 100 and 200.
+  bool wave2AllComponents = false;
 };
 
 // The value every real of the model store gets: its field plus a tenth of its first index,

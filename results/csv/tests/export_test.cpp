@@ -1912,3 +1912,71 @@ TEST(CsvExport, CentreStoryAndFrameNodeMaximaReadTheirOwnFields) {
         << node_quantities[field - 1];
   }
 }
+
+namespace {
+// "%-6.4E" with the exponent as the tables print it: no exponent for 0, else "E" and a sign only
+// when negative, two digits.
+std::string ExpectedExponentCell(double value) {
+  std::string text = plat::Format("%.4E", value);
+  const size_t e = text.find('E');
+  const int exponent = std::atoi(text.c_str() + e + 1);
+  text.resize(e);
+  if (exponent != 0) text += plat::Format(exponent < 0 ? "E-%02d" : "E%02d", exponent < 0 ? -exponent : exponent);
+  return text;
+}
+}  // namespace
+
+// A wave with X, Y and θ components: the response table's input block of each component reads
+// that component's wave-table block, the case heading and the history files' wave label name
+// all three titles, and the ground file's maximum line holds each component's own value.
+TEST(CsvExport, AWaveOfThreeComponentsShowsEachComponentsOwnValues) {
+  testsupport::MessageRecorder recorder;
+  Options o;
+  o.wave2AllComponents = true;
+  Analysis a(o);
+  ASSERT_EQ(a.Export(false, true, false, true), 0);
+  const std::vector<std::string> lines = a.Lines("応答 1.csv");
+  const char* const prefixes[3] = {"Ｘ-", "Ｙ-", "θ-"};
+  const char* const titles[3] = {"EL CENTRO NS", "EL CENTRO EW", "EL CENTRO RT"};
+  struct Row {
+    const char* label;
+    int field;
+    double scale;
+    const char* format;  // nullptr: the exponent cell
+  };
+  const Row rows[] = {
+      {"入力地動最大加速度(cm/sec2)", 3, 0.0001, nullptr},
+      {"入力地動最大速度(cm/sec)", 4, 0.0001, nullptr},
+      {"入力地動最大変位(cm)", 5, 0.0001, "%.2f"},
+      {"入力終了時刻(sec)", 7, 0.000001, "%.4f"},
+      {"地震波継続時間(sec)", 11, 0.000001, "%.4f"},
+      {"地震波時間間隔(sec)", 12, 0.000001, "%.4f"},
+      {"地震波最大加速度(cm/sec2)", 13, 0.0001, nullptr},
+      {"地震波最大速度(cm/sec)", 14, 0.0001, nullptr},
+      {"地震波最大変位(cm)", 15, 0.0001, "%.2f"},
+  };
+  std::vector<std::string> expected;
+  for (int c = 0; c < 3; ++c) {
+    expected.push_back(std::string(prefixes[c]) + "地震波名," + titles[c]);
+    for (const Row& r : rows) {
+      const double value = (r.field * 10000 + 1234 + 100 * c) * r.scale;
+      expected.push_back(std::string(prefixes[c]) + r.label + "," +
+                         (r.format != nullptr ? plat::Format(r.format, value) : ExpectedExponentCell(value)));
+    }
+  }
+  auto first = std::find(lines.begin(), lines.end(), expected.front());
+  ASSERT_NE(first, lines.end());
+  ASSERT_GE(static_cast<size_t>(lines.end() - first), expected.size());
+  EXPECT_EQ(std::vector<std::string>(first, first + static_cast<std::ptrdiff_t>(expected.size())), expected);
+  EXPECT_TRUE(a.HasLine("応答 1.csv",
+                        "最大絶対加速度(cm/sec2:rad/sec2),[X]EL CENTRO NS [Y]EL CENTRO EW [θ]EL CENTRO RT,時刻(Sec)"));
+
+  const std::vector<std::string> floor = a.Lines("History(2)/Fl-01.csv");
+  ASSERT_FALSE(floor.empty());
+  EXPECT_EQ(floor[0], "(X)EL CENTRO NS  (Y)EL CENTRO EW  (θ)EL CENTRO RT");
+  const std::vector<std::string> wave = a.Lines("History(2)/Wave.csv");
+  ASSERT_GE(wave.size(), 2u);
+  EXPECT_EQ(wave[0], ",(X)EL CENTRO NS,(Y)EL CENTRO EW,(θ)EL CENTRO RT");
+  EXPECT_EQ(wave[1], "入力最大加速度," + ExpectedExponentCell(3.1234) + "(cm/sec2)," + ExpectedExponentCell(3.1334) +
+                         "(cm/sec2)," + ExpectedExponentCell(3.1434) + "(cm/sec2)");
+}
