@@ -137,7 +137,9 @@ void BuildSmallFolder(sorvanetest::AnalysisFolder& folder, const Options& o) {
 
   // Eigen results: field + mode / 10 (results); field * 1000 + dof * 10 + mode (vectors, negative for
   // the whole structure).
-  const int upper = 6, whole = 8;
+  // With every base freedom: 6 floor and 5 base freedoms, and a vector value's dof in its own
+  // digits, as modes reach 11.
+  const int upper = 6, whole = o.allBaseFreedoms ? 11 : 8, dof_digits = o.allBaseFreedoms ? 100 : 10;
   for (int m = 1; m <= whole; ++m) {
     for (int field : {1, 2, 3, 4, 5, 6, 7, 10}) {
       if (m <= upper) core::RecordStorePutReal(state, 25, core::TABLE_EIGEN_UPPER, field, m, 0, 0, ModelValue(field, m));
@@ -145,7 +147,7 @@ void BuildSmallFolder(sorvanetest::AnalysisFolder& folder, const Options& o) {
     }
     for (int dof_number = 1; dof_number <= whole; ++dof_number) {
       for (int field : {1, 2}) {
-        double v = field * 1000 + dof_number * 10 + m;
+        double v = field * 100 * dof_digits + dof_number * dof_digits + m;
         if (m <= upper && dof_number <= upper) {
           core::RecordStorePutReal(state, 25, core::TABLE_MATRIX_UPPER, field, dof_number, m, 0, v);
         }

@@ -46,7 +46,8 @@ struct Options {
     int32_t time;
   };
   std::vector<Maximum> maxima;
-  // Freedoms of the base set besides Xo and Rx: header words 5 (Yo), 6 (θo) and 8 (Ry).
+  // Freedoms of the base set besides Xo and Rx: header words 5 (Yo), 6 (θo) and 8 (Ry). The
+  // whole structure's vectors then hold field * 10000 + dof * 100 + mode (negative), 11 modes.
   bool allBaseFreedoms = false;
   // Wave 2 has a Y and a θ component too ("ELY" "EL CENTRO EW", "ELR" "EL CENTRO RT"), whose
   // wave-table values are the X one's plus 100 and 200.

@@ -1980,3 +1980,31 @@ TEST(CsvExport, AWaveOfThreeComponentsShowsEachComponentsOwnValues) {
   EXPECT_EQ(wave[1], "入力最大加速度," + ExpectedExponentCell(3.1234) + "(cm/sec2)," + ExpectedExponentCell(3.1334) +
                          "(cm/sec2)," + ExpectedExponentCell(3.1434) + "(cm/sec2)");
 }
+
+// The whole structure's eigenvectors and participation functions with every base freedom: the
+// base rows follow their direction's floors (sway, then rocking; θ's base last), and each reads
+// the freedom numbered on from the superstructure in the order Xo, Yo, θo, Rx, Ry.
+TEST(CsvExport, EigenVectorsOfEveryBaseFreedomReadTheirOwnNumbers) {
+  testsupport::MessageRecorder recorder;
+  Options o;
+  o.allBaseFreedoms = true;
+  Analysis a(o);
+  ASSERT_EQ(a.Export(true, false, false, false), 0);
+  const std::vector<std::string> lines = a.Lines("固有.csv");
+  // Floors 2 (ROOF) and 1 in X (1, 2), Y (3, 4) and θ (5, 6); Xo 7, Yo 8, θo 9, Rx 10, Ry 11.
+  const std::pair<const char*, int> rows[] = {{"Ｘ-ROOF", 2}, {"Ｘ-1FL", 1}, {"Ｘ-SWAY", 7}, {"Ｘ-ROCK", 10}, {"Ｙ-ROOF", 4}, {"Ｙ-1FL", 3}, {"Ｙ-SWAY", 8}, {"Ｙ-ROCK", 11}, {"θ-ROOF", 6}, {"θ-1FL", 5}, {"θ-BASE", 9}};
+  const auto pass2 = std::find(lines.begin(), lines.end(), "［上部構造+基礎部の固有値解析結果］");
+  ASSERT_NE(pass2, lines.end());
+  for (int field = 1; field <= 2; ++field) {
+    const std::string title = field == 1 ? "固有ベクトル" : "刺激関数";
+    const auto heading =
+        std::find_if(pass2, lines.end(), [&](const std::string& l) { return l.rfind(title, 0) == 0; });
+    ASSERT_NE(heading, lines.end()) << title;
+    ASSERT_GE(static_cast<size_t>(lines.end() - heading), std::size(rows) + 1);
+    for (size_t r = 0; r < std::size(rows); ++r) {
+      std::string expected = rows[r].first;
+      for (int m = 1; m <= 11; ++m) expected += "," + ExpectedExponentCell(-(field * 10000 + rows[r].second * 100 + m));
+      EXPECT_EQ(*(heading + 1 + static_cast<std::ptrdiff_t>(r)), expected) << title;
+    }
+  }
+}
