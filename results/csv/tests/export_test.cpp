@@ -2008,3 +2008,34 @@ TEST(CsvExport, EigenVectorsOfEveryBaseFreedomReadTheirOwnNumbers) {
     }
   }
 }
+
+// The base rows of the model file's mass and damping tables with every base freedom considered:
+// the Y rocking row and the Yo, θo and Ry cells, which a model with Xo and Rx alone leaves out,
+// each read their own field of the building (the fixture's building reals hold their field).
+TEST(CsvExport, BaseRowsOfEveryBaseFreedomReadTheirOwnFields) {
+  auto f2 = [](int field) { return plat::Format("%6.2f", static_cast<double>(field)); };
+  auto f4 = [](int field) { return plat::Format("%6.4f", static_cast<double>(field)); };
+  struct Case {
+    int dampingType, baseDampingType;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {24, 11, {",スウェイ," + f4(33) + "," + f4(34) + "," + f4(35), ",ロッキング," + f4(36) + "," + f4(37) + ",", ",スウェイ," + f4(38) + "," + f4(39) + "," + f4(40), ",ロッキング," + f4(41) + "," + f4(42) + ","}},
+      {23, 31, {",スウェイ," + f4(43) + "," + f4(44) + "," + f4(45), ",ロッキング," + f4(46) + "," + f4(47) + ","}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(plat::Format("damping %d, base damping %d", c.dampingType, c.baseDampingType));
+    testsupport::MessageRecorder recorder;
+    Options o;
+    o.allBaseFreedoms = true;
+    o.dampingType = c.dampingType;
+    o.baseDampingType = c.baseDampingType;
+    Analysis a(o);
+    ASSERT_EQ(a.Export(false, false, true, false), 0);
+    EXPECT_TRUE(a.HasLine("入力.csv", ",スウェイ,," + f2(7) + "," + f2(8) + "," + f2(21) + "," +
+                                          ExpectedExponentCell(23)));
+    EXPECT_TRUE(a.HasLine("入力.csv", ",X-ロッキング,,,,," + ExpectedExponentCell(24)));
+    EXPECT_TRUE(a.HasLine("入力.csv", ",Y-ロッキング,,,,," + ExpectedExponentCell(25)));
+    for (const std::string& line : c.lines) EXPECT_TRUE(a.HasLine("入力.csv", line)) << line;
+  }
+}
