@@ -185,6 +185,48 @@ TEST_F(KinovarTest, WithoutFloorRotationTheBaseRotationTurnsEveryFloor) {
   }
 }
 
+// Rocking in X and Y and the base rotation with the floors' own rotation: each base column
+// carries its own field of the base (24, 29, 14), the sway columns stay 0, and every floor keeps
+// its own rotation.
+TEST_F(KinovarTest, RockingAndBaseRotationColumnsReadTheirOwnFields) {
+  AnalysisFolder folder(analysis);
+  sorvanetest::ModelSpec spec;
+  spec.floors = 2;
+  spec.floorPoints = {0, 0};
+  spec.floorElements = 1;
+  for (int w = 1; w <= 8; ++w) spec.dof[w] = 0;
+  for (int w : {1, 2, 3, 6, 7, 8}) spec.dof[w] = 1;  // X, Y, θ; θo, Rx, Ry
+  sorvanetest::BuildStandardFolder(folder, spec);
+  ASSERT_EQ(Export(analysis, out), KINOVAR_OK);
+
+  const std::string h = Read("Histry(1-1).DA3");
+  const size_t record_bytes = 14 * 2 + 28;
+  ASSERT_EQ(h.size(), 370u + 5 * record_bytes);
+  auto float_at = [&](size_t at) {
+    float v;
+    uint32_t u = 0;
+    for (int i = 0; i < 4; ++i) u |= static_cast<uint32_t>(static_cast<unsigned char>(h[at + i])) << (8 * i);
+    std::memcpy(&v, &u, 4);
+    return v;
+  };
+  for (size_t step = 0; step < 5; ++step) {
+    const size_t record = 370 + record_bytes * step;
+    const int s = static_cast<int>(step);
+    EXPECT_EQ(float_at(record + 8), 0.0f) << step;   // no sway X
+    EXPECT_EQ(float_at(record + 12), 0.0f) << step;  // no sway Y
+    EXPECT_EQ(float_at(record + 16), HistoryValue(3, 1, 24, 1, s)) << step;
+    EXPECT_EQ(float_at(record + 20), HistoryValue(3, 1, 29, 1, s)) << step;
+    EXPECT_EQ(float_at(record + 24), HistoryValue(3, 1, 14, 1, s)) << step;
+    for (int f = 1; f <= 2; ++f) {
+      const size_t at = record + 28 + 14 * static_cast<size_t>(f - 1);
+      const int p = 2 - f + 1;
+      EXPECT_EQ(float_at(at + 2), HistoryValue(3, 2, 4, p, s)) << step << " " << f;
+      EXPECT_EQ(float_at(at + 6), HistoryValue(3, 2, 9, p, s)) << step << " " << f;
+      EXPECT_EQ(float_at(at + 10), HistoryValue(3, 2, 14, p, s)) << step << " " << f;
+    }
+  }
+}
+
 TEST_F(KinovarTest, OutputFolderFormsAndRefusedArguments) {
   AnalysisFolder folder(analysis);
   sorvanetest::BuildStandardFolder(folder);

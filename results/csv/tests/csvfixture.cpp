@@ -32,6 +32,9 @@ void BuildSmallFolder(sorvanetest::AnalysisFolder& folder, const Options& o) {
   core::ModelCountTables counts(state.limits);
   const int dof[9] = {0, 1, 1, 1, 1, 0, 0, 1, 0};  // X, Y, θ; Xo and Rx
   for (int w = 1; w <= 8; ++w) image.SetWord(w, dof[w]);
+  if (o.allBaseFreedoms) {
+    for (int w : {5, 6, 8}) image.SetWord(w, 1);
+  }
   image.SetWord(11, 2);  // floors
   image.SetWord(12, 2);  // floor elements
   image.SetWord(21, 1);  // one X frame
@@ -134,7 +137,9 @@ void BuildSmallFolder(sorvanetest::AnalysisFolder& folder, const Options& o) {
 
   // Eigen results: field + mode / 10 (results); field * 1000 + dof * 10 + mode (vectors, negative for
   // the whole structure).
-  const int upper = 6, whole = 8;
+  // With every base freedom: 6 floor and 5 base freedoms, and a vector value's dof in its own
+  // digits, as modes reach 11.
+  const int upper = 6, whole = o.allBaseFreedoms ? 11 : 8, dof_digits = o.allBaseFreedoms ? 100 : 10;
   for (int m = 1; m <= whole; ++m) {
     for (int field : {1, 2, 3, 4, 5, 6, 7, 10}) {
       if (m <= upper) core::RecordStorePutReal(state, 25, core::TABLE_EIGEN_UPPER, field, m, 0, 0, ModelValue(field, m));
@@ -142,7 +147,7 @@ void BuildSmallFolder(sorvanetest::AnalysisFolder& folder, const Options& o) {
     }
     for (int dof_number = 1; dof_number <= whole; ++dof_number) {
       for (int field : {1, 2}) {
-        double v = field * 1000 + dof_number * 10 + m;
+        double v = field * 100 * dof_digits + dof_number * dof_digits + m;
         if (m <= upper && dof_number <= upper) {
           core::RecordStorePutReal(state, 25, core::TABLE_MATRIX_UPPER, field, dof_number, m, 0, v);
         }
@@ -157,6 +162,10 @@ void BuildSmallFolder(sorvanetest::AnalysisFolder& folder, const Options& o) {
   }
   sorvanetest::WaveSpec w2;
   w2.x = {"ELX", o.waveTitle};
+  if (o.wave2AllComponents) {
+    w2.y = {"ELY", "EL CENTRO EW"};
+    w2.r = {"ELR", "EL CENTRO RT"};
+  }
   w2.start = o.start;
   w2.end = std::max(30000, 10000 * (o.historySteps - 1));
   w2.windowEnd = std::max(20000, 10000 * (o.historySteps - 1));
@@ -167,6 +176,11 @@ void BuildSmallFolder(sorvanetest::AnalysisFolder& folder, const Options& o) {
   folder.AddWave(2, w2);
   folder.PutWaveTable(1, 2, 4, o.analysisStart);
   for (int field = 3; field <= 15; ++field) folder.PutWaveTable(field, 2, 1, field * 10000 + 1234);
+  if (o.wave2AllComponents) {
+    for (int c = 2; c <= 3; ++c) {
+      for (int field = 3; field <= 15; ++field) folder.PutWaveTable(field, 2, c, field * 10000 + 1234 + 100 * (c - 1));
+    }
+  }
   sorvanetest::WaveSpec w3;
   w3.y = {"TFY", "TAFT EW"};
   w3.start = 10000;
@@ -188,6 +202,10 @@ void BuildSmallFolder(sorvanetest::AnalysisFolder& folder, const Options& o) {
   core::RecordStorePutResultLong(state, 32, core::TABLE_FREL, 16, 1, 1, 2, 500000);
   core::RecordStorePutReal(state, 33, core::TABLE_MUSS, 25, 1, 0, 0, -42.0);  // Y shear
   core::RecordStorePutResultLong(state, 32, core::TABLE_MUSS, 15, 1, 0, 0, 750000);
+  for (const Options::Maximum& m : o.maxima) {
+    core::RecordStorePutReal(state, 33, m.kind, m.field, m.item, m.sub1, m.sub2, m.value);
+    core::RecordStorePutResultLong(state, 32, m.kind, m.timeField, m.item, m.sub1, m.sub2, m.time);
+  }
   if (o.histories) {
     // Every slot of the window is written, whether or not an analysis step falls on it.
     const int32_t t0 = o.start, dt = o.interval > 0 ? o.interval : 10000;

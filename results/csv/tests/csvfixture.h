@@ -38,6 +38,20 @@ struct Options {
   std::string floorLabel = "1FL";  // the first floor's
   // The history values written in place of HistoryValue's, when given.
   double (*historyValue)(int kind, int field, int step) = nullptr;
+  // Further maxima of wave 2 (a value and its time field), written after the fixture's own.
+  struct Maximum {
+    int kind, field, item, sub1, sub2;
+    double value;
+    int timeField;
+    int32_t time;
+  };
+  std::vector<Maximum> maxima;
+  // Freedoms of the base set besides Xo and Rx: header words 5 (Yo), 6 (θo) and 8 (Ry). The
+  // whole structure's vectors then hold field * 10000 + dof * 100 + mode (negative), 11 modes.
+  bool allBaseFreedoms = false;
+  // Wave 2 has a Y and a θ component too ("ELY" "EL CENTRO EW", "ELR" "EL CENTRO RT"), whose
+  // wave-table values are the X one's plus 100 and 200.
+  bool wave2AllComponents = false;
 };
 
 // The value every real of the model store gets: its field plus a tenth of its first index,

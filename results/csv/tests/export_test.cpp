@@ -1675,3 +1675,367 @@ TEST(HistoryColumns, EachCellShowsItsFieldAtItsStep) {
 }
 
 }  // namespace
+
+namespace {
+
+// The rows below a quantity's heading line in a maximum table: from the table's title to the
+// next quantity heading or the table's end.
+std::vector<std::string> QuantityRows(const std::vector<std::string>& lines, const std::string& title,
+                                      const std::string& quantity) {
+  std::vector<std::string> rows;
+  auto at = std::find(lines.begin(), lines.end(), title);
+  if (at == lines.end()) return rows;
+  const std::string heading = quantity + ",";
+  const std::string time_heading = "時刻(Sec)";
+  for (++at; at != lines.end() && !at->empty(); ++at) {
+    if (at->rfind(heading, 0) != 0) continue;
+    for (++at; at != lines.end() && !at->empty() && at->find(time_heading) == std::string::npos; ++at) {
+      rows.push_back(*at);
+    }
+    break;
+  }
+  return rows;
+}
+
+std::string Cell4(double value) { return plat::Format("%.4f", value); }
+
+// A maximum of wave 2 whose value and time tell its field, time field and element apart: values
+// in [1, 10) so that the exponent cell prints no exponent.
+Options::Maximum DistinctMaximum(int kind, int field, int time_field, int item, int sub1, int sub2, int element) {
+  return {kind, field, item, sub1, sub2, 1.0 + field / 100.0 + element / 1000.0, time_field,
+          time_field * 10000 + element * 1000};
+}
+std::string MaximumRow(const std::string& label, int field, int time_field, int element) {
+  return label + "," + Cell4(1.0 + field / 100.0 + element / 1000.0) + "," +
+         Cell4(time_field * 0.01 + element * 0.001);
+}
+
+}  // namespace
+
+// Every maximum of the frame elements, the multi-shear-spring element, the sway and the rocking
+// spring holds a value of its own, so that a field read from the wrong place, a Y time field not
+// 10 below its value field, or a ductility of another frame setting shows. The frame setting
+// moves the ductility fields by 40 (times by 10) and setting 3 writes none; the definition table's
+// base-point value follows the same setting.
+TEST(CsvExport, MaximaOfEveryElementFieldAndFrameSetting) {
+  struct Case {
+    int frameSetting;
+    int zeroWord3;  // analysis condition word 3: 1 writes no ductility anywhere
+    const char* c1Base;
+    const char* b2Base;
+  };
+  const Case cases[] = {
+      {0, 0, "11.10", "12.20"},   // u = 1, 2: fields 11, 12
+      {1, 0, "11.10", "122.20"},  // a beam of setting 1 takes field 12 + 110; the spring keeps its own
+      {3, 0, "0.00", "0.00"},
+      {1, 1, "0.00", "0.00"},
+  };
+  const int frame_fields[] = {4, 5, 10, 9, 6, 7, 8};
+  const char* const frame_quantities[] = {"最大層間変位(cm)", "最大せん断力(tf)", "最大転倒モーメント(tf･cm)",
+                                          "最大層間変形角(rad)", "最大塑性率０", "最大塑性率１", "最大塑性率２"};
+  const int mss_fields[] = {4, 5, 9, 6, 7, 8};
+  const char* const mss_quantities[] = {"最大層間変位(cm)", "最大せん断力(tf)", "最大層間変形角(rad)",
+                                        "最大塑性率０", "最大塑性率１", "最大塑性率２"};
+  const int spring_fields[] = {4, 5, 6, 7, 8};
+  const char* const sway_quantities[] = {"最大変位(cm)", "最大せん断力(tf)", "最大塑性率０", "最大塑性率１",
+                                         "最大塑性率２"};
+  const char* const rocking_quantities[] = {"最大変位(rad)", "最大モーメント(tf･cm)", "最大塑性率０", "最大塑性率１",
+                                            "最大塑性率２"};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(plat::Format("frame setting %d, word 3 %d", c.frameSetting, c.zeroWord3));
+    testsupport::MessageRecorder recorder;
+    Options o;
+    o.frameSetting = c.frameSetting;
+    if (c.zeroWord3 != 0) o.conditionWords.push_back({3, static_cast<int16_t>(c.zeroWord3)});
+    for (int i = 1; i <= 2; ++i) {
+      for (int f : {4, 5, 10, 9}) o.maxima.push_back(DistinctMaximum(core::TABLE_FREL, f, f, 1, 1, i, i));
+      // The ductility fields of settings 0 and 1 (a setting's times lie past the file's fields beyond).
+      for (int s = 0; s <= 1; ++s) {
+        for (int f : {6, 7, 8}) o.maxima.push_back(DistinctMaximum(core::TABLE_FREL, f + 40 * s, f + 10 * s, 1, 1, i, i));
+      }
+    }
+    for (int f : mss_fields) {
+      o.maxima.push_back(DistinctMaximum(core::TABLE_MUSS, f, f, 1, 0, 0, 1));
+      o.maxima.push_back(DistinctMaximum(core::TABLE_MUSS, f + 20, f + 10, 1, 0, 0, 2));
+    }
+    for (int kind : {core::TABLE_SWAY, core::TABLE_ROCK}) {
+      for (int f : spring_fields) o.maxima.push_back(DistinctMaximum(kind, f, f, 1, 1, 0, kind));
+    }
+    Analysis a(o);
+    ASSERT_EQ(a.Export(false, true, true, false), 0);
+    const std::vector<std::string> lines = a.Lines("応答 1.csv");
+    const bool zero = c.zeroWord3 == 1;
+    const std::string zero_row = ",0.0000,0.0000";
+
+    for (size_t q = 0; q < std::size(frame_fields); ++q) {
+      SCOPED_TRACE(frame_quantities[q]);
+      std::vector<std::string> expected;
+      for (int i = 2; i >= 1; --i) {
+        const std::string label = std::string("FRAM-") + (i == 1 ? "C1" : "B2");
+        if (q < 4) {
+          expected.push_back(MaximumRow(label, frame_fields[q], frame_fields[q], i));
+        } else if (zero || c.frameSetting == 3) {
+          expected.push_back(label + zero_row);
+        } else {
+          expected.push_back(MaximumRow(label, frame_fields[q] + 40 * c.frameSetting,
+                                        frame_fields[q] + 10 * c.frameSetting, i));
+        }
+      }
+      EXPECT_EQ(QuantityRows(lines, "［フレーム要素に関する最大応答値］", frame_quantities[q]), expected);
+    }
+    for (size_t q = 0; q < std::size(mss_fields); ++q) {
+      SCOPED_TRACE(mss_quantities[q]);
+      std::vector<std::string> expected;
+      if (q >= 3 && zero) {
+        expected = {"Ｘ-MS001" + zero_row, "Ｙ-MS001" + zero_row};
+      } else {
+        expected = {MaximumRow("Ｘ-MS001", mss_fields[q], mss_fields[q], 1),
+                    MaximumRow("Ｙ-MS001", mss_fields[q] + 20, mss_fields[q] + 10, 2)};
+      }
+      EXPECT_EQ(QuantityRows(lines, "［剛床間MSS要素に関する最大応答値］", mss_quantities[q]), expected);
+    }
+    for (size_t q = 0; q < std::size(spring_fields); ++q) {
+      const int f = spring_fields[q];
+      const bool none = q >= 2 && zero;
+      EXPECT_EQ(QuantityRows(lines, "［スウェイ要素に関する最大応答値］", sway_quantities[q]),
+                std::vector<std::string>{none ? "Ｘ-SW1" + zero_row : MaximumRow("Ｘ-SW1", f, f, core::TABLE_SWAY)})
+          << sway_quantities[q];
+      EXPECT_EQ(QuantityRows(lines, "［ロッキング要素に関する最大応答値］", rocking_quantities[q]),
+                std::vector<std::string>{none ? "Ｘ-RK1" + zero_row : MaximumRow("Ｘ-RK1", f, f, core::TABLE_ROCK)})
+          << rocking_quantities[q];
+    }
+    // The definition table's base-point values of the frame.
+    EXPECT_TRUE(a.HasLine("入力.csv", std::string("1,FRAM-C1,標準型,トリリニア,第１点,") + c.c1Base));
+    EXPECT_TRUE(a.HasLine("入力.csv", std::string("2,FRAM-B2,スリップ型,トリリニア,第２点,") + c.b2Base));
+  }
+}
+
+// The centre, story and frame-node maxima, every field of every floor, floor element, base row
+// and frame node with a value of its own, with every base freedom considered: a row that reads
+// another direction's or the base's other field, or a time of another row, shows. The X rows of
+// the centre table print their times with six decimals.
+TEST(CsvExport, CentreStoryAndFrameNodeMaximaReadTheirOwnFields) {
+  testsupport::MessageRecorder recorder;
+  Options o;
+  o.allBaseFreedoms = true;
+  // Floors f (element f), the base (element 5), floor elements e (element 2 + e), frame nodes i
+  // (element 6 + i).
+  for (int f = 1; f <= 2; ++f) {
+    for (int field = 1; field <= 26; ++field) {
+      o.maxima.push_back(DistinctMaximum(core::TABLE_FLOR, field, field, f, 0, 0, f));
+    }
+  }
+  for (int field = 1; field <= 48; ++field) {
+    o.maxima.push_back(DistinctMaximum(core::TABLE_BUILDING, field, field, 1, 0, 0, 5));
+  }
+  for (int e = 1; e <= 2; ++e) {
+    for (int field = 1; field <= 33; ++field) {
+      o.maxima.push_back(DistinctMaximum(core::TABLE_FLEL, field, field, e, 0, 0, 2 + e));
+    }
+  }
+  for (int i = 1; i <= 2; ++i) {
+    for (int field = 1; field <= 4; ++field) {
+      o.maxima.push_back(DistinctMaximum(core::TABLE_FRMA, field, field, 1, 1, i, 6 + i));
+    }
+  }
+  Analysis a(o);
+  ASSERT_EQ(a.Export(false, true, false, false), 0);
+  const std::vector<std::string> lines = a.Lines("応答 1.csv");
+
+  // A row with the time in six decimals (the centre table's X rows) or four.
+  auto row = [](const std::string& label, int field, int element, bool six) {
+    const double time = field * 0.01 + element * 0.001;
+    return label + "," + Cell4(1.0 + field / 100.0 + element / 1000.0) + "," +
+           (six ? plat::Format("%.6f", time) : Cell4(time));
+  };
+  struct Centre {
+    const char* quantity;
+    int floor[3];  // X, Y, θ (0: no row)
+    int sway[2], rock[2], base;
+  };
+  const Centre centre[] = {
+      {"最大絶対加速度(cm/sec2:rad/sec2)", {1, 11, 21}, {1, 11}, {31, 41}, 21},
+      {"最大相対加速度(cm/sec2:rad/sec2)", {2, 12, 22}, {2, 12}, {32, 42}, 22},
+      {"最大速度(cm/sec:rad/sec)", {3, 13, 23}, {3, 13}, {33, 43}, 23},
+      {"最大変位(cm:rad)", {4, 14, 24}, {4, 14}, {34, 44}, 24},
+      {"最大減衰力(tf:tf･cm)", {5, 15, 25}, {5, 15}, {35, 45}, 25},
+      {"最大復元力(tf:tf･cm)", {6, 16, 26}, {6, 16}, {36, 46}, 26},
+      {"最大震度係数", {7, 17, 0}, {7, 17}, {0, 0}, 0},
+  };
+  const char* const directions[3] = {"Ｘ-", "Ｙ-", "θ-"};
+  for (const Centre& c : centre) {
+    std::vector<std::string> expected;
+    for (int d = 0; d < 3; ++d) {
+      if (c.floor[d] == 0) continue;
+      const bool six = d == 0;
+      expected.push_back(row(std::string(directions[d]) + "ROOF", c.floor[d], 2, six));
+      expected.push_back(row(std::string(directions[d]) + "1FL", c.floor[d], 1, six));
+      if (d < 2) {
+        expected.push_back(row(std::string(directions[d]) + "SWAY", c.sway[d], 5, six));
+        if (c.rock[d] != 0) expected.push_back(row(std::string(directions[d]) + "ROCK", c.rock[d], 5, six));
+      } else {
+        expected.push_back(row("θ-BASE", c.base, 5, false));
+      }
+    }
+    EXPECT_EQ(QuantityRows(lines, "［重心（剛床・基礎部）に関する最大応答値］", c.quantity), expected) << c.quantity;
+  }
+
+  struct Story {
+    const char* quantity;
+    int element[2];        // X, Y
+    int sway[2], rock[2];  // 0: no row
+  };
+  const Story story[] = {
+      {"最大変位(層間変位)(cm:rad)", {4, 24}, {4, 14}, {34, 44}},
+      {"最大せん断力(tf:tf･cm)", {11, 31}, {8, 18}, {38, 48}},
+      {"最大転倒モーメント(tf･cm)", {13, 33}, {0, 0}, {0, 0}},
+      {"最大せん断力係数", {12, 32}, {0, 0}, {0, 0}},
+      {"最大層間変形角(rad)", {5, 25}, {0, 0}, {0, 0}},
+  };
+  for (const Story& s : story) {
+    std::vector<std::string> expected;
+    for (int d = 0; d < 2; ++d) {
+      expected.push_back(row(std::string(directions[d]) + "S2", s.element[d], 4, false));
+      expected.push_back(row(std::string(directions[d]) + "S1", s.element[d], 3, false));
+      if (s.sway[d] != 0) expected.push_back(row(std::string(directions[d]) + "SWAY", s.sway[d], 5, false));
+      if (s.rock[d] != 0) expected.push_back(row(std::string(directions[d]) + "ROCK", s.rock[d], 5, false));
+    }
+    EXPECT_EQ(QuantityRows(lines, "［重心間（剛床間・基礎部）に関する最大応答値］", s.quantity), expected)
+        << s.quantity;
+  }
+
+  const char* const node_quantities[] = {"最大絶対加速度(cm/sec2:rad/sec2)", "最大相対加速度(cm/sec2:rad/sec2)",
+                                         "最大速度(cm/sec:rad/sec)", "最大変位(cm:rad)"};
+  for (int field = 1; field <= 4; ++field) {
+    EXPECT_EQ(QuantityRows(lines, "［フレーム質点に関する最大応答値］", node_quantities[field - 1]),
+              (std::vector<std::string>{row("FRAM-ROOF", field, 8, false), row("FRAM-1FL", field, 7, false)}))
+        << node_quantities[field - 1];
+  }
+}
+
+namespace {
+// "%-6.4E" with the exponent as the tables print it: no exponent for 0, else "E" and a sign only
+// when negative, two digits.
+std::string ExpectedExponentCell(double value) {
+  std::string text = plat::Format("%.4E", value);
+  const size_t e = text.find('E');
+  const int exponent = std::atoi(text.c_str() + e + 1);
+  text.resize(e);
+  if (exponent != 0) text += plat::Format(exponent < 0 ? "E-%02d" : "E%02d", exponent < 0 ? -exponent : exponent);
+  return text;
+}
+}  // namespace
+
+// A wave with X, Y and θ components: the response table's input block of each component reads
+// that component's wave-table block, the case heading and the history files' wave label name
+// all three titles, and the ground file's maximum line holds each component's own value.
+TEST(CsvExport, AWaveOfThreeComponentsShowsEachComponentsOwnValues) {
+  testsupport::MessageRecorder recorder;
+  Options o;
+  o.wave2AllComponents = true;
+  Analysis a(o);
+  ASSERT_EQ(a.Export(false, true, false, true), 0);
+  const std::vector<std::string> lines = a.Lines("応答 1.csv");
+  const char* const prefixes[3] = {"Ｘ-", "Ｙ-", "θ-"};
+  const char* const titles[3] = {"EL CENTRO NS", "EL CENTRO EW", "EL CENTRO RT"};
+  struct Row {
+    const char* label;
+    int field;
+    double scale;
+    const char* format;  // nullptr: the exponent cell
+  };
+  const Row rows[] = {
+      {"入力地動最大加速度(cm/sec2)", 3, 0.0001, nullptr},
+      {"入力地動最大速度(cm/sec)", 4, 0.0001, nullptr},
+      {"入力地動最大変位(cm)", 5, 0.0001, "%.2f"},
+      {"入力終了時刻(sec)", 7, 0.000001, "%.4f"},
+      {"地震波継続時間(sec)", 11, 0.000001, "%.4f"},
+      {"地震波時間間隔(sec)", 12, 0.000001, "%.4f"},
+      {"地震波最大加速度(cm/sec2)", 13, 0.0001, nullptr},
+      {"地震波最大速度(cm/sec)", 14, 0.0001, nullptr},
+      {"地震波最大変位(cm)", 15, 0.0001, "%.2f"},
+  };
+  std::vector<std::string> expected;
+  for (int c = 0; c < 3; ++c) {
+    expected.push_back(std::string(prefixes[c]) + "地震波名," + titles[c]);
+    for (const Row& r : rows) {
+      const double value = (r.field * 10000 + 1234 + 100 * c) * r.scale;
+      expected.push_back(std::string(prefixes[c]) + r.label + "," +
+                         (r.format != nullptr ? plat::Format(r.format, value) : ExpectedExponentCell(value)));
+    }
+  }
+  auto first = std::find(lines.begin(), lines.end(), expected.front());
+  ASSERT_NE(first, lines.end());
+  ASSERT_GE(static_cast<size_t>(lines.end() - first), expected.size());
+  EXPECT_EQ(std::vector<std::string>(first, first + static_cast<std::ptrdiff_t>(expected.size())), expected);
+  EXPECT_TRUE(a.HasLine("応答 1.csv",
+                        "最大絶対加速度(cm/sec2:rad/sec2),[X]EL CENTRO NS [Y]EL CENTRO EW [θ]EL CENTRO RT,時刻(Sec)"));
+
+  const std::vector<std::string> floor = a.Lines("History(2)/Fl-01.csv");
+  ASSERT_FALSE(floor.empty());
+  EXPECT_EQ(floor[0], "(X)EL CENTRO NS  (Y)EL CENTRO EW  (θ)EL CENTRO RT");
+  const std::vector<std::string> wave = a.Lines("History(2)/Wave.csv");
+  ASSERT_GE(wave.size(), 2u);
+  EXPECT_EQ(wave[0], ",(X)EL CENTRO NS,(Y)EL CENTRO EW,(θ)EL CENTRO RT");
+  EXPECT_EQ(wave[1], "入力最大加速度," + ExpectedExponentCell(3.1234) + "(cm/sec2)," + ExpectedExponentCell(3.1334) +
+                         "(cm/sec2)," + ExpectedExponentCell(3.1434) + "(cm/sec2)");
+}
+
+// The whole structure's eigenvectors and participation functions with every base freedom: the
+// base rows follow their direction's floors (sway, then rocking; θ's base last), and each reads
+// the freedom numbered on from the superstructure in the order Xo, Yo, θo, Rx, Ry.
+TEST(CsvExport, EigenVectorsOfEveryBaseFreedomReadTheirOwnNumbers) {
+  testsupport::MessageRecorder recorder;
+  Options o;
+  o.allBaseFreedoms = true;
+  Analysis a(o);
+  ASSERT_EQ(a.Export(true, false, false, false), 0);
+  const std::vector<std::string> lines = a.Lines("固有.csv");
+  // Floors 2 (ROOF) and 1 in X (1, 2), Y (3, 4) and θ (5, 6); Xo 7, Yo 8, θo 9, Rx 10, Ry 11.
+  const std::pair<const char*, int> rows[] = {{"Ｘ-ROOF", 2}, {"Ｘ-1FL", 1}, {"Ｘ-SWAY", 7}, {"Ｘ-ROCK", 10}, {"Ｙ-ROOF", 4}, {"Ｙ-1FL", 3}, {"Ｙ-SWAY", 8}, {"Ｙ-ROCK", 11}, {"θ-ROOF", 6}, {"θ-1FL", 5}, {"θ-BASE", 9}};
+  const auto pass2 = std::find(lines.begin(), lines.end(), "［上部構造+基礎部の固有値解析結果］");
+  ASSERT_NE(pass2, lines.end());
+  for (int field = 1; field <= 2; ++field) {
+    const std::string title = field == 1 ? "固有ベクトル" : "刺激関数";
+    const auto heading =
+        std::find_if(pass2, lines.end(), [&](const std::string& l) { return l.rfind(title, 0) == 0; });
+    ASSERT_NE(heading, lines.end()) << title;
+    ASSERT_GE(static_cast<size_t>(lines.end() - heading), std::size(rows) + 1);
+    for (size_t r = 0; r < std::size(rows); ++r) {
+      std::string expected = rows[r].first;
+      for (int m = 1; m <= 11; ++m) expected += "," + ExpectedExponentCell(-(field * 10000 + rows[r].second * 100 + m));
+      EXPECT_EQ(*(heading + 1 + static_cast<std::ptrdiff_t>(r)), expected) << title;
+    }
+  }
+}
+
+// The base rows of the model file's mass and damping tables with every base freedom considered:
+// the Y rocking row and the Yo, θo and Ry cells, which a model with Xo and Rx alone leaves out,
+// each read their own field of the building (the fixture's building reals hold their field).
+TEST(CsvExport, BaseRowsOfEveryBaseFreedomReadTheirOwnFields) {
+  auto f2 = [](int field) { return plat::Format("%6.2f", static_cast<double>(field)); };
+  auto f4 = [](int field) { return plat::Format("%6.4f", static_cast<double>(field)); };
+  struct Case {
+    int dampingType, baseDampingType;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {24, 11, {",スウェイ," + f4(33) + "," + f4(34) + "," + f4(35), ",ロッキング," + f4(36) + "," + f4(37) + ",", ",スウェイ," + f4(38) + "," + f4(39) + "," + f4(40), ",ロッキング," + f4(41) + "," + f4(42) + ","}},
+      {23, 31, {",スウェイ," + f4(43) + "," + f4(44) + "," + f4(45), ",ロッキング," + f4(46) + "," + f4(47) + ","}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(plat::Format("damping %d, base damping %d", c.dampingType, c.baseDampingType));
+    testsupport::MessageRecorder recorder;
+    Options o;
+    o.allBaseFreedoms = true;
+    o.dampingType = c.dampingType;
+    o.baseDampingType = c.baseDampingType;
+    Analysis a(o);
+    ASSERT_EQ(a.Export(false, false, true, false), 0);
+    EXPECT_TRUE(a.HasLine("入力.csv", ",スウェイ,," + f2(7) + "," + f2(8) + "," + f2(21) + "," +
+                                          ExpectedExponentCell(23)));
+    EXPECT_TRUE(a.HasLine("入力.csv", ",X-ロッキング,,,,," + ExpectedExponentCell(24)));
+    EXPECT_TRUE(a.HasLine("入力.csv", ",Y-ロッキング,,,,," + ExpectedExponentCell(25)));
+    for (const std::string& line : c.lines) EXPECT_TRUE(a.HasLine("入力.csv", line)) << line;
+  }
+}

@@ -30,7 +30,7 @@ TEST(ExportNames, EveryNameTheExportersFormIsTheirs) {
 }
 
 TEST(ExportNames, NamesGivenAlikeAreNotTheirs) {
-  for (const char* name : {"応答01.csv", "応答2024.csv", "応答 0.csv", "応答21.csv", "応答 1.CSV", "応答.csv",
+  for (const char* name : {"応答01.csv", "応答1.csv", "応答2024.csv", "応答 0.csv", "応答21.csv", "応答 1.CSV", "応答.csv",
                            "応答 1.csv.bak", "応答まとめ.csv", "固有 1.csv", "応答  1.csv"})
     EXPECT_FALSE(IsResponseTableName(name, "応答")) << name;
   for (const char* name : {"History(0)", "History(01)", "History(100)", "History()", "History(1", "history(1)"})
