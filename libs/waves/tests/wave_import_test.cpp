@@ -540,7 +540,9 @@ TEST_F(SaveConverted, BinarySourcesOfEachKind) {
     EXPECT_DOUBLE_EQ(r.timeStep, c.step);
     EXPECT_EQ(r.scale, 2.5);
     for (size_t k = 0; k < c.first.size(); ++k) EXPECT_DOUBLE_EQ(r.samples[k], c.first[k]) << k;
-    if (c.type == kWaveSourceVwv) EXPECT_DOUBLE_EQ(r.samples[1499], 1499 * 0.25);
+    if (c.type == kWaveSourceVwv) {
+      EXPECT_DOUBLE_EQ(r.samples[1499], 1499 * 0.25);
+    }
   }
   EXPECT_TRUE(rec_.boxes.empty());
 }
