@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <iterator>
 #include <limits>
@@ -1960,7 +1961,11 @@ TEST(CsvExport, AWaveOfThreeComponentsShowsEachComponentsOwnValues) {
     expected.push_back(std::string(prefixes[c]) + "地震波名," + titles[c]);
     for (const Row& r : rows) {
       const double value = (r.field * 10000 + 1234 + 100 * c) * r.scale;
-      expected.push_back(std::string(prefixes[c]) + r.label + "," +
+      // The rotation's wave is an angular record: its levels are headed in rad.
+      std::string label = r.label;
+      for (auto [cm, rad] : {std::pair{"(cm/sec2)", "(rad/sec2)"}, {"(cm/sec)", "(rad/sec)"}, {"(cm)", "(rad)"}})
+        if (const size_t at = label.find(cm); c == 2 && at != std::string::npos) label.replace(at, std::strlen(cm), rad);
+      expected.push_back(std::string(prefixes[c]) + label + "," +
                          (r.format != nullptr ? plat::Format(r.format, value) : ExpectedExponentCell(value)));
     }
   }
@@ -1978,7 +1983,7 @@ TEST(CsvExport, AWaveOfThreeComponentsShowsEachComponentsOwnValues) {
   ASSERT_GE(wave.size(), 2u);
   EXPECT_EQ(wave[0], ",(X)EL CENTRO NS,(Y)EL CENTRO EW,(θ)EL CENTRO RT");
   EXPECT_EQ(wave[1], "入力最大加速度," + ExpectedExponentCell(3.1234) + "(cm/sec2)," + ExpectedExponentCell(3.1334) +
-                         "(cm/sec2)," + ExpectedExponentCell(3.1434) + "(cm/sec2)");
+                         "(cm/sec2)," + ExpectedExponentCell(3.1434) + "(rad/sec2)");
 }
 
 // The whole structure's eigenvectors and participation functions with every base freedom: the
