@@ -228,8 +228,14 @@ class GuideTest : public ::testing::Test {
                                  std::filesystem::perm_options::add);
   }
   std::string Opened() {
-    guitest::RunEventsUntil([&] { return plat::FileExists(dir_.file("opened")); }, 5000);
-    std::string text = testsupport::ReadBytes(dir_.file("opened"));
+    // The script's redirection makes the file before its line is written in it: wait for the line.
+    std::string text;
+    guitest::RunEventsUntil(
+        [&] {
+          text = plat::FileExists(dir_.file("opened")) ? testsupport::ReadBytes(dir_.file("opened")) : "";
+          return !text.empty() && text.back() == '\n';
+        },
+        5000);
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
     return text;
   }
