@@ -117,6 +117,29 @@ inline constexpr auto kExponentTexts = [] {
 // whose fifth digit lies near a half, and the values without digits (and zero, as inline).
 char* OtherExponentCell(char* out, double value);
 
+// The cell of five digits d.dddd (`digits` 10000 to 99999) and the exponent text `text` (an index
+// of kExponentTexts), after a "-" where `negative` is 1.
+[[gnu::always_inline]] inline char* DigitsCell(char* out, uint32_t digits, uint32_t text, uint32_t negative) {
+  const uint32_t lead = digits / 10000, rest = digits % 10000;
+  char* p = out;
+  *p = '-';
+  p += negative;
+  if constexpr (std::endian::native == std::endian::little) {
+    // "d.dddd" and two bytes the exponent's text then covers, in one store.
+    const uint64_t front = uint64_t(lead + ('.' << 8 | '0')) | uint64_t(kDigitQuads[rest]) << 16;
+    std::memcpy(p, &front, 8);
+  } else {
+    const char* high = &kDigitPairs[2 * (rest / 100)];
+    const char* low = &kDigitPairs[2 * (rest % 100)];
+    const char digits_text[6] = {static_cast<char>('0' + lead), '.', high[0], high[1], low[0], low[1]};
+    std::memcpy(p, digits_text, 6);
+  }
+  p += 6;
+  const ExponentText& e = kExponentTexts[text];
+  std::memcpy(p, e.text, 4);
+  return p + e.length;
+}
+
 // ExponentCell's integer conversion of a magnitude whose binary exponent the decades know (its
 // index `binary` in kDecades); `negative` is 1 for a value below zero. See ExponentCell.
 [[gnu::always_inline]] inline char* DecadeCell(char* out, double magnitude, uint64_t binary, uint64_t negative) {
@@ -133,24 +156,7 @@ char* OtherExponentCell(char* out, double value);
       digits = 10000u;
       ++text;
     }
-    const uint32_t lead = digits / 10000, rest = digits % 10000;
-    char* p = out;
-    *p = '-';
-    p += negative;
-    if constexpr (std::endian::native == std::endian::little) {
-      // "d.dddd" and two bytes the exponent's text then covers, in one store.
-      const uint64_t front = uint64_t(lead + ('.' << 8 | '0')) | uint64_t(kDigitQuads[rest]) << 16;
-      std::memcpy(p, &front, 8);
-    } else {
-      const char* high = &kDigitPairs[2 * (rest / 100)];
-      const char* low = &kDigitPairs[2 * (rest % 100)];
-      const char digits_text[6] = {static_cast<char>('0' + lead), '.', high[0], high[1], low[0], low[1]};
-      std::memcpy(p, digits_text, 6);
-    }
-    p += 6;
-    const ExponentText& e = kExponentTexts[text];
-    std::memcpy(p, e.text, 4);
-    return p + e.length;
+    return DigitsCell(out, digits, text, static_cast<uint32_t>(negative));
   }
   return OtherExponentCell(out, negative != 0 ? -magnitude : magnitude);
 }
@@ -265,23 +271,7 @@ inline constexpr auto kFloatDecades = [] {
         digits = 10000u;
         ++text;
       }
-      const uint32_t lead = digits / 10000, rest = digits % 10000;
-      char* p = out;
-      *p = '-';
-      p += bits >> 31;
-      if constexpr (std::endian::native == std::endian::little) {
-        const uint64_t front = uint64_t(lead + ('.' << 8 | '0')) | uint64_t(kDigitQuads[rest]) << 16;
-        std::memcpy(p, &front, 8);
-      } else {
-        const char* high = &kDigitPairs[2 * (rest / 100)];
-        const char* low = &kDigitPairs[2 * (rest % 100)];
-        const char digits_text[6] = {static_cast<char>('0' + lead), '.', high[0], high[1], low[0], low[1]};
-        std::memcpy(p, digits_text, 6);
-      }
-      p += 6;
-      const ExponentText& e = kExponentTexts[text];
-      std::memcpy(p, e.text, 4);
-      return p + e.length;
+      return DigitsCell(out, digits, text, bits >> 31);
     }
   }
   return OtherExponentCell(out, static_cast<double>(value));
