@@ -126,3 +126,46 @@ TEST(FrameRules12And13, OtherSkeletonsAndDegenerateInput) {
     }
   }
 }
+
+// A reversal on the return line -21 whose located turn lies further and further back: the walk
+// down the chain of lines (-21, -11, the elastic line, -1, -2) finds the turning point and the
+// memories of the line it reached; the step then runs back up through the targets onto the
+// positive third branch, one level for each line passed either way.
+TEST(FrameRule12, ReversalWalkThroughEveryLineOfTheReturnPath) {
+  struct Case {
+    double overshoot;  // how far below 0.2 the velocity turns
+    int level;         // the walk's lines and the ones passed on the way back to 0.21
+    int positive, negative;
+    double xr, Fr;
+  } cases[] = {
+      // -21 from (0.24, 10) meets -11 at (0.14, 9); -11 meets the elastic line at (0.04, 4);
+      // that meets -1 at (-0.1, -10), and -1 meets -2 at (-0.2, -15).
+      {0.08, 2 + 2, 1, -11, 0.12, 8.0},
+      {0.2, 3 + 2, 1, -1, 0.0, 0.0},
+      {0.35, 4 + 4, 11, -1, -0.15, -12.5},
+      {0.45, 5 + 5, 21, -2, -0.25, -15.5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.overshoot);
+    FrameMember m(hyst::FRAME_RULE_12, 2, WithR13(0.4));
+    m.Path({0.3, 0.28});  // unloading 20 from (0.3, 16) over 0.6 of the first break point
+    EXPECT_EQ(m.Step(0.2, -200.0 * c.overshoot, 20000.0 * c.overshoot).branch, -21);
+    EXPECT_NEAR(m.Force(), 9.6, 1e-12);
+    const StepResult r = m.Step(0.21);
+    EXPECT_EQ(r.level, c.level);
+    EXPECT_EQ(m.Stored().I(17), c.positive);
+    EXPECT_EQ(m.Stored().I(18), c.negative);
+    // Back on the third branch from (0.2, 15) whatever the walk found.
+    EXPECT_EQ(r.branch, 2);
+    EXPECT_NEAR(r.force, 15.1, 1e-9);
+    EXPECT_NEAR(m.Stored().R(30), std::min(c.xr, 0.0), 1e-12);
+    EXPECT_NEAR(m.Stored().R(29), std::min(c.Fr, 0.0), 1e-9);
+    if (c.negative == -11) {
+      EXPECT_NEAR(m.Stored().R(26), c.xr, 1e-12);
+      EXPECT_NEAR(m.Stored().R(25), c.Fr, 1e-9);
+    } else {
+      EXPECT_NEAR(m.Stored().R(26), -0.1, 1e-12);  // the elastic line's targets were set again
+      EXPECT_NEAR(m.Stored().R(25), -10.0, 1e-9);
+    }
+  }
+}
