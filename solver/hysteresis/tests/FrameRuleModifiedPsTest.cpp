@@ -172,3 +172,32 @@ TEST(FrameRuleModifiedPs, ReversalPastTheReloadingTargetTracesTheSkeleton) {
     EXPECT_NEAR(m.Stored().R(23), crosses == 0 ? -Fp : 0.0, 1e-12);
   }
 }
+
+// Past the pinching point the unloading goes on along the elastic line; turning back up that line
+// before zero force, the element passes the pinching point again and reloads from it towards the
+// peak it unloaded from, on either side.
+TEST(FrameRuleModifiedPs, ReloadingBackThroughThePinchingPointAimsAtThePeak) {
+  const double Dp = 0.04 + 0.15 / 11.0;  // pinching point (Dp, 4) of the turning point (0.15, 12.5)
+  const double Kp = 8.5 / (0.15 - Dp);
+  for (double side : {1.0, -1.0}) {
+    SCOPED_TRACE(side);
+    FrameMember m(hyst::FRAME_RULE_MODIFIED_PS, 1, WithR13(0.5));
+    for (double x : {-0.15, -0.1, 0.0, 0.15, 0.1}) m.Step(side * x);
+    StepResult r = m.Step(side * 0.05);
+    EXPECT_EQ(r.branch, 0);
+    EXPECT_NEAR(r.force, side * (4.0 - 100.0 * (Dp - 0.05)), 1e-12);
+    EXPECT_EQ(m.Stored().I(side > 0 ? 17 : 18), 10);  // the unloading line carries no side
+    r = m.Step(side * 0.1);
+    EXPECT_EQ(r.level, 1);
+    EXPECT_EQ(r.branch, 10);
+    EXPECT_NEAR(r.stiffness, Kp, 1e-9);
+    EXPECT_NEAR(r.force, side * (4.0 + Kp * (0.1 - Dp)), 1e-12);
+    const hyst::HysteresisState& s = m.Stored();
+    EXPECT_EQ(s.I(side > 0 ? 17 : 18), side * 1);
+    EXPECT_EQ(s.I(side > 0 ? 18 : 17), 0);
+    EXPECT_NEAR(s.R(side > 0 ? 24 : 26), side * 0.15, 1e-12);  // the peak
+    EXPECT_NEAR(s.R(side > 0 ? 23 : 25), side * 12.5, 1e-12);
+    EXPECT_NEAR(s.R(side > 0 ? 26 : 24), side * Dp, 1e-12);  // the pinching point passed
+    EXPECT_NEAR(s.R(side > 0 ? 25 : 23), side * 4.0, 1e-12);
+  }
+}
