@@ -127,10 +127,10 @@ TEST(FrameRules12And13, OtherSkeletonsAndDegenerateInput) {
   }
 }
 
-// A reversal on the return line -21 whose located turn lies further and further back: the walk
-// down the chain of lines (-21, -11, the elastic line, -1, -2) finds the turning point and the
-// memories of the line it reached; the step then runs back up through the targets onto the
-// positive third branch, one level for each line passed either way.
+// A reversal on the return line -21 (21 on the other side) whose located turn lies further and
+// further back: the walk down the chain of lines (-21, -11, the elastic line, -1, -2) finds the
+// turning point and the memories of the line it reached; the step then runs back through the
+// targets onto the third branch, one level for each line passed either way.
 TEST(FrameRule12, ReversalWalkThroughEveryLineOfTheReturnPath) {
   struct Case {
     double overshoot;  // how far below 0.2 the velocity turns
@@ -145,27 +145,26 @@ TEST(FrameRule12, ReversalWalkThroughEveryLineOfTheReturnPath) {
       {0.35, 4 + 4, 11, -1, -0.15, -12.5},
       {0.45, 5 + 5, 21, -2, -0.25, -15.5},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.overshoot);
-    FrameMember m(hyst::FRAME_RULE_12, 2, WithR13(0.4));
-    m.Path({0.3, 0.28});  // unloading 20 from (0.3, 16) over 0.6 of the first break point
-    EXPECT_EQ(m.Step(0.2, -200.0 * c.overshoot, 20000.0 * c.overshoot).branch, -21);
-    EXPECT_NEAR(m.Force(), 9.6, 1e-12);
-    const StepResult r = m.Step(0.21);
-    EXPECT_EQ(r.level, c.level);
-    EXPECT_EQ(m.Stored().I(17), c.positive);
-    EXPECT_EQ(m.Stored().I(18), c.negative);
-    // Back on the third branch from (0.2, 15) whatever the walk found.
-    EXPECT_EQ(r.branch, 2);
-    EXPECT_NEAR(r.force, 15.1, 1e-9);
-    EXPECT_NEAR(m.Stored().R(30), std::min(c.xr, 0.0), 1e-12);
-    EXPECT_NEAR(m.Stored().R(29), std::min(c.Fr, 0.0), 1e-9);
-    if (c.negative == -11) {
-      EXPECT_NEAR(m.Stored().R(26), c.xr, 1e-12);
-      EXPECT_NEAR(m.Stored().R(25), c.Fr, 1e-9);
-    } else {
-      EXPECT_NEAR(m.Stored().R(26), -0.1, 1e-12);  // the elastic line's targets were set again
-      EXPECT_NEAR(m.Stored().R(25), -10.0, 1e-9);
+  for (double side : {1.0, -1.0}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << "side " << side << ", overshoot " << c.overshoot);
+      FrameMember m(hyst::FRAME_RULE_12, 2, WithR13(0.4));
+      m.Path({side * 0.3, side * 0.28});  // unloading 20 from (0.3, 16) over 0.6 of the first break point
+      EXPECT_EQ(m.Step(side * 0.2, -side * 200.0 * c.overshoot, side * 20000.0 * c.overshoot).branch, side * -21);
+      EXPECT_NEAR(m.Force(), side * 9.6, 1e-12);
+      const StepResult r = m.Step(side * 0.21);
+      EXPECT_EQ(r.level, c.level);
+      const hyst::HysteresisState& s = m.Stored();
+      EXPECT_EQ(s.I(side > 0 ? 17 : 18), side * c.positive);
+      EXPECT_EQ(s.I(side > 0 ? 18 : 17), side * c.negative);
+      // Back on the third branch from (0.2, 15) whatever the walk found.
+      EXPECT_EQ(r.branch, side * 2);
+      EXPECT_NEAR(r.force, side * 15.1, 1e-9);
+      EXPECT_NEAR(s.R(side > 0 ? 30 : 28), side * std::min(c.xr, 0.0), 1e-12);
+      EXPECT_NEAR(s.R(side > 0 ? 29 : 27), side * std::min(c.Fr, 0.0), 1e-9);
+      const bool kept = c.negative == -11;  // otherwise the elastic line's targets were set again
+      EXPECT_NEAR(s.R(side > 0 ? 26 : 24), side * (kept ? c.xr : -0.1), 1e-12);
+      EXPECT_NEAR(s.R(side > 0 ? 25 : 23), side * (kept ? c.Fr : -10.0), 1e-9);
     }
   }
 }
