@@ -168,3 +168,28 @@ TEST(FrameRule12, ReversalWalkThroughEveryLineOfTheReturnPath) {
     }
   }
 }
+
+// A reversal on branch 1 whose located turn lies past the second break point: the turning point
+// lies on the third branch, which the unloading remembers, on either side.
+TEST(FrameRule13, ReversalPastTheSecondBreakPointTurnsOnTheThirdBranch) {
+  for (double side : {1.0, -1.0}) {
+    SCOPED_TRACE(side);
+    FrameMember m(hyst::FRAME_RULE_13, 2, Skeleton{});
+    EXPECT_EQ(m.Step(side * 0.15).branch, side * 1);
+    EXPECT_EQ(m.Step(side * 0.18, side * 10.0, -side * 1000.0).branch, side * 1);  // turns at 0.23
+    const StepResult r = m.Step(side * 0.17);
+    // (0.2, 15) on branch 1, then 10 (x - 0.2) + 15 gives 15.3 at 0.23; elastic back from there.
+    EXPECT_EQ(r.level, 2);
+    EXPECT_EQ(r.branch, 0);
+    EXPECT_NEAR(r.force, side * 9.3, 1e-9);
+    const hyst::HysteresisState& s = m.Stored();
+    EXPECT_EQ(s.I(side > 0 ? 17 : 18), side * 2);
+    EXPECT_EQ(s.I(side > 0 ? 18 : 17), 11);
+    EXPECT_NEAR(s.R(side > 0 ? 24 : 26), side * 0.23, 1e-12);
+    EXPECT_NEAR(s.R(side > 0 ? 23 : 25), side * 15.3, 1e-9);
+    EXPECT_NEAR(s.R(side > 0 ? 26 : 24), side * 0.077, 1e-12);  // zero force on the elastic line
+    EXPECT_NEAR(s.R(side > 0 ? 25 : 23), 0.0, 1e-12);
+    EXPECT_NEAR(s.R(side > 0 ? 28 : 30), side * 0.23, 1e-12);
+    EXPECT_NEAR(s.R(side > 0 ? 27 : 29), side * 15.3, 1e-9);
+  }
+}
