@@ -494,3 +494,50 @@ TEST(Model80, ReversalsPastTheirTargetsCatchUpAsTheLawSays) {
     EXPECT_GT(catchUps, 0);
   }
 }
+
+// Unloading from segment 2 or 3 and loading again past the turning point: the element rejoins the
+// segment it left there, with that segment's slope and, on segment 2 of three, the third point as
+// its next target; on either side.
+TEST(Model80, ReloadingPastTheTurnRejoinsTheSegmentItLeft) {
+  struct Case {
+    std::int16_t n;
+    double peak, Fpeak;  // on the skeleton
+    int branch;
+    double slope, nextX, nextF;  // the segment rejoined and its target afterwards
+  } cases[] = {
+      {2, 0.4, 16.5, 2, 5.0, 0.4, 16.5},  // no third point: the target stays the turning point
+      {3, 0.4, 16.5, 2, 5.0, 0.6, 17.5},
+      {3, 0.7, 17.7, 3, 2.0, 0.7, 17.7},
+  };
+  for (double side : {1.0, -1.0}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << "side " << side << ", n " << c.n << ", peak " << c.peak);
+      SpringRun run;
+      Skeleton80 k;
+      k.n = c.n;
+      if (c.n == 3) {
+        k.x3 = 0.6;
+        k.F3 = 17.5;
+        k.a3 = 0.02;
+      }
+      SpringElement m = Make80(run, k);
+      m.Step(side * 0.2);
+      m.Step(side * c.peak);
+      ASSERT_NEAR(m.Force(), side * c.Fpeak, 1e-9);
+      // Unloading with the larger of the secant to the opposite peak (still the origin) and
+      // w |peak / x2|^-alpha, w = (F1 + F2) / (x1 + x2) = 65.
+      const double ku = std::max(c.Fpeak / c.peak, 65.0 * std::pow(c.peak / 0.3, -0.5));
+      EXPECT_EQ(m.Step(side * (c.peak - 0.02)), 1);
+      EXPECT_EQ(m.last.I(16), 0);
+      EXPECT_NEAR(m.last.R(21), ku, 1e-9);
+      EXPECT_NEAR(m.Force(), side * (c.Fpeak - 0.02 * ku), 1e-9);
+      EXPECT_EQ(m.Step(side * (c.peak + 0.05)), 1);
+      EXPECT_EQ(m.last.I(16), side * c.branch);
+      EXPECT_NEAR(m.last.R(21), c.slope, 1e-12);
+      EXPECT_NEAR(m.Force(), side * (c.Fpeak + 0.05 * c.slope), 1e-9);
+      EXPECT_NEAR(m.last.R(101), side * c.peak, 1e-12);
+      EXPECT_NEAR(m.last.R(side > 0 ? 24 : 26), side * c.nextX, 1e-12);
+      EXPECT_NEAR(m.last.R(side > 0 ? 23 : 25), side * c.nextF, 1e-9);
+    }
+  }
+}
