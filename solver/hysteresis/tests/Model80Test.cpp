@@ -541,3 +541,44 @@ TEST(Model80, ReloadingPastTheTurnRejoinsTheSegmentItLeft) {
     }
   }
 }
+
+// A softening last segment of two or of three turns flat at the residual force where it reaches
+// it, on either side.
+TEST(Model80, SofteningLastSegmentFlatAtTheResidualForceOnEitherSide) {
+  struct Case {
+    std::int16_t n;
+    double Fres, beforeX, beforeF, flatFrom;
+    int branch;
+  } cases[] = {
+      {2, 14.0, 0.5, 15.0, 0.7, 2},  // from (0.3, 16) with slope -5
+      {3, 16.0, 0.7, 17.0, 0.9, 3},  // from (0.6, 17.5) with slope -5
+  };
+  for (double side : {1.0, -1.0}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << "side " << side << ", n " << c.n);
+      SpringRun run;
+      Skeleton80 k;
+      k.n = c.n;
+      k.Fres = c.Fres;
+      if (c.n == 2) {
+        k.a2 = -0.05;
+      } else {
+        k.x3 = 0.6;
+        k.F3 = 17.5;
+        k.a3 = -0.05;
+      }
+      SpringElement m = Make80(run, k);
+      m.Step(side * 0.2);
+      m.Step(side * c.beforeX);
+      EXPECT_EQ(m.last.I(16), side * c.branch);
+      EXPECT_NEAR(m.Force(), side * c.beforeF, 1e-9);
+      EXPECT_EQ(m.Step(side * 1.0), 1);
+      EXPECT_EQ(m.last.I(16), side * c.branch);
+      EXPECT_NEAR(m.Force(), side * c.Fres, 1e-9);
+      EXPECT_NEAR(m.last.R(101), side * c.flatFrom, 1e-12);
+      EXPECT_NEAR(m.last.R(102), side * c.Fres, 1e-12);
+      EXPECT_EQ(m.last.R(21), 0.0);
+      EXPECT_EQ(m.last.R(22), 0.0);
+    }
+  }
+}
