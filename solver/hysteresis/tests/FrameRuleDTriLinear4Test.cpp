@@ -123,3 +123,54 @@ TEST(FrameRuleDTriLinear4, DegenerateSkeletonsKeepFiniteForces) {
     }
   }
 }
+
+// A reversal on the reloading line towards the largest excursion whose located turn lies past that
+// excursion: the turning point is traced onto branch 1 and, further out, onto branch 2, and the
+// unloading takes the memories and stiffness of the branch reached; on either side.
+TEST(FrameRuleDTriLinear4, ReversalPastTheReloadingTargetTracesTheSkeleton) {
+  const double ks = 25.0 / 0.3;
+  struct Case {
+    double overshoot;
+    int level, reached;
+  } cases[] = {{0.05, 2, 1}, {0.12, 3, 2}};
+  for (double side : {1.0, -1.0}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << "side " << side << ", overshoot " << c.overshoot);
+      FrameMember m(hyst::FRAME_RULE_DTRILINEAR_4, 2, WithExponent(0.5));
+      // Both sides past their first break point at 0.15 (force 12.5), then unloading with the
+      // slope 90 through zero force at 0.15 - 12.5 / 90 onto the reloading line towards -0.15.
+      for (double x : {-0.15, -0.1, 0.15, 0.1, -0.05}) m.Step(side * x);
+      ASSERT_EQ(m.Step(side * -0.12, side * -200.0 * c.overshoot, side * 20000.0 * c.overshoot).branch, side * -11);
+      const double zero = 0.15 - 12.5 / 90.0, kReload = 12.5 / (zero + 0.15);
+      ASSERT_NEAR(m.Force(), side * -kReload * (zero + 0.12), 1e-9);
+      const double xr = -0.12 - c.overshoot;
+      // Branch -1 from (-0.15, -12.5), then branch -2 from (-0.2, -15).
+      const double Fr = c.reached == 1 ? -12.5 + 50.0 * (xr + 0.15) : -15.0 + 10.0 * (xr + 0.2);
+      double k;
+      if (c.reached == 1) {
+        k = std::min((10.0 - Fr) / (0.1 - xr), 90.0);  // towards (0.1, 10), capped by the other side's 90
+      } else {
+        k = std::max((12.5 - Fr) / (0.15 - xr), ks * std::pow(std::fabs(xr / 0.2), -0.5));
+      }
+      const StepResult r = m.Step(side * -0.11);
+      EXPECT_EQ(r.level, c.level);
+      EXPECT_EQ(r.branch, 0);
+      EXPECT_NEAR(r.stiffness, k, 1e-9);
+      EXPECT_NEAR(r.force, side * (Fr + k * (-0.11 - xr)), 1e-9);
+      const hyst::HysteresisState& s = m.Stored();
+      EXPECT_EQ(s.I(side > 0 ? 18 : 17), -side * c.reached);
+      EXPECT_EQ(s.I(side > 0 ? 17 : 18), side * (c.reached == 1 ? 11 : 21));
+      if (c.reached == 2) {
+        EXPECT_EQ(s.I(19), side * 1);
+      }
+      EXPECT_NEAR(s.R(side > 0 ? 25 : 23), side * Fr, 1e-9);
+      EXPECT_NEAR(s.R(side > 0 ? 23 : 25), 0.0, 1e-12);  // the other side was passed: zero force
+      EXPECT_NEAR(s.R(side > 0 ? 30 : 28), side * xr, 1e-12);
+      EXPECT_NEAR(s.R(side > 0 ? 29 : 27), side * Fr, 1e-9);
+      EXPECT_NEAR(s.R(side > 0 ? 36 : 35), k, 1e-9);
+      if (c.reached == 2) {
+        EXPECT_NEAR(s.R(side > 0 ? 35 : 36), k, 1e-9);
+      }
+    }
+  }
+}
