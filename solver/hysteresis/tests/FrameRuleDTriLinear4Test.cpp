@@ -174,3 +174,40 @@ TEST(FrameRuleDTriLinear4, ReversalPastTheReloadingTargetTracesTheSkeleton) {
     }
   }
 }
+
+// A reversal on the line towards the remembered turning point (-22) whose located turn lies past
+// that point: the turning point is traced onto the -21 line with the stiffness that line had.
+TEST(FrameRuleDTriLinear4, ReversalPastTheRememberedTurnTracesLineMinus21) {
+  FrameMember m(hyst::FRAME_RULE_DTRILINEAR_4, 2, WithExponent(0.5));
+  // Yield on the positive side, unload onto -21, turn up on it, reload on 21, turn down on it:
+  // the negative side now reloads on -22 towards the turn on -21.
+  const int codes[] = {2, 0, -21, 0, 21, 0};
+  const double path[] = {0.3, 0.25, -0.1, -0.05, 0.1, 0.05};
+  for (int i = 0; i < 6; ++i) ASSERT_EQ(m.Step(path[i]).branch, codes[i]) << path[i];
+  ASSERT_EQ(m.Stored().I(18), -22);
+  const double turnX = m.Stored().R(34), turnF = m.Stored().R(33), k21 = m.Stored().R(38);
+  ASSERT_NEAR(turnX, -0.1, 1e-12);
+  // Down past zero force onto -22, stopping short of the turn but still moving: the velocity
+  // passes zero 0.03 further down.
+  ASSERT_EQ(m.Step(-0.08, -6.0, 600.0).branch, -22);
+  const hyst::HysteresisState before = m.Stored();
+  ASSERT_NEAR(before.R(25), turnF, 1e-12);
+  const double x0 = -0.08, F0 = m.Force(), k22 = before.R(21);
+  const double xr = -0.11;
+  // Where the -22 line reaches the turn's force, and on from there with the -21 line's slope.
+  const double xc = x0 + (turnF - F0) / k22;
+  EXPECT_NEAR(xc, turnX, 1e-9);
+  const double Fr = turnF + k21 * (xr - xc);
+  ASSERT_GT(Fr, -15.0);  // short of the third branch
+  const StepResult r = m.Step(-0.07);
+  EXPECT_EQ(r.level, 2);
+  EXPECT_EQ(r.branch, 0);
+  const hyst::HysteresisState& s = m.Stored();
+  EXPECT_EQ(s.I(18), -21);
+  EXPECT_EQ(s.I(17), 21);  // the last yielding was positive
+  EXPECT_NEAR(s.R(25), Fr, 1e-9);
+  EXPECT_NEAR(s.R(33), Fr, 1e-9);  // the last turn on -21
+  EXPECT_NEAR(s.R(34), xr, 1e-12);
+  EXPECT_NEAR(r.stiffness, before.R(36), 1e-12);  // the remembered negative unloading stiffness
+  EXPECT_NEAR(r.force, Fr + before.R(36) * (-0.07 - xr), 1e-9);
+}
