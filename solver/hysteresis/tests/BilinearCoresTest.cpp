@@ -353,3 +353,67 @@ TEST_F(Lpr3Fixture, LeavingTheSkeletonReentersThroughReloadingAndThePeak) {
 }
 
 }  // namespace
+
+namespace {
+
+// A reversal from reloading after the skeleton family that the last step had already carried past
+// its target: the reversal point lies on the branch the element was to enter there, the
+// peak-oriented line or the skeleton, as the negative side's memory says.
+TEST_F(Lpr3Fixture, ReversalPastTheReloadingTargetTakesTheRememberedBranch) {
+  auto at = [&](double x) {
+    double g = 0.0;
+    return Lpr3PropertiesAtStrain(e, 1, g, x);
+  };
+  const Lpr3Properties peak = at(0.3);
+  struct Case {
+    int memory;  // I(18) on entry
+  } cases[] = {{-32}, {-3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.memory);
+    FirstBranch(w, 131);
+    w.I(16) = -31;
+    w.I(17) = 3;
+    w.I(18) = static_cast<std::int16_t>(c.memory);
+    w.I(19) = 3;
+    w.R(26) = -0.15;  // the reloading target, passed by the last step
+    w.R(25) = -80.0;
+    w.R(24) = 0.3;
+    w.R(23) = peak.Fsk;
+    w.R(27) = peak.Fsk;
+    w.R(28) = 0.3;
+    w.R(29) = -1000.0;  // larger in magnitude than any force met here: Fa stays 1000
+    w.R(30) = -0.2;
+    w.R(54) = -0.17;
+    w.R(45) = -90.0;
+    w.R(21) = 3.0 * peak.Kd;
+    EXPECT_EQ(StepTo(core, w, -0.16), 2);
+    EXPECT_EQ(w.I(16), 0);
+    EXPECT_EQ(w.I(18), c.memory);
+    EXPECT_EQ(w.I(17), 31);
+    const double x0 = -0.17;
+    double F0 = 0.0;
+    if (c.memory == -32) {
+      // On the line through the passed target with slope Kd at the amplitude 0.3.
+      F0 = -80.0 + peak.Kd * (x0 + 0.15);
+      EXPECT_EQ(w.I(19), 0);
+    } else {
+      F0 = at(x0).Fsk;
+      EXPECT_EQ(w.I(19), -3);
+    }
+    EXPECT_DOUBLE_EQ(w.R(101), x0);
+    EXPECT_NEAR(w.R(102), F0, 1e-9);
+    EXPECT_DOUBLE_EQ(w.R(26), x0);
+    EXPECT_NEAR(w.R(25), F0, 1e-9);
+    EXPECT_DOUBLE_EQ(w.R(30), -0.2);
+    EXPECT_DOUBLE_EQ(w.R(29), -1000.0);
+    // Unloading with alpha Kd at the amplitude 0.3 towards the offset of the yield point there.
+    const double ku = 12.0 * peak.Kd;
+    EXPECT_NEAR(w.R(21), ku, 1e-9 * ku);
+    EXPECT_NEAR(w.R(22), ku / 10000.0, 1e-12);
+    EXPECT_NEAR(w.R(45), F0 + ku * 0.01, 1e-9);
+    EXPECT_NEAR(w.R(24), x0 + peak.delta_y + peak.e, 1e-12);
+    EXPECT_NEAR(w.R(23), F0 + peak.Fy + peak.Kue, 1e-9);
+  }
+}
+
+}  // namespace

@@ -123,3 +123,91 @@ TEST(FrameRuleDTriLinear4, DegenerateSkeletonsKeepFiniteForces) {
     }
   }
 }
+
+// A reversal on the reloading line towards the largest excursion whose located turn lies past that
+// excursion: the turning point is traced onto branch 1 and, further out, onto branch 2, and the
+// unloading takes the memories and stiffness of the branch reached; on either side.
+TEST(FrameRuleDTriLinear4, ReversalPastTheReloadingTargetTracesTheSkeleton) {
+  const double ks = 25.0 / 0.3;
+  struct Case {
+    double overshoot;
+    int level, reached;
+  } cases[] = {{0.05, 2, 1}, {0.12, 3, 2}};
+  for (double side : {1.0, -1.0}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << "side " << side << ", overshoot " << c.overshoot);
+      FrameMember m(hyst::FRAME_RULE_DTRILINEAR_4, 2, WithExponent(0.5));
+      // Both sides past their first break point at 0.15 (force 12.5), then unloading with the
+      // slope 90 through zero force at 0.15 - 12.5 / 90 onto the reloading line towards -0.15.
+      for (double x : {-0.15, -0.1, 0.15, 0.1, -0.05}) m.Step(side * x);
+      ASSERT_EQ(m.Step(side * -0.12, side * -200.0 * c.overshoot, side * 20000.0 * c.overshoot).branch, side * -11);
+      const double zero = 0.15 - 12.5 / 90.0, kReload = 12.5 / (zero + 0.15);
+      ASSERT_NEAR(m.Force(), side * -kReload * (zero + 0.12), 1e-9);
+      const double xr = -0.12 - c.overshoot;
+      // Branch -1 from (-0.15, -12.5), then branch -2 from (-0.2, -15).
+      const double Fr = c.reached == 1 ? -12.5 + 50.0 * (xr + 0.15) : -15.0 + 10.0 * (xr + 0.2);
+      double k;
+      if (c.reached == 1) {
+        k = std::min((10.0 - Fr) / (0.1 - xr), 90.0);  // towards (0.1, 10), capped by the other side's 90
+      } else {
+        k = std::max((12.5 - Fr) / (0.15 - xr), ks * std::pow(std::fabs(xr / 0.2), -0.5));
+      }
+      const StepResult r = m.Step(side * -0.11);
+      EXPECT_EQ(r.level, c.level);
+      EXPECT_EQ(r.branch, 0);
+      EXPECT_NEAR(r.stiffness, k, 1e-9);
+      EXPECT_NEAR(r.force, side * (Fr + k * (-0.11 - xr)), 1e-9);
+      const hyst::HysteresisState& s = m.Stored();
+      EXPECT_EQ(s.I(side > 0 ? 18 : 17), -side * c.reached);
+      EXPECT_EQ(s.I(side > 0 ? 17 : 18), side * (c.reached == 1 ? 11 : 21));
+      if (c.reached == 2) {
+        EXPECT_EQ(s.I(19), side * 1);
+      }
+      EXPECT_NEAR(s.R(side > 0 ? 25 : 23), side * Fr, 1e-9);
+      EXPECT_NEAR(s.R(side > 0 ? 23 : 25), 0.0, 1e-12);  // the other side was passed: zero force
+      EXPECT_NEAR(s.R(side > 0 ? 30 : 28), side * xr, 1e-12);
+      EXPECT_NEAR(s.R(side > 0 ? 29 : 27), side * Fr, 1e-9);
+      EXPECT_NEAR(s.R(side > 0 ? 36 : 35), k, 1e-9);
+      if (c.reached == 2) {
+        EXPECT_NEAR(s.R(side > 0 ? 35 : 36), k, 1e-9);
+      }
+    }
+  }
+}
+
+// A reversal on the line towards the remembered turning point (-22) whose located turn lies past
+// that point: the turning point is traced onto the -21 line with the stiffness that line had.
+TEST(FrameRuleDTriLinear4, ReversalPastTheRememberedTurnTracesLineMinus21) {
+  FrameMember m(hyst::FRAME_RULE_DTRILINEAR_4, 2, WithExponent(0.5));
+  // Yield on the positive side, unload onto -21, turn up on it, reload on 21, turn down on it:
+  // the negative side now reloads on -22 towards the turn on -21.
+  const int codes[] = {2, 0, -21, 0, 21, 0};
+  const double path[] = {0.3, 0.25, -0.1, -0.05, 0.1, 0.05};
+  for (int i = 0; i < 6; ++i) ASSERT_EQ(m.Step(path[i]).branch, codes[i]) << path[i];
+  ASSERT_EQ(m.Stored().I(18), -22);
+  const double turnX = m.Stored().R(34), turnF = m.Stored().R(33), k21 = m.Stored().R(38);
+  ASSERT_NEAR(turnX, -0.1, 1e-12);
+  // Down past zero force onto -22, stopping short of the turn but still moving: the velocity
+  // passes zero 0.03 further down.
+  ASSERT_EQ(m.Step(-0.08, -6.0, 600.0).branch, -22);
+  const hyst::HysteresisState before = m.Stored();
+  ASSERT_NEAR(before.R(25), turnF, 1e-12);
+  const double x0 = -0.08, F0 = m.Force(), k22 = before.R(21);
+  const double xr = -0.11;
+  // Where the -22 line reaches the turn's force, and on from there with the -21 line's slope.
+  const double xc = x0 + (turnF - F0) / k22;
+  EXPECT_NEAR(xc, turnX, 1e-9);
+  const double Fr = turnF + k21 * (xr - xc);
+  ASSERT_GT(Fr, -15.0);  // short of the third branch
+  const StepResult r = m.Step(-0.07);
+  EXPECT_EQ(r.level, 2);
+  EXPECT_EQ(r.branch, 0);
+  const hyst::HysteresisState& s = m.Stored();
+  EXPECT_EQ(s.I(18), -21);
+  EXPECT_EQ(s.I(17), 21);  // the last yielding was positive
+  EXPECT_NEAR(s.R(25), Fr, 1e-9);
+  EXPECT_NEAR(s.R(33), Fr, 1e-9);  // the last turn on -21
+  EXPECT_NEAR(s.R(34), xr, 1e-12);
+  EXPECT_NEAR(r.stiffness, before.R(36), 1e-12);  // the remembered negative unloading stiffness
+  EXPECT_NEAR(r.force, Fr + before.R(36) * (-0.07 - xr), 1e-9);
+}

@@ -120,3 +120,84 @@ TEST(FrameRuleModifiedPs, OtherSkeletonsAndDegenerateInput) {
     }
   }
 }
+
+// A reversal on the reloading line towards the negative peak whose located point lies beyond the
+// line's target: the reversal point is traced onto the first branch, and on past the second break
+// point onto the third, before the unloading is decided from the excursion stored before the step.
+TEST(FrameRuleModifiedPs, ReversalPastTheReloadingTargetTracesTheSkeleton) {
+  struct Case {
+    double v, a;  // velocity and acceleration at the end of the step before the reversal
+    double xr;    // where the velocity passes zero: the start of the step plus v^2 / (2 a) back
+    int level, memory;
+  } cases[] = {{-10.0, 1000.0, -0.17, 2, -1}, {-30.0, 3000.0, -0.27, 3, -2}};
+  const double k0 = 100.0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.xr);
+    FrameMember m(hyst::FRAME_RULE_MODIFIED_PS, 2, WithR13(0.5));
+    m.Path({-0.15, -0.1, 0.0, 0.15, 0.1, 0.0});
+    ASSERT_EQ(m.Step(-0.12, c.v, c.a).branch, -11);
+    const hyst::HysteresisState before = m.Stored();
+    ASSERT_NEAR(before.R(26), -0.15, 1e-12);
+    ASSERT_NEAR(before.R(25), -12.5, 1e-12);
+    ASSERT_NEAR(before.R(30), -0.15, 1e-12);
+    const int crosses = before.I(19);
+
+    // Traced by hand: the reloading target (-0.15, -12.5), then the first branch 50 to (-0.2, -15),
+    // then the third 10.
+    double Fr = -12.5 + 50.0 * (std::max(c.xr, -0.2) + 0.15);
+    if (c.xr < -0.2) Fr = -15.0 + 10.0 * (c.xr + 0.2);
+    const double kAtReversal = c.xr < -0.2 ? 10.0 : 50.0;
+    // Pinching from the stored excursion (-0.15, -12.5): ku = 275/3, Fp = 4, Dp = 0.04 + 0.15/11.
+    const double Dp = 0.04 + 0.15 / 11.0, Fp = 4.0;
+    // The elastic line through (-Dp, -Fp) meets the line through the reversal point here:
+    const double X = (-Fp + k0 * Dp - Fr + kAtReversal * c.xr) / (kAtReversal - k0);
+    ASSERT_LT(c.xr, X);  // so the unloading aims at the pinching side
+    const double k =
+        crosses == 0 ? (std::fabs(Fr) - Fp) / (std::fabs(c.xr) - Dp) : std::fabs(Fr) / (std::fabs(c.xr) - (Dp - Fp / k0));
+
+    const StepResult r = m.Step(-0.11);
+    EXPECT_EQ(r.level, c.level);
+    EXPECT_EQ(r.branch, 10);
+    EXPECT_EQ(m.Stored().I(18), c.memory);
+    EXPECT_EQ(m.Stored().I(17), crosses == 0 ? 0 : 11);
+    EXPECT_NEAR(r.stiffness, k, 1e-9);
+    EXPECT_NEAR(r.force, Fr + k * (-0.11 - c.xr), 1e-9);
+    EXPECT_NEAR(m.Stored().R(26), c.xr, 1e-12);
+    EXPECT_NEAR(m.Stored().R(25), Fr, 1e-9);
+    EXPECT_NEAR(m.Stored().R(33), Fr, 1e-9);
+    EXPECT_NEAR(m.Stored().R(34), c.xr, 1e-12);
+    EXPECT_NEAR(m.Stored().R(30), c.xr, 1e-12);
+    EXPECT_NEAR(m.Stored().R(29), Fr, 1e-9);
+    EXPECT_NEAR(m.Stored().R(24), crosses == 0 ? -Dp : -(Dp - Fp / k0), 1e-12);
+    EXPECT_NEAR(m.Stored().R(23), crosses == 0 ? -Fp : 0.0, 1e-12);
+  }
+}
+
+// Past the pinching point the unloading goes on along the elastic line; turning back up that line
+// before zero force, the element passes the pinching point again and reloads from it towards the
+// peak it unloaded from, on either side.
+TEST(FrameRuleModifiedPs, ReloadingBackThroughThePinchingPointAimsAtThePeak) {
+  const double Dp = 0.04 + 0.15 / 11.0;  // pinching point (Dp, 4) of the turning point (0.15, 12.5)
+  const double Kp = 8.5 / (0.15 - Dp);
+  for (double side : {1.0, -1.0}) {
+    SCOPED_TRACE(side);
+    FrameMember m(hyst::FRAME_RULE_MODIFIED_PS, 1, WithR13(0.5));
+    for (double x : {-0.15, -0.1, 0.0, 0.15, 0.1}) m.Step(side * x);
+    StepResult r = m.Step(side * 0.05);
+    EXPECT_EQ(r.branch, 0);
+    EXPECT_NEAR(r.force, side * (4.0 - 100.0 * (Dp - 0.05)), 1e-12);
+    EXPECT_EQ(m.Stored().I(side > 0 ? 17 : 18), 10);  // the unloading line carries no side
+    r = m.Step(side * 0.1);
+    EXPECT_EQ(r.level, 1);
+    EXPECT_EQ(r.branch, 10);
+    EXPECT_NEAR(r.stiffness, Kp, 1e-9);
+    EXPECT_NEAR(r.force, side * (4.0 + Kp * (0.1 - Dp)), 1e-12);
+    const hyst::HysteresisState& s = m.Stored();
+    EXPECT_EQ(s.I(side > 0 ? 17 : 18), side * 1);
+    EXPECT_EQ(s.I(side > 0 ? 18 : 17), 0);
+    EXPECT_NEAR(s.R(side > 0 ? 24 : 26), side * 0.15, 1e-12);  // the peak
+    EXPECT_NEAR(s.R(side > 0 ? 23 : 25), side * 12.5, 1e-12);
+    EXPECT_NEAR(s.R(side > 0 ? 26 : 24), side * Dp, 1e-12);  // the pinching point passed
+    EXPECT_NEAR(s.R(side > 0 ? 25 : 23), side * 4.0, 1e-12);
+  }
+}

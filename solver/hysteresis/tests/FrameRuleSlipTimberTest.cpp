@@ -102,3 +102,32 @@ TEST(FrameRuleSlipTimber, OtherSkeletonsAndDegenerateInput) {
     }
   }
 }
+
+// A reversal on branch 1 whose located turn lies past the second break point: the turning point
+// is traced onto the third branch before the elastic unloading starts, on either side.
+TEST(FrameRuleSlipTimber, ReversalPastTheSecondBreakPointTracesTheThirdBranch) {
+  for (double side : {-1.0, 1.0}) {
+    SCOPED_TRACE(side);
+    FrameMember m(hyst::FRAME_RULE_SLIP_TIMBER, 2, Skeleton{});
+    EXPECT_EQ(m.Step(side * 0.15).branch, side * 1);
+    // Still moving outwards at -0.18 (force -14), turning 0.05 further out.
+    EXPECT_EQ(m.Step(side * 0.18, side * 10.0, -side * 1000.0).branch, side * 1);
+    const StepResult r = m.Step(side * 0.17);
+    // Branch 1 reaches (-0.2, -15); the third branch (slope 10) gives -15.3 at -0.23. The
+    // elastic line from there crosses zero force at -0.077, before it meets the opposite
+    // second-branch line at (-0.054, 2.3): the target is capped at zero force and a slip follows.
+    EXPECT_EQ(r.level, 2);
+    EXPECT_EQ(r.branch, 0);
+    EXPECT_NEAR(r.stiffness, 100.0, 1e-12);
+    EXPECT_NEAR(r.force, side * (15.3 - 6.0), 1e-9);
+    const hyst::HysteresisState& s = m.Stored();
+    EXPECT_EQ(side < 0 ? s.I(18) : s.I(17), side * 2);
+    EXPECT_EQ(side < 0 ? s.I(17) : s.I(18), -side * 11);
+    EXPECT_NEAR(side < 0 ? s.R(26) : s.R(24), side * 0.23, 1e-12);
+    EXPECT_NEAR(side < 0 ? s.R(25) : s.R(23), side * 15.3, 1e-9);
+    EXPECT_NEAR(side < 0 ? s.R(24) : s.R(26), side * 0.077, 1e-12);
+    EXPECT_NEAR(side < 0 ? s.R(23) : s.R(25), 0.0, 1e-12);
+    EXPECT_NEAR(side < 0 ? s.R(30) : s.R(28), side * 0.23, 1e-12);
+    EXPECT_NEAR(side < 0 ? s.R(29) : s.R(27), side * 15.3, 1e-9);
+  }
+}

@@ -126,3 +126,70 @@ TEST(FrameRules12And13, OtherSkeletonsAndDegenerateInput) {
     }
   }
 }
+
+// A reversal on the return line -21 (21 on the other side) whose located turn lies further and
+// further back: the walk down the chain of lines (-21, -11, the elastic line, -1, -2) finds the
+// turning point and the memories of the line it reached; the step then runs back through the
+// targets onto the third branch, one level for each line passed either way.
+TEST(FrameRule12, ReversalWalkThroughEveryLineOfTheReturnPath) {
+  struct Case {
+    double overshoot;  // how far below 0.2 the velocity turns
+    int level;         // the walk's lines and the ones passed on the way back to 0.21
+    int positive, negative;
+    double xr, Fr;
+  } cases[] = {
+      // -21 from (0.24, 10) meets -11 at (0.14, 9); -11 meets the elastic line at (0.04, 4);
+      // that meets -1 at (-0.1, -10), and -1 meets -2 at (-0.2, -15).
+      {0.08, 2 + 2, 1, -11, 0.12, 8.0},
+      {0.2, 3 + 2, 1, -1, 0.0, 0.0},
+      {0.35, 4 + 4, 11, -1, -0.15, -12.5},
+      {0.45, 5 + 5, 21, -2, -0.25, -15.5},
+  };
+  for (double side : {1.0, -1.0}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << "side " << side << ", overshoot " << c.overshoot);
+      FrameMember m(hyst::FRAME_RULE_12, 2, WithR13(0.4));
+      m.Path({side * 0.3, side * 0.28});  // unloading 20 from (0.3, 16) over 0.6 of the first break point
+      EXPECT_EQ(m.Step(side * 0.2, -side * 200.0 * c.overshoot, side * 20000.0 * c.overshoot).branch, side * -21);
+      EXPECT_NEAR(m.Force(), side * 9.6, 1e-12);
+      const StepResult r = m.Step(side * 0.21);
+      EXPECT_EQ(r.level, c.level);
+      const hyst::HysteresisState& s = m.Stored();
+      EXPECT_EQ(s.I(side > 0 ? 17 : 18), side * c.positive);
+      EXPECT_EQ(s.I(side > 0 ? 18 : 17), side * c.negative);
+      // Back on the third branch from (0.2, 15) whatever the walk found.
+      EXPECT_EQ(r.branch, side * 2);
+      EXPECT_NEAR(r.force, side * 15.1, 1e-9);
+      EXPECT_NEAR(s.R(side > 0 ? 30 : 28), side * std::min(c.xr, 0.0), 1e-12);
+      EXPECT_NEAR(s.R(side > 0 ? 29 : 27), side * std::min(c.Fr, 0.0), 1e-9);
+      const bool kept = c.negative == -11;  // otherwise the elastic line's targets were set again
+      EXPECT_NEAR(s.R(side > 0 ? 26 : 24), side * (kept ? c.xr : -0.1), 1e-12);
+      EXPECT_NEAR(s.R(side > 0 ? 25 : 23), side * (kept ? c.Fr : -10.0), 1e-9);
+    }
+  }
+}
+
+// A reversal on branch 1 whose located turn lies past the second break point: the turning point
+// lies on the third branch, which the unloading remembers, on either side.
+TEST(FrameRule13, ReversalPastTheSecondBreakPointTurnsOnTheThirdBranch) {
+  for (double side : {1.0, -1.0}) {
+    SCOPED_TRACE(side);
+    FrameMember m(hyst::FRAME_RULE_13, 2, Skeleton{});
+    EXPECT_EQ(m.Step(side * 0.15).branch, side * 1);
+    EXPECT_EQ(m.Step(side * 0.18, side * 10.0, -side * 1000.0).branch, side * 1);  // turns at 0.23
+    const StepResult r = m.Step(side * 0.17);
+    // (0.2, 15) on branch 1, then 10 (x - 0.2) + 15 gives 15.3 at 0.23; elastic back from there.
+    EXPECT_EQ(r.level, 2);
+    EXPECT_EQ(r.branch, 0);
+    EXPECT_NEAR(r.force, side * 9.3, 1e-9);
+    const hyst::HysteresisState& s = m.Stored();
+    EXPECT_EQ(s.I(side > 0 ? 17 : 18), side * 2);
+    EXPECT_EQ(s.I(side > 0 ? 18 : 17), 11);
+    EXPECT_NEAR(s.R(side > 0 ? 24 : 26), side * 0.23, 1e-12);
+    EXPECT_NEAR(s.R(side > 0 ? 23 : 25), side * 15.3, 1e-9);
+    EXPECT_NEAR(s.R(side > 0 ? 26 : 24), side * 0.077, 1e-12);  // zero force on the elastic line
+    EXPECT_NEAR(s.R(side > 0 ? 25 : 23), 0.0, 1e-12);
+    EXPECT_NEAR(s.R(side > 0 ? 28 : 30), side * 0.23, 1e-12);
+    EXPECT_NEAR(s.R(side > 0 ? 27 : 29), side * 15.3, 1e-9);
+  }
+}

@@ -342,3 +342,94 @@ TEST_F(Lpr2Fixture, ReversalBeyondTheOppositeTargetTurnsOnTheSkeleton) {
 }
 
 }  // namespace
+
+namespace {
+
+// Unloading from the hardening branch remembers it: passing the reversal point again puts the
+// element straight back on the hardening line through that point.
+TEST_F(Hdr1Fixture, UnloadingFromTheHardeningBranchReturnsToIt) {
+  e.P(5) = 1.3;
+  e.P(7) = 6.5;
+  for (int side : {1, -1}) {
+    SCOPED_TRACE(side);
+    const double xr = side * 0.5;
+    const double Fr = side * (w.R(17) + 300.0 * 0.1);  // on the hardening branch at 0.5
+    w.I(16) = static_cast<std::int16_t>(2 * side);
+    w.I(17) = 11;
+    w.I(18) = -11;
+    w.R(54) = xr;
+    w.R(45) = Fr;
+    w.R(21) = 300.0;
+    w.R(24) = side > 0 ? xr : -0.1;
+    w.R(23) = side > 0 ? Fr : -100.0;
+    w.R(26) = side > 0 ? -0.1 : xr;
+    w.R(25) = side > 0 ? -100.0 : Fr;
+    w.R(27) = side > 0 ? Fr : 100.0;
+    w.R(28) = side > 0 ? xr : 0.1;
+    w.R(29) = side > 0 ? -100.0 : Fr;
+    w.R(30) = side > 0 ? -0.1 : xr;
+    EXPECT_EQ(StepTo(core, w, xr - side * 0.01), 1);
+    EXPECT_EQ(w.I(16), 0);
+    EXPECT_EQ(w.I(side > 0 ? 17 : 18), 2 * side);
+    EXPECT_EQ(w.I(side > 0 ? 18 : 17), -21 * side);
+    // Rule 2 at the amplitude 0.5, a strain of 2.5: u = 1.3 (0.3 + 0.025).
+    const double u = 1.3 * 0.325, Keq = std::fabs(Fr) / 0.5;
+    const double ku = (1.0 - u) * 6.5 * Keq;
+    EXPECT_NEAR(w.R(21), ku, 1e-9 * ku);
+    EXPECT_NEAR(w.R(45), Fr - side * 0.01 * ku, 1e-9);
+
+    // Back past the reversal point in one step: the hardening line, not the skeleton.
+    EXPECT_EQ(StepTo(core, w, xr + side * 0.02), 1);
+    EXPECT_EQ(w.I(16), 2 * side);
+    EXPECT_DOUBLE_EQ(w.R(101), xr);
+    EXPECT_DOUBLE_EQ(w.R(102), Fr);
+    EXPECT_DOUBLE_EQ(w.R(22), 0.1);
+    EXPECT_DOUBLE_EQ(w.R(21), 300.0);
+    EXPECT_NEAR(w.R(45), Fr + side * 0.02 * 300.0, 1e-9);
+  }
+}
+
+// A reversal from the line towards the governing peak that the last step had already carried past
+// the peak: the reversal point lies on the hardening line through the peak.
+TEST_F(Hdr1Fixture, ReversalPastThePeakBeforeHardeningStartsOnTheHardeningLine) {
+  e.P(5) = 0.7;
+  e.P(7) = 5.0;
+  for (int side : {1, -1}) {
+    SCOPED_TRACE(side);
+    w.I(16) = static_cast<std::int16_t>(21 * side);
+    w.I(17) = 21;
+    w.I(18) = -21;
+    w.R(24) = side > 0 ? 0.3 : 0.1;
+    w.R(23) = side > 0 ? 700.0 : 100.0;
+    w.R(26) = side > 0 ? -0.1 : -0.3;
+    w.R(25) = side > 0 ? -100.0 : -700.0;
+    w.R(27) = side > 0 ? 700.0 : 100.0;
+    w.R(28) = side > 0 ? 0.3 : 0.1;
+    w.R(29) = side > 0 ? -100.0 : -700.0;
+    w.R(30) = side > 0 ? -0.1 : -0.3;
+    w.R(54) = side * 0.32;  // beyond the peak target, not yet moved onto the hardening line
+    w.R(45) = side * 690.0;
+    w.R(21) = 1000.0;
+    EXPECT_EQ(StepTo(core, w, side * 0.31), 2);
+    const double x0 = side * 0.32, F0 = side * (700.0 + 300.0 * 0.02);
+    EXPECT_EQ(w.I(16), 0);
+    EXPECT_EQ(w.I(17), 21);
+    EXPECT_EQ(w.I(18), -21);
+    EXPECT_DOUBLE_EQ(w.R(101), x0);
+    EXPECT_NEAR(w.R(102), F0, 1e-9);
+    EXPECT_DOUBLE_EQ(w.R(side > 0 ? 28 : 30), x0);
+    EXPECT_NEAR(w.R(side > 0 ? 27 : 29), F0, 1e-9);
+    // Rule 2 at the new amplitude 0.32 (strain 1.6) and force 706.
+    const double u = 0.7 * (0.3 + 0.016), Keq = 706.0 / 0.32;
+    const double ku = (1.0 - u) * 5.0 * Keq;
+    const double delta = u * 0.32 / (4.0 * (1.0 - u));
+    EXPECT_NEAR(w.R(21), ku, 1e-9 * ku);
+    EXPECT_NEAR(w.R(45), F0 - side * 0.01 * ku, 1e-9);
+    EXPECT_NEAR(w.R(side > 0 ? 26 : 24), x0 - side * 2.0 * delta, 1e-12);
+    EXPECT_NEAR(w.R(side > 0 ? 25 : 23), F0 - side * 2.0 * ku * delta, 1e-9);
+    EXPECT_DOUBLE_EQ(w.R(side > 0 ? 24 : 26), x0);
+    EXPECT_NEAR(w.R(side > 0 ? 23 : 25), F0, 1e-9);
+  }
+}
+
+}  // namespace

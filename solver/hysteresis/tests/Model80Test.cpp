@@ -283,3 +283,302 @@ TEST(Model80, DriverConditions) {
 }
 
 }  // namespace
+
+namespace {
+
+// The state a reversal reads and writes, seen from the side it turns towards: a reversal to
+// negative is the mirror image of one to positive.
+struct Reversal80 {
+  int BR, P, N, S;
+  double Tx, TF, Qx, QF, xp, Fmax, Fp, xn, Fmin, Fn;
+  double x0 = 0.0, F0 = 0.0;
+  int L = 1;
+};
+
+Reversal80 Read80(const hyst::HysteresisState& s) {
+  return {s.I(16), s.I(17), s.I(18), s.I(19), s.R(24), s.R(23), s.R(26), s.R(25),
+          s.R(28), s.R(27), s.R(37), s.R(30), s.R(29), s.R(38)};
+}
+
+Reversal80 Mirror80(const Reversal80& v) {
+  Reversal80 m{-v.BR, -v.N, -v.P, -v.S, -v.Qx, -v.QF, -v.Tx, -v.TF,
+               -v.xn, -v.Fmin, -v.Fn, -v.xp, -v.Fmax, -v.Fp};
+  m.x0 = -v.x0;
+  m.F0 = -v.F0;
+  m.L = v.L;
+  return m;
+}
+
+// A reversal to positive from the state v at the turning point (x0, F0): the catch-ups with the
+// negative target, the branch memories and the new negative peak, as the law states them.
+Reversal80 TurnToPositive(Reversal80 v, const Skeleton80& k, double x0, double F0) {
+  int c = 0;
+  if (k.n >= 1 && v.xp > k.x1) c = 1;
+  if (k.n >= 2 && v.xp > k.x2) c = 2;
+  v.x0 = x0;
+  auto onto = [&](double slope) { v.F0 = v.QF + slope * (x0 - v.Qx); };
+  const double mx = v.xp >= -v.xn ? v.xp : -v.xn, mF = v.xp >= -v.xn ? v.Fp : -v.Fn;
+  auto peakTarget = [&](double& nx, double& nF) {
+    nx = k.peakMode == 1 ? -mx : std::min(-k.x2, v.xn);
+    nF = k.peakMode == 1 ? -mF : (v.xn <= -k.x2 ? v.Fn : -k.F2);
+  };
+  v.F0 = F0;
+  if (v.BR == -11 && x0 < v.Qx) {
+    v.BR = -1;
+    v.L = 2;
+    onto(k.a1 * kK0);
+    v.Qx = -k.x2;
+    v.QF = -k.F2;
+  }
+  for (int to : {-21, -31}) {
+    const bool from = to == -21 ? (v.BR == -22 || v.BR == -201 || v.BR == -202)
+                                : (v.BR == -32 || v.BR == -301 || v.BR == -302);
+    if (to == -31 && !from) continue;
+    if (to == -21 && from && x0 < v.Qx) {
+      double nx, nF;
+      peakTarget(nx, nF);
+      const double slope = (nF - v.QF) / (nx - v.Qx);
+      v.BR = -21;
+      ++v.L;
+      onto(slope);
+      v.Qx = nx;
+      v.QF = nF;
+    }
+    if (to == -21) {
+      if ((((v.BR == -1 || v.BR == -21) && k.n >= 2) || (v.BR == -31 && k.n == 3 && v.xn >= -k.x3)) && x0 < v.Qx) {
+        v.BR = -2;
+        ++v.L;
+        onto(k.a2 * kK0);
+        if (v.Qx > -k.x3) {
+          v.Qx = -k.x3;
+          v.QF = -k.F3;
+        }
+      }
+    } else if (x0 < v.Qx) {
+      double nx, nF;
+      peakTarget(nx, nF);
+      const double slope = (nF - v.QF) / (nx - v.Qx);
+      v.BR = -31;
+      ++v.L;
+      onto(slope);
+      v.Qx = nx;
+      v.QF = nF;
+    }
+  }
+  if ((v.BR == -2 || v.BR == -31) && k.n == 3 && x0 < v.Qx) {
+    v.BR = -3;
+    ++v.L;
+    onto(k.a3 * kK0);
+  }
+  switch (v.BR) {
+    case -1:
+      v.N = -1;
+      if (c == 0) v.P = 1;
+      if (c == 1) v.P = 11;
+      break;
+    case -2: v.N = -2, v.P = 21, v.S = 1; break;
+    case -3: v.N = -3, v.P = 31, v.S = 1; break;
+    case -11: v.N = -11, v.P = 11; break;
+    case -21:
+    case -201: v.N = -21, v.P = v.S == 1 ? 22 : 21; break;
+    case -22:
+    case -202: v.N = -22, v.P = 22; break;
+    case -31:
+    case -301: v.N = -31, v.P = v.S == 1 ? 32 : 31; break;
+    case -32:
+    case -302: v.N = -32, v.P = 32; break;
+  }
+  v.BR = 0;
+  if (x0 < v.xn) {
+    v.xn = x0;
+    v.Fn = v.F0;
+  }
+  v.Fmin = std::min(v.Fmin, v.F0);
+  v.Qx = x0;
+  v.QF = v.F0;
+  return v;
+}
+
+}  // namespace
+
+// Growing and shrinking cycles whose every turn is located beyond the end of the step before it,
+// so that reversals catch up with the targets they passed: on every reversal that ends the step on
+// its unloading line, the turning point, its force, the level and the branch memories match the
+// law worked out here, on both sides, for every skeleton length, peak and reloading mode.
+TEST(Model80, ReversalsPastTheirTargetsCatchUpAsTheLawSays) {
+  struct Case {
+    std::int16_t n, peakMode, reloadMode;
+  } cases[] = {{1, 0, 0}, {2, 0, 0}, {2, 1, 0}, {3, 0, 0}, {3, 1, 1}, {2, 0, 1}, {3, 0, 2}, {2, 1, 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "n " << c.n << ", peak mode " << c.peakMode << ", reload mode " << c.reloadMode);
+    SpringRun run;
+    Skeleton80 k;
+    k.n = c.n;
+    k.peakMode = c.peakMode;
+    k.reloadMode = c.reloadMode;
+    k.a2 = 0.07;
+    if (c.n == 3) {
+      k.x3 = 0.6;
+      k.F3 = 16.0 + 0.07 * kK0 * 0.3;
+      k.a3 = 0.02;
+    }
+    k.gamma = 0.7;
+    k.beta = 1.4;
+    k.mu = 0.3;
+    SpringElement m = Make80(run, k);
+    const double turns[] = {0.25, -0.35, 0.2, -0.15, 0.45, -0.5, 0.32, -0.28, 0.75, -0.8, 0.5, -0.45, 0.9, -0.3, 0.35};
+    double x = 0.0, xPrev = 0.0, FPrev = 0.0, vPrev = 0.0, aPrev = 0.0;
+    int checked[2] = {0, 0}, catchUps = 0;
+    unsigned seed = 7;
+    for (double turn : turns) {
+      const double dir = turn > x ? 1.0 : -1.0;
+      while (dir * (turn - x) > 1e-12) {
+        seed = seed * 1103515245u + 12345u;
+        const double h = 0.01 + 0.03 * ((seed >> 8) % 1000) / 1000.0;
+        const double next = dir * (turn - x) < h ? turn : x + dir * h;
+        // Still moving at the end of the step, slowing down: the next turn lies that much further.
+        const double overshoot = next == turn ? 0.01 + 0.14 * ((seed >> 12) % 1000) / 1000.0 : 0.0;
+        const double v = dir * 200.0 * overshoot, a = -v / 0.01;
+        const hyst::HysteresisState before = m.Stored();
+        const int level = m.Step(next, v, a);
+        const int stepDir = next > xPrev ? 1 : -1;
+        const int code = before.I(16);
+        if (code != 0 && (code > 0) != (stepDir > 0) && m.last.I(16) == 0) {
+          // The located turn: the velocity of the step before reaches zero after |v / a|, clipped.
+          double t = aPrev != 0.0 ? -vPrev / aPrev : 0.0;
+          if (!(t >= 0.0)) t = 0.0;
+          if (t > 0.01) t = 0.01;
+          const double xr = xPrev + vPrev * t + aPrev * t * t / 2.0;
+          const double K = before.R(21);
+          const double Fr = FPrev + K * (xr - xPrev);
+          const double Ftrial = FPrev + K * (next - xPrev);
+          Reversal80 want;
+          if (stepDir > 0) {
+            want = TurnToPositive(Read80(before), k, std::min({xr, next, xPrev}), std::min({Fr, Ftrial, FPrev}));
+          } else {
+            want = Mirror80(TurnToPositive(Mirror80(Read80(before)), k, -std::max({xr, next, xPrev}),
+                                           -std::max({Fr, Ftrial, FPrev})));
+          }
+          SCOPED_TRACE(testing::Message() << "turn from " << code << " at " << next);
+          const Reversal80 got = Read80(m.last);
+          EXPECT_EQ(level, want.L);
+          EXPECT_NEAR(m.last.R(101), want.x0, 1e-12);
+          EXPECT_NEAR(m.last.R(102), want.F0, 1e-9);
+          EXPECT_EQ(got.P, want.P);
+          EXPECT_EQ(got.N, want.N);
+          EXPECT_EQ(got.S, want.S);
+          // The target on the side turned from is the turning point; that side's peak takes it in.
+          if (stepDir > 0) {
+            EXPECT_NEAR(got.Qx, want.Qx, 1e-12);
+            EXPECT_NEAR(got.QF, want.QF, 1e-9);
+            EXPECT_NEAR(got.xn, want.xn, 1e-12);
+            EXPECT_NEAR(got.Fn, want.Fn, 1e-9);
+          } else {
+            EXPECT_NEAR(got.Tx, want.Tx, 1e-12);
+            EXPECT_NEAR(got.TF, want.TF, 1e-9);
+            EXPECT_NEAR(got.xp, want.xp, 1e-12);
+            EXPECT_NEAR(got.Fp, want.Fp, 1e-9);
+          }
+          ++checked[stepDir > 0 ? 0 : 1];
+          if (want.L >= 2) ++catchUps;
+        }
+        xPrev = next;
+        FPrev = m.Force();
+        vPrev = v;
+        aPrev = a;
+        x = next;
+      }
+    }
+    EXPECT_GT(checked[0], 0);
+    EXPECT_GT(checked[1], 0);
+    EXPECT_GT(catchUps, 0);
+  }
+}
+
+// Unloading from segment 2 or 3 and loading again past the turning point: the element rejoins the
+// segment it left there, with that segment's slope and, on segment 2 of three, the third point as
+// its next target; on either side.
+TEST(Model80, ReloadingPastTheTurnRejoinsTheSegmentItLeft) {
+  struct Case {
+    std::int16_t n;
+    double peak, Fpeak;  // on the skeleton
+    int branch;
+    double slope, nextX, nextF;  // the segment rejoined and its target afterwards
+  } cases[] = {
+      {2, 0.4, 16.5, 2, 5.0, 0.4, 16.5},  // no third point: the target stays the turning point
+      {3, 0.4, 16.5, 2, 5.0, 0.6, 17.5},
+      {3, 0.7, 17.7, 3, 2.0, 0.7, 17.7},
+  };
+  for (double side : {1.0, -1.0}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << "side " << side << ", n " << c.n << ", peak " << c.peak);
+      SpringRun run;
+      Skeleton80 k;
+      k.n = c.n;
+      if (c.n == 3) {
+        k.x3 = 0.6;
+        k.F3 = 17.5;
+        k.a3 = 0.02;
+      }
+      SpringElement m = Make80(run, k);
+      m.Step(side * 0.2);
+      m.Step(side * c.peak);
+      ASSERT_NEAR(m.Force(), side * c.Fpeak, 1e-9);
+      // Unloading with the larger of the secant to the opposite peak (still the origin) and
+      // w |peak / x2|^-alpha, w = (F1 + F2) / (x1 + x2) = 65.
+      const double ku = std::max(c.Fpeak / c.peak, 65.0 * std::pow(c.peak / 0.3, -0.5));
+      EXPECT_EQ(m.Step(side * (c.peak - 0.02)), 1);
+      EXPECT_EQ(m.last.I(16), 0);
+      EXPECT_NEAR(m.last.R(21), ku, 1e-9);
+      EXPECT_NEAR(m.Force(), side * (c.Fpeak - 0.02 * ku), 1e-9);
+      EXPECT_EQ(m.Step(side * (c.peak + 0.05)), 1);
+      EXPECT_EQ(m.last.I(16), side * c.branch);
+      EXPECT_NEAR(m.last.R(21), c.slope, 1e-12);
+      EXPECT_NEAR(m.Force(), side * (c.Fpeak + 0.05 * c.slope), 1e-9);
+      EXPECT_NEAR(m.last.R(101), side * c.peak, 1e-12);
+      EXPECT_NEAR(m.last.R(side > 0 ? 24 : 26), side * c.nextX, 1e-12);
+      EXPECT_NEAR(m.last.R(side > 0 ? 23 : 25), side * c.nextF, 1e-9);
+    }
+  }
+}
+
+// A softening last segment of two or of three turns flat at the residual force where it reaches
+// it, on either side.
+TEST(Model80, SofteningLastSegmentFlatAtTheResidualForceOnEitherSide) {
+  struct Case {
+    std::int16_t n;
+    double Fres, beforeX, beforeF, flatFrom;
+    int branch;
+  } cases[] = {
+      {2, 14.0, 0.5, 15.0, 0.7, 2},  // from (0.3, 16) with slope -5
+      {3, 16.0, 0.7, 17.0, 0.9, 3},  // from (0.6, 17.5) with slope -5
+  };
+  for (double side : {1.0, -1.0}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << "side " << side << ", n " << c.n);
+      SpringRun run;
+      Skeleton80 k;
+      k.n = c.n;
+      k.Fres = c.Fres;
+      if (c.n == 2) {
+        k.a2 = -0.05;
+      } else {
+        k.x3 = 0.6;
+        k.F3 = 17.5;
+        k.a3 = -0.05;
+      }
+      SpringElement m = Make80(run, k);
+      m.Step(side * 0.2);
+      m.Step(side * c.beforeX);
+      EXPECT_EQ(m.last.I(16), side * c.branch);
+      EXPECT_NEAR(m.Force(), side * c.beforeF, 1e-9);
+      EXPECT_EQ(m.Step(side * 1.0), 1);
+      EXPECT_EQ(m.last.I(16), side * c.branch);
+      EXPECT_NEAR(m.Force(), side * c.Fres, 1e-9);
+      EXPECT_NEAR(m.last.R(101), side * c.flatFrom, 1e-12);
+      EXPECT_NEAR(m.last.R(102), side * c.Fres, 1e-12);
+      EXPECT_EQ(m.last.R(21), 0.0);
+      EXPECT_EQ(m.last.R(22), 0.0);
+    }
+  }
+}
