@@ -1156,11 +1156,10 @@ TEST(AnalysisWords, VerticalSpringsHoldTheBaseAsTheirRockingStiffness) {
 // Two vertical springs at x = -a and +a, each of stiffness k, yielding at Fy to a tenth of it:
 // the base turns against a moment 2 a F(a theta), the bilinear rule of stiffness 2 k a^2 that
 // yields at 2 a Fy. The same building on one rocking spring of that rule moves the same; with
-// springs that yield it moves otherwise than with springs that stay elastic.
-// Disabled until the response program steps the vertical springs: it gives them no deformation of
-// their own, so a yielding rule there never leaves its elastic branch (the base turns exactly as
-// far as with elastic springs, a thirteenth of what the equivalent rocking spring gives).
-TEST(AnalysisWords, DISABLED_YieldingVerticalSpringsRockTheBaseAsTheirRockingRule) {
+// springs that yield it moves otherwise than with springs that stay elastic, and the energies are
+// those of the rocking spring. (The springs once took no deformation of their own, so a yielding
+// rule never left its elastic branch: the base turned a thirteenth as far as on the rocking spring.)
+TEST(AnalysisWords, YieldingVerticalSpringsRockTheBaseAsTheirRockingRule) {
   const double k = 26000.0, a = 640.0;
   // `fy` 0: elastic springs.
   auto text = [&](bool vertical, double fy) {
@@ -1196,29 +1195,44 @@ TEST(AnalysisWords, DISABLED_YieldingVerticalSpringsRockTheBaseAsTheirRockingRul
          "\r\n*CaseWave\r\n1,1,1\r\n";
     return t;
   };
-  auto run = [](const std::string& text, Chain::Store& store) {
+  // The model store and the rows of the energy table (time, input, kinetic, damping and strain).
+  auto run = [](const std::string& text, Chain::Store& store, std::vector<std::vector<double>>& energy) {
     Chain c(Chain::FromText{}, "vertical", text);
     c.RunThroughResponse();
     if (testing::Test::HasFatalFailure()) {
       for (const std::string& l : c.Report()) ADD_FAILURE() << l;
       return false;
     }
+    std::string out;
+    EXPECT_EQ(c.Run(CHAIN_CSV_EXPORT, "'" + c.data + "'", &out), 0) << out;
     store = c.ReadStore();
+    energy = chaintest::HistoryRows(c.data + "/History(1)/Energy.csv", 0);
     return store.maxDisplacement.size() == 4u;
   };
   Chain::Store elastic;
-  ASSERT_TRUE(run(text(true, 0.0), elastic));
+  std::vector<std::vector<double>> elasticEnergy;
+  ASSERT_TRUE(run(text(true, 0.0), elastic, elasticEnergy));
   // Yield at a third of the largest elastic spring force.
   const double fy = k * a * elastic.maxDisplacement[3] / 3.0;
   Chain::Store vertical, rocking;
-  ASSERT_TRUE(run(text(true, fy), vertical));
-  ASSERT_TRUE(run(text(false, fy), rocking));
+  std::vector<std::vector<double>> verticalEnergy, rockingEnergy;
+  ASSERT_TRUE(run(text(true, fy), vertical, verticalEnergy));
+  ASSERT_TRUE(run(text(false, fy), rocking, rockingEnergy));
   std::printf("turn: elastic %.6g, vertical %.6g, rocking %.6g\n", elastic.maxDisplacement[3],
               vertical.maxDisplacement[3], rocking.maxDisplacement[3]);
   EXPECT_GT(std::fabs(rocking.maxDisplacement[3] - elastic.maxDisplacement[3]), 0.01 * elastic.maxDisplacement[3]);
   for (size_t i = 0; i < 4; ++i)
     EXPECT_NEAR(vertical.maxDisplacement[i], rocking.maxDisplacement[i], 1e-6 * rocking.maxDisplacement[i])
         << "freedom " << i + 1;
+  ASSERT_EQ(rockingEnergy.size(), size_t(std::lround(kEnd / kStep)) + 1);
+  ASSERT_EQ(verticalEnergy.size(), rockingEnergy.size());
+  double largest = 0.0;
+  for (const auto& row : rockingEnergy) largest = std::max(largest, std::fabs(row[1]));
+  ASSERT_GT(largest, 0.0);
+  for (size_t t = 0; t < rockingEnergy.size(); ++t)
+    for (size_t column = 1; column <= 4; ++column)
+      ASSERT_NEAR(verticalEnergy[t][column], rockingEnergy[t][column], 2e-5 * largest)
+          << "time " << rockingEnergy[t][0] << ", column " << column;
 }
 
 // A frame given by its stiffness matrix ("*FramModl" loading mode 3 and "*FrStMatr" of the frame's
