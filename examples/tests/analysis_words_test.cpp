@@ -1153,6 +1153,88 @@ TEST(AnalysisWords, VerticalSpringsHoldTheBaseAsTheirRockingStiffness) {
     }
 }
 
+// Two vertical springs at x = -a and +a, each of stiffness k, yielding at Fy to a tenth of it:
+// the base turns against a moment 2 a F(a theta), the bilinear rule of stiffness 2 k a^2 that
+// yields at 2 a Fy. The same building on one rocking spring of that rule moves the same; with
+// springs that yield it moves otherwise than with springs that stay elastic, and the energies are
+// those of the rocking spring. (The springs once took no deformation of their own, so a yielding
+// rule never left its elastic branch: the base turned a thirteenth as far as on the rocking spring.)
+TEST(AnalysisWords, YieldingVerticalSpringsRockTheBaseAsTheirRockingRule) {
+  const double k = 26000.0, a = 640.0;
+  // `fy` 0: elastic springs.
+  auto text = [&](bool vertical, double fy) {
+    std::string t = StoreyControlText("Yielding vertical springs", kStoreys, false);
+    t = ReplaceAll(t, "*Disp\r\n1,0,0,0,0,0,0,0\r\n", "*Disp\r\n1,0,0,0,0,0,1,0\r\n");
+    t += vertical ? std::string("*Vert\r\n2\r\n") : std::string("*Rock\r\n1,0\r\n");
+    t += "*Damp\r\n2,0\r\n*Resp\r\n3,4,0,0,0,0,0,0\r\n*Modl\r\n0,0,0,0,0\r\n";
+    std::string frame = StoreyFrameText(kStoreys, "980");
+    std::string weights = "*FlorWeig\r\n";
+    for (int i = 1; i <= kStoreys; ++i) {
+      const std::string w = Number(kWeights[size_t(i - 1)]);
+      weights += std::to_string(i) + "," + std::to_string(i) + "," + w + "," + w + ",0.0\r\n";
+    }
+    t += ReplaceAll(frame, "*FlorWeig\r\n1,3,980,980,0.0\r\n", weights);
+    t += "*FrElType\r\n";
+    for (int i = 1; i <= kStoreys; ++i) t += StoreyElement(i) + ",1,0\r\n";
+    t += "*FrElStif\r\n";
+    for (int i = 1; i <= kStoreys; ++i) t += StoreyElement(i) + "," + Number(kStiffness[size_t(i - 1)]) + "\r\n";
+    const std::string type = fy > 0.0 ? "1,1" : "0,0";
+    if (vertical) {
+      t += "*VertName\r\n1,1,V1\r\n2,2,V2\r\n*VertCord\r\n1,1,0,0," + Number(-a) + ",0.0\r\n2,2,0,0," + Number(a) +
+           ",0.0\r\n*VertType\r\n1,2," + type + "\r\n*VertStif\r\n1,2," + Number(k) + "\r\n";
+      if (fy > 0.0) t += "*VertYild\r\n1,2," + Number(fy) + "\r\n*VertPlas\r\n1,2,0.1\r\n";
+    } else {
+      t += "*RockName\r\n1,1,1,R1\r\n*RockCord\r\n1,1,1,2,0.0,0,0,0.0,0.0,0,0,0,0\r\n*RockType\r\n1,1,1," + type +
+           "\r\n*RockStif\r\n1,1,1," + Number(2.0 * k * a * a) + "\r\n";
+      if (fy > 0.0) t += "*RockYild\r\n1,1,1," + Number(2.0 * a * fy) + "\r\n*RockPlas\r\n1,1,1,0.1\r\n";
+    }
+    t += "*BaseCord\r\n0,0,35.0,-20.0\r\n*BaseWeig\r\n2000.0,2000.0,0.0,4.1e8,3.3e8\r\n";
+    t += "*ModeDamp1\r\n1,4," + Number(kDampingRatio) + "\r\n";
+    t += "*WaveData\r\n1,1,ELCENTRO,3,0.0,0.0,0.0,1.0,0.0\r\n";
+    t += "*WaveTime\r\n1,0.0," + Number(kEnd) + "," + Number(kStep) + ",1,0.0," + Number(kEnd) + "," + Number(kStep) +
+         "\r\n*CaseWave\r\n1,1,1\r\n";
+    return t;
+  };
+  // The model store and the rows of the energy table (time, input, kinetic, damping and strain).
+  auto run = [](const std::string& text, Chain::Store& store, std::vector<std::vector<double>>& energy) {
+    Chain c(Chain::FromText{}, "vertical", text);
+    c.RunThroughResponse();
+    if (testing::Test::HasFatalFailure()) {
+      for (const std::string& l : c.Report()) ADD_FAILURE() << l;
+      return false;
+    }
+    std::string out;
+    EXPECT_EQ(c.Run(CHAIN_CSV_EXPORT, "'" + c.data + "'", &out), 0) << out;
+    store = c.ReadStore();
+    energy = chaintest::HistoryRows(c.data + "/History(1)/Energy.csv", 0);
+    return store.maxDisplacement.size() == 4u;
+  };
+  Chain::Store elastic;
+  std::vector<std::vector<double>> elasticEnergy;
+  ASSERT_TRUE(run(text(true, 0.0), elastic, elasticEnergy));
+  // Yield at a third of the largest elastic spring force.
+  const double fy = k * a * elastic.maxDisplacement[3] / 3.0;
+  Chain::Store vertical, rocking;
+  std::vector<std::vector<double>> verticalEnergy, rockingEnergy;
+  ASSERT_TRUE(run(text(true, fy), vertical, verticalEnergy));
+  ASSERT_TRUE(run(text(false, fy), rocking, rockingEnergy));
+  std::printf("turn: elastic %.6g, vertical %.6g, rocking %.6g\n", elastic.maxDisplacement[3],
+              vertical.maxDisplacement[3], rocking.maxDisplacement[3]);
+  EXPECT_GT(std::fabs(rocking.maxDisplacement[3] - elastic.maxDisplacement[3]), 0.01 * elastic.maxDisplacement[3]);
+  for (size_t i = 0; i < 4; ++i)
+    EXPECT_NEAR(vertical.maxDisplacement[i], rocking.maxDisplacement[i], 1e-6 * rocking.maxDisplacement[i])
+        << "freedom " << i + 1;
+  ASSERT_EQ(rockingEnergy.size(), size_t(std::lround(kEnd / kStep)) + 1);
+  ASSERT_EQ(verticalEnergy.size(), rockingEnergy.size());
+  double largest = 0.0;
+  for (const auto& row : rockingEnergy) largest = std::max(largest, std::fabs(row[1]));
+  ASSERT_GT(largest, 0.0);
+  for (size_t t = 0; t < rockingEnergy.size(); ++t)
+    for (size_t column = 1; column <= 4; ++column)
+      ASSERT_NEAR(verticalEnergy[t][column], rockingEnergy[t][column], 2e-5 * largest)
+          << "time " << rockingEnergy[t][0] << ", column " << column;
+}
+
 // A frame given by its stiffness matrix ("*FramModl" loading mode 3 and "*FrStMatr" of the frame's
 // order, one row a line) takes the place of what its elements would build, in the eigenvalue and
 // the response programs: the periods and the floors' largest displacements of that matrix with

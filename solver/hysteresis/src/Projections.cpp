@@ -7,6 +7,10 @@
 #include "ElementStore.h"
 #include "hysteresis/ElementUpdate.h"
 #include "linalg/DenseKernels.h"
+#include "solvercore/constants.h"
+#include "solvercore/elementfields.h"
+#include "solvercore/headerwords.h"
+#include "solvercore/recordstore.h"
 #include "solvercore/state.h"
 
 namespace hyst {
@@ -141,6 +145,33 @@ double NodeSpringValue(const core::CoreState& core, int floor, int direction, do
 double BaseSpringValue(const core::CoreState& core, int direction, double angle, const std::vector<double>& vector) {
   double value = 0.0;
   ProjectBaseSpring(core, 1, direction, angle, const_cast<std::vector<double>&>(vector), value);
+  return value;
+}
+
+void VerticalSpringLevers(core::CoreState& core, int spring, double& lx, double& ly) {
+  const int n = core.header(core::HEADER_VERTICAL_SPRINGS);
+  auto real = [&](int field, int e) {
+    return core::RecordStoreGetReal(core, core::UNIT_MODEL_REAL, core::TABLE_VERT, field, e, 0, 0);
+  };
+  double sk = 0.0, skx = 0.0, sky = 0.0;
+  for (int e = 1; e <= n; ++e) {
+    const double k = real(core::ELEMENT_INITIAL_STIFFNESS, e);
+    sk += k;
+    skx += k * real(core::VERTICAL_SPRING_X, e);
+    sky += k * real(core::VERTICAL_SPRING_Y, e);
+  }
+  lx = real(core::VERTICAL_SPRING_X, spring) - (sk != 0.0 ? skx / sk : 0.0);
+  ly = real(core::VERTICAL_SPRING_Y, spring) - (sk != 0.0 ? sky / sk : 0.0);
+}
+
+double VerticalSpringValue(core::CoreState& core, int spring, const std::vector<double>& vector) {
+  const core::DofGroups& g = Groups(core);
+  if (g.baseOrder < 1) return 0.0;
+  double lx = 0.0, ly = 0.0;
+  VerticalSpringLevers(core, spring, lx, ly);
+  double value = 0.0;
+  if (g.count[7] == 1) value += lx * vector[size_t(g.first[7] - 1)];
+  if (g.count[8] == 1) value += ly * vector[size_t(g.first[8] - 1)];
   return value;
 }
 

@@ -165,6 +165,9 @@ void LoadSpringResponse(LoadContext& lc, const detail::Fields& el, HysteresisSta
       } else if (at.kind == core::TABLE_ROCK) {
         const double angle = el.Rv(25, core::ELEMENT_SPRING_ANGLE);
         LoadQuantities(s, full, [&](int k) { return BaseSpringValue(c, at.item, angle, v.v[k - 1]); });
+      } else if (at.kind == core::TABLE_VERT) {
+        // Its own deformation, so that a rule that yields is followed.
+        LoadQuantities(s, full, [&](int k) { return VerticalSpringValue(c, at.item, v.v[k - 1]); });
       }
       s.R(kTangentStiffness) = el.Rv(33, core::RESULT_TANGENT_STIFFNESS);
       if (!full) {

@@ -264,6 +264,18 @@ void VerticalSpringRocking(core::CoreState& state, double& rx, double& ry) {
 void AddVerticalSpringMoments(core::CoreState& state, const double* x, double* result) {
   const core::DofGroups& g = state.dofs;
   if (g.baseOrder < 1 || (g.count[7] != 1 && g.count[8] != 1)) return;
+  if (state.options(core::OPTION_ANALYSIS_KIND) == 3) {
+    // Each spring's force from its own rule, about the centre its deformation is taken from.
+    for (int e = 1; e <= state.header(core::HEADER_VERTICAL_SPRINGS); ++e) {
+      if (core::structure::IsDevice(state, core::TABLE_VERT, e)) continue;
+      const double F = Current(state, core::TABLE_VERT, core::RESULT_FORCE, e);
+      double lx = 0.0, ly = 0.0;
+      hyst::VerticalSpringLevers(state, e, lx, ly);
+      if (g.count[7] == 1) result[g.first[7] - 1] += F * lx;
+      if (g.count[8] == 1) result[g.first[8] - 1] += F * ly;
+    }
+    return;
+  }
   double rx = 0.0, ry = 0.0;
   VerticalSpringRocking(state, rx, ry);
   if (g.count[7] == 1) result[g.first[7] - 1] += rx * x[g.first[7] - 1];
@@ -342,17 +354,6 @@ void AccumulateEnergies(core::CoreState& state, const core::ModelCountTables& co
       const ResultRun energy(state, core::TABLE_VERT, core::RESULT_ENERGY, n, 0);
       for (int j = 1; j <= n; ++j) {
         const double w = energy.Get(j);
-        m += w;
-        B[6] += w;
-      }
-      // The vertical springs hold no deformation of their own: what they hold is that of the
-      // base's rocking against their rocking stiffness.
-      if (n > 0) {
-        double rx = 0.0, ry = 0.0;
-        VerticalSpringRocking(state, rx, ry);
-        double w = 0.0;
-        if (G.count[7] == 1) w += 0.5 * rx * x[G.first[7] - 1] * x[G.first[7] - 1];
-        if (G.count[8] == 1) w += 0.5 * ry * x[G.first[8] - 1] * x[G.first[8] - 1];
         m += w;
         B[6] += w;
       }

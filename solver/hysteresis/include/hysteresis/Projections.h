@@ -25,6 +25,11 @@ double AngledSpringValue(const core::CoreState& core, int direction, double angl
 double NodeSpringValue(const core::CoreState& core, int floor, int direction, double angle, double lever,
                        const std::vector<double>& vector);
 double BaseSpringValue(const core::CoreState& core, int direction, double angle, const std::vector<double>& vector);
+// A vertical spring stretches by lx times the turn of the rocking that moves the floors in X plus
+// ly times that of the other: lx, ly are its distances from the centre of the springs' elastic
+// stiffnesses (the origin when they sum to 0), a centre that stays where it is as springs yield.
+void VerticalSpringLevers(core::CoreState& core, int spring, double& lx, double& ly);
+double VerticalSpringValue(core::CoreState& core, int spring, const std::vector<double>& vector);
 
 // The ends of a frame element, multi-shear-spring element or floor element by its direction
 // code: codes 1, 2 keep (lower, upper) = (a, b), codes 3, 4 swap them, others keep `previous`.
