@@ -893,6 +893,44 @@ TEST_F(DocTest, AFailedCopyOfAnAttachedFileFailsTheSave) {
   }
 }
 
+// A storey deleted in the middle: the element groups name their floors by position, so every
+// group must still name the floors it named before. Disabled while it fails: the floor deletion
+// copies only the floor table, and the groups above slide onto other floors without a word.
+TEST_F(DocTest, DISABLED_DeletingAStoreyInTheMiddleKeepsEveryGroupOnItsFloor) {
+  auto doc = OpenSolverInput(dir.file("in"), "bldg",
+                             "*Disp\n1,0,0,0,0,0,0,0\n*Flor\n4\n*FlorName\n1,1,F1\n2,2,F2\n3,3,F3\n4,4,F4\n"
+                             "*FlElData\n1,1,0,1\n2,2,1,2\n3,3,2,3\n4,4,3,4\n");
+  ASSERT_TRUE(doc);
+  CVK08Data* model = doc->GetModel();
+  auto ends = [](CVK08Data* m) {
+    std::vector<std::pair<std::string, std::string>> named;
+    CData2Ext* floors = GetVK08FlorData(m);
+    auto name = [&](int position) {
+      CData2* f = position >= 1 && position <= GetCData2ExtSize(floors) ? GetCData2ExtData(floors, position - 1) : nullptr;
+      return f ? Str(f, 0) : std::string("-");
+    };
+    CData2Ext* groups = GetVK08ElmGroupData(m);
+    for (int i = 0; i < GetCData2ExtSize(groups); ++i) {
+      CData2* g = GetCData2ExtData(groups, i);
+      named.emplace_back(name(GetCData2LongData(g, 1)), name(GetCData2LongData(g, 2)));
+    }
+    return named;
+  };
+  const auto before = ends(model);
+  ASSERT_EQ(before.size(), 4u);
+  EXPECT_EQ(before[3], std::make_pair(std::string("F3"), std::string("F4")));
+  CVK08Data* work = CreateVK08Data(0);
+  CopyVK08Data(model, work);
+  DeleteVK08FlorDataItem(work, 1);
+  doc->UpdateModel(nullptr, work, UPDATE_FLOR, -1, -1, -1, 0x111);
+  DeleteVK08Data(work);
+  // No group may name a pair of floors it did not name before (F1-F3 nor F4 and nothing); the
+  // group F3-F4 stays.
+  const auto after = ends(doc->GetModel());
+  for (const auto& e : after) EXPECT_NE(std::find(before.begin(), before.end(), e), before.end()) << e.first << "-" << e.second;
+  EXPECT_NE(std::find(after.begin(), after.end(), before[3]), after.end());
+}
+
 TEST(DocumentNames, FolderNameAndTitlePath) {
   struct Case {
     std::string path;

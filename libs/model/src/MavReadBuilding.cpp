@@ -65,12 +65,13 @@ void ReadTitle(CVK08Data& model, CPallixMavData* mav) {
 }
 
 void ReadGridCount(CVK08Data& model, CPallixMavData* mav, MavReadLog& log) {
-  CData2* line = LastLine(Lines(mav, "*Grid"));
-  if (!line) return;
+  MavLines* lines = Lines(mav, "*Grid");
+  if (LineCount(lines) == 0) return;
   // Every axis as the file counts it: an axis of 0 lines has none (the vertical axis of new
   // data has one, which would be written as a grid line the building does not have).
   for (int axis = 0; axis < 3; ++axis) {
-    int n = ClampCount(log, "Grid", line, L(line, axis));
+    CData2* line = CountLine(log, "Grid", lines, axis);
+    int n = line ? ClampCount(log, "Grid", line, L(line, axis)) : 0;
     if (n <= 0 && !model.grid[axis]) continue;
     if (!model.grid[axis]) model.grid[axis] = std::make_unique<CVK08Grid>();
     model.grid[axis]->SetItemNum(n, nullptr);
@@ -140,7 +141,7 @@ void ReadGridLength(CVK08Data& model, CPallixMavData* mav, MavReadLog& log) {
 }
 
 void ReadFloorCount(CVK08Data& model, CPallixMavData* mav, MavReadLog& log) {
-  CData2* line = LastLine(Lines(mav, "*Flor"));
+  CData2* line = CountLine(log, "Flor", Lines(mav, "*Flor"), 0);
   int a = line ? ClampCount(log, "Flor", line, L(line, 0)) : 0;
   if (model.kai) model.kai->SetItemNum(a, model.parentWnd);
   if (model.flor) model.flor->SetItemNum(a, nullptr);
@@ -283,7 +284,7 @@ void ReadFloorElements(CVK08Data& model, CPallixMavData* mav, MavReadLog& log) {
   CVK08ElmGroup* groups = model.elmGroup.get();
   if (!groups) return;
   // The file's own element groups, where it has them; the floors' default groups otherwise.
-  CData2* count = LastLine(Lines(mav, "*FlorElem"));
+  CData2* count = CountLine(log, "FlorElem", Lines(mav, "*FlorElem"), 0);
   if (count) groups->SetItemNumWithValue(model.flor ? model.flor->Count() : 0, ClampCount(log, "FlorElem", count, L(count, 0)));
   const RangeMessages messages{"Not Data(VK12)", "Not Data(VK12)"};
   auto floor = [](int number) { return number < 0 ? 0 : number; };
@@ -308,7 +309,7 @@ void ReadFloorElements(CVK08Data& model, CPallixMavData* mav, MavReadLog& log) {
 
 void ReadPanels(CVK08Data& model, CPallixMavData* mav, MavReadLog& log) {
   CVK08Setten* panels = model.setten.get();
-  CData2* last = LastLine(Lines(mav, "*Panl"));
+  CData2* last = CountLine(log, "Panl", Lines(mav, "*Panl"), 0);
   int n = last ? ClampCount(log, "Panl", last, L(last, 0)) : 0;
   if (panels) panels->SetItemNum(n, model.parentWnd);
   struct Family {

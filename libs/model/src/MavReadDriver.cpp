@@ -214,6 +214,23 @@ int ClampCount(MavReadLog& log, const std::string& context, const CData2* line, 
 
 namespace {
 
+CData2* CountLineOf(MavLines* lines, int column) {
+  CData2* taken = nullptr;
+  for (int i = 0; i < LineCount(lines); ++i)
+    if (GetCData2LongData(LineAt(lines, i), column) > 0) taken = LineAt(lines, i);
+  return taken;
+}
+
+}  // namespace
+
+CData2* CountLine(MavReadLog& log, const std::string& context, MavLines* lines, int column) {
+  for (int i = 0; i < LineCount(lines); ++i)
+    if (GetCData2LongData(LineAt(lines, i), column) < 0) LogLine(log, context, LineAt(lines, i), "件数が範囲外です");
+  return CountLineOf(lines, column);
+}
+
+namespace {
+
 // Counts that size tables inside tables multiply: frames and their elements, floors and their
 // points, groups and their cases. Each is held to the limit the pre-check sets for it before
 // any table is sized, so that a few bytes of input cannot ask for gigabytes.
@@ -224,12 +241,6 @@ constexpr int kMaxPointsPerFloor = 40;
 constexpr int kMaxGroups = 20;
 constexpr int kMaxCasesPerGroup = 20;
 
-CData2* LastLineOf(CPallixMavData* mav, const char* keyword) {
-  MavLines* lines = Lines(mav, keyword);
-  const int n = LineCount(lines);
-  return n > 0 ? LineAt(lines, n - 1) : nullptr;
-}
-
 // The first count of the file beyond its limit, logged; false when there is one.
 bool CountsWithinLimits(CPallixMavData* mav, MavReadLog& log, bool all, int existingGroups) {
   auto refuse = [&](const char* keyword, const CData2* line, int limit) {
@@ -239,16 +250,17 @@ bool CountsWithinLimits(CPallixMavData* mav, MavReadLog& log, bool all, int exis
   auto over = [](const CData2* line, int column, int limit) {
     return line && GetCData2LongData(line, column) > limit;
   };
-  CData2* fram = LastLineOf(mav, "*Fram");
-  for (int column : {0, 1})
+  for (int column : {0, 1}) {
+    CData2* fram = CountLineOf(Lines(mav, "*Fram"), column);
     if (over(fram, column, kMaxFramesPerDirection)) return refuse("*Fram", fram, kMaxFramesPerDirection);
+  }
   MavLines* lines = Lines(mav, "*FramMaEl");
   for (int i = 0; i < LineCount(lines); ++i) {
     CData2* line = LineAt(lines, i);
     if (over(line, 4, kMaxElementsPerFrame)) return refuse("*FramMaEl", line, kMaxElementsPerFrame);
   }
   if (!all) return true;
-  CData2* flor = LastLineOf(mav, "*Flor");
+  CData2* flor = CountLineOf(Lines(mav, "*Flor"), 0);
   if (over(flor, 0, kMaxFloors)) return refuse("*Flor", flor, kMaxFloors);
   lines = Lines(mav, "*FlPoCord");
   for (int i = 0; i < LineCount(lines); ++i) {
@@ -256,7 +268,7 @@ bool CountsWithinLimits(CPallixMavData* mav, MavReadLog& log, bool all, int exis
     if (over(line, 2, kMaxPointsPerFloor) || over(line, 3, kMaxPointsPerFloor))
       return refuse("*FlPoCord", line, kMaxPointsPerFloor);
   }
-  CData2* grop = LastLineOf(mav, "*Grop");
+  CData2* grop = CountLineOf(Lines(mav, "*Grop"), 0);
   if (over(grop, 0, kMaxGroups)) return refuse("*Grop", grop, kMaxGroups);
   // Case lines add cases to the groups they name, counted after the model's own groups (a
   // number below 1 names one of those): the sum per group is what counts.

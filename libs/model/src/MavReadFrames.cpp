@@ -147,10 +147,9 @@ void ForElements(CVK08Data& model, CPallixMavData* mav, MavReadLog& log, int dir
 
 void ReadFrames(CVK08Data& model, CPallixMavData* mav, MavReadLog& log, int flags) {
   MavLines* lines = Lines(mav, "*Fram");
-  int n = LineCount(lines);
-  CData2* last = n > 0 ? LineAt(lines, n - 1) : nullptr;
-  int counts[2] = {last ? ClampCount(log, "Fram", last, L(last, 0)) : 0,
-                   last ? ClampCount(log, "Fram", last, L(last, 1)) : 0};
+  CData2* given[2] = {CountLine(log, "Fram", lines, 0), CountLine(log, "Fram", lines, 1)};
+  int counts[2] = {given[0] ? ClampCount(log, "Fram", given[0], L(given[0], 0)) : 0,
+                   given[1] ? ClampCount(log, "Fram", given[1], L(given[1], 1)) : 0};
   const bool keepFrames = (flags & kKeepFrames) != 0;
   for (int dir = 0; dir < 2; ++dir) {
     CVK08Fram* frames = model.fram[dir].get();

@@ -154,15 +154,25 @@ std::string Value(const std::string& column) {
   return column;
 }
 
-long long LastInt(const Blocks& blocks, const char* keyword, size_t k) {
-  return Int(Columns(LinesOf(blocks, keyword).back()), k);
-}
-
 // A count the size pass takes: above 0 and up to its dimension limit (pallix::LIMIT_*), otherwise
 // none.
 int Taken(long long value, int limitNumber) {
   const int32_t most = pallix::StandardDimensionLimit(limitNumber);
   return value > 0 && value <= most ? static_cast<int>(value) : 0;
+}
+
+// The count the size pass keeps from a keyword's lines: each line in turn, a count outside its
+// range leaves the earlier one.
+int TakenCount(const Blocks& blocks, const char* keyword, size_t k, int limitNumber) {
+  int count = 0;
+  LinesOf(blocks, keyword).ForEach([&](Line line) {
+    if (int n = Taken(Int(Columns(line), k), limitNumber)) count = n;
+  });
+  return count;
+}
+
+long long LastInt(const Blocks& blocks, const char* keyword, size_t k) {
+  return Int(Columns(LinesOf(blocks, keyword).back()), k);
 }
 
 // ---- how many items of each kind the solvers read from a file ----
@@ -187,18 +197,18 @@ struct Counts {
   int duct = 0;                         // "*Duct"
 
   explicit Counts(const Blocks& b) {
-    floors = Taken(LastInt(b, "*Flor", 0), pallix::LIMIT_FLOORS);
-    floorElements = Taken(LastInt(b, "*FlorElem", 0), pallix::LIMIT_FLOORS);
-    panels = Taken(LastInt(b, "*Panl", 0), pallix::LIMIT_PANELS);
-    mss = Taken(LastInt(b, "*MuSS", 0), pallix::LIMIT_MSS_ELEMENTS);
-    bmss = Taken(LastInt(b, "*BaseMuSS", 0), pallix::LIMIT_BASE_MSS_ELEMENTS);
-    rest = Taken(LastInt(b, "*Rest", 0), pallix::LIMIT_RESTORING_FORCES);
+    floors = TakenCount(b, "*Flor", 0, pallix::LIMIT_FLOORS);
+    floorElements = TakenCount(b, "*FlorElem", 0, pallix::LIMIT_FLOORS);
+    panels = TakenCount(b, "*Panl", 0, pallix::LIMIT_PANELS);
+    mss = TakenCount(b, "*MuSS", 0, pallix::LIMIT_MSS_ELEMENTS);
+    bmss = TakenCount(b, "*BaseMuSS", 0, pallix::LIMIT_BASE_MSS_ELEMENTS);
+    rest = TakenCount(b, "*Rest", 0, pallix::LIMIT_RESTORING_FORCES);
     duct = static_cast<int>(LastInt(b, "*Duct", 0));
     for (int d = 0; d < 2; ++d) {
-      frames[d] = Taken(LastInt(b, "*Fram", static_cast<size_t>(d)), pallix::LIMIT_FRAMES);
-      sway[d] = Taken(LastInt(b, "*Sway", static_cast<size_t>(d)), pallix::LIMIT_SWAY_ROCKING);
+      frames[d] = TakenCount(b, "*Fram", static_cast<size_t>(d), pallix::LIMIT_FRAMES);
+      sway[d] = TakenCount(b, "*Sway", static_cast<size_t>(d), pallix::LIMIT_SWAY_ROCKING);
     }
-    for (int a = 0; a < 3; ++a) grid[a] = Taken(LastInt(b, "*Grid", static_cast<size_t>(a)), pallix::LIMIT_GRID_LINES);
+    for (int a = 0; a < 3; ++a) grid[a] = TakenCount(b, "*Grid", static_cast<size_t>(a), pallix::LIMIT_GRID_LINES);
     LinesOf(b, "*FramMaEl").ForEach([&](Line line) {
       const std::vector<std::string> c = Columns(line);
       const long long d = Int(c, 0);
@@ -618,7 +628,7 @@ struct CaseWaves {
   std::map<Pair, int> cases;  // (group, 0) -> count
 
   explicit CaseWaves(const Blocks& b) {
-    const int groups = Taken(LastInt(b, "*Grop", 0), pallix::LIMIT_GROUPS);
+    const int groups = TakenCount(b, "*Grop", 0, pallix::LIMIT_GROUPS);
     LinesOf(b, "*Case").ForEach([&](Line l) {
       const std::vector<std::string> c = Columns(l);
       ForRange(Int(c, 0), Int(c, 1), groups, [&](long long g) {
@@ -752,7 +762,7 @@ void ReportLinesNotKept(CVK08Data& model, const std::string& path, MavReadLog& l
     if (std::string(keyword) == "*WaveStep") a = Switch(keyword, a), b = Switch(keyword, b);
     if (a != b) report(keyword, last);
   }
-  const int groups = Taken(LastInt(original.blocks, "*Grop", 0), pallix::LIMIT_GROUPS);
+  const int groups = TakenCount(original.blocks, "*Grop", 0, pallix::LIMIT_GROUPS);
   LinesOf(original.blocks, "*Case").ForEach([&](Line l) {
     const std::vector<std::string> c = Columns(l);
     ForRange(Int(c, 0), Int(c, 1), groups, [&](long long g) {

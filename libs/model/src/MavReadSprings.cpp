@@ -113,8 +113,8 @@ void ReadOwnSkeletonLines(CPallixMavData* mav, const std::string& family, CVK08E
 }  // namespace
 
 void ReadSway(CVK08Data& model, CPallixMavData* mav, MavReadLog& log) {
-  CData2* last = LastLine(Lines(mav, "*Sway"));
   for (int dir = 0; dir < 2; ++dir) {
+    CData2* last = CountLine(log, "Sway", Lines(mav, "*Sway"), dir);
     int n = last ? ClampCount(log, "Sway", last, L(last, dir)) : 0;
     if (model.sway[dir]) model.sway[dir]->SetItemNum(n, nullptr);
   }
@@ -186,7 +186,7 @@ void ReadSway(CVK08Data& model, CPallixMavData* mav, MavReadLog& log) {
 
 void ReadBaseMultiShear(CVK08Data& model, CPallixMavData* mav, MavReadLog& log) {
   CVK08BaseMss* table = model.baseMss.get();
-  CData2* last = LastLine(Lines(mav, "*BaseMuSS"));
+  CData2* last = CountLine(log, "BaseMuSS", Lines(mav, "*BaseMuSS"), 0);
   int n = last ? ClampCount(log, "BaseMuSS", last, L(last, 0)) : 0;
   if (table) table->SetItemNum(n, nullptr);
   MavLines* cords = Lines(mav, "*BMSSCord");
@@ -235,7 +235,7 @@ void ReadBaseMultiShear(CVK08Data& model, CPallixMavData* mav, MavReadLog& log) 
 void ReadMultiShear(CVK08Data& model, CPallixMavData* mav, MavReadLog& log) {
   CVK08Mss* table = model.mss.get();
   if (!table) return;
-  CData2* last = LastLine(Lines(mav, "*MuSS"));
+  CData2* last = CountLine(log, "MuSS", Lines(mav, "*MuSS"), 0);
   table->SetItemNum(last ? ClampCount(log, "MuSS", last, L(last, 0)) : 0, nullptr);
   // The file gives the springs' own values: device rows typed by hand.
   for (int i = 0; i < table->Count(); ++i) SetL(table->At(i), 0, DEVICE_DIRECT);
@@ -348,7 +348,7 @@ void ReadMultiShear(CVK08Data& model, CPallixMavData* mav, MavReadLog& log) {
 
 void ReadRestNames(CVK08Data& model, CPallixMavData* mav, MavReadLog& log) {
   CVK08Rest* rest = model.rest.get();
-  CData2* last = LastLine(Lines(mav, "*Rest"));
+  CData2* last = CountLine(log, "Rest", Lines(mav, "*Rest"), 0);
   int n = last ? ClampCount(log, "Rest", last, L(last, 0)) : 0;
   if (rest) rest->SetItemNum(n, nullptr);
   MavLines* names = Lines(mav, "*RestName");
@@ -449,8 +449,10 @@ void ReadRestData(CVK08Data& model, CPallixMavData* mav, MavReadLog& log) {
 void ReadRocking(CVK08Data& model, CPallixMavData* mav, MavReadLog& log) {
   CData2* last = LastLine(Lines(mav, "*Rock"));
   if (!last) return;
-  for (int dir = 0; dir < 2; ++dir)
-    if (model.rock[dir]) model.rock[dir]->SetItemNum(ClampCount(log, "Rock", last, L(last, dir)), nullptr);
+  for (int dir = 0; dir < 2; ++dir) {
+    CData2* count = CountLine(log, "Rock", Lines(mav, "*Rock"), dir);
+    if (model.rock[dir]) model.rock[dir]->SetItemNum(count ? ClampCount(log, "Rock", count, L(count, dir)) : 0, nullptr);
+  }
   // The springs' own lines, which the format library carries as read: direction (1 X, 2
   // Y), first and last spring, then the values. A spring is named only by its "*RockName" line.
   for (auto& table : model.rock)
@@ -486,7 +488,7 @@ void ReadRocking(CVK08Data& model, CPallixMavData* mav, MavReadLog& log) {
 
 void ReadWaves(CVK08Data& model, CPallixMavData* mav, MavReadLog& log) {
   CVK08WaveGroup* groups = model.waveGroup.get();
-  CData2* last = LastLine(Lines(mav, "*Grop"));
+  CData2* last = CountLine(log, "Grop", Lines(mav, "*Grop"), 0);
   int added = last ? ClampCount(log, "Grop", last, L(last, 0)) : 0;
   if (!groups || added <= 0) return;
   // The file numbers its own groups: they follow the groups the model already has.

@@ -173,6 +173,10 @@ int32_t GridRecord(const CVK08Data& model, int axis, int number);
 int32_t GroupRecord(const CVK08Data& model, int number);
 // A count from the file limited to 0 .. kMaxRows; a value outside is logged once.
 int ClampCount(MavReadLog& log, const std::string& context, const CData2* line, long long value);
+// The line whose count (integer column `column`) the solvers keep: each line in turn replaces the
+// count when it gives one above 0, so a later 0 leaves the earlier count. A negative count is
+// logged and passed over. Null when no line gives a count.
+CData2* CountLine(MavReadLog& log, const std::string& context, MavLines* lines, int column);
 
 // Rows from min(a, b) to max(a, b) of a table: each row within the table is handed to `store`
 // as (position, row); numbers outside the table are logged once for the line.

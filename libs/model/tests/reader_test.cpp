@@ -1753,3 +1753,53 @@ TEST(ReadMav, EveryRowTakesTheValuesOfItsLastLine) {
 }
 
 }  // namespace
+
+// A count given on several lines ends as the solvers' size pass takes it: each line in turn, a
+// count of 0 (or below) leaves the earlier one, column by column. "*Sway 2,2" then "*Sway 0,0"
+// keeps two springs a side for the solvers, so the model must not drop them.
+TEST(ReadMav, CountLinesGivenTwiceEndAsTheSolversTakeThem) {
+  using Counts = std::vector<int>;
+  const auto sway = [](CVK08Data* m) { return Counts{GetVK08SwayDataNum(m, 1), GetVK08SwayDataNum(m, 0)}; };
+  const auto rock = [](CVK08Data* m) { return Counts{GetVK08RockDataNum(m, 1), GetVK08RockDataNum(m, 0)}; };
+  const auto frames = [](CVK08Data* m) { return Counts{GetVK08FramDataNum(m, 1), GetVK08FramDataNum(m, 0)}; };
+  const auto grid = [](CVK08Data* m) {
+    return Counts{GetVK08GridDataNum(m, 0), GetVK08GridDataNum(m, 1), GetVK08GridDataNum(m, 2)};
+  };
+  const auto floors = [](CVK08Data* m) { return Counts{GetVK08KaiDataNum(m), GetVK08FlorDataNum(m)}; };
+  const auto one = [](int (*get)(CVK08Data*)) { return [get](CVK08Data* m) { return Counts{get(m)}; }; };
+  struct Case {
+    const char* text;
+    std::function<Counts(CVK08Data*)> counts;
+    Counts expected;
+    size_t logLines;
+  } cases[] = {
+      {"*Sway\n2,3\n*Sway\n0,0\n", sway, {2, 3}, 0},
+      {"*Sway\n2,3\n*Sway\n0,4\n", sway, {2, 4}, 0},
+      {"*Sway\n2,3\n*Sway\n-1,0\n", sway, {2, 3}, 1},
+      {"*Sway\n0,0\n", sway, {0, 0}, 0},
+      {"*Rock\n2,3\n*Rock\n0,0\n", rock, {2, 3}, 0},
+      {"*Rock\n2,3\n*Rock\n4,0\n", rock, {4, 3}, 0},
+      {"*Fram\n2,3\n*Fram\n0,0\n", frames, {2, 3}, 0},
+      {"*Grid\n4,5,6\n*Grid\n0,7,0\n", grid, {4, 7, 6}, 0},
+      {"*Flor\n4\n*Flor\n0\n", floors, {4, 4}, 0},
+      {"*Panl\n3\n*Panl\n0\n", one(GetVK08SettenDataNum), {3}, 0},
+      {"*MuSS\n3\n*MuSS\n0\n", one(GetVK08MssDataNum), {3}, 0},
+      {"*BaseMuSS\n2\n*BaseMuSS\n0\n", one(GetVK08BaseMssDataNum), {2}, 0},
+      {"*Rest\n3\n*Rest\n0\n", one(GetVK08RestDataNum), {3}, 0},
+  };
+  for (const Case& c : cases) {
+    Model m = Full();
+    Read r(m.get(), c.text);
+    EXPECT_EQ(c.counts(m.get()), c.expected) << c.text;
+    // A negative count is told; the line of 0 is listed only as a line not kept as written.
+    const auto outOfRange = std::count_if(r.log.begin(), r.log.end(), [](const std::string& line) {
+      return line.find("件数が範囲外です") != std::string::npos;
+    });
+    EXPECT_EQ(static_cast<size_t>(outOfRange), c.logLines) << c.text;
+  }
+  // The file's groups follow the model's own.
+  Model m = Full();
+  const int before = GetVK08WaveGroupDataNum(m.get());
+  Read r(m.get(), "*Grop\n2\n*Grop\n0\n");
+  EXPECT_EQ(GetVK08WaveGroupDataNum(m.get()), before + 2);
+}
