@@ -1027,6 +1027,36 @@ TEST(AnalysisWords, FloorElementFactorsScaleTheDevicesSkeleton) {
   }
 }
 
+// A run through the CSV export: the model store and the rows of the energy table (time, input,
+// kinetic, damping and strain).
+bool RunToEnergies(const std::string& text, Chain::Store& store, std::vector<std::vector<double>>& energy) {
+  Chain c(Chain::FromText{}, "vertical", text);
+  c.RunThroughResponse();
+  if (testing::Test::HasFatalFailure()) {
+    for (const std::string& l : c.Report()) ADD_FAILURE() << l;
+    return false;
+  }
+  std::string out;
+  EXPECT_EQ(c.Run(CHAIN_CSV_EXPORT, "'" + c.data + "'", &out), 0) << out;
+  store = c.ReadStore();
+  energy = chaintest::HistoryRows(c.data + "/History(1)/Energy.csv", 0);
+  return true;
+}
+
+// Two runs' energy tables alike at every step, to 2e-5 of the reference's largest input energy.
+void ExpectEnergiesAlike(const std::vector<std::vector<double>>& energy,
+                         const std::vector<std::vector<double>>& reference) {
+  ASSERT_EQ(reference.size(), size_t(std::lround(kEnd / kStep)) + 1);
+  ASSERT_EQ(energy.size(), reference.size());
+  double largest = 0.0;
+  for (const auto& row : reference) largest = std::max(largest, std::fabs(row[1]));
+  ASSERT_GT(largest, 0.0);
+  for (size_t t = 0; t < reference.size(); ++t)
+    for (size_t column = 1; column <= 4; ++column)
+      ASSERT_NEAR(energy[t][column], reference[t][column], 2e-5 * largest)
+          << "time " << reference[t][0] << ", column " << column;
+}
+
 // Vertical springs hold a rocking base by their stiffness about their stiffness centre: the
 // rocking freedom that moves the floors in X turns against sum k (x - xg)^2, the one that moves
 // them in Y against sum k (y - yg)^2, xg and yg the springs' centre. The same building on one
@@ -1107,20 +1137,7 @@ TEST(AnalysisWords, VerticalSpringsHoldTheBaseAsTheirRockingStiffness) {
          "\r\n*CaseWave\r\n1,1,1\r\n";
     return t;
   };
-  // The model store and the rows of the energy table (time, input, kinetic, damping and strain).
-  auto run = [](const std::string& text, Chain::Store& store, std::vector<std::vector<double>>& energy) {
-    Chain c(Chain::FromText{}, "vertical", text);
-    c.RunThroughResponse();
-    if (testing::Test::HasFatalFailure()) {
-      for (const std::string& l : c.Report()) ADD_FAILURE() << l;
-      return false;
-    }
-    std::string out;
-    EXPECT_EQ(c.Run(CHAIN_CSV_EXPORT, "'" + c.data + "'", &out), 0) << out;
-    store = c.ReadStore();
-    energy = chaintest::HistoryRows(c.data + "/History(1)/Energy.csv", 0);
-    return true;
-  };
+  const auto run = RunToEnergies;
   for (int d : {1, 2})
     for (int kind : {2, 3}) {
       SCOPED_TRACE("direction " + std::to_string(d) + ", analysis kind " + std::to_string(kind));
@@ -1141,15 +1158,7 @@ TEST(AnalysisWords, VerticalSpringsHoldTheBaseAsTheirRockingStiffness) {
       }
       // The energies alike to the printed digits: what the springs hold is strain energy, not
       // damping (it once read as damping energy, the strain energy without it).
-      ASSERT_EQ(verticalEnergy.size(), size_t(std::lround(kEnd / kStep)) + 1);
-      ASSERT_EQ(rockingEnergy.size(), verticalEnergy.size());
-      double largest = 0.0;
-      for (const auto& row : rockingEnergy) largest = std::max(largest, std::fabs(row[1]));
-      ASSERT_GT(largest, 0.0);
-      for (size_t t = 0; t < rockingEnergy.size(); ++t)
-        for (size_t column = 1; column <= 4; ++column)
-          ASSERT_NEAR(verticalEnergy[t][column], rockingEnergy[t][column], 2e-5 * largest)
-              << "time " << rockingEnergy[t][0] << ", column " << column;
+      ExpectEnergiesAlike(verticalEnergy, rockingEnergy);
     }
 }
 
@@ -1195,19 +1204,8 @@ TEST(AnalysisWords, YieldingVerticalSpringsRockTheBaseAsTheirRockingRule) {
          "\r\n*CaseWave\r\n1,1,1\r\n";
     return t;
   };
-  // The model store and the rows of the energy table (time, input, kinetic, damping and strain).
   auto run = [](const std::string& text, Chain::Store& store, std::vector<std::vector<double>>& energy) {
-    Chain c(Chain::FromText{}, "vertical", text);
-    c.RunThroughResponse();
-    if (testing::Test::HasFatalFailure()) {
-      for (const std::string& l : c.Report()) ADD_FAILURE() << l;
-      return false;
-    }
-    std::string out;
-    EXPECT_EQ(c.Run(CHAIN_CSV_EXPORT, "'" + c.data + "'", &out), 0) << out;
-    store = c.ReadStore();
-    energy = chaintest::HistoryRows(c.data + "/History(1)/Energy.csv", 0);
-    return store.maxDisplacement.size() == 4u;
+    return RunToEnergies(text, store, energy) && store.maxDisplacement.size() == 4u;
   };
   Chain::Store elastic;
   std::vector<std::vector<double>> elasticEnergy;
@@ -1224,15 +1222,7 @@ TEST(AnalysisWords, YieldingVerticalSpringsRockTheBaseAsTheirRockingRule) {
   for (size_t i = 0; i < 4; ++i)
     EXPECT_NEAR(vertical.maxDisplacement[i], rocking.maxDisplacement[i], 1e-6 * rocking.maxDisplacement[i])
         << "freedom " << i + 1;
-  ASSERT_EQ(rockingEnergy.size(), size_t(std::lround(kEnd / kStep)) + 1);
-  ASSERT_EQ(verticalEnergy.size(), rockingEnergy.size());
-  double largest = 0.0;
-  for (const auto& row : rockingEnergy) largest = std::max(largest, std::fabs(row[1]));
-  ASSERT_GT(largest, 0.0);
-  for (size_t t = 0; t < rockingEnergy.size(); ++t)
-    for (size_t column = 1; column <= 4; ++column)
-      ASSERT_NEAR(verticalEnergy[t][column], rockingEnergy[t][column], 2e-5 * largest)
-          << "time " << rockingEnergy[t][0] << ", column " << column;
+  ExpectEnergiesAlike(verticalEnergy, rockingEnergy);
 }
 
 // A frame given by its stiffness matrix ("*FramModl" loading mode 3 and "*FrStMatr" of the frame's
