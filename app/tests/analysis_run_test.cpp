@@ -357,6 +357,32 @@ TEST_F(AnalysisRunTest, IsolationDesignDataRunsEachChosenCaseInItsFolder) {
   }
 }
 
+// A case whose restoring-force data is gone since its last run: the supplement written from it
+// then cannot be written, and the one that run left must not stand in for it. The case's input
+// would hold the old restoring-force data and the run would end as if all were well.
+TEST_F(AnalysisRunTest, ACaseWhoseRestoringForceDataIsGoneNeverRunsOnTheLastRunsSupplement) {
+  SetCData2LongData(Base(), 3, 1);
+  plat::CreateDirectories(data + "/H");
+  const std::string rest = data + "/H/H-RestData.mav", rest82 = data + "/H/H-RestData82.mav";
+  WriteBytes(rest, "C rest data of the last run\r\n");
+  ASSERT_EQ(doc->WriteSolverInput("", ""), DocResult::kDone);
+  dialogs.choose = [](CalcSetting& setting) {
+    setting.standard = 0, setting.positive = 1, setting.negative = 0;
+    return true;
+  };
+  ASSERT_EQ(Run(), End::kDone);
+  ASSERT_NE(ReadBytes(rest82).find("C rest data of the last run"), std::string::npos);
+
+  plat::RemoveFile(rest);
+  plat::RemoveFile(data + "/H/bldg.mav13");
+  ui.events.clear();
+  EXPECT_EQ(Run(), End::kSolverInputFailed);
+  ASSERT_FALSE(ui.Boxes().empty());
+  EXPECT_EQ(ui.Boxes().front().rfind(rest82 + "\n作成に失敗しました", 0), 0u) << ui.Boxes().front();
+  EXPECT_EQ(ReadBytes(data + "/H/bldg.mav13").find("C rest data of the last run"), std::string::npos);
+  EXPECT_TRUE(LogLines(log).empty()) << "no program ran";
+}
+
 TEST_F(AnalysisRunTest, TheRunEndsEarlyWithItsMessage) {
   struct Case {
     const char* what;
