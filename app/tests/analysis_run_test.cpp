@@ -681,6 +681,39 @@ TEST_F(AnalysisRunTest, ARunLeavesTheResultsOfOneRun) {
   }
 }
 
+// A failed run whose own results cannot all be removed: the run before's stay held, the engineer
+// is told where, and the status line never says they were kept.
+TEST_F(AnalysisRunTest, AFailedRunThatCannotPutTheResultsBackSaysWhereTheyWait) {
+  const std::string held = data + "/.previous-results";
+  for (const std::string name : {"固有.csv", "bldg.FL3"}) WriteBytes(data + "/" + name, "old\r\n");
+  exporters.csvResult = 1;
+  exporters.tables = {{"固有.csv", "new\r\n"}};
+  RunAt(1);
+  std::string stuck;
+  ASSERT_TRUE(plat::ToNativePath(data + "/固有.csv", stuck));
+  {
+    testsupport::FileCallFailure failure(plat::FileCall::kRemove, EACCES,
+                                         [&](std::string_view path) { return path == stuck; });
+    EXPECT_EQ(Run(), End::kExportFailed);
+    EXPECT_GE(failure.failed(), 1);
+  }
+  EXPECT_EQ(ui.Texts(UiEvent::kStatus).back(), "解析に失敗しました（前回の解析結果を元に戻せませんでした）");
+  const std::vector<std::string> boxes = ui.Boxes();
+  ASSERT_FALSE(boxes.empty());
+  EXPECT_EQ(boxes.back().rfind("[" + data + "]\n前回の解析結果をすべては元に戻せませんでした。", 0), 0u) << boxes.back();
+  EXPECT_NE(boxes.back().find(held), std::string::npos) << boxes.back();
+  EXPECT_EQ(ReadBytes(held + "/固有.csv"), "old\r\n");
+  // The next run puts them back before it begins.
+  exporters.csvResult = 0;
+  exporters.tables.clear();
+  ui.events.clear();
+  Program("Tarrow", "exit 3\n");
+  EXPECT_EQ(Run(), End::kProgramFailed);
+  EXPECT_EQ(ReadBytes(data + "/固有.csv"), "old\r\n");
+  EXPECT_EQ(ReadBytes(data + "/bldg.FL3"), "old\r\n");
+  EXPECT_FALSE(plat::DirectoryExists(held));
+}
+
 // A run that was cut off (the program killed) leaves its partial results beside the run
 // before's set aside: the next run puts them right before it starts, whatever it ends with.
 // When the run before had ended well and only the removal of what it set aside was cut off,
