@@ -275,6 +275,9 @@ CAnalysisRun::End CAnalysisRun::RunCases(CVelkora08Doc& doc, const CalcSetting& 
     if (!Done(doc.WriteRestData82File(rest82, rest))) {
       const std::string problem = plat::LastFileWriteProblem();
       Message(plat::Format("%s\n作成に失敗しました", rest82.c_str()) + (problem.empty() ? "" : "\n" + problem));
+      // The one an earlier run left holds that run's restoring-force data: merged, it would pass
+      // for this case's. Gone, the merge below fails and says so.
+      plat::RemoveFile(rest82);
     }
     // The case's input starts from the data folder's: records the model does not manage survive.
     plat::CopyFile(plat::JoinPath(data, name + ".mav"), plat::JoinPath(folder, name + ".mav"), true);

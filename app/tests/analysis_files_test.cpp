@@ -172,6 +172,39 @@ TEST_F(AnalysisFiles, AMergeNameWithControlCharactersIsRefusedAndShownAsData) {
   EXPECT_EQ(Lines(dir.file("data/bldg.mav13")), Lines(dir.file("data/bldg.mav")));
 }
 
+// Every control character of a merge name is written out on the line that shows it, and a name of
+// CP932 characters with trail bytes below 0x80 is shown as it is and asked about, not refused.
+TEST_F(AnalysisFiles, EachControlCharacterOfAMergeNameIsShownWrittenOut) {
+  SetCData2LongData(Base(), 2, 1);
+  const struct {
+    std::string name, shown;
+  } cases[] = {
+      {"a\rb.mav", "a\\rb.mav"},
+      {"a\tb.mav", "a\\tb.mav"},
+      {std::string("a\x1B\x01"
+                   "b.mav"),
+       "a\\x1B\\x01b.mav"},
+      {std::string("a\x7F.mav"), "a\\x7F.mav"},
+      {"表\n能.mav", "表\\n能.mav"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.shown);
+    SetCData2StrData(Base(), 3, c.name.c_str());
+    boxes.boxes.clear();
+    EXPECT_EQ(doc->WriteSolverInput("", ""), DocResult::kDone);
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_NE(boxes.boxes[0].text.find("名前: 「" + c.shown + "」\n"), std::string::npos) << boxes.boxes[0].text;
+    EXPECT_EQ(Lines(dir.file("data/bldg.mav13")), Lines(dir.file("data/bldg.mav")));
+  }
+  // Trail bytes of 0x5C ("表", "能") are no control characters: the name is asked about.
+  SetCData2StrData(Base(), 3, "表能.mav");
+  boxes.boxes.clear();
+  boxes.set_answer(plat::kIdNo);
+  EXPECT_EQ(doc->WriteSolverInput("", ""), DocResult::kDone);
+  ASSERT_EQ(boxes.boxes.size(), 1u);
+  EXPECT_NE(boxes.boxes[0].text.find("ファイル: 「表能.mav」"), std::string::npos) << boxes.boxes[0].text;
+}
+
 // A solver input that cannot be written is told with its file and why: a full disk, a folder made
 // read only.
 TEST_F(AnalysisFiles, ASolverInputThatCannotBeWrittenIsToldWithItsReason) {

@@ -357,6 +357,32 @@ TEST_F(AnalysisRunTest, IsolationDesignDataRunsEachChosenCaseInItsFolder) {
   }
 }
 
+// A case whose restoring-force data is gone since its last run: the supplement written from it
+// then cannot be written, and the one that run left must not stand in for it. The case's input
+// would hold the old restoring-force data and the run would end as if all were well.
+TEST_F(AnalysisRunTest, ACaseWhoseRestoringForceDataIsGoneNeverRunsOnTheLastRunsSupplement) {
+  SetCData2LongData(Base(), 3, 1);
+  plat::CreateDirectories(data + "/H");
+  const std::string rest = data + "/H/H-RestData.mav", rest82 = data + "/H/H-RestData82.mav";
+  WriteBytes(rest, "C rest data of the last run\r\n");
+  ASSERT_EQ(doc->WriteSolverInput("", ""), DocResult::kDone);
+  dialogs.choose = [](CalcSetting& setting) {
+    setting.standard = 0, setting.positive = 1, setting.negative = 0;
+    return true;
+  };
+  ASSERT_EQ(Run(), End::kDone);
+  ASSERT_NE(ReadBytes(rest82).find("C rest data of the last run"), std::string::npos);
+
+  plat::RemoveFile(rest);
+  plat::RemoveFile(data + "/H/bldg.mav13");
+  ui.events.clear();
+  EXPECT_EQ(Run(), End::kSolverInputFailed);
+  ASSERT_FALSE(ui.Boxes().empty());
+  EXPECT_EQ(ui.Boxes().front().rfind(rest82 + "\n作成に失敗しました", 0), 0u) << ui.Boxes().front();
+  EXPECT_EQ(ReadBytes(data + "/H/bldg.mav13").find("C rest data of the last run"), std::string::npos);
+  EXPECT_TRUE(LogLines(log).empty()) << "no program ran";
+}
+
 TEST_F(AnalysisRunTest, TheRunEndsEarlyWithItsMessage) {
   struct Case {
     const char* what;
@@ -653,6 +679,39 @@ TEST_F(AnalysisRunTest, ARunLeavesTheResultsOfOneRun) {
     }
     for (const std::string& name : old) plat::RemoveFile(data + "/" + name);
   }
+}
+
+// A failed run whose own results cannot all be removed: the run before's stay held, the engineer
+// is told where, and the status line never says they were kept.
+TEST_F(AnalysisRunTest, AFailedRunThatCannotPutTheResultsBackSaysWhereTheyWait) {
+  const std::string held = data + "/.previous-results";
+  for (const std::string name : {"固有.csv", "bldg.FL3"}) WriteBytes(data + "/" + name, "old\r\n");
+  exporters.csvResult = 1;
+  exporters.tables = {{"固有.csv", "new\r\n"}};
+  RunAt(1);
+  std::string stuck;
+  ASSERT_TRUE(plat::ToNativePath(data + "/固有.csv", stuck));
+  {
+    testsupport::FileCallFailure failure(plat::FileCall::kRemove, EACCES,
+                                         [&](std::string_view path) { return path == stuck; });
+    EXPECT_EQ(Run(), End::kExportFailed);
+    EXPECT_GE(failure.failed(), 1);
+  }
+  EXPECT_EQ(ui.Texts(UiEvent::kStatus).back(), "解析に失敗しました（前回の解析結果を元に戻せませんでした）");
+  const std::vector<std::string> boxes = ui.Boxes();
+  ASSERT_FALSE(boxes.empty());
+  EXPECT_EQ(boxes.back().rfind("[" + data + "]\n前回の解析結果をすべては元に戻せませんでした。", 0), 0u) << boxes.back();
+  EXPECT_NE(boxes.back().find(held), std::string::npos) << boxes.back();
+  EXPECT_EQ(ReadBytes(held + "/固有.csv"), "old\r\n");
+  // The next run puts them back before it begins.
+  exporters.csvResult = 0;
+  exporters.tables.clear();
+  ui.events.clear();
+  Program("Tarrow", "exit 3\n");
+  EXPECT_EQ(Run(), End::kProgramFailed);
+  EXPECT_EQ(ReadBytes(data + "/固有.csv"), "old\r\n");
+  EXPECT_EQ(ReadBytes(data + "/bldg.FL3"), "old\r\n");
+  EXPECT_FALSE(plat::DirectoryExists(held));
 }
 
 // A run that was cut off (the program killed) leaves its partial results beside the run

@@ -48,6 +48,16 @@ TEST(InstalledCatalogues, AnEntryIsHeldWhereTheSolversFindIt) {
                           "         7,1,1,1,0,0,LPR-7\r\n"
                           "*ERB1\r\n"
                           "         9         1         1         1         0         0  ERB-9\r\n");
+  // The files of the other reader: only its families (*ERB1, *HDK1) name entries.
+  const std::string otherReader = "*HDR1\r\n"
+                                  "         3         1         1         1         0         0  HDR-3\r\n"
+                                  "*HDK1\r\n"
+                                  "         4         1         1         1         1         1  HDK-4\r\n"
+                                  "*HDK1Data\r\n"
+                                  "         6         1         1       0.0       1.0\r\n";
+  testsupport::WriteBytes(dir.file("BSHDRK01.KX5"), otherReader);
+  testsupport::WriteBytes(dir.file("BSERRB01.KX5"), "*HDR1\r\n"
+                                                    "         1         1         1         1         0         0  HDR-1\r\n");
   // A numbered file: every line a row, its first field the number.
   testsupport::WriteBytes(dir.file("CLB10051.KX5"), "        11       150.0\r\n\r\n       250,300.0\r\n");
   const struct {
@@ -65,6 +75,11 @@ TEST(InstalledCatalogues, AnEntryIsHeldWhereTheSolversFindIt) {
       {10051, 250, true},
       {10051, 0, false},
       {10051, 12, false},
+      {301, 4, true},
+      {301, 3, false},
+      {301, 6, false},
+      // 151 reads entry 1 of its file, whose *HDR1 section its reader passes over.
+      {151, CatalogueEntryOf(151, 4), false},
       // Entry 1 of the catalogue of 117, which no file holds here.
       {117, CatalogueEntryOf(117, 4), false},
   };

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "PreCheckErrors.h"
+#include "solvercore/constants.h"
 #include "solvercore/messages.h"
 #include "testsupport.h"
 
@@ -50,6 +51,37 @@ TEST(PreCheckErrors, EachLineNamesItsInputLineAndTheEditorToChangeIt) {
       {"12 -line : no keyword", {"12 -line : no keyword"}},
   };
   for (const Case& c : cases) EXPECT_EQ(DescribePreCheckErrors({c.report}, input), c.shown) << c.report;
+}
+
+// A line about an item names the item by its kind and sends the engineer to the editor that holds
+// items of that kind; a kind that no editor holds gets no editor line.
+TEST(PreCheckErrors, AnItemOfEachKindIsSentToTheEditorOfThatKind) {
+  const struct {
+    int kind;
+    const char* item;
+    const char* editor;  // "" none
+  } cases[] = {
+      {core::TABLE_FLEL, "剛床要素 4-1-2", "建物構造の「剛床の基本データ」"},
+      {core::TABLE_BMSS, "基礎部MSS要素 4-1-2", "建物構造の「基礎部MSSの基本データ」"},
+      {core::TABLE_BMSS_SPRING, "基礎部MSS要素のせん断ばね 4-1-2", "建物構造の「基礎部MSSの基本データ」"},
+      {core::TABLE_MUSS_SPRING, "MSS要素のせん断ばね 4-1-2", "建物構造の「MSS要素の基本データ」"},
+      {core::TABLE_SWAY, "スウェイ要素 4-1-2", "建物構造の「スウェイ要素の基本データ」"},
+      {core::TABLE_ROCK, "ロッキング要素 4-1-2", "建物構造の「ロッキングの基本データ」"},
+      {core::TABLE_FRAM, "フレーム 4-1-2", "建物構造のフレーム"},
+      {core::TABLE_FREL, "フレーム要素 4-1-2", "建物構造のフレーム"},
+      {core::TABLE_REST, "復元力特性 4-1-2", "建物構造の復元力特性"},
+      {core::TABLE_WAVE, "地震波 4-1-2", "地震波ケース（応答解析時間と地震波）"},
+      {core::TABLE_WAVE_CASES, "地震波の表 4-1-2", "地震波ケース（応答解析時間と地震波）"},
+      {core::TABLE_VERT, "鉛直ばね 4-1-2", ""},
+      {core::TABLE_FLTO, "ねじればね 4-1-2", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kind);
+    const std::string line = "Value not finite (kind " + std::to_string(c.kind) + ", item 4-1-2, field 11)";
+    std::vector<std::string> shown = {std::string(c.item) + ": 求めた値が数値になりません（0で割る入力値があります）"};
+    if (*c.editor) shown.push_back(std::string("　修正する画面: ") + c.editor);
+    EXPECT_EQ(DescribePreCheckErrors({line}, {}), shown);
+  }
 }
 
 // Every message the solver programs can write, in every line form it can take, is shown in

@@ -241,6 +241,40 @@ TEST_F(RunResultsTest, WhatCannotBePutBackWaitsHeldAndIsToldWhere) {
   EXPECT_FALSE(plat::PathExists(held));
 }
 
+// A data set's first run, cut off at each recorded step: there is nothing before it to put back,
+// so what it wrote goes (or, before it began, nothing is touched) and the engineer is told so.
+TEST_F(RunResultsTest, AFirstRunCutOffLeavesNoResultsAndSaysSo) {
+  struct Case {
+    const char* phase;
+    bool runWrote;
+    Recovered expected;
+  };
+  const Case cases[] = {
+      {"set-aside", true, Recovered::kNone},
+      {"restoring", false, Recovered::kNone},
+      {"setting-aside", false, Recovered::kNothing},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.phase);
+    plat::RemoveTree(data);
+    for (const std::string& name : kEngineers) Put(name, "the engineer's");
+    plat::CreateDirectories(held);
+    testsupport::WriteBytes(held + "/phase", c.phase);
+    if (c.runWrote) WriteNewer();
+    CRunResults next(data, "bldg");
+    const Recovered recovered = next.Recover();
+    EXPECT_EQ(recovered, c.expected) << next.problem();
+    EXPECT_TRUE(Results().empty());
+    EXPECT_FALSE(plat::PathExists(held));
+    ExpectEngineersFiles();
+    if (recovered == Recovered::kNone)
+      EXPECT_EQ(DescribeRecovery(recovered, data, next),
+                "[" + data + "]\n前回の解析が中断されていたため、その途中の解析結果を削除しました。解析結果のファイルはありません。");
+    // Told once: the next open finds nothing to put right.
+    EXPECT_EQ(CRunResults(data, "bldg").Recover(), Recovered::kNothing);
+  }
+}
+
 // A held folder left by an older program records no phase: its results are the run before's and
 // come back in place of what the cut run wrote under their names; a run that had ended well left
 // its mark, and its own results stand.

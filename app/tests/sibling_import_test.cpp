@@ -341,6 +341,30 @@ TEST_F(ImportTest, NewDataFromASolverInputListsTheLinesItCannotKeep) {
   EXPECT_NE(ReadBytes(D("bldg.log")).find("*RestData 2,2,93,0.5,2.0,"), std::string::npos) << "in the model log";
 }
 
+// Many lines not kept: the first twenty are listed and the rest counted, so that the box fits the
+// screen and still says how many there are; the model log keeps them all.
+TEST_F(ImportTest, ManyLinesNotKeptAreListedUpToTwentyAndTheRestCounted) {
+  constexpr int kLines = 23;
+  std::string rest = "*Rest\r\n" + std::to_string(kLines) + "\r\n*RestData\r\n";
+  auto line = [](int i) { return plat::Format("%d,%d,7,5.0,%d.5", i, i, i); };
+  for (int i = 1; i <= kLines; ++i) rest += line(i) + "\r\n";
+  plat::CreateDirectories(dir.file("mavsrc"));
+  WriteBytes(dir.file("mavsrc/m.mav"), MavText(2) + rest);
+  ui.open_choices.push_back(dir.file("mavsrc/m.mav"));
+  (void)NewFromMavFile(host);
+  ASSERT_TRUE(host.doc);
+  ASSERT_EQ(Boxes().size(), 1u);
+  const std::string box = Boxes()[0];
+  EXPECT_EQ(box.rfind("次の 23 行はデータに取り込めませんでした", 0), 0u) << box;
+  const std::string log = ReadBytes(D("bldg.log"));
+  for (int i = 1; i <= kLines; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(box.find("*RestData " + line(i) + " ") != std::string::npos, i <= 20) << box;
+    EXPECT_NE(log.find("*RestData " + line(i)), std::string::npos) << "in the model log";
+  }
+  EXPECT_EQ(box.substr(box.size() - std::string("\n… ほか 3 行").size()), "\n… ほか 3 行") << box;
+}
+
 TEST_F(ImportTest, NewDataFromASolverInputTakesItsWavesButNoCases) {
   plat::CreateDirectories(dir.file("mavsrc"));
   WriteBytes(dir.file("mavsrc/model.v1.mav"), MavText(4));
