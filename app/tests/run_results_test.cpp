@@ -267,9 +267,10 @@ TEST_F(RunResultsTest, AFirstRunCutOffLeavesNoResultsAndSaysSo) {
     EXPECT_TRUE(Results().empty());
     EXPECT_FALSE(plat::PathExists(held));
     ExpectEngineersFiles();
-    if (recovered == Recovered::kNone)
+    if (recovered == Recovered::kNone) {
       EXPECT_EQ(DescribeRecovery(recovered, data, next),
                 "[" + data + "]\n前回の解析が中断されていたため、その途中の解析結果を削除しました。解析結果のファイルはありません。");
+    }
     // Told once: the next open finds nothing to put right.
     EXPECT_EQ(CRunResults(data, "bldg").Recover(), Recovered::kNothing);
   }
