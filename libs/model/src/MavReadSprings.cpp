@@ -21,11 +21,6 @@ using vk08::SetStr;
 
 namespace {
 
-CData2* LastLine(MavLines* lines) {
-  int n = LineCount(lines);
-  return n > 0 ? LineAt(lines, n - 1) : nullptr;
-}
-
 // The rows from min to max of a line's two numbering columns that lie within the table.
 template <class Visit>
 void ForRows(const CVK08Part* table, long long a, long long b, Visit visit) {
@@ -447,10 +442,10 @@ void ReadRestData(CVK08Data& model, CPallixMavData* mav, MavReadLog& log) {
 }
 
 void ReadRocking(CVK08Data& model, CPallixMavData* mav, MavReadLog& log) {
-  CData2* last = LastLine(Lines(mav, "*Rock"));
-  if (!last) return;
+  MavLines* counts = Lines(mav, "*Rock");
+  if (LineCount(counts) == 0) return;
   for (int dir = 0; dir < 2; ++dir) {
-    CData2* count = CountLine(log, "Rock", Lines(mav, "*Rock"), dir);
+    CData2* count = CountLine(log, "Rock", counts, dir);
     if (model.rock[dir]) model.rock[dir]->SetItemNum(count ? ClampCount(log, "Rock", count, L(count, dir)) : 0, nullptr);
   }
   // The springs' own lines, which the format library carries as read: direction (1 X, 2
