@@ -396,9 +396,11 @@ TEST_P(GroundWavesTable, PrintedGroundIsTheRecordsThroughTheRules) {
       EXPECT_NEAR(std::atof(cell("入力地動最大加速度" + acceleration).c_str()), scale[d] * peak, 1e-3 * scale[d] * peak);
       const std::vector<long long> in = InputPeaks(*dirs[d], h, run.levels);
       EXPECT_NEAR(std::atof(cell("入力地動最大速度" + velocity).c_str()), in[1] / 1e4, 1e-3 * in[1] / 1e4);
-      EXPECT_NEAR(std::atof(cell("入力地動最大変位" + displacement).c_str()), in[2] / 1e4, 0.005);
+      // Displacements are stored to 1e-4 (cm or rad); the rotation's are printed to that digit.
+      const double printed = d == 2 ? 0.00005 : 0.005;
+      EXPECT_NEAR(std::atof(cell("入力地動最大変位" + displacement).c_str()), in[2] / 1e4, printed);
       EXPECT_NEAR(std::atof(cell("地震波最大速度" + velocity).c_str()), h.velocity / 1e4, 1e-3 * h.velocity / 1e4);
-      EXPECT_NEAR(std::atof(cell("地震波最大変位" + displacement).c_str()), h.displacement / 1e4, 0.005);
+      EXPECT_NEAR(std::atof(cell("地震波最大変位" + displacement).c_str()), h.displacement / 1e4, printed);
       EXPECT_NEAR(std::atof(cell("地震波時間間隔(sec)").c_str()), h.step / 1e6, 1e-9);
       EXPECT_NEAR(std::atof(cell("地震波継続時間(sec)").c_str()), h.duration / 1e6, 1e-9);
       EXPECT_NEAR(std::atof(cell("入力終了時刻(sec)").c_str()), inputEnd[d] / 1e6, 1e-9);

@@ -204,23 +204,26 @@ void CsvExporter::WriteResponseConditions(int group) {
     for (int w : caseWaves_) row += "," + Fixed("%.4f", (table_.*t.value)(w)*0.000001);
     Line(row);
   }
-  // The rotation's wave is an angular record: its levels are in rad/sec2, rad/sec and rad.
+  // The rotation's wave is an angular record: its levels are in rad/sec2, rad/sec and rad. Its
+  // displacements are stored to 0.0001 rad and printed to that digit: two decimals, as the
+  // translations' centimetres, would print nearly every ground rotation as 0.00.
   struct Value {
     const char* label;
     const char* rotationLabel;
     int field;
     double scale;
     const char* format;  // null: exponent form
+    const char* rotationFormat;
   };
-  const Value values[] = {{"入力地動最大加速度(cm/sec2)", "入力地動最大加速度(rad/sec2)", 3, 0.0001, nullptr},
-                          {"入力地動最大速度(cm/sec)", "入力地動最大速度(rad/sec)", 4, 0.0001, nullptr},
-                          {"入力地動最大変位(cm)", "入力地動最大変位(rad)", 5, 0.0001, "%.2f"},
-                          {"入力終了時刻(sec)", "入力終了時刻(sec)", 7, 0.000001, "%.4f"},
-                          {"地震波継続時間(sec)", "地震波継続時間(sec)", 11, 0.000001, "%.4f"},
-                          {"地震波時間間隔(sec)", "地震波時間間隔(sec)", 12, 0.000001, "%.4f"},
-                          {"地震波最大加速度(cm/sec2)", "地震波最大加速度(rad/sec2)", 13, 0.0001, nullptr},
-                          {"地震波最大速度(cm/sec)", "地震波最大速度(rad/sec)", 14, 0.0001, nullptr},
-                          {"地震波最大変位(cm)", "地震波最大変位(rad)", 15, 0.0001, "%.2f"}};
+  const Value values[] = {{"入力地動最大加速度(cm/sec2)", "入力地動最大加速度(rad/sec2)", 3, 0.0001, nullptr, nullptr},
+                          {"入力地動最大速度(cm/sec)", "入力地動最大速度(rad/sec)", 4, 0.0001, nullptr, nullptr},
+                          {"入力地動最大変位(cm)", "入力地動最大変位(rad)", 5, 0.0001, "%.2f", "%.4f"},
+                          {"入力終了時刻(sec)", "入力終了時刻(sec)", 7, 0.000001, "%.4f", "%.4f"},
+                          {"地震波継続時間(sec)", "地震波継続時間(sec)", 11, 0.000001, "%.4f", "%.4f"},
+                          {"地震波時間間隔(sec)", "地震波時間間隔(sec)", 12, 0.000001, "%.4f", "%.4f"},
+                          {"地震波最大加速度(cm/sec2)", "地震波最大加速度(rad/sec2)", 13, 0.0001, nullptr, nullptr},
+                          {"地震波最大速度(cm/sec)", "地震波最大速度(rad/sec)", 14, 0.0001, nullptr, nullptr},
+                          {"地震波最大変位(cm)", "地震波最大変位(rad)", 15, 0.0001, "%.2f", "%.4f"}};
   const char* prefixes[4] = {"", "Ｘ-", "Ｙ-", "θ-"};
   for (int c = 1; c <= 3; ++c) {
     bool any = false;
@@ -236,7 +239,8 @@ void CsvExporter::WriteResponseConditions(int group) {
       row = std::string(prefixes[c]) + (c == 3 ? v.rotationLabel : v.label);
       for (int w : caseWaves_) {
         double x = GetLongData(core::UNIT_WAVE_TABLE, 0, v.field, w, c, 0) * v.scale;
-        row += "," + (v.format ? Fixed(v.format, x) : FormatExponent(x));
+        const char* format = c == 3 ? v.rotationFormat : v.format;
+        row += "," + (format ? Fixed(format, x) : FormatExponent(x));
       }
       Line(row);
     }

@@ -1965,8 +1965,10 @@ TEST(CsvExport, AWaveOfThreeComponentsShowsEachComponentsOwnValues) {
       std::string label = r.label;
       for (auto [cm, rad] : {std::pair{"(cm/sec2)", "(rad/sec2)"}, {"(cm/sec)", "(rad/sec)"}, {"(cm)", "(rad)"}})
         if (const size_t at = label.find(cm); c == 2 && at != std::string::npos) label.replace(at, std::strlen(cm), rad);
+      // Its displacements are printed to the 0.0001 rad they are stored to.
+      const char* format = c == 2 && r.field % 10 == 5 ? "%.4f" : r.format;
       expected.push_back(std::string(prefixes[c]) + label + "," +
-                         (r.format != nullptr ? plat::Format(r.format, value) : ExpectedExponentCell(value)));
+                         (format != nullptr ? plat::Format(format, value) : ExpectedExponentCell(value)));
     }
   }
   auto first = std::find(lines.begin(), lines.end(), expected.front());
