@@ -63,13 +63,14 @@ void WaveCase(const CCommand& c, CVK08Data* s, CVK08Data* d) { CopyVK08DataWaveC
 void Setten(const CCommand&, CVK08Data* s, CVK08Data* d) { CopyVK08DataSetten(s, d); }
 void Rest(const CCommand&, CVK08Data* s, CVK08Data* d) { CopyVK08DataRest(s, d); }
 // A floor inserted or deleted (the structure bit) moves the other tables that name floors by
-// position as well: the stories, the multi-shear springs and the frames, whose elements leave
-// with a group that goes. Without the bit the floors, groups and modes go alone, so that a copy
+// position as well: the stories, the multi-shear springs, the panels and the frames, whose
+// elements leave with a group that goes. Without the bit the floors, groups and modes go alone, so that a copy
 // that holds only those (the basic-data form's) takes nothing else with it.
 void FloorDependents(const CCommand& c, CVK08Data* s, CVK08Data* d) {
   if (!(c.GetFlags() & UPDATE_FLAG_STRUCTURE)) return;
   CopyVK08DataKai(s, d);
   CopyVK08DataMss(s, d);
+  CopyVK08DataSetten(s, d);
   CopyVK08DataFram(s, d, 1);
   CopyVK08DataFram(s, d, 0);
 }

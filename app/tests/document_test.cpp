@@ -976,31 +976,59 @@ std::vector<std::string> Columns(const std::string& text, const std::string& key
 TEST_F(DocTest, InsertingOrDeletingAStoreyMovesEveryTableThatNamesFloors) {
   // Four floors; groups 1 to 4 one storey each and group 5 over the two lowest storeys above
   // F1; frame X1 with one element in each group; spring 1 in group 4, spring 2 in group 5 and
-  // spring 3 in group 1 on floors of its own (the base to F2).
+  // spring 3 in group 1 on floors of its own (the base to F2); panels on F1, F2 and F4.
   const std::string mav =
       "*Disp\n1,0,0,0,0,0,0,0\n*Flor\n4\n*FlorName\n1,1,F1\n2,2,F2\n3,3,F3\n4,4,F4\n*FlorElem\n5\n"
       "*FlElData\n1,1,0,1\n2,2,1,2\n3,3,2,3\n4,4,3,4\n5,5,1,3\n"
       "*Fram\n1,0\n*FramName\n1,1,1,X1\n*FramMaEl\n1,1,1,4,5\n"
       "*FrElData\n1,1,1,1,1,1\n1,1,1,2,2,2\n1,1,1,3,3,3\n1,1,1,4,4,4\n1,1,1,5,5,5\n"
-      "*MuSS\n3\n*MuSSData\n1,1,4,3,4,1\n2,2,5,1,3,1\n3,3,1,0,2,1\n";
+      "*MuSS\n3\n*MuSSData\n1,1,4,3,4,1\n2,2,5,1,3,1\n3,3,1,0,2,1\n*Panl\n3\n*PanlData\n1,1,1\n2,2,2\n3,3,4\n";
   struct Case {
     const char* what;
     bool insert;
     int index;
     std::vector<std::string> floors;
     // *FlElData: group, lower floor, upper floor; *FrElData: frame and element to group;
-    // *MuSSData: spring, group, floors.
-    std::vector<std::string> groups, elements, springs;
+    // *MuSSData: spring, group, floors; *PanlData: panel, floor.
+    std::vector<std::string> groups, elements, springs, panels;
   };
+  const std::vector<std::string> all5 = {"1,1,1,1,1,1", "1,1,1,2,2,2", "1,1,1,3,3,3", "1,1,1,4,4,4", "1,1,1,5,5,5"};
+  // clang-format off
   const Case cases[] = {
-      {"delete the top floor", false, 3, {"F1", "F2", "F3"}, {"1,1,0,1", "2,2,1,2", "3,3,2,3", "4,4,1,3"}, {"1,1,1,1,1,1", "1,1,1,2,2,2", "1,1,1,3,3,3", "1,1,1,4,4,4"}, {"1,1,4,1,3", "2,2,1,0,2"}},
-      // Groups 2 and 3 stood on F2; group 5 still spans F1 to F3, now the first and second floor.
-      {"delete a middle floor", false, 1, {"F1", "F3", "F4"}, {"1,1,0,1", "2,2,2,3", "3,3,1,2"}, {"1,1,1,1,1,1", "1,1,1,2,2,2", "1,1,1,3,3,3"}, {"1,1,2,2,3", "2,2,3,1,2"}},
-      {"delete the bottom floor", false, 0, {"F2", "F3", "F4"}, {"1,1,1,2", "2,2,2,3"}, {"1,1,1,1,1,1", "1,1,1,2,2,2"}, {"1,1,2,2,3"}},
-      {"insert below the top floor", true, 3, {"F1", "F2", "F3", "3FL(insert)", "F4"}, {"1,1,0,1", "2,2,1,2", "3,3,2,3", "4,4,3,5", "5,5,1,3"}, {"1,1,1,1,1,1", "1,1,1,2,2,2", "1,1,1,3,3,3", "1,1,1,4,4,4", "1,1,1,5,5,5"}, {"1,1,4,3,5", "2,2,5,1,3", "3,3,1,0,2"}},
-      {"insert in the middle", true, 1, {"F1", "1FL(insert)", "F2", "F3", "F4"}, {"1,1,0,1", "2,2,1,3", "3,3,3,4", "4,4,4,5", "5,5,1,4"}, {"1,1,1,1,1,1", "1,1,1,2,2,2", "1,1,1,3,3,3", "1,1,1,4,4,4", "1,1,1,5,5,5"}, {"1,1,4,4,5", "2,2,5,1,4", "3,3,1,0,3"}},
-      {"insert at the bottom", true, 0, {"0FL(insert)", "F1", "F2", "F3", "F4"}, {"1,1,0,2", "2,2,2,3", "3,3,3,4", "4,4,4,5", "5,5,2,4"}, {"1,1,1,1,1,1", "1,1,1,2,2,2", "1,1,1,3,3,3", "1,1,1,4,4,4", "1,1,1,5,5,5"}, {"1,1,4,4,5", "2,2,5,2,4", "3,3,1,0,3"}},
+      {"delete the top floor", false, 3, {"F1", "F2", "F3"},
+       {"1,1,0,1", "2,2,1,2", "3,3,2,3", "4,4,1,3"},
+       {"1,1,1,1,1,1", "1,1,1,2,2,2", "1,1,1,3,3,3", "1,1,1,4,4,4"},
+       {"1,1,4,1,3", "2,2,1,0,2"},
+       {"1,1,1", "2,2,2"}},
+      // Groups 2 and 3 stood on F2, and spring 3 on its own floors; group 5 still spans F1 to
+      // F3, now the first and second floor.
+      {"delete a middle floor", false, 1, {"F1", "F3", "F4"},
+       {"1,1,0,1", "2,2,2,3", "3,3,1,2"},
+       {"1,1,1,1,1,1", "1,1,1,2,2,2", "1,1,1,3,3,3"},
+       {"1,1,2,2,3", "2,2,3,1,2"},
+       {"1,1,1", "2,2,3"}},
+      {"delete the bottom floor", false, 0, {"F2", "F3", "F4"},
+       {"1,1,1,2", "2,2,2,3"},
+       {"1,1,1,1,1,1", "1,1,1,2,2,2"},
+       {"1,1,2,2,3"},
+       {"1,1,1", "2,2,3"}},
+      {"insert below the top floor", true, 3, {"F1", "F2", "F3", "3FL(insert)", "F4"},
+       {"1,1,0,1", "2,2,1,2", "3,3,2,3", "4,4,3,5", "5,5,1,3"},
+       all5,
+       {"1,1,4,3,5", "2,2,5,1,3", "3,3,1,0,2"},
+       {"1,1,1", "2,2,2", "3,3,5"}},
+      {"insert in the middle", true, 1, {"F1", "1FL(insert)", "F2", "F3", "F4"},
+       {"1,1,0,1", "2,2,1,3", "3,3,3,4", "4,4,4,5", "5,5,1,4"},
+       all5,
+       {"1,1,4,4,5", "2,2,5,1,4", "3,3,1,0,3"},
+       {"1,1,1", "2,2,3", "3,3,5"}},
+      {"insert at the bottom", true, 0, {"0FL(insert)", "F1", "F2", "F3", "F4"},
+       {"1,1,0,2", "2,2,2,3", "3,3,3,4", "4,4,4,5", "5,5,2,4"},
+       all5,
+       {"1,1,4,4,5", "2,2,5,2,4", "3,3,1,0,3"},
+       {"1,1,2", "2,2,3", "3,3,5"}},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     auto doc = OpenSolverInput(dir.file(std::string("in/") + (c.insert ? "i" : "d") + std::to_string(c.index)), "bldg",
@@ -1039,6 +1067,7 @@ TEST_F(DocTest, InsertingOrDeletingAStoreyMovesEveryTableThatNamesFloors) {
     EXPECT_EQ(Columns(written, "*FlElData", 4), c.groups);
     EXPECT_EQ(Columns(written, "*FrElData", 6), c.elements);
     EXPECT_EQ(Columns(written, "*MuSSData", 5), c.springs);
+    EXPECT_EQ(Columns(written, "*PanlData", 3), c.panels);
 
     const std::string edited = Unstamped(ModelBody(*doc, dir.file("body.bin")));
     doc->Undo(nullptr);

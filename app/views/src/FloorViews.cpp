@@ -159,6 +159,7 @@ void CGridCtrlViewFlor1::TakeFloorDependents() {
   CopyVK08DataElmGroup(model, ModelCopy);
   CopyVK08DataMode(model, ModelCopy);
   CopyVK08DataMss(model, ModelCopy);
+  CopyVK08DataSetten(model, ModelCopy);
   CopyVK08DataFram(model, ModelCopy, 1);
   CopyVK08DataFram(model, ModelCopy, 0);
   storeysChanged_ = true;

@@ -1,6 +1,6 @@
-// A floor inserted or deleted in the middle of the building. The element groups and the
-// multi-shear springs name floors by their position from the bottom (1 the lowest floor, 0 the
-// base), so every such reference follows its floor; what stood on a deleted floor goes with it,
+// A floor inserted or deleted in the middle of the building. The element groups, the
+// multi-shear springs and the panels name floors by their position from the bottom (1 the lowest
+// floor, 0 the base), so every such reference follows its floor; what stood on a deleted floor goes with it,
 // and nothing is moved onto a pair of floors it did not name before.
 #include <algorithm>
 #include <vector>
@@ -110,6 +110,17 @@ void KeepFrameElements(CVK08Fram* frames, const Groups& removed) {
   }
 }
 
+// A panel names its floor by position (0 the base): it follows it, and goes with a deleted one.
+void KeepPanels(CVK08Setten* panels, const FloorMap& map) {
+  for (int i = panels ? panels->Count() - 1 : -1; i >= 0; --i) {
+    CData2* panel = panels->At(i);
+    if (map.Gone(L(panel, 0)))
+      panels->DeleteItem(i);
+    else
+      SetL(panel, 0, map.To(L(panel, 0)));
+  }
+}
+
 // The stories and the modes follow the floors while their counts are the ones the floors give.
 void KeepStoriesAndModes(CVK08Data& model, const FloorMap& map, int storiesBefore, int modesBefore) {
   const int before = map.OldCount();
@@ -128,6 +139,7 @@ void KeepFloorReferences(CVK08Data& model, const std::vector<int32_t>& before, i
   const Groups removed = KeepGroups(model.elmGroup.get(), map);
   KeepMultiShearSprings(model.mss.get(), map, removed);
   for (auto& frames : model.fram) KeepFrameElements(frames.get(), removed);
+  KeepPanels(model.setten.get(), map);
   KeepStoriesAndModes(model, map, storiesBefore, modesBefore);
 }
 
