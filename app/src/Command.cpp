@@ -62,6 +62,18 @@ void WaveGroup(const CCommand&, CVK08Data* s, CVK08Data* d) { CopyVK08DataWaveGr
 void WaveCase(const CCommand& c, CVK08Data* s, CVK08Data* d) { CopyVK08DataWaveCase(s, d, c.GetIndex1()); }
 void Setten(const CCommand&, CVK08Data* s, CVK08Data* d) { CopyVK08DataSetten(s, d); }
 void Rest(const CCommand&, CVK08Data* s, CVK08Data* d) { CopyVK08DataRest(s, d); }
+// A floor inserted or deleted (the structure bit) moves the other tables that name floors by
+// position as well: the stories, the multi-shear springs, the panels and the frames, whose
+// elements leave with a group that goes. Without the bit the floors, groups and modes go alone, so that a copy
+// that holds only those (the basic-data form's) takes nothing else with it.
+void FloorDependents(const CCommand& c, CVK08Data* s, CVK08Data* d) {
+  if (!(c.GetFlags() & UPDATE_FLAG_STRUCTURE)) return;
+  CopyVK08DataKai(s, d);
+  CopyVK08DataMss(s, d);
+  CopyVK08DataSetten(s, d);
+  CopyVK08DataFram(s, d, 1);
+  CopyVK08DataFram(s, d, 0);
+}
 
 }  // namespace
 
@@ -89,7 +101,7 @@ const CommandPart kBase{UPDATE_BASE, "基本事項", CommandPart::kSteps, {Base}
 const CommandPart kKai{UPDATE_KAI, "階", CommandPart::kSteps, {Kai}};
 const CommandPart kKai2{UPDATE_KAI2, "階", CommandPart::kSteps, {Base, Kai, Flor, GridZ, ElmGroup, Mode}};
 const CommandPart kFlor{UPDATE_FLOR, "剛床", CommandPart::kSteps, {FlorOrItem}};
-const CommandPart kFlor2{UPDATE_FLOR2, "剛床", CommandPart::kSteps, {Flor, ElmGroup, Mode}};
+const CommandPart kFlor2{UPDATE_FLOR2, "剛床", CommandPart::kSteps, {Flor, ElmGroup, Mode, FloorDependents}};
 const CommandPart kFram{UPDATE_FRAM_X, "フレーム", CommandPart::kSteps, {FramOrItem}};
 const CommandPart kFram2{UPDATE_FRAM2_X, "フレーム", CommandPart::kSteps, {Base, Fram, GridAcross}};
 // clang-format off

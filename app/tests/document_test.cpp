@@ -894,9 +894,8 @@ TEST_F(DocTest, AFailedCopyOfAnAttachedFileFailsTheSave) {
 }
 
 // A storey deleted in the middle: the element groups name their floors by position, so every
-// group must still name the floors it named before. Disabled while it fails: the floor deletion
-// copies only the floor table, and the groups above slide onto other floors without a word.
-TEST_F(DocTest, DISABLED_DeletingAStoreyInTheMiddleKeepsEveryGroupOnItsFloor) {
+// group must still name the floors it named before.
+TEST_F(DocTest, DeletingAStoreyInTheMiddleKeepsEveryGroupOnItsFloor) {
   auto doc = OpenSolverInput(dir.file("in"), "bldg",
                              "*Disp\n1,0,0,0,0,0,0,0\n*Flor\n4\n*FlorName\n1,1,F1\n2,2,F2\n3,3,F3\n4,4,F4\n"
                              "*FlElData\n1,1,0,1\n2,2,1,2\n3,3,2,3\n4,4,3,4\n");
@@ -921,14 +920,162 @@ TEST_F(DocTest, DISABLED_DeletingAStoreyInTheMiddleKeepsEveryGroupOnItsFloor) {
   EXPECT_EQ(before[3], std::make_pair(std::string("F3"), std::string("F4")));
   CVK08Data* work = CreateVK08Data(0);
   CopyVK08Data(model, work);
-  DeleteVK08FlorDataItem(work, 1);
-  doc->UpdateModel(nullptr, work, UPDATE_FLOR, -1, -1, -1, 0x111);
+  DeleteVK08Storey(work, 1);
+  doc->UpdateModel(nullptr, work, UPDATE_FLOR2, -1, -1, -1, UPDATE_FLAGS_STRUCTURE);
   DeleteVK08Data(work);
   // No group may name a pair of floors it did not name before (F1-F3 nor F4 and nothing); the
   // group F3-F4 stays.
   const auto after = ends(doc->GetModel());
   for (const auto& e : after) EXPECT_NE(std::find(before.begin(), before.end(), e), before.end()) << e.first << "-" << e.second;
   EXPECT_NE(std::find(after.begin(), after.end(), before[3]), after.end());
+}
+
+// A project file body with the header's time stamps ("yymmdd_hhmmss") zeroed: two writes of the
+// same model a second apart are then the same bytes.
+std::string Unstamped(std::string body) {
+  auto digits = [&](size_t at, size_t n) {
+    for (size_t k = at; k < at + n; ++k)
+      if (body[k] < '0' || body[k] > '9') return false;
+    return true;
+  };
+  for (size_t i = 0; i + 14 <= body.size(); ++i)
+    if (body[i] == '\r' && digits(i + 1, 6) && body[i + 7] == '_' && digits(i + 8, 6))
+      for (size_t k : {1, 2, 3, 4, 5, 6, 8, 9, 10, 11, 12, 13}) body[i + k] = '0';
+  return body;
+}
+
+// Where two project file bodies part (npos when they are the same bytes).
+size_t FirstDifference(const std::string& a, const std::string& b) {
+  const size_t n = std::min(a.size(), b.size());
+  for (size_t i = 0; i < n; ++i)
+    if (a[i] != b[i]) return i;
+  return a.size() == b.size() ? std::string::npos : n;
+}
+
+// The first `columns` columns of every line of a keyword in a solver input text, as written.
+std::vector<std::string> Columns(const std::string& text, const std::string& keyword, int columns) {
+  std::vector<std::string> lines;
+  size_t at = text.find("\r\n" + keyword + "\r\n");
+  if (at == std::string::npos) return lines;
+  at += keyword.size() + 4;
+  while (at < text.size() && text[at] != '*') {
+    const size_t end = text.find("\r\n", at);
+    std::string line = text.substr(at, end - at), kept;
+    int n = 0;
+    for (size_t p = 0; p <= line.size() && n < columns; ++p)
+      if (p == line.size() || line[p] == ',') ++n, kept = line.substr(0, p);
+    lines.push_back(kept);
+    at = end + 2;
+  }
+  return lines;
+}
+
+// A floor inserted or deleted anywhere: every table that names floors by position follows its
+// floors, what stood on a deleted floor goes with it, the solver input says so, and one undo
+// brings back every table as it was (one redo the edit).
+TEST_F(DocTest, InsertingOrDeletingAStoreyMovesEveryTableThatNamesFloors) {
+  // Four floors; groups 1 to 4 one storey each and group 5 over the two lowest storeys above
+  // F1; frame X1 with one element in each group; spring 1 in group 4, spring 2 in group 5 and
+  // spring 3 in group 1 on floors of its own (the base to F2); panels on F1, F2 and F4.
+  const std::string mav =
+      "*Disp\n1,0,0,0,0,0,0,0\n*Flor\n4\n*FlorName\n1,1,F1\n2,2,F2\n3,3,F3\n4,4,F4\n*FlorElem\n5\n"
+      "*FlElData\n1,1,0,1\n2,2,1,2\n3,3,2,3\n4,4,3,4\n5,5,1,3\n"
+      "*Fram\n1,0\n*FramName\n1,1,1,X1\n*FramMaEl\n1,1,1,4,5\n"
+      "*FrElData\n1,1,1,1,1,1\n1,1,1,2,2,2\n1,1,1,3,3,3\n1,1,1,4,4,4\n1,1,1,5,5,5\n"
+      "*MuSS\n3\n*MuSSData\n1,1,4,3,4,1\n2,2,5,1,3,1\n3,3,1,0,2,1\n*Panl\n3\n*PanlData\n1,1,1\n2,2,2\n3,3,4\n";
+  struct Case {
+    const char* what;
+    bool insert;
+    int index;
+    std::vector<std::string> floors;
+    // *FlElData: group, lower floor, upper floor; *FrElData: frame and element to group;
+    // *MuSSData: spring, group, floors; *PanlData: panel, floor.
+    std::vector<std::string> groups, elements, springs, panels;
+  };
+  const std::vector<std::string> all5 = {"1,1,1,1,1,1", "1,1,1,2,2,2", "1,1,1,3,3,3", "1,1,1,4,4,4", "1,1,1,5,5,5"};
+  // clang-format off
+  const Case cases[] = {
+      {"delete the top floor", false, 3, {"F1", "F2", "F3"},
+       {"1,1,0,1", "2,2,1,2", "3,3,2,3", "4,4,1,3"},
+       {"1,1,1,1,1,1", "1,1,1,2,2,2", "1,1,1,3,3,3", "1,1,1,4,4,4"},
+       {"1,1,4,1,3", "2,2,1,0,2"},
+       {"1,1,1", "2,2,2"}},
+      // Groups 2 and 3 stood on F2, and spring 3 on its own floors; group 5 still spans F1 to
+      // F3, now the first and second floor.
+      {"delete a middle floor", false, 1, {"F1", "F3", "F4"},
+       {"1,1,0,1", "2,2,2,3", "3,3,1,2"},
+       {"1,1,1,1,1,1", "1,1,1,2,2,2", "1,1,1,3,3,3"},
+       {"1,1,2,2,3", "2,2,3,1,2"},
+       {"1,1,1", "2,2,3"}},
+      {"delete the bottom floor", false, 0, {"F2", "F3", "F4"},
+       {"1,1,1,2", "2,2,2,3"},
+       {"1,1,1,1,1,1", "1,1,1,2,2,2"},
+       {"1,1,2,2,3"},
+       {"1,1,1", "2,2,3"}},
+      {"insert below the top floor", true, 3, {"F1", "F2", "F3", "3FL(insert)", "F4"},
+       {"1,1,0,1", "2,2,1,2", "3,3,2,3", "4,4,3,5", "5,5,1,3"},
+       all5,
+       {"1,1,4,3,5", "2,2,5,1,3", "3,3,1,0,2"},
+       {"1,1,1", "2,2,2", "3,3,5"}},
+      {"insert in the middle", true, 1, {"F1", "1FL(insert)", "F2", "F3", "F4"},
+       {"1,1,0,1", "2,2,1,3", "3,3,3,4", "4,4,4,5", "5,5,1,4"},
+       all5,
+       {"1,1,4,4,5", "2,2,5,1,4", "3,3,1,0,3"},
+       {"1,1,1", "2,2,3", "3,3,5"}},
+      {"insert at the bottom", true, 0, {"0FL(insert)", "F1", "F2", "F3", "F4"},
+       {"1,1,0,2", "2,2,2,3", "3,3,3,4", "4,4,4,5", "5,5,2,4"},
+       all5,
+       {"1,1,4,4,5", "2,2,5,2,4", "3,3,1,0,3"},
+       {"1,1,2", "2,2,3", "3,3,5"}},
+  };
+  // clang-format on
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto doc = OpenSolverInput(dir.file(std::string("in/") + (c.insert ? "i" : "d") + std::to_string(c.index)), "bldg",
+                               mav);
+    ASSERT_TRUE(doc);
+    CVK08Data* model = doc->GetModel();
+    ASSERT_EQ(GetVK08KaiDataNum(model), 4);
+    ASSERT_EQ(GetVK08ModeDataNum(model), 3 * 4 + 5);
+    // A write stamps the model's header: the body as a save after this one writes it.
+    ModelBody(*doc, dir.file("body.bin"));
+    const std::string original = Unstamped(ModelBody(*doc, dir.file("body.bin")));
+    CVK08Data* work = CreateVK08Data(0);
+    CopyVK08Data(model, work);
+    if (c.insert)
+      ASSERT_NE(InsertVK08Storey(work, c.index), nullptr);
+    else
+      ASSERT_EQ(DeleteVK08Storey(work, c.index), 1);
+    doc->UpdateModel(nullptr, work, UPDATE_FLOR2, -1, -1, -1, UPDATE_FLAGS_STRUCTURE);
+    DeleteVK08Data(work);
+
+    const int n = static_cast<int>(c.floors.size());
+    std::vector<std::string> floors;
+    for (int i = 0; i < GetVK08FlorDataNum(model); ++i) floors.push_back(Str(GetCData2ExtData(GetVK08FlorData(model), i), 0));
+    EXPECT_EQ(floors, c.floors);
+    EXPECT_EQ(GetVK08KaiDataNum(model), n) << "a story per floor";
+    EXPECT_EQ(GetVK08ModeDataNum(model), 3 * n + 5);
+    CData2* frame = GetCData2ExtData(GetVK08FramData(model, 1), 0);
+    EXPECT_EQ(GetCData2LongData(frame, 3), static_cast<int>(c.elements.size()));
+    EXPECT_EQ(GetVK08FramElementNum(model, 1, 0), static_cast<int>(c.elements.size()));
+    const std::string path = dir.file("written.mav");
+    plat::RemoveFile(path);
+    ASSERT_EQ(WriteVK08MavFile(model, path.c_str(), 1), 1);
+    const std::string written = ReadBytes(path);
+    EXPECT_EQ(Columns(written, "*Flor", 1), std::vector<std::string>{std::to_string(n)});
+    EXPECT_EQ(Columns(written, "*FlorElem", 1), std::vector<std::string>{std::to_string(c.groups.size())});
+    EXPECT_EQ(Columns(written, "*FlElData", 4), c.groups);
+    EXPECT_EQ(Columns(written, "*FrElData", 6), c.elements);
+    EXPECT_EQ(Columns(written, "*MuSSData", 5), c.springs);
+    EXPECT_EQ(Columns(written, "*PanlData", 3), c.panels);
+
+    const std::string edited = Unstamped(ModelBody(*doc, dir.file("body.bin")));
+    doc->Undo(nullptr);
+    EXPECT_EQ(FirstDifference(Unstamped(ModelBody(*doc, dir.file("body.bin"))), original), std::string::npos)
+        << "one undo brings every table back";
+    doc->Redo(nullptr);
+    EXPECT_EQ(FirstDifference(Unstamped(ModelBody(*doc, dir.file("body.bin"))), edited), std::string::npos);
+  }
 }
 
 TEST(DocumentNames, FolderNameAndTitlePath) {

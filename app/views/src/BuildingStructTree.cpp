@@ -640,10 +640,13 @@ bool CBuildingStructTreeCtrl::Dispatch(int kind, CCommand* command) {
       CopyPart(command);
       if (refresh) RebuildTree();
       return refresh;
+    case UPDATE_FLOR2:
+      // Floors inserted or deleted (the structure bit) also change the frames and the springs.
+      if (flags & UPDATE_FLAG_STRUCTURE) return rebuild();
+      [[fallthrough]];
     case UPDATE_KAI:
     case UPDATE_KAI2:
     case UPDATE_FLOR:
-    case UPDATE_FLOR2:
       CopyPart(command);
       if (refresh) RefreshFloorNodes(before);
       return refresh;
@@ -769,6 +772,19 @@ bool ConfirmDelete(const std::string& what, const std::string& detail = {}) {
                           "", plat::kMbYesNo | plat::kMbIconQuestion) == plat::kIdYes;
 }
 
+// The element groups that name floor `position` (from 1, the lowest) leave with it, and their
+// elements with them: the question names them.
+std::string GroupsOnFloorText(CVK08Data* model, int position) {
+  std::string names;
+  CData2Ext* groups = GetVK08ElmGroupData(model);
+  for (int i = 0; groups && i < GetCData2ExtSize(groups); ++i) {
+    CData2* g = GetCData2ExtData(groups, i);
+    if (GetCData2LongData(g, 1) != position && GetCData2LongData(g, 2) != position) continue;
+    names += (names.empty() ? "" : "、") + ("「" + CData2Text(g, 0) + "」");
+  }
+  return names.empty() ? std::string() : "\n要素群" + names + "とその要素も削除されます。\n";
+}
+
 }  // namespace
 
 void CBuildingStructTreeCtrl::StoryCommand(bool add) {
@@ -776,14 +792,17 @@ void CBuildingStructTreeCtrl::StoryCommand(bool add) {
   if (CData2* record = GetNodeRecord(tree_.GetSelection())) {
     const int fromTop = GetCData2LongData(record, NODE_MENUINDEX);
     int index = GetVK08FlorDataNum(work) - fromTop - 1;
+    // The groups, springs and frames that name floors change with the floors: one undo step.
+    const int flags = UPDATE_FLAGS_STRUCTURE;
     if (add) {
-      InsertVK08FlorDataItem(work, index);
-      Submit(nullptr, work, UPDATE_FLOR, -1, -1, UPDATE_FLAGS_STRUCTURE);
+      InsertVK08Storey(work, index);
+      Submit(nullptr, work, UPDATE_FLOR2, -1, -1, flags);
     } else {
       const std::string name = CData2Text(RowOf(GetVK08FlorData(work), index), 0);
-      if (ConfirmDelete(name.empty() ? plat::Format("上から%d番目の層", fromTop + 1) : "層「" + name + "」")) {
-        DeleteVK08FlorDataItem(work, index);
-        Submit(nullptr, work, UPDATE_FLOR, -1, -1, UPDATE_FLAGS_STRUCTURE);
+      if (ConfirmDelete(name.empty() ? plat::Format("上から%d番目の層", fromTop + 1) : "層「" + name + "」",
+                        GroupsOnFloorText(work, index + 1))) {
+        DeleteVK08Storey(work, index);
+        Submit(nullptr, work, UPDATE_FLOR2, -1, -1, flags);
       }
     }
   }

@@ -141,19 +141,41 @@ void CGridCtrlViewFlor1::OnCellChanged(int row, int column) {
 void CGridCtrlViewFlor1::OnCellCommitted(int, int) { Submit(-1, -1, -1, UPDATE_FLAGS_ROWS); }
 
 void CGridCtrlViewFlor1::OnRowsChanged(int, int) {
-  Submit(-1, -1, -1, UPDATE_FLAGS_ROWS);
+  // Floors inserted or deleted move the groups, springs and frames with them: all in one step.
+  if (storeysChanged_ && GetDocument())
+    GetDocument()->UpdateModel(this, ModelCopy, UPDATE_FLOR2, -1, -1, -1, UPDATE_FLAGS_ROWS);
+  else
+    Submit(-1, -1, -1, UPDATE_FLAGS_ROWS);
+  storeysChanged_ = false;
   RebuildKeepingScroll();
+}
+
+void CGridCtrlViewFlor1::TakeFloorDependents() {
+  // The copy holds the floors only: the tables that name floors come from the document, as they
+  // stand now, before the rows move them.
+  CVK08Data* model = DocModel();
+  if (!model) return;
+  CopyVK08DataKai(model, ModelCopy);
+  CopyVK08DataElmGroup(model, ModelCopy);
+  CopyVK08DataMode(model, ModelCopy);
+  CopyVK08DataMss(model, ModelCopy);
+  CopyVK08DataSetten(model, ModelCopy);
+  CopyVK08DataFram(model, ModelCopy, 1);
+  CopyVK08DataFram(model, ModelCopy, 0);
+  storeysChanged_ = true;
 }
 
 void CGridCtrlViewFlor1::InsertRows(int row, int count) {
   count = RowsThatFit(GetVK08FlorDataNum(ModelCopy), count, kMaxFloors);
+  if (count > 0 && !storeysChanged_) TakeFloorDependents();
   // Row r shows record N - r. Rows added below the bottom row (row N + 1) become the lowest
   // floors: the index would be negative there, and nothing would be inserted.
-  for (int i = 0; i < count; ++i) InsertVK08FlorDataItem(ModelCopy, std::max(0, GetVK08FlorDataNum(ModelCopy) - row));
+  for (int i = 0; i < count; ++i) InsertVK08Storey(ModelCopy, std::max(0, GetVK08FlorDataNum(ModelCopy) - row));
 }
 
 void CGridCtrlViewFlor1::DeleteRows(int row, int count) {
-  for (int i = 0; i < count; ++i) DeleteVK08FlorDataItem(ModelCopy, GetVK08FlorDataNum(ModelCopy) - row);
+  if (count > 0 && !storeysChanged_) TakeFloorDependents();
+  for (int i = 0; i < count; ++i) DeleteVK08Storey(ModelCopy, GetVK08FlorDataNum(ModelCopy) - row);
 }
 
 // ---- CGridCtrlViewFlor2 ----

@@ -55,6 +55,10 @@ class CGridCtrlViewFlor1 : public CModelGridView {
  private:
   // The Z grid lines as the floor's column offers them: numbered as the solver input numbers them.
   OwnedTable ZLines;
+  // Rows were inserted or deleted since the last submission: the copy holds the tables that name
+  // floors, moved with them.
+  bool storeysChanged_ = false;
+  void TakeFloorDependents();
 };
 
 // The outline points of one floor, with X and Y grid-line number lists (template 3).

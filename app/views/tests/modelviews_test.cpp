@@ -338,6 +338,49 @@ TEST_F(ModelViews, FloorsAreShownEditedInsertedAndDeletedTopDown) {
   EXPECT_TRUE(TakeSent(view).empty());
 }
 
+// Floor rows inserted or deleted move the element groups with their floors: a group on a
+// deleted floor goes with its springs, in one submission that one undo takes back.
+TEST_F(ModelViews, FloorRowsMoveTheElementGroupsWithTheirFloors) {
+  CVK08Data* m = Model();
+  // Groups 1: base to 1FL, 2: 1FL to 2FL, 3: 2FL to 3FL; one spring in each.
+  SetVK08ElmGroupDataItemNum(m, 3, 3);
+  for (int i = 0; i < 3; ++i) {
+    CData2* group = Row(GetVK08ElmGroupData(m), i);
+    SetCData2LongData(group, 1, i);
+    SetCData2LongData(group, 2, i + 1);
+    SetCData2LongData(Row(GetVK08MssData(m), i), 1, GetCData2No(group));
+  }
+  auto groups = [&] {
+    std::vector<std::pair<int, int>> ends;
+    for (int i = 0; i < GetVK08ElmGroupDataNum(m); ++i)
+      ends.emplace_back(GetCData2LongData(Row(GetVK08ElmGroupData(m), i), 1),
+                        GetCData2LongData(Row(GetVK08ElmGroupData(m), i), 2));
+    return ends;
+  };
+  using Ends = std::vector<std::pair<int, int>>;
+  TestFrame* frame = nullptr;
+  CGridViewBase* view = OpenActive(Make<CGridCtrlViewFlor1>(), frame, 0, "0,2,0");
+
+  RowMenu(view, kDelete, 2, 1);  // 2FL
+  EXPECT_EQ(GetVK08FlorDataNum(m), 2);
+  EXPECT_EQ(groups(), (Ends{{0, 1}}));
+  EXPECT_EQ(GetVK08MssDataNum(m), 1);
+  EXPECT_EQ(GetCData2LongData(Row(GetVK08MssData(m), 0), 1), 1);
+  EXPECT_EQ(TakeSent(view), (std::vector<Sent>{{1, UPDATE_FLOR2, -1, -1, 497}}));
+  doc->Undo(nullptr);
+  EXPECT_EQ(GetVK08FlorDataNum(m), 3);
+  EXPECT_EQ(groups(), (Ends{{0, 1}, {1, 2}, {2, 3}}));
+  EXPECT_EQ(GetVK08MssDataNum(m), 3);
+  EXPECT_EQ(GetLatticorRowCount(view->GetGridHandle()), 3);
+
+  // A row inserted below the top floor: the group up to it now spans the new floor.
+  RowMenu(view, kInsert, 1, 1);
+  EXPECT_EQ(GetVK08FlorDataNum(m), 4);
+  EXPECT_EQ(groups(), (Ends{{0, 1}, {1, 2}, {2, 4}}));
+  EXPECT_EQ(GetVK08MssDataNum(m), 3);
+  Close(frame);
+}
+
 TEST_F(ModelViews, IsolationDesignDataKeepsTheColumnsItGave) {
   SetIsolationDesign(true);
   struct Case {

@@ -708,7 +708,7 @@ TEST_F(TreeTest, AddingAStoryPutsTheNewFloorBelowTheSelectedOne) {
   EXPECT_TRUE(tree.OnCommand(ID_TREE_ADD_STORY));
   ASSERT_EQ(doc->submissions.size(), 1u);
   EXPECT_EQ(doc->submissions[0].sender, nullptr);
-  EXPECT_EQ(doc->submissions[0].kind, UPDATE_FLOR);
+  EXPECT_EQ(doc->submissions[0].kind, UPDATE_FLOR2);
   EXPECT_EQ(doc->submissions[0].index1, -1);
   EXPECT_EQ(doc->submissions[0].flags, 0x111);
   EXPECT_EQ(GetVK08FlorDataNum(doc->GetModel()), 4);
@@ -729,6 +729,53 @@ TEST_F(TreeTest, AddingAStoryPutsTheNewFloorBelowTheSelectedOne) {
   EXPECT_EQ(GetVK08FlorDataNum(doc->GetModel()), 3);
   EXPECT_EQ(Text("0,2,3,0"), "2FL");
   EXPECT_TRUE(doc->CanUndo());
+}
+
+// The element groups name their floors by position: a story deleted from the menu takes the
+// groups that stood on its floor, with their springs, says so first, and one undo brings every
+// table back as it was.
+TEST_F(TreeTest, DeletingAStoryTakesTheGroupsOnItsFloorAndOneUndoBringsThemBack) {
+  Reload([](CVK08Data* m) {
+    MakeSample(m);
+    // Groups 1: base to 1FL, 2: 1FL to 2FL, 3: 2FL to RFL; the springs in groups 2 and 3.
+    SetVK08ElmGroupDataItemNum(m, 3, 3);
+    SetCData2LongData(Row(GetVK08MssData(m), 0), 1, 2);
+    SetCData2LongData(Row(GetVK08MssData(m), 1), 1, 3);
+  });
+  CVK08Data* m = doc->GetModel();
+  auto groups = [&] {
+    std::vector<std::pair<int, int>> ends;
+    for (int i = 0; i < GetVK08ElmGroupDataNum(m); ++i)
+      ends.emplace_back(GetCData2LongData(Row(GetVK08ElmGroupData(m), i), 1),
+                        GetCData2LongData(Row(GetVK08ElmGroupData(m), i), 2));
+    return ends;
+  };
+  ASSERT_EQ(groups(), (std::vector<std::pair<int, int>>{{0, 1}, {1, 2}, {2, 3}}));
+  EXPECT_FALSE(Grey("0,5"));
+
+  Select("0,2,3,1");  // 2FL
+  boxes.set_answer(plat::kIdYes);
+  EXPECT_TRUE(tree.OnCommand(ID_TREE_DELETE_STORY));
+  ASSERT_EQ(boxes.boxes.size(), 1u);
+  EXPECT_EQ(boxes.boxes[0].text,
+            "層「2FL」を削除します。\n要素群「2」、「3」とその要素も削除されます。\nよろしいですか？\n"
+            "（［編集］→［元に戻す］で取り消せます）");
+  ASSERT_EQ(doc->submissions.size(), 1u);
+  EXPECT_EQ(doc->submissions[0].kind, UPDATE_FLOR2);
+  EXPECT_EQ(GetVK08FlorDataNum(m), 2);
+  EXPECT_EQ(groups(), (std::vector<std::pair<int, int>>{{0, 1}}));
+  EXPECT_EQ(GetVK08MssDataNum(m), 0);
+  EXPECT_EQ(GetVK08KaiDataNum(m), 2);
+  EXPECT_EQ(Text("0,2"), "剛床:2");
+  EXPECT_TRUE(Grey("0,5")) << "the springs left with their groups";
+
+  doc->Undo(nullptr);
+  EXPECT_EQ(groups(), (std::vector<std::pair<int, int>>{{0, 1}, {1, 2}, {2, 3}}));
+  EXPECT_EQ(GetVK08MssDataNum(m), 2);
+  EXPECT_EQ(GetVK08KaiDataNum(m), 3);
+  EXPECT_EQ(Text("0,2"), "剛床:3");
+  EXPECT_EQ(Text("0,2,3,1"), "2FL");
+  EXPECT_FALSE(Grey("0,5"));
 }
 
 TEST_F(TreeTest, DeletingTheOnlyFloorFromTheMenuGreysTheFloorItems) {

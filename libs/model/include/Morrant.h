@@ -127,6 +127,12 @@ MORRANT_API int DeleteVK08FlorDataItem(CVK08Data* model, int index);
 MORRANT_API int SetVK08FlorDataItemNum(CVK08Data* model, int n);
 MORRANT_API void CopyVK08DataFlor(CVK08Data* source, CVK08Data* destination);
 MORRANT_API void CopyVK08DataFlorItem(CVK08Data* source, CVK08Data* destination, int index);
+// A floor inserted before the index or deleted, with every table that names floors by position
+// kept in step: element groups, multi-shear springs and panels follow their floors; a group or
+// panel that names a deleted floor goes, and with a group its frame elements and springs; the stories and the modes
+// follow while their counts are the ones the floors give (stories one per floor, modes 3n + 5).
+MORRANT_API CData2* InsertVK08Storey(CVK08Data* model, int index);
+MORRANT_API int DeleteVK08Storey(CVK08Data* model, int index);
 // code UPDATE_FLOR the floor table, UPDATE_KISO the foundation table.
 MORRANT_API CData2Ext* GetVK08HatenData(CVK08Data* model, int32_t floorNo, int code);
 MORRANT_API void CopyDataVK08DataHatenData(CVK08Data* source, CVK08Data* destination, int32_t sourceNo,

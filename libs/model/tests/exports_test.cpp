@@ -25,7 +25,7 @@ const std::set<std::string> kExports = {
     "DeleteVK08BaseMssDataItem", "DeleteVK08CalcFile", "DeleteVK08Data", "DeleteVK08ElmGroupDataItem",
     "DeleteVK08FlorDataItem", "DeleteVK08FramDataItem", "DeleteVK08GridDataItem", "DeleteVK08KaiDataItem",
     "DeleteVK08KisoDataItem", "DeleteVK08MssDataItem", "DeleteVK08RestDataItem", "DeleteVK08RockDataItem",
-    "DeleteVK08SwayDataItem", "DeleteVK08WaveCaseDataItem", "DeleteVK08WaveGroupDataItem",
+    "DeleteVK08Storey", "DeleteVK08SwayDataItem", "DeleteVK08WaveCaseDataItem", "DeleteVK08WaveGroupDataItem",
     "FindDeviceDataFromRestData", "FindDeviceNoFromRestNo", "FindDeviceNoFromRestTypeNo",
     "FindDeviceNoFromRestTypeNoData", "GetMorrantData", "GetVK08BaseData", "GetVK08BaseMssData",
     "GetVK08BaseMssDataElmDevice", "GetVK08BaseMssDataNum", "GetVK08DataVersion", "GetVK08DeviceInitList",
@@ -43,7 +43,8 @@ const std::set<std::string> kExports = {
     "GetVK08WaveGroupDataNum", "GetVK08WaveItemNum", "GetVK08WaveName", "InitVK08ModelerData",
     "InitVK08WaveCaseItem", "InsertUpNoVK08RestNo", "InsertVK08BaseMssDataItem", "InsertVK08FlorDataItem",
     "InsertVK08FramDataItem", "InsertVK08KisoDataItem", "InsertVK08MssDataItem", "InsertVK08RestDataItem",
-    "InsertVK08RockDataItem", "InsertVK08SwayDataItem", "InsertVK08WaveCaseDataItem", "InsertVK08WaveGroupDataItem",
+    "InsertVK08RockDataItem", "InsertVK08Storey", "InsertVK08SwayDataItem", "InsertVK08WaveCaseDataItem",
+    "InsertVK08WaveGroupDataItem",
     "IsVK08RestNo", "ReSetVK08WaveData", "ReadVK08MavFile", "ReadVK08MavRestFile", "SerializeVK08Data",
     "SetVK08BaseData", "SetVK08BaseMssData", "SetVK08BaseMssDataItem", "SetVK08BaseMssDataItemNum",
     "SetVK08DataParentWnd", "SetVK08DeviceListData", "SetVK08ElmGroupData", "SetVK08ElmGroupDataItem",
@@ -64,7 +65,7 @@ const std::set<std::string> kExports = {
 // clang-format on
 
 TEST(Exports, LibraryExportsExactlyTheModelInterface) {
-  ASSERT_EQ(kExports.size(), 207u);
+  ASSERT_EQ(kExports.size(), 209u);
   EXPECT_EQ(testsupport::ExportedFunctions(MORRANT_SO), kExports);
 }
 

@@ -641,4 +641,63 @@ TEST(FrameDevices, UpdateByDeviceNumber) {
   EXPECT_EQ(GetCData2No(Row(target.get(), 1)), 2);
 }
 
+// A storey inserted or deleted: the stories and the modes follow the floors only while their
+// counts are the ones the floors give; a spring's kept floors of another group follow them too,
+// and are dropped when they name the deleted floor (they could never be written again).
+TEST(Storeys, StoriesModesAndKeptSpringFloorsFollowTheFloorsOnlyWhereTheyMatch) {
+  // Longs 21 and 22 of a spring: floors of its own; long 23 the group they go with.
+  constexpr int kOwnFloors = 21, kOwnGroup = 23;
+  struct Case {
+    const char* what;
+    bool insert;
+    int index, stories, modes;
+    std::vector<std::string> storiesAfter;
+    int modesAfter;
+    int ownGroup, ownLower, ownUpper;
+  };
+  const Case cases[] = {
+      {"delete, counts in step", false, 1, 3, 14, {"1F", "3F"}, 11, 0, 0, 2},
+      {"delete, stories of their own", false, 1, 4, 14, {"1F", "2F", "3F", "4F"}, 11, 0, 0, 2},
+      {"delete, modes of their own", false, 1, 3, 20, {"1F", "3F"}, 20, 0, 0, 2},
+      {"insert, counts in step", true, 0, 3, 14, {"0F(insert)", "1F", "2F", "3F"}, 17, 2, 0, 3},
+      {"insert, stories of their own", true, 0, 2, 14, {"1F", "2F"}, 17, 2, 0, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Model m = Full();
+    SetVK08FlorDataItemNum(m.get(), 3);
+    SetVK08KaiDataItemNum(m.get(), c.stories);
+    SetVK08ModeDataNum(m.get(), c.modes);
+    SetVK08ElmGroupDataItemNum(m.get(), 3, 3);  // base-1, 1-2, 2-3: records 1, 2, 3
+    SetVK08MssDataItemNum(m.get(), 1);
+    CData2* spring = Row(GetVK08MssData(m.get()), 0);
+    SetCData2LongData(spring, 1, 1);
+    // Floors kept with group 2 while the spring is in group 1: not written, but kept.
+    SetCData2LongData(spring, kOwnFloors, 0);
+    SetCData2LongData(spring, kOwnFloors + 1, 2);
+    SetCData2LongData(spring, kOwnGroup, 2);
+    if (c.insert)
+      ASSERT_NE(InsertVK08Storey(m.get(), c.index), nullptr);
+    else
+      ASSERT_EQ(DeleteVK08Storey(m.get(), c.index), 1);
+    std::vector<std::string> stories;
+    for (int i = 0; i < GetVK08KaiDataNum(m.get()); ++i) stories.push_back(Str(Row(GetVK08KaiData(m.get()), i), 0));
+    EXPECT_EQ(stories, c.storiesAfter);
+    EXPECT_EQ(GetVK08ModeDataNum(m.get()), c.modesAfter);
+    ASSERT_EQ(GetVK08MssDataNum(m.get()), 1) << "its group 1 stands below the floor";
+    spring = Row(GetVK08MssData(m.get()), 0);
+    EXPECT_EQ(L(spring, kOwnGroup), c.ownGroup);
+    if (c.ownGroup) {
+      EXPECT_EQ(L(spring, kOwnFloors), c.ownLower);
+      EXPECT_EQ(L(spring, kOwnFloors + 1), c.ownUpper);
+    }
+  }
+  // An index past the floors deletes nothing and moves nothing.
+  Model m = Full();
+  SetVK08FlorDataItemNum(m.get(), 2);
+  SetVK08ElmGroupDataItemNum(m.get(), 2, 2);
+  EXPECT_EQ(DeleteVK08Storey(m.get(), 2), 0);
+  EXPECT_EQ(GetVK08ElmGroupDataNum(m.get()), 2);
+}
+
 }  // namespace
