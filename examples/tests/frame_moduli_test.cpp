@@ -1169,7 +1169,14 @@ struct RockingSpring {
   double yield = 0.0;  // above 0: bilinear on the standard rule, its second slope a tenth
 };
 
-std::string TurnedRockingText(const std::vector<RockingSpring>& springs) {
+// A vertical spring under that base at (x, y).
+struct VerticalSpring {
+  double x, y, stiffness;
+  double yield = 0.0;  // as a rocking spring's
+};
+
+std::string TurnedRockingText(const std::vector<RockingSpring>& springs,
+                              const std::vector<VerticalSpring>& verticals = {}) {
   int counts[3] = {0, 0, 0};
   std::string cord, type, stif, yild, plas;
   for (const RockingSpring& r : springs) {
@@ -1195,6 +1202,23 @@ std::string TurnedRockingText(const std::vector<RockingSpring>& springs) {
             "*SwayType", "1,1,1,0,0", "2,1,1,0,0", "*SwayStif", "1,1,1,6100.0", "2,1,1,4700.0"});
   t += "*RockCord\r\n" + cord + "*RockType\r\n" + type + "*RockStif\r\n" + stif;
   if (!yild.empty()) t += "*RockYild\r\n" + yild + "*RockPlas\r\n" + plas;
+  if (!verticals.empty()) {
+    t = chaintest::ReplaceAll(t, "*Wave\r\n", "*Vert\r\n" + std::to_string(verticals.size()) + "\r\n*Wave\r\n");
+    std::string vcord, vtype, vstif, vyild, vplas;
+    for (size_t i = 1; i <= verticals.size(); ++i) {
+      const VerticalSpring& v = verticals[i - 1];
+      const std::string at = std::to_string(i) + "," + std::to_string(i) + ",";
+      vcord += at + "0,0," + Number(v.x) + "," + Number(v.y) + "\r\n";
+      vtype += at + (v.yield > 0.0 ? "1,1\r\n" : "0,0\r\n");
+      vstif += at + Number(v.stiffness) + "\r\n";
+      if (v.yield > 0.0) {
+        vyild += at + Number(v.yield) + "\r\n";
+        vplas += at + "0.1\r\n";
+      }
+    }
+    t += "*VertCord\r\n" + vcord + "*VertType\r\n" + vtype + "*VertStif\r\n" + vstif;
+    if (!vyild.empty()) t += "*VertYild\r\n" + vyild + "*VertPlas\r\n" + vplas;
+  }
   Lines(t, {"*ModeDamp1", "1,5,0.02", "*WaveData", "1,1,ELCENTRO,3,0.0,0.0,0.0,1.0,0.0",
             "1,2,ELCENTRO,3,0.0,0.0,0.0,0.6,0.0", "*WaveTime", "1,0.0,3.0,0.01,1,0.0,3.0,0.01", "*CaseWave", "1,1,1"});
   return t;
@@ -1215,6 +1239,70 @@ TEST(FrameModuli, RockingSpringAtAnAngleStandsAlongItsAxis) {
     for (size_t i = 0; i < a.maxDisplacement.size(); ++i) {
       EXPECT_GT(a.maxDisplacement[i], 0.0) << "freedom " << i + 1;
       EXPECT_NEAR(a.maxDisplacement[i], b.maxDisplacement[i], 1e-7 * std::fabs(b.maxDisplacement[i])) << "freedom " << i + 1;
+    }
+  }
+}
+
+// Vertical springs under a base that rocks both ways: a spring stretches by lx Rx + ly Ry, its
+// levers (lx, ly) taken from the centre of the springs' elastic stiffnesses, and so holds the base
+// as a rocking spring standing along (lx, ly) of stiffness k (lx^2 + ly^2) that yields at the moment
+// Fy sqrt(lx^2 + ly^2). A layout whose sum k lx ly is not 0 couples the two rockings. The building
+// on the vertical springs and on those rocking springs (worked out here) moves alike, elastic and
+// with springs that yield. (The assembled stiffness once left the coupling out, and took a yielding
+// spring's share about the centre of the current stiffnesses: the periods and the turns differed.)
+TEST(FrameModuli, VerticalSpringsHoldBothRockingsAsRockingSpringsAlongTheirLevers) {
+  const std::vector<VerticalSpring> layout = {
+      {-420.0, 130.0, 2.6e3}, {150.0, -260.0, 1.9e3}, {610.0, 340.0, 3.4e3}, {-90.0, 520.0, 1.5e3}};
+  double sk = 0.0, skx = 0.0, sky = 0.0;
+  for (const VerticalSpring& v : layout) {
+    sk += v.stiffness;
+    skx += v.stiffness * v.x;
+    sky += v.stiffness * v.y;
+  }
+  double coupling = 0.0;
+  for (const VerticalSpring& v : layout) coupling += v.stiffness * (v.x - skx / sk) * (v.y - sky / sk);
+  ASSERT_GT(std::fabs(coupling), 1e7);
+  auto equivalent = [&](const std::vector<VerticalSpring>& verticals) {
+    std::vector<RockingSpring> springs = {{1, 0.0, 1.1e9}};
+    for (const VerticalSpring& v : verticals) {
+      const double lx = v.x - skx / sk, ly = v.y - sky / sk, l = std::hypot(lx, ly);
+      springs.push_back({1, std::atan2(ly, lx) * 180.0 / M_PI, v.stiffness * l * l, v.yield * l});
+    }
+    return springs;
+  };
+  auto run = [](const std::string& name, const std::string& text) {
+    Chain c(Chain::FromText{}, name, text);
+    c.RunThroughResponse();
+    if (testing::Test::HasFatalFailure()) {
+      for (const std::string& l : c.Report()) ADD_FAILURE() << l;
+    }
+    return c.ReadStore();
+  };
+  const Chain::Store elastic = run("vertel", TurnedRockingText({{1, 0.0, 1.1e9}}, layout));
+  ASSERT_FALSE(HasFatalFailure());
+  ASSERT_EQ(elastic.maxDisplacement.size(), 6u);  // X, Y, Xo, Yo, Rx, Ry
+  const double rx = elastic.maxDisplacement[4], ry = elastic.maxDisplacement[5];
+  ASSERT_GT(rx, 0.0);
+  ASSERT_GT(ry, 0.0);
+  // Yielding: each spring at a quarter of the largest force the two turns could give it.
+  std::vector<VerticalSpring> yielding = layout;
+  for (VerticalSpring& v : yielding)
+    v.yield = v.stiffness * (std::fabs(v.x - skx / sk) * rx + std::fabs(v.y - sky / sk) * ry) / 4.0;
+  for (const auto& springs : {layout, yielding}) {
+    const bool yields = springs[0].yield > 0.0;
+    SCOPED_TRACE(yields ? "yielding" : "elastic");
+    const Chain::Store a = run("vert", TurnedRockingText({{1, 0.0, 1.1e9}}, springs));
+    const Chain::Store b = run("rock", TurnedRockingText(equivalent(springs)));
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_EQ(a.allPeriods.size(), 6u);
+    ASSERT_EQ(b.allPeriods.size(), 6u);
+    for (size_t i = 0; i < 6; ++i) EXPECT_NEAR(a.allPeriods[i], b.allPeriods[i], 1e-9 * b.allPeriods[i]) << "mode " << i + 1;
+    ASSERT_EQ(a.maxDisplacement.size(), 6u);
+    ASSERT_EQ(b.maxDisplacement.size(), 6u);
+    for (size_t i = 0; i < 6; ++i)
+      EXPECT_NEAR(a.maxDisplacement[i], b.maxDisplacement[i], 1e-6 * b.maxDisplacement[i]) << "freedom " << i + 1;
+    if (yields) {
+      EXPECT_GT(std::fabs(a.maxDisplacement[4] - rx), 0.01 * rx) << "the springs must yield";
     }
   }
 }

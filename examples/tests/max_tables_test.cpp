@@ -1132,4 +1132,71 @@ TEST(MaximumTablesOfTheOutput, TheMaximaDoNotDependOnTheStepsWritten) {
   EXPECT_GT(cells, 200u);
 }
 
+// ---- member end moments on a rocking base ----------------------------------------------------------
+
+// One column of a frame with member rotations (flexure EI and shear GA over its length L) from the
+// ground to a floor of mass m, its top free to turn, on a base that rocks against a spring Kr with
+// an inertia J, undamped, under the record in X. The column deforms by the floor's displacement u
+// relative to the turned base, not by the floor's own H theta: its shear is k u with
+// 1 / k = L^3 / (3 EI) + L / (GA), and its moment at the foot k L u. Worked out by Newmark's method
+// on the floor's displacement w = u + H theta and the turn theta (masses m and J, both diagonal),
+// the printed largest foot moment is k L times the largest |w - H theta| and the largest shear k
+// times it, while the floor's largest displacement and the base's largest turn are those of w and
+// theta.
+TEST(MaximumTablesOfTheOutput, ColumnMomentOnARockingBaseFollowsItsOwnDeformation) {
+  const double L = 350.0, EI = 2.0e9, GA = 350000.0, weight = 980.0;
+  const double k = 1.0 / (L * L * L / (3.0 * EI) + L / GA);
+  struct Case {
+    double rockingWeight, Kr;
+  } cases[] = {{1.96e8, 3.0e7}, {4.9e7, 6.0e6}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE("rocking stiffness " + Number(c.Kr));
+    std::string t;
+    Lines(t, {"*Titl", "1,Column on a rocking base", "*Unit", "0", "*Disp", "1,0,0,0,0,0,1,0", "*Flor", "1", "*Fram",
+              "1,0", "*FramMaEl", "1,1,1,1,1", "*Rock", "1,0", "*Wave", "1", "*Grop", "1", "*Case", "1,1,1", "*Matr",
+              "0,0,0", "*Eign", "1", "*Damp", "2,0", "*Resp", "3,4,0,0,0,0,0,0", "*FlorName", "1,1,1F", "*FlorHeig",
+              "1,1,1," + Number(L), "*FlorWeig", "1,1," + Number(weight) + "," + Number(weight) + ",0.0", "*BaseWeig",
+              "0.0,0.0,0.0," + Number(c.rockingWeight) + ",0.0", "*FramName", "1,1,1,X1", "*FramModl", "1,1,1,1,0",
+              "*FrMaData", "1,1,1,1,1,1", "*FrElData", "1,1,1,1,1,1,-1,1,1", "*FrElType", "1,1,1,1,1,0,0", "*FrEBStif",
+              "1,1,1,1,1,1.0," + Number(EI), "*FrESStif", "1,1,1,1,1,1.0," + Number(GA) + ",0.0,0.0", "*RockType",
+              "1,1,1,0,0", "*RockStif", "1,1,1," + Number(c.Kr), "*ModeDamp1", "1,2,0.0", "*WaveData",
+              "1,1,ELCENTRO,3,0.0,0.0,0.0,1.0,0.0", "*WaveTime", "1,0.0,4.0,0.01,1,0.0,4.0,0.01", "*CaseWave",
+              "1,1,1"});
+    Chain chain(Chain::FromText{}, "rockcolumn", t);
+    ASSERT_NO_FATAL_FAILURE(chain.RunThroughResponse());
+    std::string out;
+    ASSERT_EQ(chain.Run(CHAIN_CSV_EXPORT, "'" + chain.data + "'", &out), 0) << out;
+    const double m = weight * core::FLOOR_MASS_FACTOR, J = c.rockingWeight * core::FLOOR_MASS_FACTOR;
+    double largestU = 0.0, largestTurn = 0.0, largestW = 0.0;
+    chaintest::NewmarkSteps({m, J}, {k, -k * L, -k * L, k * L * L + c.Kr}, 0.0, 0.01, 4.0, chaintest::ElCentro(), {1.0, 0.0},
+                            [&](const std::vector<double>& x) {
+                              largestU = std::max(largestU, std::fabs(x[0] - L * x[1]));
+                              largestTurn = std::max(largestTurn, std::fabs(x[1]));
+                              largestW = std::max(largestW, std::fabs(x[0]));
+                            });
+    // The turn carries a good part of the floor's motion: a column moment of k L w would differ.
+    ASSERT_GT(std::fabs(largestW - largestU), 0.2 * largestU);
+    const Chain::Store store = chain.ReadStore();
+    ASSERT_EQ(store.maxDisplacement.size(), 2u);
+    EXPECT_NEAR(store.maxDisplacement[0], largestW, 1e-6 * largestW);
+    EXPECT_NEAR(store.maxDisplacement[1], largestTurn, 1e-6 * largestTurn);
+    std::map<std::string, std::vector<std::string>> conditions;
+    const MaximumTables tables = ResponseMaxima(chain.data + "/応答 1.csv", &conditions);
+    const auto table = tables.find("［フレーム要素に関する最大応答値］");
+    ASSERT_NE(table, tables.end());
+    // The one element's cells (largest value, time) of the quantity whose heading starts so.
+    auto printed = [&](const std::string& heading) -> std::vector<std::string> {
+      for (const auto& [quantity, rows] : table->second)
+        if (quantity.rfind(heading, 0) == 0 && rows.size() == 1) return rows.begin()->second;
+      return {};
+    };
+    const std::vector<std::string> moment = printed("最大転倒モーメント("), shear = printed("最大せん断力(");
+    ASSERT_EQ(moment.size(), 2u);
+    ASSERT_EQ(shear.size(), 2u);
+    const double expected = k * L * largestU;
+    EXPECT_NEAR(std::atof(moment[0].c_str()), expected, 2e-4 * expected) << moment[0];
+    EXPECT_NEAR(std::atof(shear[0].c_str()), k * largestU, 2e-4 * k * largestU) << shear[0];
+  }
+}
+
 }  // namespace

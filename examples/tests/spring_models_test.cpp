@@ -402,6 +402,48 @@ const SpringCase kCases[] = {
 INSTANTIATE_TEST_SUITE_P(Typed, SpringModels, testing::ValuesIn(kCases),
                          [](const testing::TestParamInfo<SpringCase>& info) { return info.param.name; });
 
+// Code 95 whose bound bends: strength q0 + q1 |x| + q2 x^2. Its first branch leaves the origin on
+// E0 and bends towards the line of slope b E0 through the point (xb, Fb) where the elastic line
+// E0 x first meets the bound, the root of q2 x^2 + (q1 - E0) x + q0 = 0 nearest q0 / (E0 - q1),
+// Fb = E0 xb, on the bound. A small strength takes the spring far past that point before the
+// deformation first turns: there every printed force lies on the Menegotto-Pinto curve towards it,
+// and at the turn on the line through (xb, Fb) itself. A bound that bends up crosses later than the
+// straight one, one that bends down earlier; a crossing taken at the far root of a bound that bends
+// up would leave the spring elastic beyond it.
+TEST(SpringModelBound, Code95PastTheCrossingRunsOnTheLineThroughTheBound) {
+  const double E0 = 420.0, b = 0.03, q0 = 3.0, q1 = 8.0, R0 = 12.0;
+  for (double q2 : {1.0e4, -1.0e4}) {
+    SCOPED_TRACE("q2 " + Number(q2));
+    const double bq = q1 - E0, disc = bq * bq - 4.0 * q2 * q0;
+    ASSERT_GT(disc, 0.0);
+    const double roots[2] = {(-bq - std::sqrt(disc)) / (2.0 * q2), (-bq + std::sqrt(disc)) / (2.0 * q2)};
+    double xb = 0.0;
+    for (double r : roots)
+      if (r > 0.0 && (xb == 0.0 || r < xb)) xb = r;
+    const double Fb = E0 * xb, straight = q0 / (E0 - q1);
+    ASSERT_NEAR(Fb, q0 + q1 * xb + q2 * xb * xb, 1e-9 * Fb);
+    EXPECT_GT(std::fabs(xb - straight), 0.1 * straight) << "the bend must move the crossing";
+    SpringCase c;
+    c.name = "bound";
+    c.code = 95;
+    c.kn = {E0, b, q0, q1, q2, R0, 18.5, 0.15, 0.3};
+    const SpringHistory run = RunSpring(c, false);
+    ASSERT_GT(run.x.size(), 300u);
+    const auto branch = MenegottoPinto(E0, b, xb, R0);
+    size_t i = 0;
+    for (; i < run.x.size(); ++i) {
+      if (i >= 2 && (run.x[i] - run.x[i - 1]) * (run.x[i - 1] - run.x[i - 2]) < 0.0) break;
+      const double x = run.x[i];
+      EXPECT_NEAR(run.F[i], x >= 0.0 ? branch(x) : -branch(-x), 2e-3 * Fb) << "step " << i + 1 << " at " << x;
+    }
+    ASSERT_GT(i, 3u);
+    // The turn: well past the crossing, on the post-yield line through the bound's point.
+    const double x = std::fabs(run.x[i - 1]), F = std::fabs(run.F[i - 1]);
+    ASSERT_GT(x, 2.0 * xb);
+    EXPECT_NEAR(F, Fb + b * E0 * (x - xb), 2e-3 * Fb) << "at " << x;
+  }
+}
+
 // Models 80 and 81 run on one to three skeleton segments. A count typed beyond them ran the spring
 // on its first slope alone, the typed skeleton unread and nothing said: the pre-check refuses it.
 // A count left 0 takes the two segments of a trilinear skeleton, as typed 2 does.

@@ -12,6 +12,7 @@
 #include "solvercore/headerwords.h"
 #include "solvercore/recordstore.h"
 #include "solvercore/state.h"
+#include "structure/StoreAccess.h"
 
 namespace hyst {
 
@@ -149,19 +150,10 @@ double BaseSpringValue(const core::CoreState& core, int direction, double angle,
 }
 
 void VerticalSpringLevers(core::CoreState& core, int spring, double& lx, double& ly) {
-  const int n = core.header(core::HEADER_VERTICAL_SPRINGS);
-  auto real = [&](int field, int e) {
-    return core::RecordStoreGetReal(core, core::UNIT_MODEL_REAL, core::TABLE_VERT, field, e, 0, 0);
-  };
-  double sk = 0.0, skx = 0.0, sky = 0.0;
-  for (int e = 1; e <= n; ++e) {
-    const double k = real(core::ELEMENT_INITIAL_STIFFNESS, e);
-    sk += k;
-    skx += k * real(core::VERTICAL_SPRING_X, e);
-    sky += k * real(core::VERTICAL_SPRING_Y, e);
-  }
-  lx = real(core::VERTICAL_SPRING_X, spring) - (sk != 0.0 ? skx / sk : 0.0);
-  ly = real(core::VERTICAL_SPRING_Y, spring) - (sk != 0.0 ? sky / sk : 0.0);
+  double xg = 0.0, yg = 0.0;
+  core::structure::VerticalSpringCentre(core, xg, yg);
+  lx = core::structure::ModelReal(core, core::TABLE_VERT, core::VERTICAL_SPRING_X, spring) - xg;
+  ly = core::structure::ModelReal(core, core::TABLE_VERT, core::VERTICAL_SPRING_Y, spring) - yg;
 }
 
 double VerticalSpringValue(core::CoreState& core, int spring, const std::vector<double>& vector) {

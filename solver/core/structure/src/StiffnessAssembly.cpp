@@ -574,26 +574,37 @@ int AssembleSpringElementStiffness(CoreState& state, int mode, int type, const M
   }
   if (!(mode == 1 && flags.Group(4) == 0)) {
     double sum[10] = {0};
-    // Vertical springs turn the base about their stiffness centre (the origin when they have
-    // no stiffness at all).
-    double sk = 0.0, skx = 0.0, sky = 0.0;
-    for (int pass = 1; pass <= 2; ++pass) {
-      double xg = sk != 0.0 ? skx / sk : 0.0, yg = sk != 0.0 ? sky / sk : 0.0;
+    // Vertical springs turn with the base about a centre: each adds k l l' over its levers
+    // l = (x - xg, y - yg), the coupling of the two rockings included. The stiffness takes the
+    // centre the springs' deformations are measured from, so that a yielding spring's tangent
+    // is the slope of its moment; a damping the centre of its own coefficients.
+    auto vertical = [&](int e) {
+      return ElementwiseDampingValue(state, type, SpringStiffness(state, mode, TABLE_VERT, e, 0, 0), TABLE_VERT, e, 0, 0,
+                                     TABLE_EIGEN_ALL);
+    };
+    double xg = 0.0, yg = 0.0;
+    if (type == ASSEMBLY_STIFFNESS) {
+      VerticalSpringCentre(state, xg, yg);
+    } else {
+      double sk = 0.0, skx = 0.0, sky = 0.0;
       for (int e = 1; e <= state.header(HEADER_VERTICAL_SPRINGS); ++e) {
         if (IsDevice(state, TABLE_VERT, e)) continue;
-        double k = ElementwiseDampingValue(state, type, SpringStiffness(state, mode, TABLE_VERT, e, 0, 0), TABLE_VERT, e,
-                                           0, 0, TABLE_EIGEN_ALL);
-        double x = ModelReal(state, TABLE_VERT, VERTICAL_SPRING_X, e),
-               y = ModelReal(state, TABLE_VERT, VERTICAL_SPRING_Y, e);
-        if (pass == 1) {
-          sk += k;
-          skx += k * x;
-          sky += k * y;
-        } else {
-          sum[BLOCK_RXRX] += k * (x - xg) * (x - xg);
-          sum[BLOCK_RYRY] += k * (y - yg) * (y - yg);
-        }
+        const double k = vertical(e);
+        sk += k;
+        skx += k * ModelReal(state, TABLE_VERT, VERTICAL_SPRING_X, e);
+        sky += k * ModelReal(state, TABLE_VERT, VERTICAL_SPRING_Y, e);
       }
+      xg = sk != 0.0 ? skx / sk : 0.0;
+      yg = sk != 0.0 ? sky / sk : 0.0;
+    }
+    for (int e = 1; e <= state.header(HEADER_VERTICAL_SPRINGS); ++e) {
+      if (IsDevice(state, TABLE_VERT, e)) continue;
+      const double k = vertical(e);
+      const double dx = ModelReal(state, TABLE_VERT, VERTICAL_SPRING_X, e) - xg;
+      const double dy = ModelReal(state, TABLE_VERT, VERTICAL_SPRING_Y, e) - yg;
+      sum[BLOCK_RXRX] += k * dx * dx;
+      sum[BLOCK_RYRY] += k * dy * dy;
+      sum[BLOCK_RXRY] += k * dx * dy;
     }
     for (int d = state.dofs.rockFirst; d <= state.dofs.rockLast; ++d) {
       for (int j = 1; j <= state.header(HeaderRockingWord(d)); ++j) {

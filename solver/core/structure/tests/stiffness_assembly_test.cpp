@@ -437,6 +437,7 @@ TEST(StiffnessAssembly, BaseSwayAndRockingAreMappedRelativeToTheBase) {
   m.R(core::TABLE_SWAY, 38, 1, 1, 0, ks);
   m.R(core::TABLE_ROCK, 38, 1, 1, 0, kr);
   for (int e = 1; e <= 3; ++e) {
+    m.R(core::TABLE_VERT, 21, e, 0, 0, kv[e - 1]);  // the elastic stiffness places the centre
     m.R(core::TABLE_VERT, 38, e, 0, 0, kv[e - 1]);
     m.R(core::TABLE_VERT, 63, e, 0, 0, xv[e - 1]);
     m.R(core::TABLE_VERT, 64, e, 0, 0, 7.0);  // y plays no part in Rx
@@ -477,6 +478,71 @@ TEST(StiffnessAssembly, VerticalSpringsWithoutStiffnessTurnAboutTheOrigin) {
   Matrix K = m.Square();
   ASSERT_EQ(as.Run(0, 1, K), 0);
   EXPECT_DOUBLE_EQ(At(K, m.ld(), 2, 2), 5.0 * 4.0 - 5.0 * 16.0);
+}
+
+// Vertical springs under a base that rocks both ways, rebuilt with the tangents of springs that
+// yielded: each adds k (lx, ly)'(lx, ly) with its tangent k and its levers from the centre of the
+// elastic stiffnesses, which a yield does not move; the two rockings couple by sum k lx ly. A
+// damping takes its springs' coefficients about their own centre, coupling included.
+TEST(StiffnessAssembly, VerticalSpringsCoupleTheRockingsAboutTheirElasticCentre) {
+  struct Spring {
+    double x, y, elastic, tangent, ratio;
+  };
+  const Spring springs[4] = {
+      {-3.0, 1.0, 40.0, 4.0, 0.02}, {2.0, -2.0, 30.0, 30.0, 0.05}, {5.0, 4.0, 20.0, 2.0, 0.01}, {-1.0, 6.0, 10.0, 10.0, 0.03}};
+  Model m;
+  m.Freedoms({1, 7, 8}, 1);
+  m.Word(31, 4);
+  m.Create();
+  m.OpenResults();
+  m.state.options(core::OPTION_BASE_DAMPING_TYPE) = 1;  // the base damped by its elements
+  for (int e = 1; e <= 4; ++e) {
+    const Spring& v = springs[e - 1];
+    m.R(core::TABLE_VERT, 21, e, 0, 0, v.elastic);
+    m.R(core::TABLE_VERT, 38, e, 0, 0, v.elastic);
+    m.R(core::TABLE_VERT, 63, e, 0, 0, v.x);
+    m.R(core::TABLE_VERT, 64, e, 0, 0, v.y);
+    m.R(core::TABLE_VERT, 31, e, 0, 0, v.ratio);
+    m.Current(core::TABLE_VERT, 21, e, 0, 0, v.tangent);
+  }
+  // The stiffness turns them about the elastic centre ((40 (-3) + 30 2 + 20 5 + 10 (-1)) / 100,
+  // (40 1 + 30 (-2) + 20 4 + 10 6) / 100), a damping about the centre of its coefficients.
+  struct Case {
+    const char* what;
+    int mode, type;
+    double (*k)(const Spring&);
+  } cases[] = {{"elastic", 0, 1, [](const Spring& v) { return v.elastic; }},
+               {"rebuilt on the tangents", 1, 1, [](const Spring& v) { return v.tangent; }},
+               {"damping of ratio times stiffness", 0, 23, [](const Spring& v) { return v.ratio * v.elastic; }}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    double xg = 0.3, yg = 1.2;
+    if (c.type != 1) {
+      double sum = 0.0, sx = 0.0, sy = 0.0;
+      for (const Spring& v : springs) {
+        sum += c.k(v);
+        sx += c.k(v) * v.x;
+        sy += c.k(v) * v.y;
+      }
+      xg = sx / sum;
+      yg = sy / sum;
+    }
+    double xx = 0.0, yy = 0.0, xy = 0.0;
+    for (const Spring& v : springs) {
+      xx += c.k(v) * (v.x - xg) * (v.x - xg);
+      yy += c.k(v) * (v.y - yg) * (v.y - yg);
+      xy += c.k(v) * (v.x - xg) * (v.y - yg);
+    }
+    Assembly as(m);
+    Matrix K = m.Square();
+    ASSERT_EQ(as.Run(c.mode, c.type, K), 0);
+    const int ld = m.ld();
+    EXPECT_NEAR(At(K, ld, 2, 2), xx, 1e-12 * xx);
+    EXPECT_NEAR(At(K, ld, 3, 3), yy, 1e-12 * yy);
+    EXPECT_NEAR(At(K, ld, 2, 3), xy, 1e-12 * std::fabs(xy));
+    EXPECT_NEAR(At(K, ld, 3, 2), xy, 1e-12 * std::fabs(xy));
+    ASSERT_GT(std::fabs(xy), 1.0);
+  }
 }
 
 TEST(StiffnessAssembly, BaseTorsionAndBaseMultiShearSpringsWithCrossTermInMode1) {

@@ -48,6 +48,9 @@ struct AllKinds {
     m.R(core::TABLE_ROCK, 71, 1, 1, 0, 0.0);
     m.R(core::TABLE_VERT, 63, 1, 0, 0, -2.0);
     m.R(core::TABLE_VERT, 63, 2, 0, 0, 3.0);
+    // Their elastic stiffnesses, about whose centre they turn: in proportion to their coefficients.
+    m.R(core::TABLE_VERT, 21, 1, 0, 0, 10.0);
+    m.R(core::TABLE_VERT, 21, 2, 0, 0, 30.0);
     m.R(core::TABLE_BMSS, 67, 1, 0, 0, 1.0);
     m.R(core::TABLE_BMSS, 68, 1, 0, 0, -2.0);
     for (int i = 1; i <= 2; ++i) {

@@ -236,27 +236,18 @@ void AssembleElementForces(core::CoreState& state, int mode, const core::ModelCo
 }
 
 namespace {
-// The vertical springs' stiffness against the two rockings: their current stiffness about their
-// stiffness centre (the origin when they have none), summed as the stiffness assembly sums it.
-void VerticalSpringRocking(core::CoreState& state, double& rx, double& ry) {
-  const int n = state.header(core::HEADER_VERTICAL_SPRINGS);
-  double sk = 0.0, skx = 0.0, sky = 0.0;
-  for (int e = 1; e <= n; ++e) {
+// The vertical springs' stiffness against the two rockings, as the stiffness assembly sums it:
+// their current stiffness over their levers about their centre, the coupling rxy included.
+void VerticalSpringRocking(core::CoreState& state, double& rx, double& ry, double& rxy) {
+  rx = ry = rxy = 0.0;
+  for (int e = 1; e <= state.header(core::HEADER_VERTICAL_SPRINGS); ++e) {
     if (core::structure::IsDevice(state, core::TABLE_VERT, e)) continue;
     const double k = Current(state, core::TABLE_VERT, core::RESULT_TANGENT_STIFFNESS, e);
-    sk += k;
-    skx += k * Real(state, core::TABLE_VERT, core::VERTICAL_SPRING_X, e);
-    sky += k * Real(state, core::TABLE_VERT, core::VERTICAL_SPRING_Y, e);
-  }
-  const double xg = sk != 0.0 ? skx / sk : 0.0, yg = sk != 0.0 ? sky / sk : 0.0;
-  rx = ry = 0.0;
-  for (int e = 1; e <= n; ++e) {
-    if (core::structure::IsDevice(state, core::TABLE_VERT, e)) continue;
-    const double k = Current(state, core::TABLE_VERT, core::RESULT_TANGENT_STIFFNESS, e);
-    const double dx = Real(state, core::TABLE_VERT, core::VERTICAL_SPRING_X, e) - xg;
-    const double dy = Real(state, core::TABLE_VERT, core::VERTICAL_SPRING_Y, e) - yg;
+    double dx = 0.0, dy = 0.0;
+    hyst::VerticalSpringLevers(state, e, dx, dy);
     rx += k * dx * dx;
     ry += k * dy * dy;
+    rxy += k * dx * dy;
   }
 }
 }  // namespace
@@ -276,10 +267,17 @@ void AddVerticalSpringMoments(core::CoreState& state, const double* x, double* r
     }
     return;
   }
-  double rx = 0.0, ry = 0.0;
-  VerticalSpringRocking(state, rx, ry);
-  if (g.count[7] == 1) result[g.first[7] - 1] += rx * x[g.first[7] - 1];
-  if (g.count[8] == 1) result[g.first[8] - 1] += ry * x[g.first[8] - 1];
+  double rx = 0.0, ry = 0.0, rxy = 0.0;
+  VerticalSpringRocking(state, rx, ry, rxy);
+  const bool both = g.count[7] == 1 && g.count[8] == 1;
+  if (g.count[7] == 1) {
+    result[g.first[7] - 1] += rx * x[g.first[7] - 1];
+    if (both) result[g.first[7] - 1] += rxy * x[g.first[8] - 1];
+  }
+  if (g.count[8] == 1) {
+    result[g.first[8] - 1] += ry * x[g.first[8] - 1];
+    if (both) result[g.first[8] - 1] += rxy * x[g.first[7] - 1];
+  }
 }
 
 void StoreFloorRestoringForces(core::CoreState& state, const double* Fs, const double* D2) {

@@ -26,8 +26,8 @@ double NodeSpringValue(const core::CoreState& core, int floor, int direction, do
                        const std::vector<double>& vector);
 double BaseSpringValue(const core::CoreState& core, int direction, double angle, const std::vector<double>& vector);
 // A vertical spring stretches by lx times the turn of the rocking that moves the floors in X plus
-// ly times that of the other: lx, ly are its distances from the centre of the springs' elastic
-// stiffnesses (the origin when they sum to 0), a centre that stays where it is as springs yield.
+// ly times that of the other: lx, ly are its distances from the springs' centre
+// (core::structure::VerticalSpringCentre), which stays where it is as springs yield.
 void VerticalSpringLevers(core::CoreState& core, int spring, double& lx, double& ly);
 double VerticalSpringValue(core::CoreState& core, int spring, const std::vector<double>& vector);
 

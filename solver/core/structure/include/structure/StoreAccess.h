@@ -3,6 +3,7 @@
 #pragma once
 
 #include "solvercore/elementfields.h"
+#include "solvercore/headerwords.h"
 #include "solvercore/recordstore.h"
 #include "solvercore/state.h"
 
@@ -25,6 +26,20 @@ inline double ModelMssLever(CoreState& s, int kind, int end, int direction, int 
 }
 inline bool IsDevice(CoreState& s, int kind, int item, int sub1 = 0, int sub2 = 0) {
   return Short(s, kind, DEVICE_ELEMENT_FLAG_FIELD, item, sub1, sub2) == 1;
+}
+// The point the vertical springs turn about with the base: the centre of their elastic
+// stiffnesses (the origin when these sum to 0). It stays where it is as springs yield, so that a
+// spring's deformation, its moment and its share of the rocking stiffness all take one lever.
+inline void VerticalSpringCentre(CoreState& s, double& xg, double& yg) {
+  double sk = 0.0, skx = 0.0, sky = 0.0;
+  for (int e = 1; e <= s.header(HEADER_VERTICAL_SPRINGS); ++e) {
+    const double k = ModelReal(s, TABLE_VERT, ELEMENT_INITIAL_STIFFNESS, e);
+    sk += k;
+    skx += k * ModelReal(s, TABLE_VERT, VERTICAL_SPRING_X, e);
+    sky += k * ModelReal(s, TABLE_VERT, VERTICAL_SPRING_Y, e);
+  }
+  xg = sk != 0.0 ? skx / sk : 0.0;
+  yg = sk != 0.0 ? sky / sk : 0.0;
 }
 inline int GroupCount(const CoreState& s, int g) { return s.dofs.count[static_cast<size_t>(g)]; }
 inline int GroupFirst(const CoreState& s, int g) { return s.dofs.first[static_cast<size_t>(g)]; }
