@@ -240,11 +240,13 @@ namespace {
 // their current stiffness over their levers about their centre, the coupling rxy included.
 void VerticalSpringRocking(core::CoreState& state, double& rx, double& ry, double& rxy) {
   rx = ry = rxy = 0.0;
+  double xg = 0.0, yg = 0.0;
+  core::structure::VerticalSpringCentre(state, xg, yg);
   for (int e = 1; e <= state.header(core::HEADER_VERTICAL_SPRINGS); ++e) {
     if (core::structure::IsDevice(state, core::TABLE_VERT, e)) continue;
     const double k = Current(state, core::TABLE_VERT, core::RESULT_TANGENT_STIFFNESS, e);
-    double dx = 0.0, dy = 0.0;
-    hyst::VerticalSpringLevers(state, e, dx, dy);
+    const double dx = Real(state, core::TABLE_VERT, core::VERTICAL_SPRING_X, e) - xg;
+    const double dy = Real(state, core::TABLE_VERT, core::VERTICAL_SPRING_Y, e) - yg;
     rx += k * dx * dx;
     ry += k * dy * dy;
     rxy += k * dx * dy;
@@ -257,11 +259,13 @@ void AddVerticalSpringMoments(core::CoreState& state, const double* x, double* r
   if (g.baseOrder < 1 || (g.count[7] != 1 && g.count[8] != 1)) return;
   if (state.options(core::OPTION_ANALYSIS_KIND) == 3) {
     // Each spring's force from its own rule, about the centre its deformation is taken from.
+    double xg = 0.0, yg = 0.0;
+    core::structure::VerticalSpringCentre(state, xg, yg);
     for (int e = 1; e <= state.header(core::HEADER_VERTICAL_SPRINGS); ++e) {
       if (core::structure::IsDevice(state, core::TABLE_VERT, e)) continue;
       const double F = Current(state, core::TABLE_VERT, core::RESULT_FORCE, e);
-      double lx = 0.0, ly = 0.0;
-      hyst::VerticalSpringLevers(state, e, lx, ly);
+      const double lx = Real(state, core::TABLE_VERT, core::VERTICAL_SPRING_X, e) - xg;
+      const double ly = Real(state, core::TABLE_VERT, core::VERTICAL_SPRING_Y, e) - yg;
       if (g.count[7] == 1) result[g.first[7] - 1] += F * lx;
       if (g.count[8] == 1) result[g.first[8] - 1] += F * ly;
     }
