@@ -146,6 +146,9 @@ class CsvExporter {
   // kThreadedHistoryBytes of the batch's values, as many as the processors allow, at most
   // kMostHistoryThreads.
   void set_historyThreads(int threads) { historyThreads_ = threads; }
+  // The most bytes between one step's records and the next's that a read takes along, so as to
+  // read a stretch of steps whole, rather than each step's records on their own (tests make it 0).
+  void set_historyGapBytes(size_t bytes) { gapBytes_ = bytes; }
 
   struct MaxRow;
   struct HistoryFile;
@@ -293,6 +296,7 @@ class CsvExporter {
   static constexpr size_t kHistoryReadBytes = size_t(256) << 10;
   // The most one read takes where a batch is read on one thread.
   static constexpr size_t kOneThreadReadBytes = size_t(64) << 10;
+  static constexpr size_t kHistoryGapBytes = size_t(16) << 10;
   static constexpr size_t kThreadedHistoryBytes = size_t(512) << 10;
   static constexpr size_t kMostHistoryThreads = 8;
   // The threads for a batch of `values` bytes (see set_historyThreads).
@@ -350,6 +354,7 @@ class CsvExporter {
   // tables are written: the threads' memory keeps a slice for it.
   bool lending_ = false;
   int historyThreads_ = -1;
+  size_t gapBytes_ = kHistoryGapBytes;
   // A thread's piece of the history files while a batch is read, the rows of its file while the
   // batch's files are made: the two take turns in the same pages.
   SlicedMemory threadMemory_;

@@ -744,7 +744,7 @@ int CsvExporter::ReadBatch(HistoryBatch& batch, FailureNote& note) {
     p.origin = firstSlot_ * history_->HistoryStepRecords(unit);
     p.size = history_->HistoryStepRecords(unit) * slotsPerRow_;
     p.span = high - p.low;
-    p.together = (p.size - p.span) * width <= int64_t(16) << 10;
+    p.together = (p.size - p.span) * width <= static_cast<int64_t>(gapBytes_);
     p.step_bytes = static_cast<size_t>(p.size * width);
     p.span_bytes = static_cast<size_t>(p.span * width);
     p.per_read = std::max<size_t>(1, read_bytes / (p.together ? p.step_bytes : p.span_bytes));

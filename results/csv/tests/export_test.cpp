@@ -19,6 +19,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -1228,6 +1229,8 @@ struct HistorySizes {
   size_t batchBytes = 0;  // the values of a batch of files
   size_t readBytes = 0;   // one read of the history files
   int threads = 1;        // that make and write the files
+  // The gap between steps' records that a read takes along: the export's own where not given.
+  std::optional<size_t> gapBytes = std::nullopt;
 };
 // A history export's case: the analysis and the sizes of the bulk reads.
 struct HistoryCase {
@@ -1314,6 +1317,7 @@ HistoryExport ExportHistories(const Analysis& a, const std::string& out, const H
     exporter.set_historyBatchBytes(sizes.batchBytes);
     exporter.set_historyReadBytes(sizes.readBytes);
     exporter.set_historyThreads(sizes.threads);
+    if (sizes.gapBytes) exporter.set_historyGapBytes(*sizes.gapBytes);
     std::unique_ptr<testsupport::FileSizeLimit> limited;
     if (limit > 0) limited = std::make_unique<testsupport::FileSizeLimit>(limit);
     done.result = exporter.Run();
@@ -1329,10 +1333,11 @@ HistoryExport ExportHistories(const Analysis& a, const std::string& out, const H
   return done;
 }
 
-// The values of a wave's files may be read in batches of any size and pieces of any size, and the
-// files made by several threads: every file must come out as one batch read in one piece by one
-// thread writes it (tables of every kind, rows of scaled values and of states, labels with line
-// feeds, two waves over their own windows).
+// The values of a wave's files may be read in batches of any size and pieces of any size, a
+// stretch of steps whole or each step's records on their own, and the files made by several
+// threads: every file must come out as one batch read in one piece by one thread writes it (tables
+// of every kind, rows of scaled values and of states, labels with line feeds, two waves over their
+// own windows).
 TEST(CsvExport, HistoriesComeOutTheSameWhateverTheBatchesPiecesAndThreads) {
   using Case = HistoryCase;
   Options long_run;
@@ -1366,14 +1371,19 @@ TEST(CsvExport, HistoriesComeOutTheSameWhateverTheBatchesPiecesAndThreads) {
     for (size_t batch : batches) {
       for (size_t piece : pieces) {
         for (int threads : {1, 3}) {
-          SCOPED_TRACE(testing::Message() << "batches of " << batch << " bytes, pieces of " << piece << ", threads "
-                                          << threads);
-          const HistoryExport done = ExportHistories(
-              a, a.scratch.file("b" + std::to_string(batch) + "p" + std::to_string(piece) + "t" + std::to_string(threads)),
-              {batch, piece, threads});
-          EXPECT_EQ(done.result, 0);
-          ASSERT_EQ(done.files.size(), whole.files.size());
-          for (const auto& [name, bytes] : done.files) EXPECT_TRUE(bytes == whole.files.at(name)) << name;
+          // Stretches of steps read whole, or each step's records on their own (no gap taken along).
+          for (size_t gap : {size_t(1) << 30, size_t(0)}) {
+            SCOPED_TRACE(testing::Message() << "batches of " << batch << " bytes, pieces of " << piece << ", threads "
+                                            << threads << ", gap " << gap);
+            const HistoryExport done =
+                ExportHistories(a,
+                                a.scratch.file("b" + std::to_string(batch) + "p" + std::to_string(piece) + "t" +
+                                               std::to_string(threads) + "g" + std::to_string(gap)),
+                                {batch, piece, threads, gap});
+            EXPECT_EQ(done.result, 0);
+            ASSERT_EQ(done.files.size(), whole.files.size());
+            for (const auto& [name, bytes] : done.files) EXPECT_TRUE(bytes == whole.files.at(name)) << name;
+          }
         }
       }
     }
