@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "chain_run.h"
+#include "solvercore/refusals.h"
 
 namespace {
 
@@ -265,5 +266,43 @@ TEST_P(MatrixFrame, StoreysFollowItsDrifts) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, MatrixOfSprings, testing::ValuesIn(kCases), CaseName);
 INSTANTIATE_TEST_SUITE_P(Cases, MatrixFrame, testing::ValuesIn(EveryMatrix()), CaseName);
+
+// A frame given by its matrix hands the matrix's forces to its elements, and so to the storeys,
+// only in frame model 1 (one element a level): in model 2, whether by an element count other than
+// the levels' or by the rank typed, every storey shear, moment and coefficient read 0 in every
+// analysis kind and the strain energy was left out. The pre-check refuses such a frame, naming it,
+// and the later programs do not run.
+struct Refused {
+  const char* name;
+  int direction;
+  std::string from, to;  // the edit of the matrix frame's input
+};
+
+class RefusedMatrixFrame : public testing::TestWithParam<Refused> {};
+
+void PrintTo(const Refused& r, std::ostream* os) { *os << r.name; }
+
+TEST_P(RefusedMatrixFrame, IsNamedByThePreCheck) {
+  const Refused& r = GetParam();
+  Storeys s = kCases[0];
+  s.direction = r.direction;
+  const std::string text = Text(s, true);
+  ASSERT_NE(text.find(r.from), std::string::npos) << r.from;
+  Chain c(Chain::FromText{}, "refused", ReplaceAll(text, r.from, r.to));
+  ASSERT_EQ(c.MakeWave(), 0);
+  std::string out;
+  EXPECT_EQ(c.Run(CHAIN_CAVELL, "", &out), 1) << out;
+  EXPECT_EQ(c.Report(), (std::vector<std::string>{core::MatrixFrameWithoutElementForces(r.direction, 1),
+                                                  "refused.mav -     1 error(s)."}));
+  EXPECT_EQ(c.Run(CHAIN_MODRIN, "", &out), 1) << out;
+  EXPECT_EQ(c.Run(CHAIN_TARROW, "", &out), 1) << out;
+  EXPECT_FALSE(plat::FileExists(c.work + "/W01Rsp03.KX5"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RefusedMatrixFrame,
+    testing::Values(Refused{"ThreeElementsOnTwoLevels", 1, "*FramMaEl\r\n1,1,1,2,0", "*FramMaEl\r\n1,1,1,2,3"},
+                    Refused{"RankTwoInY", 2, "*Modl\r\n0,0,0,0,0\r\n", "*Modl\r\n0,0,0,0,0\r\n*Rank\r\n0,2\r\n"}),
+    [](const testing::TestParamInfo<Refused>& info) { return std::string(info.param.name); });
 
 }  // namespace
