@@ -92,6 +92,25 @@ void LoadModel1(LoadContext& lc, const Element& fields, const detail::Fields& el
     s.R(kForceDivisor1) = Q != 0.0 ? Q / Q : 1.0;
     s.R(kForceDivisor2) = s.R(kShearModulus) * Q / s.R(kLength);
     LoadElementHysteresisState(lc, el, 2, 1, p, s);
+  } else if (L == 3) {
+    // A frame given by its stiffness matrix: the matrix's share of the storey takes the place of
+    // the element's own rule, which never runs (its code stays unloaded, as in the elastic
+    // analyses). The force is the one the element ended the last step with plus the matrix's
+    // increment over the step; the deformation follows the motion, as a rule driven by it would.
+    s.R(kForceIncrement) = Entry(fw.F4, ends.upper);
+    s.R(kPreviousForce) = fields.Rv(33, core::RESULT_FORCE);
+    s.R(kPreviousDeformationAcceleration) = fields.Rv(33, core::RESULT_DEFORMATION_ACCELERATION);
+    s.R(kPreviousDeformationVelocity) = fields.Rv(33, core::RESULT_DEFORMATION_VELOCITY);
+    s.R(kPreviousDeformation) = fields.Rv(33, core::RESULT_DEFORMATION);
+    s.R(kForce) = s.R(kPreviousForce) + s.R(kForceIncrement);
+    s.R(kDeformationIncrement) = s.R(kRelativeDeformationIncrement);
+    s.R(kDeformation) = s.R(kPreviousDeformation) + s.R(kDeformationIncrement);
+    s.R(kDeformationAcceleration) = s.R(kRelativeAcceleration);
+    s.R(kDeformationVelocity) = s.R(kRelativeVelocity);
+    s.R(kDeformationAccelerationIncrement) = s.R(kDeformationAcceleration) - s.R(kPreviousDeformationAcceleration);
+    s.R(kDeformationVelocityIncrement) = s.R(kDeformationVelocity) - s.R(kPreviousDeformationVelocity);
+    s.R(kOriginDeformation) = s.R(kPreviousDeformation);
+    s.R(kOriginForce) = s.R(kPreviousForce);
   }
 }
 

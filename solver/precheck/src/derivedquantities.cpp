@@ -69,12 +69,17 @@ void DeriveFloorFlags(PreCheckState& s) {
 
 // A frame of model 1 turns its level forces into element forces through the inverse of its
 // element incidence, which the response program takes without pivoting: a bad pivot there leaves
-// every member value of the frame no number, so such a frame is refused here.
+// every member value of the frame no number, so such a frame is refused here. So is a frame given
+// by its stiffness matrix whose model gives its elements none of the matrix's forces.
 void RefuseFramesWithoutElementForces(PreCheckState& s) {
   std::vector<double> T;
   ForFrames(s, [&](int d, int j) {
     const ItemRef frame = Item(s, TABLE_FRAM, d, j);
     const int NL = s.counts.FrameSizeTable(d, j, 1), NE = s.counts.FrameSizeTable(d, j, 2);
+    if (hyst::MatrixFrameWithoutElementForces(frame.S(core::FRAME_MODEL), frame.S(core::FRAME_LOADING_MODE))) {
+      WriteTextError(s.report, core::Message::kMatrixFrameWithoutElementForces, {DirectionLetter(d), j});
+      return;
+    }
     if (!hyst::FrameTakesElementForces(frame.S(core::FRAME_MODEL), frame.S(core::FRAME_LOADING_MODE), NE)) return;
     if (hyst::BuildFrameElementIncidence(s.core, 4, d, j, s.counts, std::max(NL, NE), T) > 0)
       WriteTextError(s.report, core::Message::kFrameWithoutElementForces, {DirectionLetter(d), j});

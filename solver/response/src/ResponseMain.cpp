@@ -789,14 +789,16 @@ bool RunCase(ResponseRun& r, int c) {
 // A frame of model 1 turns its level forces into element forces through the inverse of its
 // element incidence, taken without pivoting: where that inversion meets a bad pivot, every member
 // value of the frame would be no number from the first step on. The inverse is kept for the steps.
+// A frame given by its stiffness matrix in another model would hand its elements, and its storeys,
+// none of the matrix's forces.
 void RefuseFramesWithoutElementForces(ResponseRun& r) {
   CoreState& s = r.state;
   for (int d = s.dofs.frameFirst; d <= s.dofs.frameLast; ++d)
     for (int f = 1; f <= s.header(HeaderFramesWord(d)); ++f) {
-      if (!hyst::FrameTakesElementForces(RecordStoreGetShort(s, UNIT_MODEL_SHORT, TABLE_FRAM, 1, d, f, 0),
-                                         RecordStoreGetShort(s, UNIT_MODEL_SHORT, TABLE_FRAM, 7, d, f, 0),
-                                         r.counts.FrameSizeTable(d, f, 2)))
-        continue;
+      const int model = RecordStoreGetShort(s, UNIT_MODEL_SHORT, TABLE_FRAM, 1, d, f, 0);
+      const int loading = RecordStoreGetShort(s, UNIT_MODEL_SHORT, TABLE_FRAM, 7, d, f, 0);
+      if (hyst::MatrixFrameWithoutElementForces(model, loading)) FailRun(MatrixFrameWithoutElementForces(d, f));
+      if (!hyst::FrameTakesElementForces(model, loading, r.counts.FrameSizeTable(d, f, 2))) continue;
       if (hyst::KeepFrameIncidence(r.elementWork, s, r.counts, d, f) > 0) FailRun(FrameWithoutElementForces(d, f));
     }
 }

@@ -14,6 +14,10 @@ std::string FrameWithoutElementForces(int direction, int frame) {
   return TextReport(Message::kFrameWithoutElementForces, {DirectionLetter(direction), frame});
 }
 
+std::string MatrixFrameWithoutElementForces(int direction, int frame) {
+  return TextReport(Message::kMatrixFrameWithoutElementForces, {DirectionLetter(direction), frame});
+}
+
 std::string FloorElementsWithoutForces() { return TextReport(Message::kFloorElementsWithoutForces); }
 
 }  // namespace core

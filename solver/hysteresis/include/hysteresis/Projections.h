@@ -45,6 +45,11 @@ constexpr bool FrameTakesElementForces(int model, int loading, int elements) {
   return model == 1 && !(loading == 3 && elements == 0);
 }
 
+// A frame given by its stiffness matrix (loading mode 3) hands the matrix's level forces to its
+// elements only through the inverse of its element incidence, which frame model 1 alone has (one
+// element a level): in another model its elements, and its storeys, would carry no force at all.
+constexpr bool MatrixFrameWithoutElementForces(int model, int loading) { return loading == 3 && model != 1; }
+
 // T(1..n, 1..n), column-major with leading dimension ld, n = max(levels, elements); modes 3 and
 // 4 invert the leading levels x levels block and give the number of bad pivots the inversion met
 // (then T holds values that are no number); 0 otherwise.

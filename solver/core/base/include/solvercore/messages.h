@@ -60,6 +60,7 @@ namespace core {
   M(DefinitionWithoutCode, "restoring-force definition without a usable code", "", "復元力特性の種類が設定されていません") \
   /* The model as a whole. */ \
   M(FrameWithoutElementForces, "%s方向のフレーム%dの要素と層の対応から要素の力を求められません（同じ層の間に並ぶ要素があるか、地面からの要素がないか、要素の順が層の順と合いません）。", "", nullptr) \
+  M(MatrixFrameWithoutElementForces, "%s方向のフレーム%dは剛性行列で与えられていますが、要素が層ごとに1つずつのフレーム（フレームモデル1）ではないため、行列の力を要素と層のせん断力に分けられません。", "", nullptr) \
   M(FloorElementsWithoutForces, "剛床要素と層の対応から剛床要素の力を求められません（同じ層の間に並ぶ要素があるか、要素の順が層の順と合いません）。", "", nullptr) \
   /* What ended a run, on standard error (and the last line of the report). */ \
   M(RunStopped, "Run stopped", "", "解析を中止しました") \

@@ -22,6 +22,10 @@ std::string DevicesNeedNewmark();
 // forces, and every member value after them, cannot be found. Direction 1 X, 2 Y.
 std::string FrameWithoutElementForces(int direction, int frame);
 
+// A frame given by its stiffness matrix that is not of frame model 1: the matrix's forces reach
+// neither its elements nor the storeys' shears (hyst::MatrixFrameWithoutElementForces).
+std::string MatrixFrameWithoutElementForces(int direction, int frame);
+
 // The floor elements' incidence (carried weights and forces) cannot be inverted.
 std::string FloorElementsWithoutForces();
 
