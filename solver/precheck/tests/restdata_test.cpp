@@ -379,7 +379,9 @@ TEST(RestDataLines, TypedZeroOfACode3013SwitchStays) {
     ReadRest(run, c.lines, 1);
     precheck::ApplyAnalysisDefaults(run.state);
     EXPECT_EQ(run.state.report.errorCount, 0) << c.name;
-    if (Int(run, 1, 1) == 3013) EXPECT_EQ(Int(run, 1, 2), 1) << c.name;
+    if (Int(run, 1, 1) == 3013) {
+      EXPECT_EQ(Int(run, 1, 2), 1) << c.name;
+    }
     EXPECT_EQ(Int(run, 1, 4), c.rate) << c.name;
     EXPECT_EQ(Int(run, 1, 5), c.amplitude) << c.name;
     EXPECT_EQ(Int(run, 1, 6), c.frequency) << c.name;
