@@ -53,6 +53,8 @@ class Generator {
     return v[static_cast<size_t>(Int(0, static_cast<int>(v.size()) - 1))];
   }
   static std::string S(int v) { return std::to_string(v); }
+  // An element's damping coefficient of a few percent of critical, in the unit system's force.
+  std::string Coefficient() { return Fixed(std::uniform_real_distribution<double>(0.2, 1.2)(rng_) * unit_, 3); }
   // A range of items a..b, written forwards or backwards.
   std::string Range(int a, int b) { return Coin(0.3) ? S(b) + "," + S(a) : S(a) + "," + S(b); }
 
@@ -220,8 +222,10 @@ inline void Generator::Draw() {
   integrator_ = Of(std::vector<int>{0, 4, 4, 6, 8, -1});
   // The displacement form is not for runs with devices or spring models.
   form_ = integrator_ > 0 && definitions_.empty() && Coin(0.3) ? 1 : 0;
-  rebuild_ = kind_ == 3 ? Int(0, 2) : 0;
-  force_ = Int(0, 1);
+  // A damping matrix rebuilt from the tangent: with the Newmark schemes.
+  rebuild_ = kind_ == 3 && integrator_ > 0 ? Int(0, 2) : 0;
+  // The damping force summed over its increments is for the Newmark schemes.
+  force_ = integrator_ > 0 ? Int(0, 1) : 0;
   eigenMethod_ = Int(1, 2);
   // One or two groups of one or two cases, each with a wave in X and, where the floors move in
   // Y, one in Y.
@@ -252,6 +256,7 @@ inline std::string Generator::Compose() {
   auto line = [&](const std::string& text) { t += text + "\r\n"; };
   auto block = [&](const std::string& keyword, const std::vector<std::string>& lines) {
     if (lines.empty()) return;
+    if (Coin(0.05)) line("C " + keyword.substr(1) + " follows");
     line(keyword);
     for (const std::string& l : lines) line(l);
   };
@@ -267,15 +272,18 @@ inline std::string Generator::Compose() {
   block("*Titl", {"1,Generated " + S(static_cast<int>(seed_))});
   if (Coin(0.4)) line("2,Second title line");
   if (unitLine_) block("*Unit", {tf_ ? "1" : "0"});
+  // The freedoms: now and then a first line that the second replaces.
+  if (Coin(0.15)) block("*Disp", {"1,1,1,0,0,0,0,0"});
   block("*Disp", {std::string("1,") + (y_ ? "1" : "0") + "," + (rotation_ ? "1" : "0") + "," + (has(sway_, 1) ? "1" : "0") +
                   "," + (has(sway_, 2) ? "1" : "0") + ",0," + (has(rock_, 1) ? "1" : "0") + "," +
                   (has(rock_, 2) ? "1" : "0")});
   // The floors' count, given twice now and then (the last line holds).
-  if (Coin(0.15)) block("*Flor", {S(F), S(F)});
+  if (Coin(0.15)) block("*Flor", {S(F + 1), S(F)});
   else block("*Flor", {S(F)});
   if (!mss_.empty()) block("*FlorElem", {S(F)});
   if (!frames_.empty()) {
-    block("*Fram", {S(framesX) + "," + S(framesY)});
+    if (Coin(0.15)) block("*Fram", {S(framesX + 1) + "," + S(framesY), S(framesX) + "," + S(framesY)});
+    else block("*Fram", {S(framesX) + "," + S(framesY)});
     std::vector<std::string> sizes;
     int nx = 0, ny = 0;
     for (const Frame& fr : frames_) {
@@ -298,12 +306,19 @@ inline std::string Generator::Compose() {
   if (grid_) block("*Grid", {"3,2,0"});
   int waves = 0;
   for (const auto& g : groups_) waves += static_cast<int>(g.size());
-  block("*Wave", {S(waves)});
-  block("*Grop", {S(static_cast<int>(groups_.size()))});
+  if (Coin(0.85)) block("*Wave", {S(waves)});
+  // The groups' count: one group may be given as 0 (the solvers still analyse it), a count may be
+  // given twice (the last positive one holds).
+  if (groups_.size() == 1 && Coin(0.25)) block("*Grop", {"0"});
+  else if (Coin(0.15)) block("*Grop", {S(static_cast<int>(groups_.size()) + 1), S(static_cast<int>(groups_.size())), "0"});
+  else block("*Grop", {S(static_cast<int>(groups_.size()))});
   {
     std::vector<std::string> cases;
-    for (size_t g = 1; g <= groups_.size(); ++g)
+    for (size_t g = 1; g <= groups_.size(); ++g) {
+      // A group's count given twice now and then: the last line holds.
+      if (Coin(0.25)) cases.push_back(S(static_cast<int>(g)) + "," + S(static_cast<int>(g)) + "," + S(Int(1, 4)));
       cases.push_back(S(static_cast<int>(g)) + "," + S(static_cast<int>(g)) + "," + S(static_cast<int>(groups_[g - 1].size())));
+    }
     // Every group the same count: one line for all of them.
     const bool same = std::all_of(groups_.begin(), groups_.end(), [&](const auto& g) { return g.size() == groups_[0].size(); });
     if (same && groups_.size() > 1 && Coin(0.5))
@@ -348,6 +363,8 @@ inline std::string Generator::Compose() {
         weights.push_back(S(f) + "," + S(f) + "," + Fixed(weight_[i], 1) + "," + second + "," + Fixed(inertia, 1));
       }
     }
+    // Now and then a first line for every floor that the floors' own lines then replace.
+    if (!same && Coin(0.3)) weights.insert(weights.begin(), Range(1, F) + ",1.0,1.0,0.0");
     block("*FlorWeig", weights);
     if (rotation_) {
       std::vector<std::string> centres;
@@ -423,7 +440,7 @@ inline std::string Generator::Compose() {
       if (Coin(0.5)) step.push_back(key + "," + Range(1, e) + ",1");
       if (Coin(0.4)) elname.push_back(key + "," + Range(1, e) + ",E" + S(n));
       if (damping_ >= 21 && damping_ <= 23) d4.push_back(key + "," + Range(1, F) + "," + Real(0.01, 0.06, 3) + "," + Real(0.2, 0.6, 2));
-      if (damping_ == 31) d5.push_back(key + "," + Range(1, F) + "," + Real(0.5, 4.0, 2));
+      if (damping_ == 31) d5.push_back(key + "," + Range(1, F) + "," + Coefficient());
     }
     block("*FramName", name);
     block("*FramModl", modl);
@@ -463,9 +480,11 @@ inline std::string Generator::Compose() {
         }
       }
       if (damping_ >= 21 && damping_ <= 23) d4.push_back(k + "," + Real(0.01, 0.06, 3) + "," + Real(0.2, 0.6, 2));
-      if (damping_ == 31) d5.push_back(k + "," + Real(0.5, 4.0, 2));
+      if (damping_ == 31) d5.push_back(k + "," + Coefficient());
     }
     if (Coin(0.5)) step.push_back(Range(1, m) + ",1");
+    // One name for every element now and then, by a range.
+    if (Coin(0.25)) name = {Range(1, m) + ",MS"};
     block("*MuSSName", name);
     block("*MuSSData", data);
     block("*MuSSCord", cord);
@@ -492,6 +511,8 @@ inline std::string Generator::Compose() {
         stif.push_back(k + "," + s.stiffness);
         if (Coin(0.4)) step.push_back(k + ",1");
       }
+      // Springs of one kind named by one line over both directions now and then.
+      if (springs->size() > 1 && Coin(0.3)) name = {"1,1,1," + family.substr(0, 2), "2,1,1," + family.substr(0, 2)};
       block("*" + family + "Name", name);
       block("*" + family + "Stif", stif);
       block("*" + family + "Step", step);

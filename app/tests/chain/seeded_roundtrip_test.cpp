@@ -63,7 +63,10 @@ std::vector<uint32_t> Seeds() {
     for (uint32_t s = first; s <= last; ++s) seeds.push_back(s);
     return seeds;
   }
-  return {1, 2, 3, 4, 5, 6, 7, 8};
+  // Buildings that between them met every fault these runs found: unnamed frame elements, sway
+  // and multi-shear springs, floors placed on no grid line, a group given as 0, case counts
+  // given twice.
+  return {2, 3, 5, 13, 14, 22};
 }
 
 class SeededRoundTrip : public ImportTrip {
@@ -118,6 +121,9 @@ class SeededRoundTrip : public ImportTrip {
     const std::string written = Written(host, source + "/" + name + ".mav", root + "/data", name);
     if (written.empty()) std::printf("SEED %u: the desktop did not write\n", seed);
     ASSERT_FALSE(written.empty()) << Shown();
+    // The import lists nothing it could not keep.
+    EXPECT_EQ(Shown(), "");
+    if (!Shown().empty()) std::printf("SEED %u: not kept: %s\n", seed, Shown().c_str());
     boxes.boxes.clear();
     ui.events.clear();
     testsupport::WriteBytes(again + "/" + name + ".mav", written);
