@@ -333,7 +333,8 @@ TEST_P(TypedMembers, ReachTheSolversAsTheSameBuildingGivenAsText) {
   // Every member and spring yields: its force passes its first break point.
   for (const Member& m : Members(rule)) {
     if (m.skeleton == 0) continue;
-    const std::string row = plat::Format("最大せん断力(kN) %s-%dEL", m.frame == 1 ? "S" : "M", m.element);
+    // The elements the solver input does not name carry the solvers' own labels.
+    const std::string row = plat::Format("最大せん断力(kN) %s-%2d", m.frame == 1 ? "S" : "M", m.element);
     ASSERT_TRUE(peaks[0].count(row)) << row;
     EXPECT_GT(peaks[0][row], m.f1) << row;
   }
@@ -429,7 +430,8 @@ TEST_F(TypedMembers, TakedaMembersReachTheirDefinition) {
     ASSERT_GT(textPeaks.size(), 50u);
     EXPECT_EQ(typedPeaks, textPeaks);
     for (const Member& m : members) {
-      const std::string row = plat::Format("最大せん断力(kN) %s-%dEL", m.frame == 1 ? "S" : "M", m.element);
+      // The elements the solver input does not name carry the solvers' own labels.
+      const std::string row = plat::Format("最大せん断力(kN) %s-%2d", m.frame == 1 ? "S" : "M", m.element);
       EXPECT_GT(typedPeaks.count(row) ? typedPeaks.at(row) : 0.0, m.f1) << row << " yields";
     }
   }

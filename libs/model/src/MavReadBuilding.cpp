@@ -35,6 +35,15 @@ void StoreCentreGridLines(const CVK08Data& model, CData2* row, const CData2* lin
   SetL(row, kCentreGridNumberLongs + 1, L(line, first + 1));
 }
 
+// The centre of a floor or the foundation at its offsets alone, as a line of grid lines 0 gives it.
+void StoreCentreAtOffsets(const CVK08Data& model, CData2* row) {
+  SetL(row, kCentreGridLongs, GridRecord(model, 0, 0));
+  SetL(row, kCentreGridLongs + 1, GridRecord(model, 1, 0));
+  SetL(row, kCentreGridGivenLong, 1);
+  SetL(row, kCentreGridNumberLongs, 0);
+  SetL(row, kCentreGridNumberLongs + 1, 0);
+}
+
 // The switch of a floor or the foundation as given.
 void KeepStep(CData2* row, int value) {
   SetL(row, kStepGivenLongs, value);
@@ -208,6 +217,9 @@ void ReadFloors(CVK08Data& model, CPallixMavData* mav, MavReadLog& log) {
          SetD(row, 1, D(line, 1));
        }},
   };
+  // A floor no "*FlorCord" line places has its centre where the solvers put it: at its offsets
+  // alone (grid lines 0), not on the first grid lines that new floors of the desktop take.
+  for (int i = 0; floors && i < floors->Count(); ++i) StoreCentreAtOffsets(model, floors->At(i));
   for (const Family& f : kFamilies)
     ForRangeLines({log, Context(f.keyword), {kFloorRange.outOfRange, f.missingRow}}, Lines(mav, f.keyword), floors,
                   FirstTwoColumns, [&](int, CData2* row, const CData2* line, int) {
@@ -357,6 +369,7 @@ void ReadFoundation(CVK08Data& model, CPallixMavData* mav) {
     SetD(row, 1, cord ? D(cord, 1) : 0.0);
     // The line's first two columns are the grid lines of the centre, as "*FlorCord" gives them.
     if (cord) StoreCentreGridLines(model, row, cord, 0);
+    else StoreCentreAtOffsets(model, row);
   }
   // The foundation's damping constant: one constant for every base freedom and no periods is
   // what its grid holds; other values stay in the line as given.

@@ -268,13 +268,14 @@ bool CountsWithinLimits(CPallixMavData* mav, MavReadLog& log, bool all, int exis
     if (over(line, 2, kMaxPointsPerFloor) || over(line, 3, kMaxPointsPerFloor))
       return refuse("*FlPoCord", line, kMaxPointsPerFloor);
   }
-  CData2* grop = CountLineOf(Lines(mav, "*Grop"), 0);
+  MavLines* gropLines = Lines(mav, "*Grop");
+  CData2* grop = CountLineOf(gropLines, 0);
   if (over(grop, 0, kMaxGroups)) return refuse("*Grop", grop, kMaxGroups);
-  // Case lines add cases to the groups they name, counted after the model's own groups (a
-  // number below 1 names one of those): the sum per group is what counts.
-  const int fileGroups = grop ? std::max(0, GetCData2LongData(grop, 0)) : 0;
+  // Case lines give the groups they name their counts, the groups numbered after the model's
+  // own (a number below 1 names one of those); a later line replaces an earlier count, so each
+  // line that reaches a group is held to the limit by itself.
+  const int fileGroups = grop ? std::max(0, GetCData2LongData(grop, 0)) : (LineCount(gropLines) > 0 ? 1 : 0);
   const long long offset = existingGroups;
-  std::vector<int> cases(static_cast<size_t>(offset + fileGroups) + 1, 0);
   lines = Lines(mav, "*Case");
   for (int i = 0; i < LineCount(lines); ++i) {
     CData2* line = LineAt(lines, i);
@@ -282,11 +283,8 @@ bool CountsWithinLimits(CPallixMavData* mav, MavReadLog& log, bool all, int exis
     if (count <= 0 || fileGroups == 0) continue;
     const long long a = GetCData2LongData(line, 0) + offset, b = GetCData2LongData(line, 1) + offset;
     const long long last = std::min<long long>(offset + fileGroups, std::max(a, b));
-    for (long long g = std::max(1LL, std::min(a, b)); g <= last; ++g) {
-      int& sum = cases[static_cast<size_t>(g)];
-      if (count > kMaxCasesPerGroup - sum) return refuse("*Case", line, kMaxCasesPerGroup);
-      sum += static_cast<int>(count);
-    }
+    if (std::max(1LL, std::min(a, b)) <= last && count > kMaxCasesPerGroup)
+      return refuse("*Case", line, kMaxCasesPerGroup);
   }
   return true;
 }

@@ -287,6 +287,12 @@ void ReadFrameElements(CVK08Data& model, CPallixMavData* mav, MavReadLog& log, i
   }
   if (!keepFrames) {
     // Names, damping and the history switch: written from the element rows, so read back into them.
+    // An element is named only by its "*FrElName" line: one the file names not keeps no name of
+    // the desktop's making, so that the solvers give it theirs.
+    if (CVK08Fram* frames = model.fram[dir].get())
+      for (int f = 0; f < frames->Count(); ++f)
+        if (CVK08Element* elements = frames->GetElementTable(GetCData2No(frames->At(f))))
+          for (int i = 0; i < elements->Count(); ++i) SetStr(elements->At(i), 0, "");
     ForElements(model, mav, log, dir, "*FrElName",
                 [&](CData2* line, CData2*, CData2* E, CData2*) { SetStr(E, 0, GetStr(line, 1)); });
     ForElements(model, mav, log, dir, "*FrElDamp4", [&](CData2* line, CData2*, CData2* E, CData2*) {

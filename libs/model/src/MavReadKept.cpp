@@ -171,6 +171,12 @@ int TakenCount(const Blocks& blocks, const char* keyword, size_t k, int limitNum
   return count;
 }
 
+// The groups the solvers analyse: the last positive "*Grop" count, one where the lines give none.
+int GroupCount(const Blocks& blocks) {
+  const int n = TakenCount(blocks, "*Grop", 0, pallix::LIMIT_GROUPS);
+  return n == 0 && LinesOf(blocks, "*Grop").back().data() ? 1 : n;
+}
+
 long long LastInt(const Blocks& blocks, const char* keyword, size_t k) {
   return Int(Columns(LinesOf(blocks, keyword).back()), k);
 }
@@ -628,7 +634,7 @@ struct CaseWaves {
   std::map<Pair, int> cases;  // (group, 0) -> count
 
   explicit CaseWaves(const Blocks& b) {
-    const int groups = TakenCount(b, "*Grop", 0, pallix::LIMIT_GROUPS);
+    const int groups = GroupCount(b);
     LinesOf(b, "*Case").ForEach([&](Line l) {
       const std::vector<std::string> c = Columns(l);
       ForRange(Int(c, 0), Int(c, 1), groups, [&](long long g) {
@@ -760,9 +766,10 @@ void ReportLinesNotKept(CVK08Data& model, const std::string& path, MavReadLog& l
     if (!last.data()) continue;
     long long a = Int(Columns(last), 0), b = LastInt(written.blocks, keyword, 0);
     if (std::string(keyword) == "*WaveStep") a = Switch(keyword, a), b = Switch(keyword, b);
+    if (std::string(keyword) == "*Grop") a = GroupCount(original.blocks), b = GroupCount(written.blocks);
     if (a != b) report(keyword, last);
   }
-  const int groups = TakenCount(original.blocks, "*Grop", 0, pallix::LIMIT_GROUPS);
+  const int groups = GroupCount(original.blocks);
   LinesOf(original.blocks, "*Case").ForEach([&](Line l) {
     const std::vector<std::string> c = Columns(l);
     ForRange(Int(c, 0), Int(c, 1), groups, [&](long long g) {

@@ -112,6 +112,8 @@ void ReadSway(CVK08Data& model, CPallixMavData* mav, MavReadLog& log) {
     CData2* last = CountLine(log, "Sway", Lines(mav, "*Sway"), dir);
     int n = last ? ClampCount(log, "Sway", last, L(last, dir)) : 0;
     if (model.sway[dir]) model.sway[dir]->SetItemNum(n, nullptr);
+    // A spring is named only by its "*SwayName" line, as the solvers read it.
+    for (int i = 0; model.sway[dir] && i < model.sway[dir]->Count(); ++i) SetStr(model.sway[dir]->At(i), 0, "");
   }
   const RangeMessages messages{"存在しないSwayNo.です", "Not Data(VK08)"};
   struct Family {
@@ -232,6 +234,8 @@ void ReadMultiShear(CVK08Data& model, CPallixMavData* mav, MavReadLog& log) {
   if (!table) return;
   CData2* last = CountLine(log, "MuSS", Lines(mav, "*MuSS"), 0);
   table->SetItemNum(last ? ClampCount(log, "MuSS", last, L(last, 0)) : 0, nullptr);
+  // An element is named only by its "*MuSSName" line, as the solvers read it.
+  for (int i = 0; i < table->Count(); ++i) SetStr(table->At(i), 0, "");
   // The file gives the springs' own values: device rows typed by hand.
   for (int i = 0; i < table->Count(); ++i) SetL(table->At(i), 0, DEVICE_DIRECT);
   CVK08ElmGroup* groups = model.elmGroup.get();
@@ -483,24 +487,34 @@ void ReadRocking(CVK08Data& model, CPallixMavData* mav, MavReadLog& log) {
 
 void ReadWaves(CVK08Data& model, CPallixMavData* mav, MavReadLog& log) {
   CVK08WaveGroup* groups = model.waveGroup.get();
-  CData2* last = CountLine(log, "Grop", Lines(mav, "*Grop"), 0);
-  int added = last ? ClampCount(log, "Grop", last, L(last, 0)) : 0;
+  MavLines* gropLines = Lines(mav, "*Grop");
+  CData2* last = CountLine(log, "Grop", gropLines, 0);
+  // The solvers keep the last positive count; a file whose "*Grop" lines give none still has the
+  // one group they analyse.
+  int added = last ? ClampCount(log, "Grop", last, L(last, 0)) : (LineCount(gropLines) > 0 ? 1 : 0);
   if (!groups || added <= 0) return;
   // The file numbers its own groups: they follow the groups the model already has.
   const int offset = groups->Count();
   for (int i = 0; i < added && groups->Count() < kMaxRows; ++i) groups->AddItem(model.parentWnd);
+  // A group's cases are those of the last "*Case" line that names it, as the solvers count them:
+  // a later line replaces an earlier count, and a line of no case changes nothing.
+  std::vector<std::pair<CData2*, int>> casesOf;  // group row, cases, in the order the lines reach them
   MavLines* caseLines = Lines(mav, "*Case");
   for (int i = 0; i < LineCount(caseLines); ++i) {
     CData2* line = LineAt(caseLines, i);
     int count = ClampCount(log, "Case", line, L(line, 2));
-    // A line that adds no case changes nothing: the groups without a case table get one below.
     if (count <= 0) continue;
     ForRows(groups, static_cast<long long>(L(line, 0)) + offset, static_cast<long long>(L(line, 1)) + offset,
             [&](CData2* group) {
-              CVK08WaveCase* cases = groups->GetCaseTable(GetCData2No(group));
-              if (!cases) cases = groups->CreateCaseTable(GetCData2No(group), nullptr);
-              for (int c = 0; c < count && cases->Count() < kMaxRows; ++c) cases->AddItem(model.parentWnd);
+              auto at = std::find_if(casesOf.begin(), casesOf.end(), [&](const auto& g) { return g.first == group; });
+              if (at == casesOf.end()) casesOf.emplace_back(group, count);
+              else at->second = count;
             });
+  }
+  for (const auto& [group, count] : casesOf) {
+    CVK08WaveCase* cases = groups->GetCaseTable(GetCData2No(group));
+    if (!cases) cases = groups->CreateCaseTable(GetCData2No(group), nullptr);
+    for (int c = 0; c < count && cases->Count() < kMaxRows; ++c) cases->AddItem(model.parentWnd);
   }
   groups->MakeMissingCaseTables();
   MavLines* caseWaves = Lines(mav, "*CaseWave");

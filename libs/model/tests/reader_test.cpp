@@ -404,11 +404,12 @@ TEST(ReadMav, CountsThatMultiplyAreHeldToTheirLimitsBeforeAnythingIsSized) {
       {"point 41", "*Flor\n1\n*FlPoCord\n1,1,1,41,1,1,0,0\n", 0,
        "FlPoCord,1,1,1,41,1,1,0,0,件数が上限(40)を超えています"},
       {"21 groups", "*Grop\n21\n", 0, "Grop,21,件数が上限(20)を超えています"},
-      {"cases that add up past 20", "*Grop\n2\n*Case\n1,2,12\n2,2,9\n", 0, "Case,2,2,9,件数が上限(20)を超えています"},
-      {"every limit just reached",
+      {"21 cases of a group", "*Grop\n2\n*Case\n1,2,12\n2,2,21\n", 0, "Case,2,2,21,件数が上限(20)を超えています"},
+      {"every limit just reached, a later case line replacing an earlier one",
        "*Fram\n50,50\n*FramMaEl\n1,1,50,1,100\n*Flor\n200\n*FlPoCord\n1,200,40,40,1,1,0,0\n"
-       "*Grop\n20\n*Case\n1,20,10\n1,20,10\n",
+       "*Grop\n20\n*Case\n1,20,12\n1,20,20\n",
        0, ""},
+      {"case lines of one group that would add up past 20", "*Grop\n2\n*Case\n1,2,12\n2,2,9\n", 0, ""},
       {"floors are not counted in the frames-only mode", "*Flor\n201\n", 1, ""},
   };
   for (const Case& c : cases) {
@@ -966,7 +967,7 @@ TEST(ReadMav, LinesComeBackAsTheSolversReadThemOrAreListed) {
       {"decimals",
        frame + "*FlorHeig\n1,1,1,350.1234567\n*FlorCord\n1,1,1,1,12.25,0.125\n",
        {{"*FlorHeig", {"1,1,1,350.1234567", "2,2,2,0.000000"}},
-        {"*FlorCord", {"1,1,1,1,12.25,0.125", "2,2,1,1,0.0,0.0"}}},
+        {"*FlorCord", {"1,1,1,1,12.25,0.125", "2,2,0,0,0.0,0.0"}}},
        {}},
       // A ductility code of 0 takes the model-wide "*Duct": it goes back as given, and the model
       // leaves it to the model-wide one where the file gave none.
@@ -1268,17 +1269,103 @@ TEST(ReadMav, WavesGroupsAndCases) {
     EXPECT_EQ(D(cs, 1), c.step) << c.wave;
     EXPECT_EQ(D(cs, 2), c.end) << c.wave;
   }
-  // Without a positive group count nothing of the waves is read.
-  for (const char* grop : {"", "*Grop\n0\n"}) {
+  // Without a "*Grop" line nothing of the waves is read; "*Grop" 0 is the one group the solvers
+  // analyse, with the cases its "*Case" line gives.
+  const struct {
+    const char* grop;
+    int groups, cases;
+  } counts[] = {{"", 1, 0}, {"*Grop\n0\n", 2, 3}, {"*Grop\n0\n*Grop\n0\n", 2, 3}};
+  for (const auto& c : counts) {
     Model n = Full();
     AddVK08WaveGroupDataItem(n.get());
     AddVK08WaveCaseDataItem(n.get(), 0);
     ASSERT_EQ(GetVK08WaveCaseDataNum(n.get(), 0), 1);
     std::string before0 = Str(GetVK08WaveCaseDataItem(n.get(), 0, 0), 1);
-    Read rn(n.get(), std::string(grop) + "*Case\n1,1,3\n" + waves);
-    EXPECT_EQ(GetVK08WaveGroupDataNum(n.get()), 1) << grop;
-    EXPECT_EQ(GetVK08WaveCaseDataNum(n.get(), 0), 1) << grop;
-    EXPECT_EQ(Str(GetVK08WaveCaseDataItem(n.get(), 0, 0), 1), before0) << grop;
+    Read rn(n.get(), std::string(c.grop) + "*Case\n1,1,3\n" + waves);
+    ASSERT_EQ(GetVK08WaveGroupDataNum(n.get()), c.groups) << c.grop;
+    EXPECT_EQ(GetVK08WaveCaseDataNum(n.get(), 0), 1) << c.grop;
+    EXPECT_EQ(Str(GetVK08WaveCaseDataItem(n.get(), 0, 0), 1), before0) << c.grop;
+    if (c.groups == 2) {
+      ASSERT_EQ(GetVK08WaveCaseDataNum(n.get(), 1), c.cases) << c.grop;
+      EXPECT_EQ(Str(GetVK08WaveCaseDataItem(n.get(), 1, 0), 1), "EL") << c.grop;
+    }
+  }
+}
+
+// A group's cases are those of the last "*Case" line that names it, as the solvers count them:
+// lines of one group replace each other, a line of no case changes nothing, a range reaches each
+// group it names, backwards as forwards.
+TEST(ReadMav, LastCaseLineOfAGroupGivesItsCases) {
+  const struct {
+    const char* lines;
+    int first, second;  // cases of the file's groups 1 and 2
+  } rows[] = {
+      {"1,1,2\n1,1,3\n2,2,1\n", 3, 1},
+      {"1,1,3\n1,1,2\n2,2,1\n", 2, 1},
+      {"1,2,2\n2,2,4\n", 2, 4},
+      {"2,1,3\n1,1,0\n", 3, 3},
+      {"1,1,1\n2,2,2\n2,1,1\n", 1, 1},
+  };
+  for (const auto& row : rows) {
+    Model m = Full();
+    const int before = GetVK08WaveGroupDataNum(m.get());
+    Read r(m.get(), std::string("*Grop\n2\n*Case\n") + row.lines);
+    ASSERT_EQ(GetVK08WaveGroupDataNum(m.get()), before + 2) << row.lines;
+    EXPECT_EQ(GetVK08WaveCaseDataNum(m.get(), before), row.first) << row.lines;
+    EXPECT_EQ(GetVK08WaveCaseDataNum(m.get(), before + 1), row.second) << row.lines;
+  }
+}
+
+// A floor or a foundation that no line places has its centre where the solvers put it: at its
+// offsets alone (grid lines 0), also where the building has no grid line at all; a line that
+// places it keeps its grid lines.
+TEST(ReadMav, CentresNoLinePlacesStayAtTheirOffsets) {
+  const struct {
+    const char* what;
+    std::string text;
+    std::vector<std::string> floors, base;
+  } rows[] = {
+      {"no grid, no lines", "*Flor\n2\n", {"1,1,0,0,0.0,0.0", "2,2,0,0,0.0,0.0"}, {"0,0,0.000000,0.000000"}},
+      {"a grid, one floor placed", "*Flor\n2\n*Grid\n2,2,0\n*GridLeng\n1,1,1,150.0\n*FlorCord\n2,2,2,1,5.0,6.0\n", {"1,1,0,0,0.0,0.0", "2,2,2,1,5.0,6.0"}, {"0,0,0.000000,0.000000"}},
+      {"the foundation placed", "*Flor\n1\n*Grid\n2,2,0\n*BaseCord\n1,2,3.0,4.0\n", {"1,1,0,0,0.0,0.0"}, {"1,2,3.000000,4.000000"}},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    Model m = Full();
+    Read r(m.get(), row.text);
+    ASSERT_EQ(r.result, 1);
+    ScratchDir out;
+    ASSERT_EQ(WriteVK08MavFile(m.get(), out.file("w.mav").c_str(), 0), 1);
+    const MavText written = ReadMav(out.file("w.mav"));
+    EXPECT_EQ(written.Of("*FlorCord"), row.floors);
+    EXPECT_EQ(written.Of("*BaseCord"), row.base);
+  }
+}
+
+// An element, multi-shear spring or sway spring is named only by its name line, as the solvers
+// read them: one the file does not name keeps no name of the desktop's making (the solvers give
+// it theirs: a blank text), one it names keeps its name, by range as one by one.
+TEST(ReadMav, ItemsTheFileDoesNotNameHaveNoName) {
+  const std::string frame = "*Flor\n2\n*Fram\n1,0\n*FramMaEl\n1,1,1,2,3\n";
+  const struct {
+    const char* what;
+    std::string text;
+    const char* keyword;
+    std::vector<std::string> names;
+  } rows[] = {
+      {"frame elements", frame + "*FrElName\n1,1,1,3,2,E\n", "*FrElName", {"1,1,1,1,1, ", "1,1,1,2,2,E", "1,1,1,3,3,E"}},
+      {"frame elements without names", frame, "*FrElName", {"1,1,1,1,1, ", "1,1,1,2,2, ", "1,1,1,3,3, "}},
+      {"multi-shear springs", "*Flor\n2\n*FlorElem\n2\n*MuSS\n3\n*MuSSName\n2,2,M2\n", "*MuSSName", {"1,1, ", "2,2,M2", "3,3, "}},
+      {"sway springs", "*Flor\n1\n*Disp\n1,1,0,1,1,0,0,0\n*Sway\n2,1\n*SwayName\n1,2,2,SX\n", "*SwayName", {"1,1,1, ", "1,2,2,SX", "2,1,1, "}},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    Model m = Full();
+    Read r(m.get(), row.text);
+    ASSERT_EQ(r.result, 1);
+    ScratchDir out;
+    ASSERT_EQ(WriteVK08MavFile(m.get(), out.file("w.mav").c_str(), 0), 1);
+    EXPECT_EQ(ReadMav(out.file("w.mav")).Of(row.keyword), row.names);
   }
 }
 

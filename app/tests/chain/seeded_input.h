@@ -1,0 +1,570 @@
+// Solver inputs of small buildings drawn at random from a seed: 2 to 5 floors, a short stretch of
+// the El Centro record, and every keyword family the solvers read with values other than their
+// defaults, in forms an engineer writes (ranges forwards and backwards, one line for several
+// items, optional lines given or left out, counts given twice). The same seed always gives the
+// same text (std::mt19937, no other source of chance).
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace seeded {
+
+class Generator {
+ public:
+  // `attempt` draws another building of the same seed (after the pre-check refused one).
+  explicit Generator(uint32_t seed, uint32_t attempt = 0) : seed_(seed) {
+    std::seed_seq seq{seed, attempt};
+    rng_.seed(seq);
+  }
+
+  // The solver input of the seed.
+  std::string Text() {
+    Draw();
+    return Compose();
+  }
+
+  // What was drawn, for the message of a failing seed.
+  std::string Summary() const { return summary_; }
+
+ private:
+  // ---- chance ----
+  int Int(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng_); }
+  bool Coin(double p = 0.5) { return std::uniform_real_distribution<double>(0.0, 1.0)(rng_) < p; }
+  // A value between lo and hi kept to `decimals` decimals (written with at least one).
+  std::string Real(double lo, double hi, int decimals = 1) {
+    const double v = std::uniform_real_distribution<double>(lo, hi)(rng_);
+    return Fixed(v, decimals);
+  }
+  static std::string Fixed(double v, int decimals) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.*f", std::max(decimals, 1), v);
+    return text;
+  }
+  template <class T>
+  const T& Of(const std::vector<T>& v) {
+    return v[static_cast<size_t>(Int(0, static_cast<int>(v.size()) - 1))];
+  }
+  static std::string S(int v) { return std::to_string(v); }
+  // An element's damping coefficient of a few percent of critical, in the unit system's force.
+  std::string Coefficient() { return Fixed(std::uniform_real_distribution<double>(0.2, 1.2)(rng_) * unit_, 3); }
+  // A range of items a..b, written forwards or backwards.
+  std::string Range(int a, int b) { return Coin(0.3) ? S(b) + "," + S(a) : S(a) + "," + S(b); }
+
+  // ---- what is drawn ----
+  struct Spring {
+    int rule = 0, skeleton = 0;  // "*FrElType"/"*MuSSType": 0,0 elastic
+    int definition = 0;          // a restoring-force definition in place of the rule
+    std::string stiffness, yield, plastic;
+  };
+  struct Frame {
+    int direction;
+    std::vector<Spring> storeys;  // one spring a storey, element n on storey n
+    std::vector<int> devices;     // definitions of devices beside storeys 1.. (0: none)
+  };
+  struct Mss {
+    int storey;
+    Spring spring;
+    std::string angle, dx, dy;
+  };
+  struct BaseSpring {
+    int direction;
+    std::string stiffness;
+  };
+
+  void Draw();
+  std::string Compose();
+  Spring DrawSpring(double k);
+  int DrawDefinition(double k);
+
+  std::mt19937 rng_;
+  uint32_t seed_;
+  std::string summary_;
+
+  bool tf_ = false, y_ = false, rotation_ = false, grid_ = false, pdelta_ = false, unitLine_ = true;
+  int floors_ = 3;
+  double unit_ = 1.0;  // weights and forces of kN over those of tf
+  std::vector<double> weight_, weightY_, level_;
+  std::vector<Frame> frames_;
+  std::vector<Mss> mss_;
+  std::vector<BaseSpring> sway_, rock_;
+  bool baseMss_ = false;
+  std::vector<std::string> definitions_;  // "*RestData" values after the numbering
+  std::vector<std::string> definitionNames_;
+  int damping_ = 2, baseDamping_ = 0, kind_ = 3, integrator_ = 4, form_ = 0, rebuild_ = 0, force_ = 0;
+  int eigenMethod_ = 1;
+  struct Case {
+    std::vector<std::pair<int, std::string>> waves;  // direction, "mode,v1,v2,v3,v4"
+    std::string end, step;
+  };
+  std::vector<std::vector<Case>> groups_;
+};
+
+inline Generator::Spring Generator::DrawSpring(double k) {
+  Spring s;
+  s.stiffness = Fixed(k, 1);
+  if (Int(0, 9) >= 2) {
+    s.skeleton = Coin(0.6) ? 1 : 2;
+    s.rule = Int(1, 13);
+    const double fy = k * (0.6 + 0.8 * std::uniform_real_distribution<double>(0.0, 1.0)(rng_));
+    if (s.skeleton == 1) {
+      s.yield = Fixed(fy, 1);
+      s.plastic = Real(0.02, 0.3, 2) + ",0.0," + Real(0.3, 0.7, 1);
+    } else {
+      s.yield = Fixed(0.4 * fy, 1) + "," + Fixed(fy, 1);
+      s.plastic = Real(0.2, 0.5, 2) + "," + Real(0.02, 0.1, 2) + "," + Real(0.3, 0.7, 1);
+    }
+    return s;
+  }
+  return s;
+}
+
+// A restoring-force definition of its own, scaled to the stiffness k: a spring model or a device.
+inline int Generator::DrawDefinition(double k) {
+  static const char* const kinds[] = {"20", "30", "10", "97", "96", "80", "4000", "90"};
+  const std::string code = kinds[Int(0, 7)];
+  const double f = k / 400.0;
+  std::string values;
+  if (code == "20") values = Fixed(k, 1) + "," + Fixed(55.0 * f, 1);
+  if (code == "30") values = Fixed(k, 1) + "," + Fixed(50.0 * f, 1) + ",0.03,0.22";
+  if (code == "10") values = "1," + Fixed(k, 1) + "," + Fixed(36.0 * f, 1) + ",1.3,1.5";
+  if (code == "97") values = Fixed(k, 1) + ",1.6," + Fixed(30.0 * f, 1) + ",2.5,0";
+  if (code == "96") values = Fixed(k, 1) + "," + Fixed(45.0 * f, 1) + ",0.06,0.03,0,0.0";
+  if (code == "80")
+    values = "3,0,0," + Fixed(k * 0.75, 1) + "," + Fixed(40.0 * f, 1) + ",0.35," + Fixed(90.0 * f, 1) + ",0.12," +
+             Fixed(120.0 * f, 1) + ",0.03,0.0,0.3,0.7,0.9,0.6";
+  if (code == "4000") values = "0.0," + Real(1.0, 3.0, 1) + ",0.0";
+  if (code == "90") values = "2," + Fixed(k * 0.4, 1) + ",1,1,0," + Fixed(k * 0.03, 1) + ",0.1,0.0,0.0,1.0,1.0,0,0.0,0.0,1.0,1";
+  definitions_.push_back(code + "," + values);
+  definitionNames_.push_back(Coin(0.7) ? "D" + code + "-" + S(static_cast<int>(definitions_.size())) : "");
+  return static_cast<int>(definitions_.size());
+}
+
+inline void Generator::Draw() {
+  floors_ = Int(2, 5);
+  tf_ = Coin(0.35);
+  unitLine_ = tf_ || Coin(0.7);
+  unit_ = tf_ ? 1.0 / 9.80665 : 1.0;
+  y_ = Coin(0.5);
+  rotation_ = y_ && Coin(0.35);
+  grid_ = rotation_ || Coin(0.25);
+  pdelta_ = Coin(0.2);
+  double level = 0.0;
+  for (int f = 0; f < floors_; ++f) {
+    weight_.push_back(std::round(Int(600, 1400) * unit_ * 10.0) / 10.0);
+    weightY_.push_back(y_ ? (Coin(0.6) ? weight_.back() : std::round(Int(600, 1400) * unit_ * 10.0) / 10.0) : 0.0);
+    level += Int(300, 420);
+    level_.push_back(level);
+  }
+  // Elements: frames of springs in X (and Y), multi-shear springs, or both.
+  const int layout = Int(0, 2);
+  const double k0 = Int(800, 2400) * unit_;
+  auto frame = [&](int direction) {
+    Frame fr{direction, {}, {}};
+    for (int s = 0; s < floors_; ++s) fr.storeys.push_back(DrawSpring(k0 * (1.0 - 0.12 * s)));
+    if (Coin(0.4)) {
+      // A spring model or a device beside one or two storeys, on a definition of its own.
+      fr.devices.assign(static_cast<size_t>(floors_), 0);
+      for (int n = Int(1, 2); n > 0; --n) fr.devices[static_cast<size_t>(Int(0, floors_ - 1))] = DrawDefinition(k0 * 0.3);
+    }
+    frames_.push_back(fr);
+  };
+  if (layout != 1) {
+    frame(1);
+    if (y_) frame(2);
+    // A second X frame; with the floors turning, always (one frame each way leaves them free to turn).
+    if (rotation_ || Coin(0.3)) frame(1);
+  }
+  if (layout != 0) {
+    for (int s = 1; s <= floors_; ++s) {
+      // Turning floors on these springs alone need two a storey, apart.
+      const int count = layout == 1 ? (rotation_ ? 2 : Int(1, 2)) : (Coin(0.5) ? 1 : 0);
+      for (int m = 0; m < count; ++m) {
+        Mss e{s, DrawSpring(k0 * (layout == 1 ? 1.0 : 0.3) / count), Real(0.0, 45.0, 1), Real(-200.0, 200.0, 1),
+              Real(-150.0, 150.0, 1)};
+        // Multi-shear springs take the first rules on a bilinear skeleton.
+        if (e.spring.rule != 0) {
+          e.spring.rule = Of(std::vector<int>{1, 2, 3});
+          e.spring.skeleton = 1;
+          e.spring.yield = Fixed(std::atof(e.spring.stiffness.c_str()) * 0.9, 1);
+          e.spring.plastic = "0.1,0.0,0.5";
+        }
+        mss_.push_back(e);
+      }
+    }
+    if (mss_.empty()) mss_.push_back(Mss{1, Spring{0, 0, 0, Fixed(k0 * 0.3, 1), "", ""}, "0.0", "0.0", "0.0"});
+    if (Coin(0.3)) {
+      // A spring model beside a storey's element, on a definition of its own.
+      Mss e{Int(1, floors_), Spring{}, Real(0.0, 45.0, 1), "0.0", "0.0"};
+      e.spring.definition = DrawDefinition(k0 * 0.2);
+      mss_.push_back(e);
+    }
+  }
+  // A base on sway and rocking springs in the directions the floors move.
+  if (Coin(0.35)) {
+    sway_.push_back({1, Fixed(k0 * Int(2, 6), 1)});
+    if (y_ && Coin(0.7)) sway_.push_back({2, Fixed(k0 * Int(2, 6), 1)});
+    if (Coin(0.6)) rock_.push_back({1, Fixed(k0 * 1.0e5 * Int(2, 9), 1)});
+    if (y_ && Coin(0.5)) rock_.push_back({2, Fixed(k0 * 1.0e5 * Int(2, 9), 1)});
+  }
+  baseMss_ = !sway_.empty() && Coin(0.3);
+  // Damping, the analysis and its integration.
+  damping_ = Of(std::vector<int>{1, 2, 2, 4, 11, 11, 21, 22, 23, 24, 31});
+  baseDamping_ = sway_.empty() ? 0 : Of(std::vector<int>{0, 1, 11});
+  kind_ = Of(std::vector<int>{2, 3, 3, 3});
+  integrator_ = Of(std::vector<int>{0, 4, 4, 6, 8, -1});
+  // The displacement form is not for runs with devices or spring models.
+  form_ = integrator_ > 0 && definitions_.empty() && Coin(0.3) ? 1 : 0;
+  // A damping matrix rebuilt from the tangent: with the Newmark schemes.
+  rebuild_ = kind_ == 3 && integrator_ > 0 ? Int(0, 2) : 0;
+  // The damping force summed over its increments is for the Newmark schemes.
+  force_ = integrator_ > 0 ? Int(0, 1) : 0;
+  eigenMethod_ = Int(1, 2);
+  // One or two groups of one or two cases, each with a wave in X and, where the floors move in
+  // Y, one in Y.
+  const int groups = Int(1, 2);
+  for (int g = 0; g < groups; ++g) {
+    std::vector<Case> cases;
+    const int count = Int(1, 2);
+    for (int c = 0; c < count; ++c) {
+      Case k;
+      const std::string step = integrator_ == -1 ? "0.002" : Of(std::vector<std::string>{"0.01", "0.005"});
+      const int steps = Int(100, 300);
+      k.step = step;
+      k.end = Fixed(steps * std::atof(step.c_str()), 3);
+      auto scaling = [&]() {
+        return Coin(0.5) ? "3,0.0,0.0,0.0," + Real(0.5, 1.5, 2) : "0," + Real(150.0, 400.0, 1) + ",0.0,0.0,0.0";
+      };
+      k.waves.push_back({1, scaling()});
+      if (y_ && Coin(0.6)) k.waves.push_back({2, scaling()});
+      cases.push_back(k);
+    }
+    groups_.push_back(cases);
+  }
+  summary_ = "seed " + S(static_cast<int>(seed_));
+}
+
+inline std::string Generator::Compose() {
+  std::string t;
+  auto line = [&](const std::string& text) { t += text + "\r\n"; };
+  auto block = [&](const std::string& keyword, const std::vector<std::string>& lines) {
+    if (lines.empty()) return;
+    if (Coin(0.05)) line("C " + keyword.substr(1) + " follows");
+    line(keyword);
+    for (const std::string& l : lines) line(l);
+  };
+  const int F = floors_;
+  const bool base = !sway_.empty();
+  auto has = [&](const std::vector<BaseSpring>& v, int d) {
+    return std::any_of(v.begin(), v.end(), [d](const BaseSpring& s) { return s.direction == d; });
+  };
+  int framesX = 0, framesY = 0;
+  for (const Frame& fr : frames_) (fr.direction == 1 ? framesX : framesY)++;
+
+  if (Coin(0.5)) line("C generated building, " + summary_);
+  block("*Titl", {"1,Generated " + S(static_cast<int>(seed_))});
+  if (Coin(0.4)) line("2,Second title line");
+  if (unitLine_) block("*Unit", {tf_ ? "1" : "0"});
+  // The freedoms: now and then a first line that the second replaces.
+  if (Coin(0.15)) block("*Disp", {"1,1,1,0,0,0,0,0"});
+  block("*Disp", {std::string("1,") + (y_ ? "1" : "0") + "," + (rotation_ ? "1" : "0") + "," + (has(sway_, 1) ? "1" : "0") +
+                  "," + (has(sway_, 2) ? "1" : "0") + ",0," + (has(rock_, 1) ? "1" : "0") + "," +
+                  (has(rock_, 2) ? "1" : "0")});
+  // The floors' count, given twice now and then (the last line holds).
+  if (Coin(0.15)) block("*Flor", {S(F + 1), S(F)});
+  else block("*Flor", {S(F)});
+  if (!mss_.empty()) block("*FlorElem", {S(F)});
+  if (!frames_.empty()) {
+    if (Coin(0.15)) block("*Fram", {S(framesX + 1) + "," + S(framesY), S(framesX) + "," + S(framesY)});
+    else block("*Fram", {S(framesX) + "," + S(framesY)});
+    std::vector<std::string> sizes;
+    int nx = 0, ny = 0;
+    for (const Frame& fr : frames_) {
+      const int n = fr.direction == 1 ? ++nx : ++ny;
+      const int elements = F + static_cast<int>(std::count_if(fr.devices.begin(), fr.devices.end(), [](int d) { return d; }));
+      sizes.push_back(S(fr.direction) + "," + S(n) + "," + S(n) + "," + S(F) + "," + S(elements));
+    }
+    block("*FramMaEl", sizes);
+  }
+  if (!mss_.empty()) {
+    block("*MuSS", {S(static_cast<int>(mss_.size()))});
+    if (Coin(0.5)) block("*MuSSShSp", {Range(1, static_cast<int>(mss_.size())) + "," + S(Of(std::vector<int>{4, 6, 8}))});
+  }
+  if (baseMss_) block("*BaseMuSS", {"1"});
+  if (base) {
+    block("*Sway", {S(has(sway_, 1) ? 1 : 0) + "," + S(has(sway_, 2) ? 1 : 0)});
+    if (!rock_.empty()) block("*Rock", {S(has(rock_, 1) ? 1 : 0) + "," + S(has(rock_, 2) ? 1 : 0)});
+  }
+  if (!definitions_.empty()) block("*Rest", {S(static_cast<int>(definitions_.size()))});
+  if (grid_) block("*Grid", {"3,2,0"});
+  int waves = 0;
+  for (const auto& g : groups_) waves += static_cast<int>(g.size());
+  if (Coin(0.85)) block("*Wave", {S(waves)});
+  // The groups' count: one group may be given as 0 (the solvers still analyse it), a count may be
+  // given twice (the last positive one holds).
+  if (groups_.size() == 1 && Coin(0.25)) block("*Grop", {"0"});
+  else if (Coin(0.15)) block("*Grop", {S(static_cast<int>(groups_.size()) + 1), S(static_cast<int>(groups_.size())), "0"});
+  else block("*Grop", {S(static_cast<int>(groups_.size()))});
+  {
+    std::vector<std::string> cases;
+    for (size_t g = 1; g <= groups_.size(); ++g) {
+      // A group's count given twice now and then: the last line holds.
+      if (Coin(0.25)) cases.push_back(S(static_cast<int>(g)) + "," + S(static_cast<int>(g)) + "," + S(Int(1, 4)));
+      cases.push_back(S(static_cast<int>(g)) + "," + S(static_cast<int>(g)) + "," + S(static_cast<int>(groups_[g - 1].size())));
+    }
+    // Every group the same count: one line for all of them.
+    const bool same = std::all_of(groups_.begin(), groups_.end(), [&](const auto& g) { return g.size() == groups_[0].size(); });
+    if (same && groups_.size() > 1 && Coin(0.5))
+      cases = {Range(1, static_cast<int>(groups_.size())) + "," + S(static_cast<int>(groups_[0].size()))};
+    block("*Case", cases);
+  }
+  if (Coin(0.6)) block("*Matr", {"0,0,0"});
+  block("*Eign", {Coin(0.5) ? S(eigenMethod_) : S(eigenMethod_) + ",0,0,0,0"});
+  block("*Damp", {S(damping_) + "," + S(baseDamping_)});
+  block("*Resp", {S(kind_) + "," + S(integrator_) + "," + S(form_) + ",0,0,0," + S(rebuild_) + "," + S(force_)});
+  const bool devices = !definitions_.empty();
+  if (devices || pdelta_ || Coin(0.3)) block("*Modl", {std::string("0,0,") + (devices ? "1" : "0") + ",0," + (pdelta_ ? "1" : "0")});
+  if (Coin(0.2)) block("*Weig", {"0,0,0"});
+  if (grid_) block("*GridLeng", {"1,2,2," + Real(500.0, 800.0), "1,3,3," + Real(300.0, 600.0), "2,2,2," + Real(500.0, 900.0)});
+
+  // Floors: names one by one or by range, levels, weights by range or one by one.
+  {
+    std::vector<std::string> names;
+    if (Coin(0.3)) {
+      names.push_back(Range(1, F) + ",FL");
+      if (Coin(0.5)) names.push_back(S(F) + "," + S(F) + ",RF");
+    } else {
+      for (int f = 1; f <= F; ++f) names.push_back(S(f) + "," + S(f) + "," + (f == F ? "RF" : S(f) + "F"));
+    }
+    block("*FlorName", names);
+    std::vector<std::string> heights;
+    for (int f = 1; f <= F; ++f) heights.push_back(S(f) + "," + S(f) + "," + S(f) + "," + Fixed(level_[size_t(f - 1)], 1));
+    block("*FlorHeig", heights);
+    std::vector<std::string> weights;
+    const double inertia = rotation_ ? 1.0e8 * unit_ : 0.0;
+    const bool same = Coin(0.3);
+    if (same) {
+      // All floors alike in one line.
+      weights.push_back(Range(1, F) + "," + Fixed(weight_[0], 1) + "," +
+                        (y_ ? Fixed(weightY_[0], 1) : (Coin(0.5) ? std::string("") : std::string("0.0"))) + "," +
+                        Fixed(inertia, 1));
+    } else {
+      for (int f = 1; f <= F; ++f) {
+        const size_t i = size_t(f - 1);
+        // The second weight: given, or left empty where the floors do not move in Y.
+        const std::string second = y_ ? Fixed(weightY_[i], 1) : (Coin(0.5) ? std::string("") : Fixed(weight_[i], 1));
+        weights.push_back(S(f) + "," + S(f) + "," + Fixed(weight_[i], 1) + "," + second + "," + Fixed(inertia, 1));
+      }
+    }
+    // Now and then a first line for every floor that the floors' own lines then replace.
+    if (!same && Coin(0.3)) weights.insert(weights.begin(), Range(1, F) + ",1.0,1.0,0.0");
+    block("*FlorWeig", weights);
+    if (rotation_) {
+      std::vector<std::string> centres;
+      for (int f = 1; f <= F; ++f)
+        centres.push_back(S(f) + "," + S(f) + ",0,0," + Real(-60.0, 60.0) + "," + Real(-60.0, 60.0));
+      block("*FlorCord", centres);
+    }
+    if (damping_ == 24) {
+      std::vector<std::string> floorDamping;
+      for (int f = 1; f <= F; ++f) floorDamping.push_back(S(f) + "," + S(f) + "," + Real(0.01, 0.05, 3) + "," + Real(0.01, 0.05, 3) + ",0.0");
+      block("*FlorDamp3", floorDamping);
+    }
+    if (Coin(0.5)) block("*FlorStep", {Range(1, F) + "," + (Coin(0.5) ? "1" : "0")});
+  }
+  // Floor elements of the multi-shear springs.
+  if (!mss_.empty()) {
+    std::vector<std::string> data, names;
+    for (int f = 1; f <= F; ++f) {
+      data.push_back(S(f) + "," + S(f) + "," + S(f == 1 ? -1 : f - 1) + "," + S(f) + ",1");
+      names.push_back(S(f) + "," + S(f) + ",S" + S(f));
+    }
+    block("*FlElData", data);
+    if (Coin(0.5)) block("*FlElName", names);
+  }
+  // Frames.
+  if (!frames_.empty()) {
+    std::vector<std::string> name, modl, madata, cord, eldata, type, stif, yild, plas, rest, step, elname, d4, d5;
+    int nx = 0, ny = 0;
+    for (const Frame& fr : frames_) {
+      const int n = fr.direction == 1 ? ++nx : ++ny;
+      const std::string key = S(fr.direction) + "," + S(n) + "," + S(n);
+      name.push_back(key + "," + (fr.direction == 1 ? "X" : "Y") + S(n));
+      if (Coin(0.7)) modl.push_back(key + ",0,0");
+      for (int f = 1; f <= F; ++f) madata.push_back(key + "," + S(f) + "," + S(f) + "," + S(f));
+      if (rotation_) {
+        // On grid lines: X frames along Y lines 1 and 2, Y frames along X lines 1 and 3.
+        const std::string ends = fr.direction == 1 ? "1," + S(std::min(n, 2)) + ",0.0,0.0,3," + S(std::min(n, 2)) + ",0.0,0.0"
+                                                   : S(n == 1 ? 1 : 3) + ",1,0.0,0.0," + S(n == 1 ? 1 : 3) + ",2,0.0,0.0";
+        cord.push_back(key + ",1," + S(F) + ",1,0.0," + ends);
+      }
+      int e = 0;
+      std::vector<std::pair<int, const Spring*>> elements;
+      for (int s = 1; s <= F; ++s) elements.push_back({s, &fr.storeys[size_t(s - 1)]});
+      for (int s = 1; s <= F; ++s) {
+        const std::string k = key + "," + S(s) + "," + S(s);
+        eldata.push_back(k + "," + S(s) + "," + S(s == 1 ? -1 : s - 1) + "," + S(s) + ",1");
+      }
+      e = F;
+      // Springs: one line each, or the elastic ones of like stiffness in one line by range.
+      for (const auto& [s, sp] : elements) {
+        const std::string k = key + "," + S(s) + "," + S(s);
+        if (sp->definition) {
+          type.push_back(k + ",0,0");
+          rest.push_back(k + "," + S(sp->definition));
+          stif.push_back(k + "," + sp->stiffness);
+          continue;
+        }
+        type.push_back(k + "," + S(sp->rule) + "," + S(sp->skeleton));
+        stif.push_back(k + "," + sp->stiffness);
+        if (sp->rule) {
+          yild.push_back(k + "," + sp->yield);
+          plas.push_back(k + "," + sp->plastic);
+        }
+      }
+      for (size_t s = 0; s < fr.devices.size(); ++s) {
+        if (!fr.devices[s]) continue;
+        ++e;
+        const int storey = static_cast<int>(s) + 1;
+        const std::string k = key + "," + S(e) + "," + S(e);
+        eldata.push_back(k + "," + S(storey) + "," + S(storey == 1 ? -1 : storey - 1) + "," + S(storey) + ",1");
+        rest.push_back(k + "," + S(fr.devices[s]));
+      }
+      if (Coin(0.5)) step.push_back(key + "," + Range(1, e) + ",1");
+      if (Coin(0.4)) elname.push_back(key + "," + Range(1, e) + ",E" + S(n));
+      if (damping_ >= 21 && damping_ <= 23) d4.push_back(key + "," + Range(1, F) + "," + Real(0.01, 0.06, 3) + "," + Real(0.2, 0.6, 2));
+      if (damping_ == 31) d5.push_back(key + "," + Range(1, F) + "," + Coefficient());
+    }
+    block("*FramName", name);
+    block("*FramModl", modl);
+    block("*FrMaData", madata);
+    block("*FrMaCord", cord);
+    block("*FrElData", eldata);
+    block("*FrElName", elname);
+    block("*FrElType", type);
+    block("*FrElStif", stif);
+    block("*FrElYild", yild);
+    block("*FrElPlas", plas);
+    block("*FrElRest", rest);
+    block("*FrElDamp4", d4);
+    block("*FrElDamp5", d5);
+    block("*FrElStep", step);
+  }
+  // Multi-shear springs.
+  if (!mss_.empty()) {
+    std::vector<std::string> name, data, cord, type, stif, yild, plas, rest, step, d4, d5;
+    int m = 0;
+    for (const Mss& e : mss_) {
+      ++m;
+      const std::string k = S(m) + "," + S(m);
+      if (Coin(0.5)) name.push_back(k + ",M" + S(m));
+      data.push_back(k + "," + S(e.storey) + "," + S(e.storey == 1 ? -1 : e.storey - 1) + "," + S(e.storey) + ",2");
+      cord.push_back(k + "," + e.angle + ",0,0," + (rotation_ ? e.dx + "," + e.dy : std::string("0.0,0.0")));
+      if (e.spring.definition) {
+        type.push_back(k + ",0,0");
+        rest.push_back(k + "," + S(e.spring.definition));
+        stif.push_back(k + ",0.0");
+      } else {
+        type.push_back(k + "," + S(e.spring.rule) + "," + S(e.spring.skeleton));
+        stif.push_back(k + "," + e.spring.stiffness);
+        if (e.spring.rule) {
+          yild.push_back(k + "," + e.spring.yield);
+          plas.push_back(k + "," + e.spring.plastic);
+        }
+      }
+      if (damping_ >= 21 && damping_ <= 23) d4.push_back(k + "," + Real(0.01, 0.06, 3) + "," + Real(0.2, 0.6, 2));
+      if (damping_ == 31) d5.push_back(k + "," + Coefficient());
+    }
+    if (Coin(0.5)) step.push_back(Range(1, m) + ",1");
+    // One name for every element now and then, by a range.
+    if (Coin(0.25)) name = {Range(1, m) + ",MS"};
+    block("*MuSSName", name);
+    block("*MuSSData", data);
+    block("*MuSSCord", cord);
+    block("*MuSSType", type);
+    block("*MuSSStif", stif);
+    block("*MuSSYild", yild);
+    block("*MuSSPlas", plas);
+    block("*MuSSRest", rest);
+    block("*MuSSDamp4", d4);
+    block("*MuSSDamp5", d5);
+    block("*MuSSStep", step);
+  }
+  // The base: its weights and springs.
+  if (base) {
+    const double w = std::round(Int(800, 2000) * unit_ * 10.0) / 10.0;
+    block("*BaseCord", {"0,0,0.0,0.0"});
+    block("*BaseWeig", {Fixed(w, 1) + "," + Fixed(w, 1) + ",0.0," + Fixed(w * 2.0e4, 1) + "," + Fixed(w * 2.0e4, 1)});
+    if (baseDamping_ != 0 || Coin(0.3)) block("*BaseDamp6", {Real(0.01, 0.05, 3) + "," + Real(0.01, 0.05, 3)});
+    for (const auto& [family, springs] : {std::pair{std::string("Sway"), &sway_}, {std::string("Rock"), &rock_}}) {
+      std::vector<std::string> name, stif, step;
+      for (const BaseSpring& s : *springs) {
+        const std::string k = S(s.direction) + ",1,1";
+        if (Coin(0.5)) name.push_back(k + "," + family.substr(0, 1) + S(s.direction));
+        stif.push_back(k + "," + s.stiffness);
+        if (Coin(0.4)) step.push_back(k + ",1");
+      }
+      // Springs of one kind named by one line over both directions now and then.
+      if (springs->size() > 1 && Coin(0.3)) name = {"1,1,1," + family.substr(0, 2), "2,1,1," + family.substr(0, 2)};
+      block("*" + family + "Name", name);
+      block("*" + family + "Stif", stif);
+      block("*" + family + "Step", step);
+    }
+    if (baseMss_) {
+      block("*BMSSName", {"1,1,BM"});
+      block("*BMSSCord", {"1,1,0.0,0,0,0.0,0.0"});
+      block("*BMSSStif", {"1,1," + Fixed(std::atof(sway_[0].stiffness.c_str()) * 0.5, 1)});
+    }
+  }
+  if (!definitions_.empty()) {
+    std::vector<std::string> names, data;
+    for (size_t d = 1; d <= definitions_.size(); ++d) {
+      const std::string k = S(static_cast<int>(d)) + "," + S(static_cast<int>(d));
+      if (!definitionNames_[d - 1].empty()) names.push_back(k + "," + definitionNames_[d - 1]);
+      data.push_back(k + "," + definitions_[d - 1]);
+    }
+    block("*RestName", names);
+    block("*RestData", data);
+  }
+  // Modal damping: one ratio for every mode, or ratios of their own by ranges.
+  if (damping_ == 1 || damping_ == 2 || damping_ == 11 || baseDamping_ != 0 || Coin(0.5)) {
+    const int modes = 3 * F + 5;
+    if (Coin(0.5)) block("*ModeDamp1", {Range(1, modes) + "," + Real(0.01, 0.05, 3)});
+    else block("*ModeDamp1", {"1,1," + Real(0.01, 0.05, 3), Range(2, modes) + "," + Real(0.01, 0.05, 3)});
+  }
+  if (damping_ == 4) block("*MatrDamp2", {Real(0.1, 0.4, 3) + "," + Real(0.001, 0.003, 4)});
+  // Waves: each case's lines under a wave number of its own.
+  {
+    std::vector<std::string> data, time, caseWave, groupNames, caseNames;
+    int w = 0;
+    for (size_t g = 1; g <= groups_.size(); ++g) {
+      if (Coin(0.4)) groupNames.push_back(S(static_cast<int>(g)) + "," + S(static_cast<int>(g)) + ",G" + S(static_cast<int>(g)));
+      for (size_t c = 1; c <= groups_[g - 1].size(); ++c) {
+        const Case& k = groups_[g - 1][c - 1];
+        const std::string n = S(++w);
+        for (const auto& [d, scaling] : k.waves) data.push_back(n + "," + S(d) + ",ELCENTRO," + scaling + ",0.0");
+        time.push_back(n + ",0.0," + k.end + "," + k.step + ",1,0.0," + k.end + "," + k.step);
+        caseWave.push_back(S(static_cast<int>(g)) + "," + S(static_cast<int>(c)) + "," + n);
+        if (Coin(0.3))
+          caseNames.push_back(S(static_cast<int>(g)) + "," + S(static_cast<int>(g)) + "," + S(static_cast<int>(c)) + "," +
+                              S(static_cast<int>(c)) + ",C" + n);
+      }
+    }
+    block("*GropName", groupNames);
+    block("*CaseName", caseNames);
+    block("*WaveData", data);
+    block("*WaveTime", time);
+    block("*CaseWave", caseWave);
+    if (Coin(0.3)) block("*WaveStep", {"1"});
+  }
+  return t;
+}
+
+}  // namespace seeded
