@@ -39,6 +39,13 @@ struct Field {
 
 CData2* Base(CVK08Data* m) { return AsCData2(GetVK08BaseData(m)); }
 
+// The solver input the model writes, read back.
+MavText Written(CVK08Data* m) {
+  ScratchDir out;
+  EXPECT_EQ(WriteVK08MavFile(m, out.file("w.mav").c_str(), 0), 1);
+  return ReadMav(out.file("w.mav"));
+}
+
 std::vector<Field> Fields() {
   auto grid = [](int axis, int k) { return [=](CVK08Data* m) { return Row(GetVK08GridData(m, axis), k); }; };
   auto floor = [](int k) { return [=](CVK08Data* m) { return Row(GetVK08FlorData(m), k); }; };
@@ -988,9 +995,7 @@ TEST(ReadMav, LinesComeBackAsTheSolversReadThemOrAreListed) {
     std::vector<std::string> lines;
     for (std::string text : NotKept(m.get())) lines.push_back(text.substr(0, text.find(" : ")));
     EXPECT_EQ(lines, c.notKept);
-    ScratchDir out;
-    ASSERT_EQ(WriteVK08MavFile(m.get(), out.file("w.mav").c_str(), 0), 1);
-    const MavText written = ReadMav(out.file("w.mav"));
+    const MavText written = Written(m.get());
     for (const auto& [keyword, expected] : c.written) EXPECT_EQ(written.Of(keyword), expected) << keyword;
   }
 }
@@ -1046,9 +1051,7 @@ TEST(ReadMav, EveryValueComesBackAsGiven) {
     Read r(m.get(), c.text);
     ASSERT_EQ(r.result, 1);
     EXPECT_EQ(NotKept(m.get()), std::vector<std::string>{});
-    ScratchDir out;
-    ASSERT_EQ(WriteVK08MavFile(m.get(), out.file("w.mav").c_str(), 0), 1);
-    const MavText written = ReadMav(out.file("w.mav"));
+    const MavText written = Written(m.get());
     for (const auto& [keyword, expected] : c.written) EXPECT_EQ(written.Of(keyword), expected) << keyword;
   }
 }
@@ -1159,9 +1162,7 @@ TEST(ReadMav, BaseMultiShearSpringsOfTheirOwnValuesComeBack) {
   EXPECT_EQ(L(Row(rows, 2), 0), 2);
   EXPECT_EQ(Str(Row(rows, 1), 1), "400.125000");
   EXPECT_EQ(L(Row(GetVK08BaseMssDataElmDevice(m.get()), 1), 1), 9);
-  ScratchDir out;
-  ASSERT_EQ(WriteVK08MavFile(m.get(), out.file("w.mav").c_str(), 0), 1);
-  const MavText written = ReadMav(out.file("w.mav"));
+  const MavText written = Written(m.get());
   using Lines = std::vector<std::string>;
   EXPECT_EQ(written.Of("*BMSSRest"), (Lines{"1,1,2,0.500000", "2,2,2,0.500000", "3,3,2,0.500000"}));
   EXPECT_EQ(written.Of("*BMSSStif"),
@@ -1202,9 +1203,7 @@ TEST(ReadMav, BaseDampingCodesAndTheFoundationsConstantComeBack) {
     EXPECT_EQ(r.log, std::vector<std::string>{});
     EXPECT_EQ(L(Base(m.get()), 47), c.kept);
     EXPECT_EQ(D(Row(GetVK08KisoData(m.get()), 0), 6), c.constant);
-    ScratchDir out;
-    ASSERT_EQ(WriteVK08MavFile(m.get(), out.file("w.mav").c_str(), 0), 1);
-    const MavText written = ReadMav(out.file("w.mav"));
+    const MavText written = Written(m.get());
     EXPECT_EQ(written.Of("*Damp"), std::vector<std::string>{plat::Format("3,%d", c.code)});
     // Written again from the constant; other lines stay in the data set's solver input as given
     // (the model alone writes none of them).
@@ -1221,9 +1220,7 @@ TEST(ReadMav, BaseDampingCodesAndTheFoundationsConstantComeBack) {
     Model m = Full();
     SetCData2LongData(Base(m.get()), 47, choice);
     SetCData2DoubleData(Row(GetVK08KisoData(m.get()), 0), 6, 0.035);
-    ScratchDir out;
-    ASSERT_EQ(WriteVK08MavFile(m.get(), out.file("w.mav").c_str(), 0), 1);
-    const MavText written = ReadMav(out.file("w.mav"));
+    const MavText written = Written(m.get());
     ASSERT_EQ(written.Of("*Damp").size(), 1u);
     EXPECT_EQ(written.Of("*Damp")[0].substr(written.Of("*Damp")[0].find(',') + 1),
               std::to_string(choice == 1 ? 11 : (choice == 5 ? 1 : 2)));
@@ -1334,9 +1331,7 @@ TEST(ReadMav, CentresNoLinePlacesStayAtTheirOffsets) {
     Model m = Full();
     Read r(m.get(), row.text);
     ASSERT_EQ(r.result, 1);
-    ScratchDir out;
-    ASSERT_EQ(WriteVK08MavFile(m.get(), out.file("w.mav").c_str(), 0), 1);
-    const MavText written = ReadMav(out.file("w.mav"));
+    const MavText written = Written(m.get());
     EXPECT_EQ(written.Of("*FlorCord"), row.floors);
     EXPECT_EQ(written.Of("*BaseCord"), row.base);
   }
@@ -1363,9 +1358,7 @@ TEST(ReadMav, ItemsTheFileDoesNotNameHaveNoName) {
     Model m = Full();
     Read r(m.get(), row.text);
     ASSERT_EQ(r.result, 1);
-    ScratchDir out;
-    ASSERT_EQ(WriteVK08MavFile(m.get(), out.file("w.mav").c_str(), 0), 1);
-    EXPECT_EQ(ReadMav(out.file("w.mav")).Of(row.keyword), row.names);
+    EXPECT_EQ(Written(m.get()).Of(row.keyword), row.names);
   }
 }
 
@@ -1424,9 +1417,7 @@ TEST(ReadMav, AnOutputWindowToTheGivenEndFollowsTheCasesNewEnd) {
     ASSERT_NE(cs, nullptr);
     if (c.mode >= 0) SetCData2LongData(cs, 0, c.mode);
     if (c.mode == 1) SetCData2DoubleData(cs, 0, c.typed);
-    ScratchDir out;
-    ASSERT_EQ(WriteVK08MavFile(m.get(), out.file("w.mav").c_str(), 0), 1);
-    EXPECT_EQ(ReadMav(out.file("w.mav")).Of("*WaveTime"), std::vector<std::string>{c.written});
+    EXPECT_EQ(Written(m.get()).Of("*WaveTime"), std::vector<std::string>{c.written});
   }
 }
 
@@ -1530,9 +1521,7 @@ TEST(ReadMav, ConditionLinesComeBackAsGiven) {
     Read r(m.get(), "*Flor\n1\n" + c.text);
     ASSERT_EQ(r.result, 1);
     EXPECT_EQ(NotKept(m.get()), std::vector<std::string>{});
-    ScratchDir out;
-    ASSERT_EQ(WriteVK08MavFile(m.get(), out.file("w.mav").c_str(), 0), 1);
-    const MavText written = ReadMav(out.file("w.mav"));
+    const MavText written = Written(m.get());
     for (const auto& [keyword, expected] : c.written) EXPECT_EQ(written.Of(keyword), expected) << keyword;
   }
 }
@@ -1561,9 +1550,7 @@ TEST(ReadMav, FloorWeightsComeFromTheLastLineThatReachesTheFloor) {
     Read r(m.get(), "*Flor\n3\n*FlorWeig\n" + c.lines);
     ASSERT_EQ(r.result, 1);
     EXPECT_EQ(NotKept(m.get()), std::vector<std::string>{});
-    ScratchDir out;
-    ASSERT_EQ(WriteVK08MavFile(m.get(), out.file("w.mav").c_str(), 0), 1);
-    EXPECT_EQ(ReadMav(out.file("w.mav")).Of("*FlorWeig"), c.written);
+    EXPECT_EQ(Written(m.get()).Of("*FlorWeig"), c.written);
   }
 }
 
@@ -1593,9 +1580,7 @@ TEST(ReadMav, SpringLinesOfABackwardRangeReachTheirSprings) {
     Read r(m.get(), "*Flor\n1\n" + c.text);
     ASSERT_EQ(r.result, 1);
     EXPECT_EQ(NotKept(m.get()), std::vector<std::string>{});
-    ScratchDir out;
-    ASSERT_EQ(WriteVK08MavFile(m.get(), out.file("w.mav").c_str(), 0), 1);
-    EXPECT_EQ(ReadMav(out.file("w.mav")).Of(c.keyword), c.written);
+    EXPECT_EQ(Written(m.get()).Of(c.keyword), c.written);
   }
 }
 
@@ -1630,9 +1615,7 @@ TEST(ReadMav, RangesWrittenBackwardsReachTheirRows) {
     Read r(m.get(), "*Flor\n1\n" + c.text);
     ASSERT_EQ(r.result, 1);
     EXPECT_EQ(NotKept(m.get()), std::vector<std::string>{});
-    ScratchDir out;
-    ASSERT_EQ(WriteVK08MavFile(m.get(), out.file("w.mav").c_str(), 0), 1);
-    EXPECT_EQ(ReadMav(out.file("w.mav")).Of(c.keyword), c.written);
+    EXPECT_EQ(Written(m.get()).Of(c.keyword), c.written);
   }
 }
 
