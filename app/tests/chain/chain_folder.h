@@ -38,8 +38,9 @@ inline bool RunPrograms(const std::string& folder, const std::string& solver, co
 }
 
 // Runs the chain on `folder`/`name`.mav in a solver folder of its own (the installed solver data,
-// the control files naming the folder).
-inline bool RunChain(const std::string& folder, const std::string& name, std::string& report) {
+// the control files naming the folder); with `preCheckOnly` the pre-check alone.
+inline bool RunChain(const std::string& folder, const std::string& name, std::string& report,
+                     bool preCheckOnly = false) {
   namespace fs = std::filesystem;
   const std::string solver = folder + "/Solv", work = folder + "/work", waves = folder + "/waves";
   for (const std::string& d : {solver, work, waves}) fs::create_directories(d);
@@ -48,7 +49,7 @@ inline bool RunChain(const std::string& folder, const std::string& name, std::st
   testsupport::WriteBytes(solver + "/VELKORA5.KX5",
                           "*Data\r\n" + folder + "\r\n*Work\r\n" + work + "\r\n*Inpt\r\n" + name + ".mav\r\n");
   testsupport::WriteBytes(solver + "/VELKWAVE.KX5", "*Work\r\n" + waves + "\r\n");
-  return RunPrograms(folder, solver, waves, report);
+  return RunPrograms(folder, solver, waves, report, preCheckOnly);
 }
 
 // The CSV tables of a data folder by their path below it.

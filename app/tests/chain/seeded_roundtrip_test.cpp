@@ -38,19 +38,6 @@ std::map<std::string, std::string> ResultFiles(const std::string& folder, const 
   return files;
 }
 
-// Prepares a solver folder for `folder`/`name`.mav and runs the programs (the pre-check alone
-// with `preCheckOnly`); false when one failed.
-bool RunFolder(const std::string& folder, const std::string& name, std::string& report, bool preCheckOnly) {
-  const std::string solver = folder + "/Solv", work = folder + "/work", waves = folder + "/waves";
-  for (const std::string& d : {solver, work, waves}) fs::create_directories(d);
-  for (const auto& entry : fs::directory_iterator(RUN_SOLVER_DATA))
-    fs::copy_file(entry.path(), fs::path(solver) / entry.path().filename());
-  testsupport::WriteBytes(solver + "/VELKORA5.KX5",
-                          "*Data\r\n" + folder + "\r\n*Work\r\n" + work + "\r\n*Inpt\r\n" + name + ".mav\r\n");
-  testsupport::WriteBytes(solver + "/VELKWAVE.KX5", "*Work\r\n" + waves + "\r\n");
-  return chainfolder::RunPrograms(folder, solver, waves, report, preCheckOnly);
-}
-
 // The seeds to run: the fixed set, or those SEEDED_ROUNDTRIP_SEEDS names ("first-last").
 std::vector<uint32_t> Seeds() {
   if (const char* range = std::getenv("SEEDED_ROUNDTRIP_SEEDS")) {
@@ -100,7 +87,7 @@ class SeededRoundTrip : public ImportTrip {
       const std::string pre = dir.file("pre-" + std::to_string(seed) + "-" + std::to_string(attempt));
       fs::create_directories(pre);
       testsupport::WriteBytes(pre + "/" + name + ".mav", text);
-      accepted = RunFolder(pre, name, report, true) && report.find(" 0 error(s).") != std::string::npos;
+      accepted = chainfolder::RunChain(pre, name, report, true) && report.find(" 0 error(s).") != std::string::npos;
       if (!accepted) {
         ++refused;
         if (std::getenv("SEEDED_ROUNDTRIP_REFUSALS")) std::printf("seed %u attempt %u refused:\n%s\n%s\n", seed, attempt, report.c_str(), text.c_str());
@@ -138,10 +125,10 @@ class SeededRoundTrip : public ImportTrip {
     ui.events.clear();
 
     std::string reportOriginal, reportWritten;
-    const bool ranOriginal = RunFolder(original, name, reportOriginal, false);
+    const bool ranOriginal = chainfolder::RunChain(original, name, reportOriginal, false);
     if (!ranOriginal) std::printf("SEED %u: the engineer's file did not run\n", seed);
     ASSERT_TRUE(ranOriginal) << reportOriginal;
-    const bool ranWritten = RunFolder(again, name, reportWritten, false);
+    const bool ranWritten = chainfolder::RunChain(again, name, reportWritten, false);
     if (!ranWritten) std::printf("SEED %u: the written file did not run\n", seed);
     ASSERT_TRUE(ranWritten) << reportWritten << "\n"
                             << written;
