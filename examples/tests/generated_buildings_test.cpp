@@ -45,11 +45,12 @@ struct Floor {
   double xc, yc;           // centre of mass in plan, cm
 };
 
-// A multi-shear spring of storey `storey` (from the floor below, or the ground, to its floor) at
-// (x, y) in plan, of stiffness k1 x factor in X and in Y.
+// A multi-shear spring from floor `lower` (0: the ground) up to floor `storey` at (x, y) in plan,
+// of stiffness k1 x factor in X and in Y; code 2 gives its lower end first, code 4 its upper end.
 struct Spring {
   int storey, springs;
   double angle, x, y, k1, factor;
+  int lower = 0, code = 2;
 };
 
 struct Building {
@@ -60,7 +61,10 @@ struct Building {
   int damping = 2;            // *Damp: 1 mass-, 2 stiffness-proportional, 3 Rayleigh by two modes, 11 modal
   std::vector<double> ratio;  // damping ratio of each mode as "*ModeDamp1" gives it
   int kind = 3, code = 4, form = 0, method = 1;
-  double fx = 0.0, fy = 0.0;  // factors of the record in X and Y (0: no wave)
+  int modes = 0;                        // modes summed by modal superposition (0: all)
+  double fx = 0.0, fy = 0.0;            // factors of the record in X and Y (0: no wave)
+  double fr = 0.0;                      // factor of the record as a rotation of the ground (rad/s2 a cm/s2)
+  double enlarge[3] = {1.0, 1.0, 1.0};  // "*AcclEnlr": the directions' factors over all waves
   double dt = 0.01, end = 3.0;
 };
 
@@ -68,8 +72,10 @@ std::string Describe(const Building& b) {
   std::string d = "seed " + std::to_string(b.seed) + ": " + std::to_string(b.floors.size()) + " floors, " +
                   std::to_string(b.springs.size()) + " springs, " + (b.tf ? "tf" : "kN") + ", damping " +
                   std::to_string(b.damping) + ", kind " + std::to_string(b.kind) + ", code " + std::to_string(b.code) +
-                  ", form " + std::to_string(b.form) + ", eigen method " + std::to_string(b.method) + ", waves X " +
-                  Number(b.fx) + " Y " + Number(b.fy) + ", step " + Number(b.dt);
+                  ", form " + std::to_string(b.form) + ", eigen method " + std::to_string(b.method) + ", modes " +
+                  std::to_string(b.modes) + ", waves X " +
+                  Number(b.fx) + " Y " + Number(b.fy) + " R " + Number(b.fr) + " enlarged " + Number(b.enlarge[0]) +
+                  " " + Number(b.enlarge[1]) + " " + Number(b.enlarge[2]) + ", step " + Number(b.dt);
   return d;
 }
 
@@ -117,6 +123,10 @@ Building Generate(uint32_t seed) {
       sp.y = Round(r.Real(-700.0, 700.0), 1);
       sp.k1 = Round(above / n * r.Real(0.4, 1.6) * 1.5, 1);
       sp.factor = Round(r.Real(0.7, 1.4), 3);
+      sp.lower = s - 1;
+      // Now and then a spring past the floor below, and springs given from their upper end.
+      if (s >= 2 && r.Int(0, 5) == 0) sp.lower = s - 2;
+      sp.code = r.Int(0, 1) == 0 ? 2 : 4;
       b.springs.push_back(sp);
     }
   }
@@ -135,6 +145,10 @@ Building Generate(uint32_t seed) {
   const int waves = r.Int(0, 2);  // X, Y, both
   if (waves != 1) b.fx = Round(r.Real(0.5, 1.5), 2);
   if (waves != 0) b.fy = Round(r.Real(0.5, 1.5), 2);
+  if (r.Int(0, 2) == 0) b.fr = Round(r.Real(0.0002, 0.0008), 4);
+  if (r.Int(0, 1) == 0)
+    for (double& f : b.enlarge) f = Round(r.Real(0.8, 1.2), 2);
+  if (b.kind == 1 && r.Int(0, 1) == 0) b.modes = r.Int(1, 3 * F);
   return b;
 }
 
@@ -154,7 +168,7 @@ std::vector<double> Masses(const Building& b) {
 std::vector<double> Deformation(const Building& b, const Spring& s, int direction) {
   const size_t F = b.floors.size();
   std::vector<double> row(3 * F, 0.0);
-  for (auto [floor, sign] : {std::pair{s.storey, 1.0}, std::pair{s.storey - 1, -1.0}}) {
+  for (auto [floor, sign] : {std::pair{s.storey, 1.0}, std::pair{s.lower, -1.0}}) {
     if (floor < 1) continue;
     const size_t f = size_t(floor - 1);
     const Floor& fl = b.floors[f];
@@ -233,17 +247,19 @@ double Scale(double factor, double peak) {
   return std::llround(factor * held * 10000.0 + 1e-10) / 10000.0 / held;
 }
 
-// Relative motion of the floors by the textbook Newmark method (gamma 1/2, beta as the code
-// gives it) from rest, ground acceleration gx, gy at the end of each step; `observe` sees the
+// Motion relative to the ground by the textbook Newmark method (gamma 1/2, beta as the code
+// gives it) from rest, M a + C v + K x = -L g with the ground accelerations g in X, Y and rotation
+// at the end of each step (L column-major, a column a direction); `observe` sees the
 // displacements, velocities, accelerations and ground accelerations after each step.
 template <typename Observe>
 void Integrate(const Building& b, const std::vector<double>& m, const std::vector<double>& C,
-               const std::vector<double>& K, Observe&& observe) {
-  const size_t N = m.size(), F = b.floors.size();
+               const std::vector<double>& K, const std::vector<double>& L, Observe&& observe) {
+  const size_t N = m.size();
   const chaintest::ElCentro record;
   double peak = 0.0;
   for (double t = 0.0; t <= 60.0; t += 0.02) peak = std::max(peak, std::fabs(record(t)));
-  const double sx = Scale(b.fx, peak), sy = Scale(b.fy, peak);
+  const double sx = b.enlarge[0] * Scale(b.fx, peak), sy = b.enlarge[1] * Scale(b.fy, peak),
+               sr = b.enlarge[2] * Scale(b.fr, peak);
   const double beta = b.code == -1 ? 0.0 : 1.0 / b.code, dt = b.dt;
   // S = M + dt/2 C + beta dt2 K, factored once (Gauss without pivoting; it is positive definite)
   std::vector<double> S(N * N);
@@ -258,13 +274,13 @@ void Integrate(const Building& b, const std::vector<double>& m, const std::vecto
   std::vector<double> x(N, 0.0), v(N, 0.0), a(N, 0.0), xp(N), vp(N), rhs(N), an(N);
   const long steps = std::lround(b.end / dt);
   for (long s = 1; s <= steps; ++s) {
-    const double t = double(s) * dt, g[2] = {sx * record(t), sy * record(t)};
+    const double t = double(s) * dt, g[3] = {sx * record(t), sy * record(t), sr * record(t)};
     for (size_t i = 0; i < N; ++i) {
       xp[i] = x[i] + dt * v[i] + dt * dt * (0.5 - beta) * a[i];
       vp[i] = v[i] + 0.5 * dt * a[i];
     }
     for (size_t i = 0; i < N; ++i) {
-      double f = i < 2 * F ? -m[i] * g[i / F] : 0.0;
+      double f = -(L[i] * g[0] + L[N + i] * g[1] + L[2 * N + i] * g[2]);
       for (size_t j = 0; j < N; ++j) f -= C[j * N + i] * vp[j] + K[j * N + i] * xp[j];
       rhs[i] = f;
     }
@@ -296,7 +312,8 @@ std::string InputText(const Building& b) {
             "*Flor", std::to_string(F), "*MuSS", std::to_string(E)});
   for (size_t e = 1; e <= E; ++e)
     Lines(t, {"*MuSSShSp", std::to_string(e) + "," + std::to_string(e) + "," + std::to_string(b.springs[e - 1].springs)});
-  Lines(t, {"*Wave", "1", "*Grop", "1", "*Case", "1,1,1", "*Matr", "0,0,0", "*Eign", std::to_string(b.method) + ",10", "*Damp",
+  Lines(t, {"*Wave", "1", "*Grop", "1", "*Case", "1,1,1", "*Matr", "0,0,0", "*Eign",
+            std::to_string(b.method) + ",10,0,0," + std::to_string(b.modes), "*Damp",
             std::to_string(b.damping) + ",0", "*Resp",
             std::to_string(b.kind) + "," + std::to_string(b.code) + "," + std::to_string(b.form) + ",0,0,0,0,0"});
   std::string name, height, cord, weight;
@@ -315,8 +332,11 @@ std::string InputText(const Building& b) {
   for (size_t e = 1; e <= E; ++e) {
     const Spring& s = b.springs[e - 1];
     const std::string k = std::to_string(e) + "," + std::to_string(e) + ",";
-    data += k + std::to_string(s.storey) + "," + std::to_string(s.storey == 1 ? -1 : s.storey - 1) + "," +
-            std::to_string(s.storey) + ",2\r\n";
+    // The ground is floor -1 here.
+    const int lower = s.lower < 1 ? -1 : s.lower;
+    const int end1 = s.code == 2 ? lower : s.storey, end2 = s.code == 2 ? s.storey : lower;
+    data += k + std::to_string(s.storey) + "," + std::to_string(end1) + "," + std::to_string(end2) + "," +
+            std::to_string(s.code) + "\r\n";
     ecord += k + Number(s.angle) + ",0,0," + Number(s.x) + "," + Number(s.y) + "\r\n";
     type += k + "0,0\r\n";
     stif += k + Number(s.k1) + "\r\n";
@@ -330,6 +350,9 @@ std::string InputText(const Building& b) {
   t += "*WaveData\r\n";
   if (b.fx != 0.0) t += "1,1,ELCENTRO,3,0.0,0.0,0.0," + Number(b.fx) + ",0.0\r\n";
   if (b.fy != 0.0) t += "1,2,ELCENTRO,3,0.0,0.0,0.0," + Number(b.fy) + ",0.0\r\n";
+  if (b.fr != 0.0) t += "1,3,ELCENTRO,3,0.0,0.0,0.0," + Number(b.fr) + ",0.0\r\n";
+  if (b.enlarge[0] != 1.0 || b.enlarge[1] != 1.0 || b.enlarge[2] != 1.0)
+    Lines(t, {"*AcclEnlr", Number(b.enlarge[0]) + "," + Number(b.enlarge[1]) + "," + Number(b.enlarge[2])});
   Lines(t, {"*WaveTime",
             "1,0.0," + Number(b.end) + "," + Number(b.dt) + ",1,0.0," + Number(b.end) + "," + Number(b.dt),
             "*CaseWave", "1,1,1"});
@@ -354,6 +377,13 @@ void ExpectPrinted(const std::string& cell, double hand, double scale, const std
   ASSERT_NE(end, cell.c_str()) << what << ": \"" << cell << "\"";
   const double unit = printed == 0.0 ? 0.0 : std::pow(10.0, std::floor(std::log10(std::fabs(printed))) - 4.0);
   EXPECT_NEAR(printed, hand, 0.5 * unit + 1e-7 * std::fabs(hand) + 1e-9 * scale) << what << ": printed " << cell;
+}
+
+// The height a spring spans, its floors' levels apart.
+double Span(const Building& b, const Spring& s) {
+  double h = 0.0;
+  for (int f = s.lower + 1; f <= s.storey; ++f) h += b.floors[size_t(f - 1)].height;
+  return h;
 }
 
 // The name of floor f (1-based) as the input gives it.
@@ -427,30 +457,58 @@ void CheckBuilding(const Building& b) {
   std::vector<double> springMost(2 * b.springs.size(), 0.0);
   // per step, per freedom: absolute and relative acceleration, velocity, displacement
   std::vector<std::vector<std::array<double, 4>>> history;
-  Integrate(b, m, C, K,
-            [&](const std::vector<double>& x, const std::vector<double>& v, const std::vector<double>& a, const double* g) {
-              std::vector<double> fd(N, 0.0), fs(N, 0.0);
-              for (size_t i = 0; i < N; ++i)
-                for (size_t j = 0; j < N; ++j) {
-                  fd[i] += C[j * N + i] * v[j];
-                  fs[i] += K[j * N + i] * x[j];
-                }
-              history.emplace_back(N);
-              for (size_t i = 0; i < N; ++i) {
-                const double ground = i < 2 * F ? g[i / F] : 0.0;
-                const double values[kQuantities] = {a[i] + ground, a[i], v[i], x[i], fd[i], fs[i]};
-                for (int q = 0; q < kQuantities; ++q) most[q][i] = std::max(most[q][i], std::fabs(values[q]));
-                history.back()[i] = {values[0], values[1], values[2], values[3]};
-              }
-              for (size_t e = 0; e < b.springs.size(); ++e)
-                for (int d = 1; d <= 2; ++d) {
-                  const std::vector<double> row = Deformation(b, b.springs[e], d);
-                  double def = 0.0;
-                  for (size_t i = 0; i < N; ++i) def += row[i] * x[i];
-                  double& held = springMost[2 * e + size_t(d - 1)];
-                  held = std::max(held, std::fabs(def));
-                }
-            });
+  auto observe = [&](const std::vector<double>& x, const std::vector<double>& v, const std::vector<double>& a,
+                     const double* g) {
+    std::vector<double> fd(N, 0.0), fs(N, 0.0);
+    for (size_t i = 0; i < N; ++i)
+      for (size_t j = 0; j < N; ++j) {
+        fd[i] += C[j * N + i] * v[j];
+        fs[i] += K[j * N + i] * x[j];
+      }
+    history.emplace_back(N);
+    for (size_t i = 0; i < N; ++i) {
+      const double ground = g[i / F];
+      const double values[kQuantities] = {a[i] + ground, a[i], v[i], x[i], fd[i], fs[i]};
+      for (int q = 0; q < kQuantities; ++q) most[q][i] = std::max(most[q][i], std::fabs(values[q]));
+      history.back()[i] = {values[0], values[1], values[2], values[3]};
+    }
+    for (size_t e = 0; e < b.springs.size(); ++e)
+      for (int d = 1; d <= 2; ++d) {
+        const std::vector<double> row = Deformation(b, b.springs[e], d);
+        double def = 0.0;
+        for (size_t i = 0; i < N; ++i) def += row[i] * x[i];
+        double& held = springMost[2 * e + size_t(d - 1)];
+        held = std::max(held, std::fabs(def));
+      }
+  };
+  if (b.kind == 1 && b.modes > 0 && size_t(b.modes) < N) {
+    // Modal superposition over the first modes only: each mode an oscillator of unit mass,
+    // loaded by its participation in each direction, and the floors' motion summed from them.
+    const size_t used = size_t(b.modes);
+    std::vector<double> one(N, 1.0), Cm(N * N, 0.0), Km(N * N, 0.0), Lm(3 * N, 0.0);
+    for (size_t k = 0; k < used; ++k) {
+      Km[k * N + k] = modes.omega[k] * modes.omega[k];
+      for (size_t i = 0; i < N; ++i)
+        for (size_t j = 0; j < N; ++j) Cm[k * N + k] += modes.phi[k * N + i] * C[j * N + i] * modes.phi[k * N + j];
+      for (size_t i = 0; i < N; ++i) Lm[(i / F) * N + k] += modes.phi[k * N + i] * m[i];
+    }
+    Integrate(b, one, Cm, Km, Lm,
+              [&](const std::vector<double>& q, const std::vector<double>& qv, const std::vector<double>& qa,
+                  const double* g) {
+                std::vector<double> x(N, 0.0), v(N, 0.0), a(N, 0.0);
+                for (size_t k = 0; k < used; ++k)
+                  for (size_t i = 0; i < N; ++i) {
+                    x[i] += modes.phi[k * N + i] * q[k];
+                    v[i] += modes.phi[k * N + i] * qv[k];
+                    a[i] += modes.phi[k * N + i] * qa[k];
+                  }
+                observe(x, v, a, g);
+              });
+  } else {
+    std::vector<double> L(3 * N, 0.0);
+    for (size_t i = 0; i < N; ++i) L[(i / F) * N + i] = m[i];
+    Integrate(b, m, C, K, L, observe);
+  }
   const std::vector<double>& peak = most[kDisplacement];
   ASSERT_EQ(store.maxDisplacement.size(), N);
   double largest[3] = {0.0, 0.0, 0.0};
@@ -563,7 +621,7 @@ void CheckBuilding(const Building& b) {
           const double deformation = springMost[2 * e + d];
           hand[2 * e + d] = q == 0   ? deformation
                             : q == 1 ? sp.k1 * sp.factor * deformation
-                                     : deformation / b.floors[size_t(sp.storey - 1)].height;
+                                     : deformation / Span(b, sp);
         }
       const double scale = *std::max_element(hand.begin(), hand.end());
       size_t seen = 0;
@@ -612,10 +670,11 @@ void CheckBuilding(const Building& b) {
 }
 
 // Yielding storeys: a shear frame in X of one member a storey, each on the standard rule
-// (kinematic bilinear) or the origin-oriented rule on a bilinear skeleton, of stiffness, yield
+// (kinematic bilinear), the origin-oriented or the peak-oriented rule on a bilinear skeleton, of
+// stiffness, yield
 // force and second slope of its own, under the record in X.
 struct YieldingStorey {
-  int rule;  // 1 standard, 2 origin-oriented
+  int rule;  // 1 standard, 2 origin-oriented, 3 peak-oriented
   double k, fy, alpha, weight, height;
 };
 
@@ -636,7 +695,7 @@ YieldingBuilding GenerateYielding(uint32_t seed) {
   b.tf = r.Int(0, 1) == 1;
   const int n = r.Int(1, 4);
   for (int i = 0; i < n; ++i)
-    b.storeys.push_back({r.Int(1, 2), 0.0, 0.0, Round(r.Real(0.05, 0.3), 3), Round(r.Real(400.0, 1500.0), 1),
+    b.storeys.push_back({r.Int(1, 3), 0.0, 0.0, Round(r.Real(0.05, 0.3), 3), Round(r.Real(400.0, 1500.0), 1),
                          Round(r.Real(280.0, 480.0), 1)});
   for (int i = n; i-- > 0;) {
     double above = 0.0;
@@ -678,6 +737,24 @@ struct OriginSpring {
   }
 };
 
+// The peak-oriented rule on a bilinear skeleton runs on the line between the farthest points
+// reached on either side (at least the yield points), and on the skeleton beyond them.
+struct PeakSpring {
+  OriginSpring skeleton;
+  double high = 0.0, low = 0.0;  // farthest deformations reached (0: the yield point)
+  double Force(double x, double& tangent) {
+    const double d1 = skeleton.fy / skeleton.k, up = std::max(high, d1), down = std::min(low, -d1);
+    if (x >= up || x <= down) {
+      (x >= up ? high : low) = x;
+      return skeleton.Skeleton(x, tangent);
+    }
+    double t = 0.0;
+    const double fu = skeleton.Skeleton(up, t), fd = skeleton.Skeleton(down, t);
+    tangent = (fu - fd) / (up - down);
+    return fd + tangent * (x - down);
+  }
+};
+
 // The storeys' drifts at every step of dt by Newmark's average acceleration with Newton
 // iterations, `sub` steps to each, from rest under the record in X.
 std::vector<std::vector<double>> YieldingDrifts(const YieldingBuilding& b, const std::vector<double>& C, double dt,
@@ -687,9 +764,11 @@ std::vector<std::vector<double>> YieldingDrifts(const YieldingBuilding& b, const
   for (const YieldingStorey& s : b.storeys) m.push_back(s.weight * kMassFactor);
   std::vector<chaintest::BilinearSpring> standard;
   std::vector<OriginSpring> origin;
+  std::vector<PeakSpring> peakOriented;
   for (const YieldingStorey& s : b.storeys) {
     standard.push_back({s.k, s.fy, s.alpha});
     origin.push_back({s.k, s.fy, s.alpha});
+    peakOriented.push_back({{s.k, s.fy, s.alpha}});
   }
   const chaintest::ElCentro record;
   double peak = 0.0;
@@ -707,10 +786,14 @@ std::vector<std::vector<double>> YieldingDrifts(const YieldingBuilding& b, const
         chaintest::BilinearSpring tried = standard[i];
         q = tried.Force(x, t);
         if (move) standard[i] = tried;
-      } else {
+      } else if (b.storeys[i].rule == 2) {
         OriginSpring tried = origin[i];
         q = tried.Force(x, t);
         if (move) origin[i] = tried;
+      } else {
+        PeakSpring tried = peakOriented[i];
+        q = tried.Force(x, t);
+        if (move) peakOriented[i] = tried;
       }
       f[i] += q;
       T[i * n + i] += t;
