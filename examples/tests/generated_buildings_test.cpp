@@ -755,10 +755,14 @@ struct PeakSpring {
   }
 };
 
-// The storeys' drifts at every step of dt by Newmark's average acceleration with Newton
-// iterations, `sub` steps to each, from rest under the record in X.
-std::vector<std::vector<double>> YieldingDrifts(const YieldingBuilding& b, const std::vector<double>& C, double dt,
-                                                double end, int sub) {
+// The storeys' drifts and forces at every step of dt by Newmark's average acceleration with
+// Newton iterations, `sub` steps to each, from rest under the record in X.
+struct YieldingHistory {
+  std::vector<std::vector<double>> drift, force;  // per storey, per step
+};
+
+YieldingHistory YieldingDrifts(const YieldingBuilding& b, const std::vector<double>& C, double dt, double end,
+                               int sub) {
   const size_t n = b.storeys.size();
   std::vector<double> m;
   for (const YieldingStorey& s : b.storeys) m.push_back(s.weight * kMassFactor);
@@ -776,6 +780,7 @@ std::vector<std::vector<double>> YieldingDrifts(const YieldingBuilding& b, const
   const double scale = Scale(b.fx, peak), h = dt / sub;
   // Restoring forces at the floors and the tangent matrix of drifts x (floor i less floor i-1);
   // `move` keeps the springs' new states.
+  std::vector<double> storeyForce(n, 0.0);
   auto restoring = [&](const std::vector<double>& u, std::vector<double>& f, std::vector<double>& T, bool move) {
     f.assign(n, 0.0);
     T.assign(n * n, 0.0);
@@ -795,6 +800,7 @@ std::vector<std::vector<double>> YieldingDrifts(const YieldingBuilding& b, const
         q = tried.Force(x, t);
         if (move) peakOriented[i] = tried;
       }
+      if (move) storeyForce[i] = q;
       f[i] += q;
       T[i * n + i] += t;
       if (i > 0) {
@@ -806,7 +812,8 @@ std::vector<std::vector<double>> YieldingDrifts(const YieldingBuilding& b, const
     }
   };
   std::vector<double> u(n, 0.0), v(n, 0.0), a(n, 0.0), x(n), f, T, rhs(n), du(n);
-  std::vector<std::vector<double>> drifts(n, std::vector<double>{0.0});
+  YieldingHistory history{std::vector<std::vector<double>>(n, std::vector<double>{0.0}),
+                          std::vector<std::vector<double>>(n, std::vector<double>{0.0})};
   const long steps = std::lround(end / h);
   for (long s = 1; s <= steps; ++s) {
     const double g = scale * record(double(s) * h);
@@ -849,9 +856,12 @@ std::vector<std::vector<double>> YieldingDrifts(const YieldingBuilding& b, const
       a[i] = an;
     }
     if (s % sub == 0)
-      for (size_t i = 0; i < n; ++i) drifts[i].push_back(u[i] - (i > 0 ? u[i - 1] : 0.0));
+      for (size_t i = 0; i < n; ++i) {
+        history.drift[i].push_back(u[i] - (i > 0 ? u[i - 1] : 0.0));
+        history.force[i].push_back(storeyForce[i]);
+      }
   }
-  return drifts;
+  return history;
 }
 
 std::string YieldingText(const YieldingBuilding& b, double dt, double end) {
@@ -919,7 +929,8 @@ void CheckYielding(const YieldingBuilding& b) {
   const chaintest::StoreyRun run =
       chaintest::RunStoreys("yielding", YieldingText(b, dt, end), int(n), int(n));
   ASSERT_TRUE(run.ran);
-  const std::vector<std::vector<double>> want = YieldingDrifts(b, C, dt, end, 10);
+  const YieldingHistory hand = YieldingDrifts(b, C, dt, end, 10);
+  const std::vector<std::vector<double>>& want = hand.drift;
   ASSERT_EQ(run.drift.size(), n);
   // against the building's largest drift: a storey that stays near its yield point next to one
   // that yields far takes the other's gaps
@@ -936,6 +947,14 @@ void CheckYielding(const YieldingBuilding& b) {
       gap = std::max(gap, std::fabs(run.drift[i][t] - want[i][t]));
     }
     yielded += peak > b.storeys[i].fy / b.storeys[i].k;
+    // the member's printed force at each step against the hand's, within what the storey's gap
+    // in drift makes of it on the elastic slope
+    ASSERT_GT(run.memberForce.size(), i);
+    ASSERT_EQ(run.memberForce[i].size(), hand.force[i].size());
+    double forceGap = 0.0;
+    for (size_t t = 0; t < hand.force[i].size(); ++t)
+      forceGap = std::max(forceGap, std::fabs(run.memberForce[i][t] - hand.force[i][t]));
+    EXPECT_LE(forceGap, 1.5 * std::max(gap, 1e-4 * largest) * b.storeys[i].k) << "member force";
     EXPECT_LE(gap, 0.005 * largest) << "largest drift " << peak;
     ASSERT_GT(run.store.memberDeformation.size(), i);
     EXPECT_NEAR(run.store.memberDeformation[i], peak, 0.005 * largest) << "largest deformation of the member";
