@@ -135,12 +135,12 @@ Building Generate(uint32_t seed) {
   for (int m = 0; m < 3 * F; ++m) b.ratio.push_back(Round(r.Real(0.01, 0.06), 3));
   // Two modes' ratios falling with the frequency would damp the higher modes negatively.
   if (b.damping == 3 && b.ratio.size() > 1 && b.ratio[1] < b.ratio[0]) std::swap(b.ratio[0], b.ratio[1]);
-  // The analysis: modal superposition (kind 1) or direct (2, 3); beta 1/4, 1/6, 1/8 or 0, the
-  // displacement form only where beta is not 0.
+  // The analysis: modal superposition (kind 1) or direct (2, 3); beta 1/4, 1/6, 1/8, 1/5 or 0,
+  // the displacement form only where beta is not 0, or Runge-Kutta (code 0).
   b.kind = r.Int(1, 3);
-  static const int kCodes[] = {4, 6, 8, -1, 5};
-  b.code = kCodes[r.Int(0, 4)];
-  b.form = b.kind != 1 && b.code != -1 && r.Int(0, 1) == 1 ? 1 : 0;
+  static const int kCodes[] = {4, 6, 8, -1, 5, 0};
+  b.code = kCodes[r.Int(0, 5)];
+  b.form = b.kind != 1 && b.code > 0 && r.Int(0, 1) == 1 ? 1 : 0;
   b.method = r.Int(1, 2);
   const int waves = r.Int(0, 2);  // X, Y, both
   if (waves != 1) b.fx = Round(r.Real(0.5, 1.5), 2);
@@ -260,7 +260,42 @@ void Integrate(const Building& b, const std::vector<double>& m, const std::vecto
   for (double t = 0.0; t <= 60.0; t += 0.02) peak = std::max(peak, std::fabs(record(t)));
   const double sx = b.enlarge[0] * Scale(b.fx, peak), sy = b.enlarge[1] * Scale(b.fy, peak),
                sr = b.enlarge[2] * Scale(b.fr, peak);
-  const double beta = b.code == -1 ? 0.0 : 1.0 / b.code, dt = b.dt;
+  const double beta = b.code <= 0 ? 0.0 : 1.0 / b.code, dt = b.dt;
+  const long steps = std::lround(b.end / dt);
+  if (b.code == 0) {
+    // The classical fourth-order Runge-Kutta method on (x, v), the ground linear within the step.
+    std::vector<double> x(N, 0.0), v(N, 0.0), a(N, 0.0), k[4], xs(N), vs(N);
+    auto acceleration = [&](const std::vector<double>& y, const std::vector<double>& w, const double* g,
+                            std::vector<double>& out) {
+      out.assign(N, 0.0);
+      for (size_t i = 0; i < N; ++i) {
+        double f = -(L[i] * g[0] + L[N + i] * g[1] + L[2 * N + i] * g[2]);
+        for (size_t j = 0; j < N; ++j) f -= C[j * N + i] * w[j] + K[j * N + i] * y[j];
+        out[i] = f / m[i];
+      }
+    };
+    double g0[3] = {0.0, 0.0, 0.0};
+    for (long s = 1; s <= steps; ++s) {
+      const double t = double(s) * dt, g1[3] = {sx * record(t), sy * record(t), sr * record(t)};
+      const double gm[3] = {(g0[0] + g1[0]) / 2.0, (g0[1] + g1[1]) / 2.0, (g0[2] + g1[2]) / 2.0};
+      acceleration(x, v, g0, k[0]);
+      for (size_t i = 0; i < N; ++i) xs[i] = x[i] + dt / 2.0 * v[i], vs[i] = v[i] + dt / 2.0 * k[0][i];
+      acceleration(xs, vs, gm, k[1]);
+      for (size_t i = 0; i < N; ++i)
+        xs[i] = x[i] + dt / 2.0 * v[i] + dt * dt / 4.0 * k[0][i], vs[i] = v[i] + dt / 2.0 * k[1][i];
+      acceleration(xs, vs, gm, k[2]);
+      for (size_t i = 0; i < N; ++i) xs[i] = x[i] + dt * v[i] + dt * dt / 2.0 * k[1][i], vs[i] = v[i] + dt * k[2][i];
+      acceleration(xs, vs, g1, k[3]);
+      for (size_t i = 0; i < N; ++i) {
+        x[i] += dt * v[i] + dt * dt * (k[0][i] + k[1][i] + k[2][i]) / 6.0;
+        v[i] += dt * (k[0][i] + 2.0 * k[1][i] + 2.0 * k[2][i] + k[3][i]) / 6.0;
+      }
+      acceleration(x, v, g1, a);
+      observe(x, v, a, g1);
+      std::copy(g1, g1 + 3, g0);
+    }
+    return;
+  }
   // S = M + dt/2 C + beta dt2 K, factored once (Gauss without pivoting; it is positive definite)
   std::vector<double> S(N * N);
   for (size_t i = 0; i < N * N; ++i) S[i] = 0.5 * dt * C[i] + beta * dt * dt * K[i];
@@ -272,7 +307,6 @@ void Integrate(const Building& b, const std::vector<double>& m, const std::vecto
       for (size_t j = c + 1; j < N; ++j) S[j * N + r2] -= f * S[j * N + c];
     }
   std::vector<double> x(N, 0.0), v(N, 0.0), a(N, 0.0), xp(N), vp(N), rhs(N), an(N);
-  const long steps = std::lround(b.end / dt);
   for (long s = 1; s <= steps; ++s) {
     const double t = double(s) * dt, g[3] = {sx * record(t), sy * record(t), sr * record(t)};
     for (size_t i = 0; i < N; ++i) {
@@ -973,12 +1007,15 @@ std::vector<uint32_t> Seeds() {
 }
 
 // The building of a seed, its step short enough for the scheme to stay stable on its stiffest
-// mode (beta below 1/4 is stable only for w dt < 1 / sqrt(1/4 - beta)), with a margin.
+// mode (beta below 1/4 is stable only for w dt < 1 / sqrt(1/4 - beta), Runge-Kutta for w dt
+// below 2.8), with a margin.
 Building Drawn(uint32_t seed) {
   Building b = Generate(seed);
-  const double beta = b.code == -1 ? 0.0 : 1.0 / b.code;
+  const double beta = b.code == -1 ? 0.0 : b.code == 0 ? 0.0
+                                                       : 1.0 / b.code;
   if (beta < 0.25) {
-    const double highest = Eigen(Masses(b), Stiffness(b)).omega.back(), limit = 1.0 / std::sqrt(0.25 - beta);
+    const double highest = Eigen(Masses(b), Stiffness(b)).omega.back();
+    const double limit = b.code == 0 ? 2.8 : 1.0 / std::sqrt(0.25 - beta);
     while (highest * b.dt > 0.7 * limit) b.dt /= 2.0;
   }
   return b;
@@ -988,7 +1025,9 @@ class GeneratedBuildings : public testing::TestWithParam<uint32_t> {};
 
 TEST_P(GeneratedBuildings, FollowTheHandModel) { CheckBuilding(Drawn(GetParam())); }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, GeneratedBuildings, testing::Values(1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u));
+// Seeds that between them take every damping type, direct and modal superposition over all modes
+// and fewer, Newmark's forms and betas and Runge-Kutta, and the ground's rotation.
+INSTANTIATE_TEST_SUITE_P(Seeds, GeneratedBuildings, testing::Values(1u, 2u, 3u, 6u, 8u, 12u, 26u, 50u));
 
 class GeneratedYielding : public testing::TestWithParam<uint32_t> {};
 
