@@ -1,0 +1,1051 @@
+// Buildings drawn at random from a seed, run through the whole chain and held against a model of
+// the same building worked out here: floors of their own weights in X and Y, rotational inertia,
+// heights and centres apart in plan, on several multi-shear springs a storey at their own places
+// (so that the floors turn as they sway), in either unit system, under the record in X, in Y or
+// in both at factors of their own, integrated by every Newmark beta the response program offers
+// in either form or by modal superposition, damped in proportion to the mass, the stiffness, by
+// two modes or mode by mode. The hand model assembles M and K from the input, solves the
+// eigenproblem with LAPACK and integrates M, C, K by the textbook Newmark method.
+//
+// The ctest run takes a fixed set of seeds; GENERATED_SEEDS=first-last runs others locally.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "chain_run.h"
+
+extern "C" void dsygv_(const int* itype, const char* jobz, const char* uplo, const int* n, double* a, const int* lda,
+                       double* b, const int* ldb, double* w, double* work, const int* lwork, int* info);
+
+namespace {
+
+using chaintest::Chain;
+using chaintest::Number;
+
+constexpr double kMassFactor = 0.0010204081632653062;  // weight to mass, 1/980
+
+// A value of `digits` decimals, as written into the input and read back unchanged.
+double Round(double v, int digits) {
+  const double scale = std::pow(10.0, digits);
+  return std::round(v * scale) / scale;
+}
+
+struct Floor {
+  double wx, wy, inertia;  // weights for X and Y, rotational inertia (weight x cm2)
+  double height;           // of the storey below, cm
+  double xc, yc;           // centre of mass in plan, cm
+};
+
+// A multi-shear spring from floor `lower` (0: the ground) up to floor `storey` at (x, y) in plan,
+// of stiffness k1 x factor in X and in Y; code 2 gives its lower end first, code 4 its upper end.
+struct Spring {
+  int storey, springs;
+  double angle, x, y, k1, factor;
+  int lower = 0, code = 2;
+};
+
+struct Building {
+  uint32_t seed = 0;
+  bool tf = false;
+  std::vector<Floor> floors;
+  std::vector<Spring> springs;
+  int damping = 2;            // *Damp: 1 mass-, 2 stiffness-proportional, 3 Rayleigh by two modes, 11 modal
+  std::vector<double> ratio;  // damping ratio of each mode as "*ModeDamp1" gives it
+  int kind = 3, code = 4, form = 0, method = 1;
+  int modes = 0;                        // modes summed by modal superposition (0: all)
+  double fx = 0.0, fy = 0.0;            // factors of the record in X and Y (0: no wave)
+  double fr = 0.0;                      // factor of the record as a rotation of the ground (rad/s2 a cm/s2)
+  double enlarge[3] = {1.0, 1.0, 1.0};  // "*AcclEnlr": the directions' factors over all waves
+  double dt = 0.01, end = 3.0;
+};
+
+std::string Describe(const Building& b) {
+  std::string d = "seed " + std::to_string(b.seed) + ": " + std::to_string(b.floors.size()) + " floors, " +
+                  std::to_string(b.springs.size()) + " springs, " + (b.tf ? "tf" : "kN") + ", damping " +
+                  std::to_string(b.damping) + ", kind " + std::to_string(b.kind) + ", code " + std::to_string(b.code) +
+                  ", form " + std::to_string(b.form) + ", eigen method " + std::to_string(b.method) + ", modes " +
+                  std::to_string(b.modes) + ", waves X " +
+                  Number(b.fx) + " Y " + Number(b.fy) + " R " + Number(b.fr) + " enlarged " + Number(b.enlarge[0]) +
+                  " " + Number(b.enlarge[1]) + " " + Number(b.enlarge[2]) + ", step " + Number(b.dt);
+  return d;
+}
+
+// Draws from the generator's raw output, which the standard fixes, so a seed gives one building
+// whatever the library's distributions do.
+class Draw {
+ public:
+  explicit Draw(uint32_t seed) : rng_(seed) {}
+  double Real(double lo, double hi) { return lo + (hi - lo) * (static_cast<double>(rng_()) / 4294967296.0); }
+  int Int(int lo, int hi) { return lo + static_cast<int>(rng_() % static_cast<uint32_t>(hi - lo + 1)); }
+
+ private:
+  std::mt19937 rng_;
+};
+
+Building Generate(uint32_t seed) {
+  Draw r(seed);
+  Building b;
+  b.seed = seed;
+  b.tf = r.Int(0, 1) == 1;
+  const int F = r.Int(1, 6);
+  for (int f = 0; f < F; ++f) {
+    Floor fl;
+    const double w = Round(r.Real(300.0, 2500.0), 1), lx = r.Real(600.0, 2000.0), ly = r.Real(600.0, 2000.0);
+    fl.wx = w;
+    // Some floors weigh otherwise in Y (a part that moves in one direction only).
+    fl.wy = r.Int(0, 2) == 0 ? w : Round(w * r.Real(0.8, 1.25), 1);
+    fl.inertia = Round(w * (lx * lx + ly * ly) / 12.0 * r.Real(0.7, 1.3), -3);
+    fl.height = Round(r.Real(280.0, 520.0), 1);
+    fl.xc = Round(r.Real(-150.0, 150.0), 1);
+    fl.yc = Round(r.Real(-150.0, 150.0), 1);
+    b.floors.push_back(fl);
+  }
+  // The storeys stiff enough for periods of a few tenths of a second.
+  for (int s = 1; s <= F; ++s) {
+    double above = 0.0;
+    for (int f = s; f <= F; ++f) above += b.floors[size_t(f - 1)].wx;
+    const int n = r.Int(2, 4);
+    for (int k = 0; k < n; ++k) {
+      Spring sp;
+      sp.storey = s;
+      sp.springs = r.Int(2, 8);
+      sp.angle = r.Int(0, 3) * 15.0;
+      sp.x = Round(r.Real(-700.0, 700.0), 1);
+      sp.y = Round(r.Real(-700.0, 700.0), 1);
+      sp.k1 = Round(above / n * r.Real(0.4, 1.6) * 1.5, 1);
+      sp.factor = Round(r.Real(0.7, 1.4), 3);
+      sp.lower = s - 1;
+      // Now and then a spring past the floor below, and springs given from their upper end.
+      if (s >= 2 && r.Int(0, 5) == 0) sp.lower = s - 2;
+      sp.code = r.Int(0, 1) == 0 ? 2 : 4;
+      b.springs.push_back(sp);
+    }
+  }
+  static const int kDamping[] = {1, 2, 3, 11};
+  b.damping = kDamping[r.Int(0, 3)];
+  for (int m = 0; m < 3 * F; ++m) b.ratio.push_back(Round(r.Real(0.01, 0.06), 3));
+  // Two modes' ratios falling with the frequency would damp the higher modes negatively.
+  if (b.damping == 3 && b.ratio.size() > 1 && b.ratio[1] < b.ratio[0]) std::swap(b.ratio[0], b.ratio[1]);
+  // The analysis: modal superposition (kind 1) or direct (2, 3); beta 1/4, 1/6, 1/8, 1/5 or 0,
+  // the displacement form only where beta is not 0, or Runge-Kutta (code 0).
+  b.kind = r.Int(1, 3);
+  static const int kCodes[] = {4, 6, 8, -1, 5, 0};
+  b.code = kCodes[r.Int(0, 5)];
+  b.form = b.kind != 1 && b.code > 0 && r.Int(0, 1) == 1 ? 1 : 0;
+  b.method = r.Int(1, 2);
+  const int waves = r.Int(0, 2);  // X, Y, both
+  if (waves != 1) b.fx = Round(r.Real(0.5, 1.5), 2);
+  if (waves != 0) b.fy = Round(r.Real(0.5, 1.5), 2);
+  if (r.Int(0, 2) == 0) b.fr = Round(r.Real(0.0002, 0.0008), 4);
+  if (r.Int(0, 1) == 0)
+    for (double& f : b.enlarge) f = Round(r.Real(0.8, 1.2), 2);
+  if (b.kind == 1 && r.Int(0, 1) == 0) b.modes = r.Int(1, 3 * F);
+  return b;
+}
+
+// The building's freedoms X1..XF, Y1..YF, theta1..thetaF.
+size_t Order(const Building& b) { return 3 * b.floors.size(); }
+
+std::vector<double> Masses(const Building& b) {
+  std::vector<double> m;
+  for (const Floor& f : b.floors) m.push_back(f.wx * kMassFactor);
+  for (const Floor& f : b.floors) m.push_back(f.wy * kMassFactor);
+  for (const Floor& f : b.floors) m.push_back(f.inertia * kMassFactor);
+  return m;
+}
+
+// The deformation of a spring in X (1) or Y (2) over the freedoms: its floor's point (x, y) moving by
+// X - (y - yc) theta and Y + (x - xc) theta, less the floor below's.
+std::vector<double> Deformation(const Building& b, const Spring& s, int direction) {
+  const size_t F = b.floors.size();
+  std::vector<double> row(3 * F, 0.0);
+  for (auto [floor, sign] : {std::pair{s.storey, 1.0}, std::pair{s.lower, -1.0}}) {
+    if (floor < 1) continue;
+    const size_t f = size_t(floor - 1);
+    const Floor& fl = b.floors[f];
+    row[size_t(direction - 1) * F + f] += sign;
+    row[2 * F + f] += sign * (direction == 1 ? -(s.y - fl.yc) : s.x - fl.xc);
+  }
+  return row;
+}
+
+std::vector<double> Stiffness(const Building& b) {
+  const size_t N = Order(b);
+  std::vector<double> K(N * N, 0.0);
+  for (const Spring& s : b.springs)
+    for (int d = 1; d <= 2; ++d) {
+      const std::vector<double> row = Deformation(b, s, d);
+      for (size_t i = 0; i < N; ++i)
+        for (size_t j = 0; j < N; ++j) K[j * N + i] += s.k1 * s.factor * row[i] * row[j];
+    }
+  return K;
+}
+
+// The modes of K phi = w2 M phi from the longest, phi' M phi = 1 (column-major).
+struct Modes {
+  std::vector<double> omega, phi;
+};
+
+Modes Eigen(const std::vector<double>& m, const std::vector<double>& K) {
+  const int n = int(m.size());
+  std::vector<double> a = K, bm(m.size() * m.size(), 0.0), w(m.size()), work(64 * m.size() + 64);
+  for (size_t i = 0; i < m.size(); ++i) bm[i * m.size() + i] = m[i];
+  const int itype = 1, lwork = int(work.size());
+  int info = 0;
+  dsygv_(&itype, "V", "L", &n, a.data(), &n, bm.data(), &n, w.data(), work.data(), &lwork, &info);
+  EXPECT_EQ(info, 0);
+  Modes modes;
+  for (double lambda : w) modes.omega.push_back(std::sqrt(lambda));
+  modes.phi = a;
+  return modes;
+}
+
+// C as the damping type builds it from the modes.
+std::vector<double> Damping(const Building& b, const std::vector<double>& m, const std::vector<double>& K,
+                            const Modes& modes) {
+  const size_t N = m.size();
+  std::vector<double> C(N * N, 0.0);
+  const double w1 = modes.omega[0], h1 = b.ratio[0];
+  switch (b.damping) {
+    case 1:
+      for (size_t i = 0; i < N; ++i) C[i * N + i] = 2.0 * h1 * w1 * m[i];
+      break;
+    case 2:
+      for (size_t i = 0; i < N * N; ++i) C[i] = 2.0 * h1 / w1 * K[i];
+      break;
+    case 3: {
+      const double w2 = modes.omega[1] == w1 ? w1 + 1e-10 : modes.omega[1], h2 = b.ratio[1];
+      const double beta = 2.0 * (h2 * w2 - h1 * w1) / (w2 * w2 - w1 * w1);
+      const double alpha = 2.0 * w1 * w2 * (h1 * w2 - h2 * w1) / (w2 * w2 - w1 * w1);
+      for (size_t i = 0; i < N * N; ++i) C[i] = beta * K[i];
+      for (size_t i = 0; i < N; ++i) C[i * N + i] += alpha * m[i];
+      break;
+    }
+    default:
+      // C = M phi diag(2 h w) phi' M with phi' M phi = 1
+      for (size_t k = 0; k < N; ++k)
+        for (size_t i = 0; i < N; ++i)
+          for (size_t j = 0; j < N; ++j)
+            C[j * N + i] += 2.0 * b.ratio[k] * modes.omega[k] * m[i] * modes.phi[k * N + i] * modes.phi[k * N + j] * m[j];
+  }
+  return C;
+}
+
+// The record's scale as the pre-check keeps a factor: the input peak to 1/10000 over the record's.
+double Scale(double factor, double peak) {
+  if (factor == 0.0) return 0.0;
+  const double held = std::llround(peak * 10000.0 + 1e-10) / 10000.0;
+  return std::llround(factor * held * 10000.0 + 1e-10) / 10000.0 / held;
+}
+
+// Motion relative to the ground by the textbook Newmark method (gamma 1/2, beta as the code
+// gives it) from rest, M a + C v + K x = -L g with the ground accelerations g in X, Y and rotation
+// at the end of each step (L column-major, a column a direction); `observe` sees the
+// displacements, velocities, accelerations and ground accelerations after each step.
+template <typename Observe>
+void Integrate(const Building& b, const std::vector<double>& m, const std::vector<double>& C,
+               const std::vector<double>& K, const std::vector<double>& L, Observe&& observe) {
+  const size_t N = m.size();
+  const chaintest::ElCentro record;
+  double peak = 0.0;
+  for (double t = 0.0; t <= 60.0; t += 0.02) peak = std::max(peak, std::fabs(record(t)));
+  const double sx = b.enlarge[0] * Scale(b.fx, peak), sy = b.enlarge[1] * Scale(b.fy, peak),
+               sr = b.enlarge[2] * Scale(b.fr, peak);
+  const double beta = b.code <= 0 ? 0.0 : 1.0 / b.code, dt = b.dt;
+  const long steps = std::lround(b.end / dt);
+  if (b.code == 0) {
+    // The classical fourth-order Runge-Kutta method on (x, v), the ground linear within the step.
+    std::vector<double> x(N, 0.0), v(N, 0.0), a(N, 0.0), k[4], xs(N), vs(N);
+    auto acceleration = [&](const std::vector<double>& y, const std::vector<double>& w, const double* g,
+                            std::vector<double>& out) {
+      out.assign(N, 0.0);
+      for (size_t i = 0; i < N; ++i) {
+        double f = -(L[i] * g[0] + L[N + i] * g[1] + L[2 * N + i] * g[2]);
+        for (size_t j = 0; j < N; ++j) f -= C[j * N + i] * w[j] + K[j * N + i] * y[j];
+        out[i] = f / m[i];
+      }
+    };
+    double g0[3] = {0.0, 0.0, 0.0};
+    for (long s = 1; s <= steps; ++s) {
+      const double t = double(s) * dt, g1[3] = {sx * record(t), sy * record(t), sr * record(t)};
+      const double gm[3] = {(g0[0] + g1[0]) / 2.0, (g0[1] + g1[1]) / 2.0, (g0[2] + g1[2]) / 2.0};
+      acceleration(x, v, g0, k[0]);
+      for (size_t i = 0; i < N; ++i) xs[i] = x[i] + dt / 2.0 * v[i], vs[i] = v[i] + dt / 2.0 * k[0][i];
+      acceleration(xs, vs, gm, k[1]);
+      for (size_t i = 0; i < N; ++i)
+        xs[i] = x[i] + dt / 2.0 * v[i] + dt * dt / 4.0 * k[0][i], vs[i] = v[i] + dt / 2.0 * k[1][i];
+      acceleration(xs, vs, gm, k[2]);
+      for (size_t i = 0; i < N; ++i) xs[i] = x[i] + dt * v[i] + dt * dt / 2.0 * k[1][i], vs[i] = v[i] + dt * k[2][i];
+      acceleration(xs, vs, g1, k[3]);
+      for (size_t i = 0; i < N; ++i) {
+        x[i] += dt * v[i] + dt * dt * (k[0][i] + k[1][i] + k[2][i]) / 6.0;
+        v[i] += dt * (k[0][i] + 2.0 * k[1][i] + 2.0 * k[2][i] + k[3][i]) / 6.0;
+      }
+      acceleration(x, v, g1, a);
+      observe(x, v, a, g1);
+      std::copy(g1, g1 + 3, g0);
+    }
+    return;
+  }
+  // S = M + dt/2 C + beta dt2 K, factored once (Gauss without pivoting; it is positive definite)
+  std::vector<double> S(N * N);
+  for (size_t i = 0; i < N * N; ++i) S[i] = 0.5 * dt * C[i] + beta * dt * dt * K[i];
+  for (size_t i = 0; i < N; ++i) S[i * N + i] += m[i];
+  for (size_t c = 0; c < N; ++c)
+    for (size_t r2 = c + 1; r2 < N; ++r2) {
+      const double f = S[c * N + r2] / S[c * N + c];
+      S[c * N + r2] = f;
+      for (size_t j = c + 1; j < N; ++j) S[j * N + r2] -= f * S[j * N + c];
+    }
+  std::vector<double> x(N, 0.0), v(N, 0.0), a(N, 0.0), xp(N), vp(N), rhs(N), an(N);
+  for (long s = 1; s <= steps; ++s) {
+    const double t = double(s) * dt, g[3] = {sx * record(t), sy * record(t), sr * record(t)};
+    for (size_t i = 0; i < N; ++i) {
+      xp[i] = x[i] + dt * v[i] + dt * dt * (0.5 - beta) * a[i];
+      vp[i] = v[i] + 0.5 * dt * a[i];
+    }
+    for (size_t i = 0; i < N; ++i) {
+      double f = -(L[i] * g[0] + L[N + i] * g[1] + L[2 * N + i] * g[2]);
+      for (size_t j = 0; j < N; ++j) f -= C[j * N + i] * vp[j] + K[j * N + i] * xp[j];
+      rhs[i] = f;
+    }
+    for (size_t c = 0; c < N; ++c)
+      for (size_t r2 = c + 1; r2 < N; ++r2) rhs[r2] -= S[c * N + r2] * rhs[c];
+    for (size_t i = N; i-- > 0;) {
+      double sum = rhs[i];
+      for (size_t j = i + 1; j < N; ++j) sum -= S[j * N + i] * an[j];
+      an[i] = sum / S[i * N + i];
+    }
+    for (size_t i = 0; i < N; ++i) {
+      x[i] = xp[i] + beta * dt * dt * an[i];
+      v[i] = vp[i] + 0.5 * dt * an[i];
+      a[i] = an[i];
+    }
+    observe(x, v, a, g);
+  }
+}
+
+void Lines(std::string& text, std::initializer_list<std::string> lines) {
+  for (const std::string& l : lines) text += l + "\r\n";
+}
+
+std::string InputText(const Building& b) {
+  const int F = int(b.floors.size());
+  const size_t E = b.springs.size();
+  std::string t;
+  Lines(t, {"*Titl", "1,Generated " + std::to_string(b.seed), "*Unit", b.tf ? "1" : "0", "*Disp", "1,1,1,0,0,0,0,0",
+            "*Flor", std::to_string(F), "*MuSS", std::to_string(E)});
+  for (size_t e = 1; e <= E; ++e)
+    Lines(t, {"*MuSSShSp", std::to_string(e) + "," + std::to_string(e) + "," + std::to_string(b.springs[e - 1].springs)});
+  Lines(t, {"*Wave", "1", "*Grop", "1", "*Case", "1,1,1", "*Matr", "0,0,0", "*Eign",
+            std::to_string(b.method) + ",10,0,0," + std::to_string(b.modes), "*Damp",
+            std::to_string(b.damping) + ",0", "*Resp",
+            std::to_string(b.kind) + "," + std::to_string(b.code) + "," + std::to_string(b.form) + ",0,0,0,0,0"});
+  std::string name, height, cord, weight;
+  double level = 0.0;
+  for (int f = 1; f <= F; ++f) {
+    const Floor& fl = b.floors[size_t(f - 1)];
+    const std::string k = std::to_string(f) + "," + std::to_string(f) + ",";
+    level += fl.height;
+    name += k + (f == F ? std::string("RF") : std::to_string(f + 1) + "F") + "\r\n";
+    height += k + std::to_string(f) + "," + Number(Round(level, 1)) + "\r\n";
+    cord += k + "0,0," + Number(fl.xc) + "," + Number(fl.yc) + "\r\n";
+    weight += k + Number(fl.wx) + "," + Number(fl.wy) + "," + Number(fl.inertia) + "\r\n";
+  }
+  t += "*FlorName\r\n" + name + "*FlorHeig\r\n" + height + "*FlorCord\r\n" + cord + "*FlorWeig\r\n" + weight;
+  std::string data, ecord, type, stif, enlr;
+  for (size_t e = 1; e <= E; ++e) {
+    const Spring& s = b.springs[e - 1];
+    const std::string k = std::to_string(e) + "," + std::to_string(e) + ",";
+    // The ground is floor -1 here.
+    const int lower = s.lower < 1 ? -1 : s.lower;
+    const int end1 = s.code == 2 ? lower : s.storey, end2 = s.code == 2 ? s.storey : lower;
+    data += k + std::to_string(s.storey) + "," + std::to_string(end1) + "," + std::to_string(end2) + "," +
+            std::to_string(s.code) + "\r\n";
+    ecord += k + Number(s.angle) + ",0,0," + Number(s.x) + "," + Number(s.y) + "\r\n";
+    type += k + "0,0\r\n";
+    stif += k + Number(s.k1) + "\r\n";
+    enlr += k + Number(s.factor) + "\r\n";
+  }
+  t += "*MuSSData\r\n" + data + "*MuSSCord\r\n" + ecord + "*MuSSType\r\n" + type + "*MuSSStif\r\n" + stif +
+       "*MuSSEnlr1\r\n" + enlr;
+  t += "*ModeDamp1\r\n";
+  for (size_t k = 0; k < b.ratio.size(); ++k)
+    t += std::to_string(k + 1) + "," + std::to_string(k + 1) + "," + Number(b.ratio[k]) + "\r\n";
+  t += "*WaveData\r\n";
+  if (b.fx != 0.0) t += "1,1,ELCENTRO,3,0.0,0.0,0.0," + Number(b.fx) + ",0.0\r\n";
+  if (b.fy != 0.0) t += "1,2,ELCENTRO,3,0.0,0.0,0.0," + Number(b.fy) + ",0.0\r\n";
+  if (b.fr != 0.0) t += "1,3,ELCENTRO,3,0.0,0.0,0.0," + Number(b.fr) + ",0.0\r\n";
+  if (b.enlarge[0] != 1.0 || b.enlarge[1] != 1.0 || b.enlarge[2] != 1.0)
+    Lines(t, {"*AcclEnlr", Number(b.enlarge[0]) + "," + Number(b.enlarge[1]) + "," + Number(b.enlarge[2])});
+  Lines(t, {"*WaveTime",
+            "1,0.0," + Number(b.end) + "," + Number(b.dt) + ",1,0.0," + Number(b.end) + "," + Number(b.dt),
+            "*CaseWave", "1,1,1"});
+  return t;
+}
+
+// The cells of a CSV line.
+std::vector<std::string> Cells(const std::string& line) {
+  std::vector<std::string> cells;
+  size_t from = 0;
+  for (size_t at; (at = line.find(',', from)) != std::string::npos; from = at + 1) cells.push_back(line.substr(from, at - from));
+  cells.push_back(line.substr(from));
+  return cells;
+}
+
+// A printed value against the hand value, to the printed digits: five significant digits in
+// exponent form, half a unit of the last one, with a hair for the hand's own rounding; `scale`
+// is the table's largest value, below whose 1e-9 two values count as equal.
+void ExpectPrinted(const std::string& cell, double hand, double scale, const std::string& what) {
+  char* end = nullptr;
+  const double printed = std::strtod(cell.c_str(), &end);
+  ASSERT_NE(end, cell.c_str()) << what << ": \"" << cell << "\"";
+  const double unit = printed == 0.0 ? 0.0 : std::pow(10.0, std::floor(std::log10(std::fabs(printed))) - 4.0);
+  EXPECT_NEAR(printed, hand, 0.5 * unit + 1e-7 * std::fabs(hand) + 1e-9 * scale) << what << ": printed " << cell;
+}
+
+// The height a spring spans, its floors' levels apart.
+double Span(const Building& b, const Spring& s) {
+  double h = 0.0;
+  for (int f = s.lower + 1; f <= s.storey; ++f) h += b.floors[size_t(f - 1)].height;
+  return h;
+}
+
+// The name of floor f (1-based) as the input gives it.
+std::string FloorName(const Building& b, size_t f) {
+  return f == b.floors.size() ? std::string("RF") : std::to_string(f + 1) + "F";
+}
+
+// The tables of a CSV file by the heading of their quantity (up to its first "(") or their
+// label, each its rows by label; `section` keeps to the rows under the title that begins with it.
+std::map<std::string, std::map<std::string, std::vector<std::string>>> Tables(const std::string& path,
+                                                                              const std::string& section) {
+  std::map<std::string, std::map<std::string, std::vector<std::string>>> tables;
+  bool inside = false;
+  std::string heading;
+  for (const std::string& line : testsupport::CrLfLines(testsupport::ReadBytes(path))) {
+    if (line.rfind("［", 0) == 0) {
+      if (inside && line.rfind(section, 0) != 0) break;
+      inside = line.rfind(section, 0) == 0;
+      continue;
+    }
+    if (!inside || line.empty()) continue;
+    std::vector<std::string> cells = Cells(line);
+    const std::string label = cells[0];
+    const bool row = label.rfind("Ｘ-", 0) == 0 || label.rfind("Ｙ-", 0) == 0 || label.rfind("θ-", 0) == 0;
+    if (!row) {
+      heading = label.substr(0, label.find('('));
+      while (!heading.empty() && heading.back() == ' ') heading.pop_back();
+      tables[heading][""] = cells;
+      continue;
+    }
+    tables[heading][label] = cells;
+  }
+  return tables;
+}
+
+// Runs one building through the chain and holds what it stores and prints against the hand model.
+void CheckBuilding(const Building& b) {
+  SCOPED_TRACE(Describe(b));
+  const size_t N = Order(b), F = b.floors.size();
+  const std::vector<double> m = Masses(b), K = Stiffness(b);
+  const Modes modes = Eigen(m, K);
+  Chain chain(Chain::FromText{}, "generated", InputText(b));
+  ASSERT_NO_FATAL_FAILURE(chain.RunThroughResponse());
+  const Chain::Store store = chain.ReadStore();
+
+  ASSERT_EQ(store.periods.size(), N);
+  for (size_t k = 0; k < N; ++k) {
+    const double T = 2.0 * M_PI / modes.omega[k];
+    EXPECT_NEAR(store.periods[k], T, 1e-6 * T) << "period of mode " << k + 1;
+  }
+  ASSERT_EQ(store.stiffness.size(), K.size());
+  for (size_t i = 0; i < K.size(); ++i) EXPECT_NEAR(store.stiffness[i], K[i], 1e-9 * K[0]) << "K entry " << i;
+
+  const std::vector<double> C = Damping(b, m, K, modes);
+  double cmax = 0.0;
+  for (double c : C) cmax = std::max(cmax, std::fabs(c));
+  ASSERT_EQ(store.damping.size(), C.size());
+  for (size_t i = 0; i < C.size(); ++i) EXPECT_NEAR(store.damping[i], C[i], 1e-6 * cmax) << "C entry " << i;
+
+  // The floors' largest motions and forces, by quantity and freedom.
+  enum {
+    kAbsolute,
+    kRelative,
+    kVelocity,
+    kDisplacement,
+    kDampingForce,
+    kRestoringForce,
+    kQuantities
+  };
+  std::vector<std::vector<double>> most(kQuantities, std::vector<double>(N, 0.0));
+  std::vector<double> springMost(2 * b.springs.size(), 0.0);
+  // per step, per freedom: absolute and relative acceleration, velocity, displacement
+  std::vector<std::vector<std::array<double, 4>>> history;
+  auto observe = [&](const std::vector<double>& x, const std::vector<double>& v, const std::vector<double>& a,
+                     const double* g) {
+    std::vector<double> fd(N, 0.0), fs(N, 0.0);
+    for (size_t i = 0; i < N; ++i)
+      for (size_t j = 0; j < N; ++j) {
+        fd[i] += C[j * N + i] * v[j];
+        fs[i] += K[j * N + i] * x[j];
+      }
+    history.emplace_back(N);
+    for (size_t i = 0; i < N; ++i) {
+      const double ground = g[i / F];
+      const double values[kQuantities] = {a[i] + ground, a[i], v[i], x[i], fd[i], fs[i]};
+      for (int q = 0; q < kQuantities; ++q) most[q][i] = std::max(most[q][i], std::fabs(values[q]));
+      history.back()[i] = {values[0], values[1], values[2], values[3]};
+    }
+    for (size_t e = 0; e < b.springs.size(); ++e)
+      for (int d = 1; d <= 2; ++d) {
+        const std::vector<double> row = Deformation(b, b.springs[e], d);
+        double def = 0.0;
+        for (size_t i = 0; i < N; ++i) def += row[i] * x[i];
+        double& held = springMost[2 * e + size_t(d - 1)];
+        held = std::max(held, std::fabs(def));
+      }
+  };
+  if (b.kind == 1 && b.modes > 0 && size_t(b.modes) < N) {
+    // Modal superposition over the first modes only: each mode an oscillator of unit mass,
+    // loaded by its participation in each direction, and the floors' motion summed from them.
+    const size_t used = size_t(b.modes);
+    std::vector<double> one(N, 1.0), Cm(N * N, 0.0), Km(N * N, 0.0), Lm(3 * N, 0.0);
+    for (size_t k = 0; k < used; ++k) {
+      Km[k * N + k] = modes.omega[k] * modes.omega[k];
+      for (size_t i = 0; i < N; ++i)
+        for (size_t j = 0; j < N; ++j) Cm[k * N + k] += modes.phi[k * N + i] * C[j * N + i] * modes.phi[k * N + j];
+      for (size_t i = 0; i < N; ++i) Lm[(i / F) * N + k] += modes.phi[k * N + i] * m[i];
+    }
+    Integrate(b, one, Cm, Km, Lm,
+              [&](const std::vector<double>& q, const std::vector<double>& qv, const std::vector<double>& qa,
+                  const double* g) {
+                std::vector<double> x(N, 0.0), v(N, 0.0), a(N, 0.0);
+                for (size_t k = 0; k < used; ++k)
+                  for (size_t i = 0; i < N; ++i) {
+                    x[i] += modes.phi[k * N + i] * q[k];
+                    v[i] += modes.phi[k * N + i] * qv[k];
+                    a[i] += modes.phi[k * N + i] * qa[k];
+                  }
+                observe(x, v, a, g);
+              });
+  } else {
+    std::vector<double> L(3 * N, 0.0);
+    for (size_t i = 0; i < N; ++i) L[(i / F) * N + i] = m[i];
+    Integrate(b, m, C, K, L, observe);
+  }
+  const std::vector<double>& peak = most[kDisplacement];
+  ASSERT_EQ(store.maxDisplacement.size(), N);
+  double largest[3] = {0.0, 0.0, 0.0};
+  for (size_t i = 0; i < N; ++i) largest[i / F] = std::max(largest[i / F], peak[i]);
+  for (size_t i = 0; i < N; ++i)
+    EXPECT_NEAR(store.maxDisplacement[i], peak[i], 1e-6 * largest[i / F] + 1e-12) << "largest of freedom " << i + 1;
+
+  // What the export prints.
+  std::string out;
+  ASSERT_EQ(chain.Run(CHAIN_CSV_EXPORT, "'" + chain.data + "'", &out), 0) << out;
+  const char* marks[3] = {"Ｘ-", "Ｙ-", "θ-"};
+  {
+    SCOPED_TRACE("固有.csv");
+    auto eigen = Tables(chain.data + "/固有.csv", "［上部構造の固有値解析結果］");
+    std::vector<double> participation[3];
+    for (size_t k = 0; k < N; ++k)
+      for (int g = 0; g < 3; ++g) {
+        double sum = 0.0;
+        for (size_t f = 0; f < F; ++f) sum += m[g * F + f] * modes.phi[k * N + g * F + f];
+        participation[g].push_back(sum);
+      }
+    // The sign of each printed mode against the hand's: by its largest component.
+    std::vector<double> sign(N, 1.0);
+    const auto& vectors = eigen["固有ベクトル"];
+    for (size_t k = 0; k < N; ++k) {
+      size_t at = 0;
+      for (size_t i = 0; i < N; ++i)
+        if (std::fabs(modes.phi[k * N + i]) * std::sqrt(m[i]) > std::fabs(modes.phi[k * N + at]) * std::sqrt(m[at])) at = i;
+      const std::string label = marks[at / F] + FloorName(b, at % F + 1);
+      ASSERT_TRUE(vectors.count(label)) << label;
+      ASSERT_GT(vectors.at(label).size(), k + 1);
+      sign[k] = std::strtod(vectors.at(label)[k + 1].c_str(), nullptr) < 0.0 ? -1.0 : 1.0;
+      if (modes.phi[k * N + at] < 0.0) sign[k] = -sign[k];
+    }
+    std::map<std::string, std::vector<std::string>> results;
+    for (const std::string& line : testsupport::CrLfLines(testsupport::ReadBytes(chain.data + "/固有.csv"))) {
+      const std::vector<std::string> c = Cells(line);
+      if (!results.count(c[0])) results[c[0]] = c;
+    }
+    double largestBeta[3] = {0.0, 0.0, 0.0};
+    for (int g = 0; g < 3; ++g)
+      for (double p : participation[g]) largestBeta[g] = std::max(largestBeta[g], std::fabs(p));
+    const char* betaRows[3] = {"刺激係数(Ｘ)", "刺激係数(Ｙ)", "刺激係数(θ)"};
+    for (size_t k = 0; k < N; ++k) {
+      const std::string mode = "mode " + std::to_string(k + 1);
+      ASSERT_GT(results["固有周期(sec)"].size(), k + 1);
+      ExpectPrinted(results["固有周期(sec)"][k + 1], 2.0 * M_PI / modes.omega[k], 0.0, "period, " + mode);
+      for (int g = 0; g < 3; ++g) {
+        ASSERT_GT(results[betaRows[g]].size(), k + 1);
+        ExpectPrinted(results[betaRows[g]][k + 1], sign[k] * participation[g][k], largestBeta[g],
+                      std::string(betaRows[g]) + ", " + mode);
+      }
+      // The modal ratio: each type's own.
+      const double w = modes.omega[k], w1 = modes.omega[0];
+      double h = b.ratio[k];
+      if (b.damping == 1) h = b.ratio[0] * w1 / w;
+      if (b.damping == 2) h = b.ratio[0] * w / w1;
+      if (b.damping == 3) {
+        const double w2 = modes.omega[1] == w1 ? w1 + 1e-10 : modes.omega[1], h1 = b.ratio[0], h2 = b.ratio[1];
+        const double beta = 2.0 * (h2 * w2 - h1 * w1) / (w2 * w2 - w1 * w1);
+        const double alpha = 2.0 * w1 * w2 * (h1 * w2 - h2 * w1) / (w2 * w2 - w1 * w1);
+        h = beta * w / 2.0 + alpha / (2.0 * w);
+      }
+      ASSERT_GT(results["減衰定数"].size(), k + 1);
+      ExpectPrinted(results["減衰定数"][k + 1], h, 0.0, "damping ratio, " + mode);
+      for (size_t i = 0; i < N; ++i) {
+        const std::string label = marks[i / F] + FloorName(b, i % F + 1);
+        ASSERT_GT(vectors.at(label).size(), k + 1) << label;
+        // a component that rounding leaves of nothing, against the mode's largest
+        double scale = 0.0;
+        for (size_t j = 0; j < N; ++j) scale = std::max(scale, std::fabs(modes.phi[k * N + j]));
+        ExpectPrinted(vectors.at(label)[k + 1], sign[k] * modes.phi[k * N + i], scale, "vector " + label + ", " + mode);
+        const auto& functions = eigen["刺激関数"];
+        ASSERT_TRUE(functions.count(label));
+        ExpectPrinted(functions.at(label)[k + 1], (participation[0][k] + participation[1][k]) * modes.phi[k * N + i],
+                      scale * (largestBeta[0] + largestBeta[1]), "function " + label + ", " + mode);
+      }
+    }
+  }
+  {
+    SCOPED_TRACE("応答 1.csv, centres");
+    auto centres = Tables(chain.data + "/応答 1.csv", "［重心（剛床・基礎部）に関する最大応答値］");
+    const char* quantities[kQuantities] = {"最大絶対加速度", "最大相対加速度", "最大速度",
+                                           "最大変位", "最大減衰力", "最大復元力"};
+    for (int q = 0; q < kQuantities; ++q) {
+      ASSERT_TRUE(centres.count(quantities[q])) << quantities[q];
+      const auto& rows = centres.at(quantities[q]);
+      for (size_t i = 0; i < N; ++i) {
+        const std::string label = marks[i / F] + FloorName(b, i % F + 1);
+        ASSERT_TRUE(rows.count(label)) << quantities[q] << " " << label;
+        ASSERT_GE(rows.at(label).size(), 3u);
+        double scale = 0.0;
+        for (size_t j = 0; j < N; ++j)
+          if (j / F == i / F) scale = std::max(scale, most[q][j]);
+        ExpectPrinted(rows.at(label)[1], most[q][i], scale, std::string(quantities[q]) + " " + label);
+      }
+    }
+  }
+  {
+    SCOPED_TRACE("応答 1.csv, multi-shear springs");
+    auto springs = Tables(chain.data + "/応答 1.csv", "［剛床間MSS要素に関する最大応答値］");
+    // Rows "Ｘ-FM  e" and "Ｙ-FM  e": the element by the number its label ends with.
+    const char* quantities[3] = {"最大層間変位", "最大せん断力", "最大層間変形角"};
+    for (int q = 0; q < 3; ++q) {
+      ASSERT_TRUE(springs.count(quantities[q])) << quantities[q];
+      std::vector<double> hand(2 * b.springs.size());
+      for (size_t e = 0; e < b.springs.size(); ++e)
+        for (size_t d = 0; d < 2; ++d) {
+          const Spring& sp = b.springs[e];
+          const double deformation = springMost[2 * e + d];
+          hand[2 * e + d] = q == 0   ? deformation
+                            : q == 1 ? sp.k1 * sp.factor * deformation
+                                     : deformation / Span(b, sp);
+        }
+      const double scale = *std::max_element(hand.begin(), hand.end());
+      size_t seen = 0;
+      for (const auto& [label, cells] : springs.at(quantities[q])) {
+        if (label.empty()) continue;
+        const size_t d = label.rfind("Ｙ-", 0) == 0 ? 1 : 0;
+        const size_t e = size_t(std::atoi(label.substr(label.find_last_of(' ') + 1).c_str()));
+        ASSERT_TRUE(e >= 1 && e <= b.springs.size()) << label;
+        ASSERT_GE(cells.size(), 3u);
+        ExpectPrinted(cells[1], hand[2 * (e - 1) + d], scale, std::string(quantities[q]) + " " + label);
+        ++seen;
+      }
+      EXPECT_EQ(seen, 2 * b.springs.size()) << quantities[q];
+    }
+  }
+  {
+    // The floors' histories: for each floor a row per step of X, Y and rotation, each as absolute
+    // and relative acceleration, velocity and displacement; every step is an output step.
+    SCOPED_TRACE("History(1)");
+    for (size_t f = 0; f < F; ++f) {
+      char file[32];
+      std::snprintf(file, sizeof file, "Fl-%02d.csv", int(f + 1));
+      const std::vector<std::vector<double>> rows = chaintest::HistoryRows(chain.data + "/History(1)/" + file, 1);
+      ASSERT_EQ(rows.size(), history.size() + 1) << file;
+      for (size_t g = 0; g < 3; ++g)
+        for (size_t q = 0; q < 4; ++q) {
+          const size_t i = g * F + f;
+          double scale = 0.0;
+          for (const auto& step : history) scale = std::max(scale, std::fabs(step[i][q]));
+          // the worst step against its printed digits
+          double worst = 0.0, printed = 0.0, hand = 0.0;
+          size_t at = 0;
+          for (size_t t = 0; t < history.size(); ++t) {
+            ASSERT_EQ(rows[t + 1].size(), 14u) << file;
+            // the history files keep 32-bit values and nothing below 1e-10
+            const double p = rows[t + 1][2 + 4 * g + q], h = std::fabs(history[t][i][q]) < 1e-10 ? 0.0 : history[t][i][q];
+            const double unit = p == 0.0 ? 0.0 : std::pow(10.0, std::floor(std::log10(std::fabs(p))) - 4.0);
+            const double over = std::fabs(p - h) - (0.5 * unit + 1e-7 * std::fabs(h) + 1e-9 * scale);
+            if (over > worst) worst = over, printed = p, hand = h, at = t + 1;
+          }
+          EXPECT_EQ(worst, 0.0) << file << " column " << 3 + 4 * g + q << " at step " << at << ": printed " << printed
+                                << ", by hand " << hand;
+        }
+    }
+  }
+}
+
+// Yielding storeys: a shear frame in X of one member a storey, each on the standard rule
+// (kinematic bilinear), the origin-oriented or the peak-oriented rule on a bilinear skeleton, of
+// stiffness, yield
+// force and second slope of its own, under the record in X.
+struct YieldingStorey {
+  int rule;  // 1 standard, 2 origin-oriented, 3 peak-oriented
+  double k, fy, alpha, weight, height;
+};
+
+struct YieldingBuilding {
+  uint32_t seed = 0;
+  bool tf = false;
+  std::vector<YieldingStorey> storeys;
+  int damping = 2;
+  std::vector<double> ratio;
+  int code = 4, form = 0;
+  double fx = 1.0;
+};
+
+YieldingBuilding GenerateYielding(uint32_t seed) {
+  Draw r(seed * 7919u + 13u);
+  YieldingBuilding b;
+  b.seed = seed;
+  b.tf = r.Int(0, 1) == 1;
+  const int n = r.Int(1, 4);
+  for (int i = 0; i < n; ++i)
+    b.storeys.push_back({r.Int(1, 3), 0.0, 0.0, Round(r.Real(0.05, 0.3), 3), Round(r.Real(400.0, 1500.0), 1),
+                         Round(r.Real(280.0, 480.0), 1)});
+  for (int i = n; i-- > 0;) {
+    double above = 0.0;
+    for (int j = i; j < n; ++j) above += b.storeys[size_t(j)].weight;
+    // about 0.35 s a storey's own period, yielding at a tenth to a fifth of the weight above
+    b.storeys[size_t(i)].k = Round(above * r.Real(0.6, 1.4), 1);
+    b.storeys[size_t(i)].fy = Round(above * r.Real(0.08, 0.18), 1);
+  }
+  // Rayleigh by two modes wants two.
+  static const int kDamping[] = {2, 11, 3};
+  b.damping = kDamping[r.Int(0, n > 1 ? 2 : 1)];
+  for (int i = 0; i < n; ++i) b.ratio.push_back(Round(r.Real(0.01, 0.05), 3));
+  if (b.damping == 3 && n > 1 && b.ratio[1] < b.ratio[0]) std::swap(b.ratio[0], b.ratio[1]);
+  b.code = r.Int(0, 1) == 0 ? 4 : 6;
+  b.form = r.Int(0, 1);
+  b.fx = Round(r.Real(0.6, 1.3), 2);
+  return b;
+}
+
+// The standard rule is chaintest::BilinearSpring; the origin-oriented rule on a bilinear skeleton
+// runs on the line through the origin and the farthest point reached on the skeleton (either
+// side, mirrored), and on the skeleton beyond it.
+struct OriginSpring {
+  double k = 0.0, fy = 0.0, alpha = 0.0, reached = 0.0;
+  double Skeleton(double x, double& tangent) const {
+    const double e = std::fabs(x), d1 = fy / k;
+    tangent = e <= d1 ? k : alpha * k;
+    const double f = e <= d1 ? k * e : fy + alpha * k * (e - d1);
+    return x < 0.0 ? -f : f;
+  }
+  double Force(double x, double& tangent) {
+    if (std::fabs(x) >= reached) {
+      reached = std::fabs(x);
+      return Skeleton(x, tangent);
+    }
+    double t = 0.0;
+    tangent = Skeleton(reached, t) / reached;
+    return tangent * x;
+  }
+};
+
+// The peak-oriented rule on a bilinear skeleton runs on the line between the farthest points
+// reached on either side (at least the yield points), and on the skeleton beyond them.
+struct PeakSpring {
+  OriginSpring skeleton;
+  double high = 0.0, low = 0.0;  // farthest deformations reached (0: the yield point)
+  double Force(double x, double& tangent) {
+    const double d1 = skeleton.fy / skeleton.k, up = std::max(high, d1), down = std::min(low, -d1);
+    if (x >= up || x <= down) {
+      (x >= up ? high : low) = x;
+      return skeleton.Skeleton(x, tangent);
+    }
+    double t = 0.0;
+    const double fu = skeleton.Skeleton(up, t), fd = skeleton.Skeleton(down, t);
+    tangent = (fu - fd) / (up - down);
+    return fd + tangent * (x - down);
+  }
+};
+
+// The storeys' drifts and forces at every step of dt by Newmark's average acceleration with
+// Newton iterations, `sub` steps to each, from rest under the record in X.
+struct YieldingHistory {
+  std::vector<std::vector<double>> drift, force;  // per storey, per step
+};
+
+YieldingHistory YieldingDrifts(const YieldingBuilding& b, const std::vector<double>& C, double dt, double end,
+                               int sub) {
+  const size_t n = b.storeys.size();
+  std::vector<double> m;
+  for (const YieldingStorey& s : b.storeys) m.push_back(s.weight * kMassFactor);
+  std::vector<chaintest::BilinearSpring> standard;
+  std::vector<OriginSpring> origin;
+  std::vector<PeakSpring> peakOriented;
+  for (const YieldingStorey& s : b.storeys) {
+    standard.push_back({s.k, s.fy, s.alpha});
+    origin.push_back({s.k, s.fy, s.alpha});
+    peakOriented.push_back({{s.k, s.fy, s.alpha}});
+  }
+  const chaintest::ElCentro record;
+  double peak = 0.0;
+  for (double t = 0.0; t <= 60.0; t += 0.02) peak = std::max(peak, std::fabs(record(t)));
+  const double scale = Scale(b.fx, peak), h = dt / sub;
+  // Restoring forces at the floors and the tangent matrix of drifts x (floor i less floor i-1);
+  // `move` keeps the springs' new states.
+  std::vector<double> storeyForce(n, 0.0);
+  auto restoring = [&](const std::vector<double>& u, std::vector<double>& f, std::vector<double>& T, bool move) {
+    f.assign(n, 0.0);
+    T.assign(n * n, 0.0);
+    for (size_t i = 0; i < n; ++i) {
+      const double x = u[i] - (i > 0 ? u[i - 1] : 0.0);
+      double q = 0.0, t = 0.0;
+      if (b.storeys[i].rule == 1) {
+        chaintest::BilinearSpring tried = standard[i];
+        q = tried.Force(x, t);
+        if (move) standard[i] = tried;
+      } else if (b.storeys[i].rule == 2) {
+        OriginSpring tried = origin[i];
+        q = tried.Force(x, t);
+        if (move) origin[i] = tried;
+      } else {
+        PeakSpring tried = peakOriented[i];
+        q = tried.Force(x, t);
+        if (move) peakOriented[i] = tried;
+      }
+      if (move) storeyForce[i] = q;
+      f[i] += q;
+      T[i * n + i] += t;
+      if (i > 0) {
+        f[i - 1] -= q;
+        T[(i - 1) * n + i - 1] += t;
+        T[i * n + i - 1] -= t;
+        T[(i - 1) * n + i] -= t;
+      }
+    }
+  };
+  std::vector<double> u(n, 0.0), v(n, 0.0), a(n, 0.0), x(n), f, T, rhs(n), du(n);
+  YieldingHistory history{std::vector<std::vector<double>>(n, std::vector<double>{0.0}),
+                          std::vector<std::vector<double>>(n, std::vector<double>{0.0})};
+  const long steps = std::lround(end / h);
+  for (long s = 1; s <= steps; ++s) {
+    const double g = scale * record(double(s) * h);
+    for (size_t i = 0; i < n; ++i) x[i] = u[i] + h * v[i] + h * h / 4.0 * a[i];
+    for (int iteration = 0; iteration < 60; ++iteration) {
+      restoring(x, f, T, false);
+      double worst = 0.0;
+      for (size_t i = 0; i < n; ++i) {
+        const double an = (x[i] - u[i] - h * v[i] - h * h / 4.0 * a[i]) * 4.0 / (h * h);
+        double r = m[i] * (an + g) + f[i];
+        for (size_t j = 0; j < n; ++j) {
+          const double vn = v[j] + h / 2.0 * (a[j] + (x[j] - u[j] - h * v[j] - h * h / 4.0 * a[j]) * 4.0 / (h * h));
+          r += C[j * n + i] * vn;
+        }
+        rhs[i] = -r;
+        worst = std::max(worst, std::fabs(r));
+        for (size_t j = 0; j < n; ++j) T[j * n + i] += 2.0 / h * C[j * n + i];
+        T[i * n + i] += 4.0 * m[i] / (h * h);
+      }
+      if (worst <= 1e-10 * b.storeys[0].fy) break;
+      // T du = rhs (Gauss, the tangent of the step is positive definite)
+      for (size_t c = 0; c < n; ++c)
+        for (size_t r2 = c + 1; r2 < n; ++r2) {
+          const double q = T[c * n + r2] / T[c * n + c];
+          for (size_t j = c; j < n; ++j) T[j * n + r2] -= q * T[j * n + c];
+          rhs[r2] -= q * rhs[c];
+        }
+      for (size_t i = n; i-- > 0;) {
+        double sum = rhs[i];
+        for (size_t j = i + 1; j < n; ++j) sum -= T[j * n + i] * du[j];
+        du[i] = sum / T[i * n + i];
+      }
+      for (size_t i = 0; i < n; ++i) x[i] += du[i];
+    }
+    restoring(x, f, T, true);
+    for (size_t i = 0; i < n; ++i) {
+      const double an = (x[i] - u[i] - h * v[i] - h * h / 4.0 * a[i]) * 4.0 / (h * h);
+      v[i] += h / 2.0 * (a[i] + an);
+      u[i] = x[i];
+      a[i] = an;
+    }
+    if (s % sub == 0)
+      for (size_t i = 0; i < n; ++i) {
+        history.drift[i].push_back(u[i] - (i > 0 ? u[i - 1] : 0.0));
+        history.force[i].push_back(storeyForce[i]);
+      }
+  }
+  return history;
+}
+
+std::string YieldingText(const YieldingBuilding& b, double dt, double end) {
+  const int n = int(b.storeys.size());
+  std::string t = "C Generated yielding storeys, seed " + std::to_string(b.seed) + "\r\n" +
+                  chaintest::StoreyControlText("Generated yielding", n, b.tf);
+  Lines(t, {"*Damp", std::to_string(b.damping) + ",0", "*Resp",
+            "3," + std::to_string(b.code) + "," + std::to_string(b.form) + ",0,0,0,0,0", "*Modl", "0,0,0,0,0"});
+  // The frame of chain_run.h with each floor's own weight and height.
+  std::string frame = chaintest::StoreyFrameText(n, "1.0");
+  std::string weights, heights;
+  double level = 0.0;
+  for (int i = 1; i <= n; ++i) {
+    const YieldingStorey& s = b.storeys[size_t(i - 1)];
+    const std::string f = std::to_string(i);
+    weights += f + "," + f + "," + Number(s.weight) + "," + Number(s.weight) + ",0.0\r\n";
+    level = Round(level + s.height, 1);
+    const std::string standard = f + "," + f + "," + f + "," + Number(350.0 * i) + "\r\n";
+    frame = testsupport::ReplaceAll(frame, standard, f + "," + f + "," + f + "," + Number(level) + "\r\n");
+  }
+  frame = testsupport::ReplaceAll(frame, "1," + std::to_string(n) + ",1.0,1.0,0.0\r\n", weights);
+  t += frame;
+  std::string type, stif, yild, plas;
+  for (int i = 1; i <= n; ++i) {
+    const YieldingStorey& s = b.storeys[size_t(i - 1)];
+    const std::string e = chaintest::StoreyElement(i);
+    type += e + "," + std::to_string(s.rule) + ",1\r\n";
+    stif += e + "," + Number(s.k) + "\r\n";
+    yild += e + "," + Number(s.fy) + "\r\n";
+    plas += e + "," + Number(s.alpha) + "\r\n";
+  }
+  t += "*FrElType\r\n" + type + "*FrElStif\r\n" + stif + "*FrElYild\r\n" + yild + "*FrElPlas\r\n" + plas;
+  t += "*FrElStep\r\n1,1,1,1," + std::to_string(n) + ",1\r\n*ModeDamp1\r\n";
+  for (int i = 1; i <= n; ++i)
+    t += std::to_string(i) + "," + std::to_string(i) + "," + Number(b.ratio[size_t(i - 1)]) + "\r\n";
+  Lines(t, {"*WaveData", "1,1,ELCENTRO,3,0.0,0.0,0.0," + Number(b.fx) + ",0.0", "*WaveTime",
+            "1,0.0," + Number(end) + "," + Number(dt) + ",1,0.0," + Number(end) + "," + Number(dt), "*CaseWave",
+            "1,1,1"});
+  return t;
+}
+
+// The printed drifts of every storey follow the hand integration within a small part of the
+// largest (the program carries a step's unbalanced force into the next where the hand iterates),
+// and so do the printed largest drifts and forces.
+void CheckYielding(const YieldingBuilding& b) {
+  const double dt = 0.002, end = 4.0;
+  SCOPED_TRACE("yielding seed " + std::to_string(b.seed) + ": " + std::to_string(b.storeys.size()) + " storeys, " +
+               (b.tf ? "tf" : "kN") + ", damping " + std::to_string(b.damping) + ", code " + std::to_string(b.code) +
+               ", form " + std::to_string(b.form) + ", X " + Number(b.fx));
+  const size_t n = b.storeys.size();
+  std::vector<double> m, K(n * n, 0.0);
+  for (const YieldingStorey& s : b.storeys) m.push_back(s.weight * kMassFactor);
+  for (size_t i = 0; i < n; ++i) {
+    K[i * n + i] += b.storeys[i].k;
+    if (i > 0) {
+      K[(i - 1) * n + i - 1] += b.storeys[i].k;
+      K[i * n + i - 1] -= b.storeys[i].k;
+      K[(i - 1) * n + i] -= b.storeys[i].k;
+    }
+  }
+  Building d;
+  d.damping = b.damping;
+  d.ratio = b.ratio;
+  const std::vector<double> C = Damping(d, m, K, Eigen(m, K));
+  const chaintest::StoreyRun run =
+      chaintest::RunStoreys("yielding", YieldingText(b, dt, end), int(n), int(n));
+  ASSERT_TRUE(run.ran);
+  const YieldingHistory hand = YieldingDrifts(b, C, dt, end, 10);
+  const std::vector<std::vector<double>>& want = hand.drift;
+  ASSERT_EQ(run.drift.size(), n);
+  // against the building's largest drift: a storey that stays near its yield point next to one
+  // that yields far takes the other's gaps
+  double largest = 0.0;
+  for (const std::vector<double>& storey : want)
+    for (double x : storey) largest = std::max(largest, std::fabs(x));
+  int yielded = 0;
+  for (size_t i = 0; i < n; ++i) {
+    SCOPED_TRACE("storey " + std::to_string(i + 1));
+    ASSERT_EQ(run.drift[i].size(), want[i].size());
+    double peak = 0.0, gap = 0.0;
+    for (size_t t = 0; t < want[i].size(); ++t) {
+      peak = std::max(peak, std::fabs(want[i][t]));
+      gap = std::max(gap, std::fabs(run.drift[i][t] - want[i][t]));
+    }
+    yielded += peak > b.storeys[i].fy / b.storeys[i].k;
+    // the member's printed force at each step against the hand's, within what the storey's gap
+    // in drift makes of it on the elastic slope
+    ASSERT_GT(run.memberForce.size(), i);
+    ASSERT_EQ(run.memberForce[i].size(), hand.force[i].size());
+    double forceGap = 0.0;
+    for (size_t t = 0; t < hand.force[i].size(); ++t)
+      forceGap = std::max(forceGap, std::fabs(run.memberForce[i][t] - hand.force[i][t]));
+    EXPECT_LE(forceGap, 1.5 * std::max(gap, 1e-4 * largest) * b.storeys[i].k) << "member force";
+    EXPECT_LE(gap, 0.005 * largest) << "largest drift " << peak;
+    ASSERT_GT(run.store.memberDeformation.size(), i);
+    EXPECT_NEAR(run.store.memberDeformation[i], peak, 0.005 * largest) << "largest deformation of the member";
+  }
+  EXPECT_GT(yielded, 0) << "no storey yields";
+}
+
+std::vector<uint32_t> Seeds() {
+  std::vector<uint32_t> seeds;
+  if (const char* range = std::getenv("GENERATED_SEEDS")) {
+    unsigned first = 0, last = 0;
+    if (std::sscanf(range, "%u-%u", &first, &last) == 2)
+      for (unsigned s = first; s <= last; ++s) seeds.push_back(s);
+  }
+  return seeds;
+}
+
+// The building of a seed, its step short enough for the scheme to stay stable on its stiffest
+// mode (beta below 1/4 is stable only for w dt < 1 / sqrt(1/4 - beta), Runge-Kutta for w dt
+// below 2.8), with a margin.
+Building Drawn(uint32_t seed) {
+  Building b = Generate(seed);
+  const double beta = b.code == -1 ? 0.0 : b.code == 0 ? 0.0
+                                                       : 1.0 / b.code;
+  if (beta < 0.25) {
+    const double highest = Eigen(Masses(b), Stiffness(b)).omega.back();
+    const double limit = b.code == 0 ? 2.8 : 1.0 / std::sqrt(0.25 - beta);
+    while (highest * b.dt > 0.7 * limit) b.dt /= 2.0;
+  }
+  return b;
+}
+
+class GeneratedBuildings : public testing::TestWithParam<uint32_t> {};
+
+TEST_P(GeneratedBuildings, FollowTheHandModel) { CheckBuilding(Drawn(GetParam())); }
+
+// Seeds that between them take every damping type, direct and modal superposition over all modes
+// and fewer, Newmark's forms and betas and Runge-Kutta, and the ground's rotation.
+INSTANTIATE_TEST_SUITE_P(Seeds, GeneratedBuildings, testing::Values(1u, 2u, 3u, 6u, 8u, 12u, 26u, 50u));
+
+class GeneratedYielding : public testing::TestWithParam<uint32_t> {};
+
+TEST_P(GeneratedYielding, FollowTheHandIntegration) { CheckYielding(GenerateYielding(GetParam())); }
+
+INSTANTIATE_TEST_SUITE_P(Seeds, GeneratedYielding, testing::Values(1u, 2u, 3u, 4u));
+
+// More seeds where GENERATED_SEEDS asks for them.
+TEST(GeneratedBuildingsMore, ElasticSeedsOfTheEnvironment) {
+  const std::vector<uint32_t> seeds = Seeds();
+  if (seeds.empty()) GTEST_SKIP() << "GENERATED_SEEDS=first-last not set";
+  for (uint32_t seed : seeds) CheckBuilding(Drawn(seed));
+}
+
+TEST(GeneratedBuildingsMore, YieldingSeedsOfTheEnvironment) {
+  const std::vector<uint32_t> seeds = Seeds();
+  if (seeds.empty()) GTEST_SKIP() << "GENERATED_SEEDS=first-last not set";
+  for (uint32_t seed : seeds) CheckYielding(GenerateYielding(seed));
+}
+
+}  // namespace
