@@ -472,6 +472,16 @@ inline std::string Number(double v) {
   return text;
 }
 
+// The cells of a CSV line.
+inline std::vector<std::string> Cells(const std::string& line) {
+  std::vector<std::string> cells;
+  size_t from = 0;
+  for (size_t at; (at = line.find(',', from)) != std::string::npos; from = at + 1)
+    cells.push_back(line.substr(from, at - from));
+  cells.push_back(line.substr(from));
+  return cells;
+}
+
 // A table of the CSV export's time histories: the rows whose column `timeColumn` is a time.
 inline std::vector<std::vector<double>> HistoryRows(const std::string& path, size_t timeColumn) {
   std::vector<std::vector<double>> rows;

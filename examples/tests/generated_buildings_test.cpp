@@ -393,14 +393,7 @@ std::string InputText(const Building& b) {
   return t;
 }
 
-// The cells of a CSV line.
-std::vector<std::string> Cells(const std::string& line) {
-  std::vector<std::string> cells;
-  size_t from = 0;
-  for (size_t at; (at = line.find(',', from)) != std::string::npos; from = at + 1) cells.push_back(line.substr(from, at - from));
-  cells.push_back(line.substr(from));
-  return cells;
-}
+using chaintest::Cells;
 
 // A printed value against the hand value, to the printed digits: five significant digits in
 // exponent form, half a unit of the last one, with a hair for the hand's own rounding; `scale`

@@ -251,13 +251,7 @@ std::string RunInput(const WaveRun& run) {
   return t;
 }
 
-std::vector<std::string> Cells(const std::string& line) {
-  std::vector<std::string> cells;
-  size_t from = 0;
-  for (size_t at; (at = line.find(',', from)) != std::string::npos; from = at + 1) cells.push_back(line.substr(from, at - from));
-  cells.push_back(line.substr(from));
-  return cells;
-}
+using chaintest::Cells;
 
 // The cells after the label of the line that starts with `label` in a CSV file's lines.
 std::vector<std::string> Row(const std::vector<std::string>& lines, const std::string& label) {

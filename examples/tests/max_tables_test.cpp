@@ -39,14 +39,7 @@ void Lines(std::string& text, std::initializer_list<std::string> lines) {
   for (const std::string& l : lines) text += l + "\r\n";
 }
 
-std::vector<std::string> Cells(const std::string& line) {
-  std::vector<std::string> cells;
-  size_t from = 0;
-  for (size_t at; (at = line.find(',', from)) != std::string::npos; from = at + 1)
-    cells.push_back(line.substr(from, at - from));
-  cells.push_back(line.substr(from));
-  return cells;
-}
+using chaintest::Cells;
 
 struct Floor {
   const char* name;

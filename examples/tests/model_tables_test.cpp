@@ -401,14 +401,7 @@ struct Table {
   std::vector<std::vector<std::string>> rows;
 };
 
-std::vector<std::string> Cells(const std::string& line) {
-  std::vector<std::string> cells;
-  size_t from = 0;
-  for (size_t at; (at = line.find(',', from)) != std::string::npos; from = at + 1)
-    cells.push_back(line.substr(from, at - from));
-  cells.push_back(line.substr(from));
-  return cells;
-}
+using chaintest::Cells;
 
 std::map<std::string, Table> ModelTables(const std::string& path) {
   std::map<std::string, Table> tables;
