@@ -65,7 +65,7 @@ void Rest(const CCommand&, CVK08Data* s, CVK08Data* d) { CopyVK08DataRest(s, d);
 // A floor inserted or deleted (the structure bit) moves the other tables that name floors by
 // position as well: the stories, the multi-shear springs, the panels and the frames, whose
 // elements leave with a group that goes. Without the bit the floors, groups and modes go alone, so that a copy
-// that holds only those (the basic-data form's) takes nothing else with it.
+// that holds only those (the basic-data form adding masses) takes nothing else with it.
 void FloorDependents(const CCommand& c, CVK08Data* s, CVK08Data* d) {
   if (!(c.GetFlags() & UPDATE_FLAG_STRUCTURE)) return;
   CopyVK08DataKai(s, d);

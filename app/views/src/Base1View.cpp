@@ -454,6 +454,26 @@ void CBase1View::SetFrameCount(int isX, int count) {
   for (int f = before; f < GetVK08FramDataNum(model_, isX); ++f) KeepHistoriesOfNewElements(model_, isX, f, 0);
 }
 
+void CBase1View::SetMassCount(int count) {
+  CVK08Data* document = document_ ? document_->GetModel() : nullptr;
+  if (count >= GetVK08FlorDataNum(model_) || !document) {
+    SetVK08FlorDataItemNum(model_, count);
+    return;
+  }
+  // Floors come off the top as a deleted storey does: the groups, frame elements, multi-shear
+  // springs and panels on them go too, and the rest keep their floors. Those tables are taken
+  // from the document as they stand; the stories keep their own count.
+  CopyVK08DataKai(document, model_);
+  CopyVK08DataElmGroup(document, model_);
+  CopyVK08DataMode(document, model_);
+  CopyVK08DataMss(document, model_);
+  CopyVK08DataSetten(document, model_);
+  CopyVK08DataFram(document, model_, 1);
+  CopyVK08DataFram(document, model_, 0);
+  while (GetVK08FlorDataNum(model_) > count) DeleteVK08Storey(model_, GetVK08FlorDataNum(model_) - 1);
+  CopyVK08DataKai(document, model_);
+}
+
 void CBase1View::ShowFrameCountRule() {
   const bool none = CurrentCount(IDC_BASE_FRAMES_X) == 0 && CurrentCount(IDC_BASE_FRAMES_Y) == 0 &&
                     CurrentCount(IDC_BASE_MSS) == 0;
@@ -524,20 +544,23 @@ void CBase1View::ApplyCount(int id, int n) {
         Submit(UPDATE_KAI, 0);
       }
       break;
-    case IDC_BASE_MASSES:
+    case IDC_BASE_MASSES: {
       // The mode table is sized by the masses: the edit goes with the floors, element groups
-      // and modes, so the document takes the modes too.
+      // and modes, so the document takes the modes too. Fewer masses take the tables that
+      // name the removed floors with them.
+      const bool fewer = n < GetVK08FlorDataNum(model_);
       follow(
           [&] {
-            SetVK08FlorDataItemNum(model_, n);
+            SetMassCount(n);
             SetVK08ModeDataFlorNum(model_, n);
             if (Checked(IDC_BASE_GROUPS_AS_MASSES)) {
               SetVK08ElmGroupDataItemNum(model_, n, n);
               SetNumber(IDC_BASE_GROUPS, n);
             }
           },
-          UPDATE_FLOR2, UPDATE_FLAGS_TREE_WAIT);
+          UPDATE_FLOR2, fewer ? UPDATE_FLAGS_STRUCTURE : UPDATE_FLAGS_TREE_WAIT);
       break;
+    }
     case IDC_BASE_GROUPS:
       SetVK08ElmGroupDataItemNum(model_, n, GetVK08FlorDataNum(model_));
       Submit(UPDATE_ELM_GROUP, 0);

@@ -112,6 +112,7 @@ class CBase1View : public wxPanel, public CModelObserver {
   // Sizes the frames of a direction in the view's copy; the elements of new frames keep their
   // time histories.
   void SetFrameCount(int isX, int count);
+  void SetMassCount(int count);
 
   bool Checked(int id) const;
   void SetNumber(int id, int value);

@@ -257,6 +257,111 @@ TEST_F(FormTest, GroupsFollowTheMassesEvenWhenTheMassesDoNotFollowTheStories) {
   EXPECT_EQ(Value(IDC_BASE_GROUPS), "3");
 }
 
+// The data set's body as a save writes it, the header's time stamps ("yymmdd_hhmmss") zeroed.
+std::string SavedBody(CVelkora08Doc& document, const std::string& scratch) {
+  CDataFile* file = CreateCDataFile();
+  EXPECT_TRUE(OpenCDataFile(file, scratch.c_str(), 0x1001));
+  EXPECT_EQ(document.SerializeDataFile(file, 0, document.GetModel(), ""), DocResult::kDone);
+  CloseCDataFile(file);
+  DeleteCDataFile(file);
+  std::string body = testsupport::ReadBytes(scratch);
+  auto digit = [&](size_t k) { return body[k] >= '0' && body[k] <= '9'; };
+  for (size_t i = 0; i + 14 <= body.size(); ++i) {
+    if (body[i] != '\r' || body[i + 7] != '_') continue;
+    bool stamp = true;
+    for (size_t k : {1, 2, 3, 4, 5, 6, 8, 9, 10, 11, 12, 13}) stamp = stamp && digit(i + k);
+    if (stamp)
+      for (size_t k : {1, 2, 3, 4, 5, 6, 8, 9, 10, 11, 12, 13}) body[i + k] = '0';
+  }
+  return body;
+}
+
+// Fewer masses take the floors off the top with everything that stood on them, as a deleted
+// storey does; more masses keep every table. One undo gives the saved data back.
+TEST_F(FormTest, FewerMassesTakeWhatStoodOnTheRemovedFloors) {
+  // Four floors (a story each); groups 1 to 4 one storey each and group 5 from F1 to F3; frame X1
+  // with one element in each group; spring 1 in group 4, spring 2 in group 5, spring 3 in group
+  // 1 on floors of its own (the base to F2); panels on F1, F2 and F4.
+  const std::string mav =
+      "*Disp\n1,0,0,0,0,0,0,0\n*Flor\n4\n*FlorName\n1,1,F1\n2,2,F2\n3,3,F3\n4,4,F4\n*FlorElem\n5\n"
+      "*FlElData\n1,1,0,1\n2,2,1,2\n3,3,2,3\n4,4,3,4\n5,5,1,3\n"
+      "*Fram\n1,0\n*FramName\n1,1,1,X1\n*FramMaEl\n1,1,1,4,5\n"
+      "*FrElData\n1,1,1,1,1,1\n1,1,1,2,2,2\n1,1,1,3,3,3\n1,1,1,4,4,4\n1,1,1,5,5,5\n"
+      "*MuSS\n3\n*MuSSData\n1,1,4,3,4,1\n2,2,5,1,3,1\n3,3,1,0,2,1\n*Panl\n3\n*PanlData\n1,1,1\n2,2,2\n3,3,4\n";
+  struct Case {
+    const char* what;
+    bool groupsFollow;  // the box that makes the groups as many as the masses
+    int masses;
+    // Groups as "lower-upper" floors: those of the table, of X1's elements and of the springs;
+    // the floors of the panels.
+    std::vector<std::string> groups, elements, springs;
+    std::vector<int> panels;
+    int flags;
+  } cases[] = {
+      {"one floor fewer", false, 3, {"0-1", "1-2", "2-3", "1-3"}, {"0-1", "1-2", "2-3", "1-3"}, {"1-3", "0-1"}, {1, 2}, 0x111},
+      // Group 5 stood on F3 as well; spring 3 keeps its own floors, the base to F2.
+      {"two floors fewer", false, 2, {"0-1", "1-2"}, {"0-1", "1-2"}, {"0-1"}, {1, 2}, 0x111},
+      // The box first makes the groups as many as the masses: group 5 goes before the edit, and
+      // its element and spring keep naming it.
+      {"groups following the masses", true, 3, {"0-1", "1-2", "2-3"}, {"0-1", "1-2", "2-3", "-"}, {"-", "0-1"}, {1, 2}, 0x111},
+      {"more floors", false, 6, {"0-1", "1-2", "2-3", "3-4", "1-3"}, {"0-1", "1-2", "2-3", "3-4", "1-3"}, {"3-4", "1-3", "0-1"}, {1, 2, 4}, 17},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Reopen([&](CVK08Data*) {
+      const std::string path = dir.file("in.mav");
+      testsupport::WriteBytes(path, mav);
+      ASSERT_EQ(doc->ReadMavFile(path, MAV_READ_ALL, 0), DocResult::kDone);
+    });
+    ASSERT_EQ(GetVK08FlorDataNum(Model()), 4);
+    ASSERT_EQ(GetVK08ElmGroupDataNum(Model()), 5);
+    ASSERT_EQ(GetVK08FramElementNum(Model(), 1, 0), 5);
+    Click(IDC_BASE_GROUPS_AS_MASSES, c.groupsFollow);
+    doc->submissions.clear();
+    // A write stamps the header: the body as a save after this one writes it.
+    SavedBody(*doc, dir.file("body.bin"));
+    const std::string before = SavedBody(*doc, dir.file("body.bin"));
+
+    Type(IDC_BASE_MASSES, std::to_string(c.masses));
+    EXPECT_EQ(Sent(), (std::vector<std::pair<int, int>>{{UPDATE_FLOR2, c.flags}}));
+    EXPECT_EQ(GetVK08FlorDataNum(Model()), c.masses);
+    EXPECT_EQ(GetVK08KaiDataNum(Model()), 4) << "the stories stay";
+    EXPECT_EQ(GetVK08ModeDataNum(Model()), 3 * c.masses + 5);
+    std::vector<std::string> groups;
+    for (int i = 0; i < GetVK08ElmGroupDataNum(Model()); ++i) {
+      const CData2* g = Row(GetVK08ElmGroupData(Model()), i);
+      groups.push_back(std::to_string(GetCData2LongData(g, 1)) + "-" + std::to_string(GetCData2LongData(g, 2)));
+    }
+    EXPECT_EQ(groups, c.groups);
+    auto column = [](CData2Ext* table, int index) {
+      std::vector<int> values;
+      for (int i = 0; table && i < GetCData2ExtSize(table); ++i) values.push_back(GetCData2LongData(Row(table, i), index));
+      return values;
+    };
+    // Groups by their floors; "-" for a group the table no longer has.
+    auto floorsOf = [&](std::vector<int> numbers) {
+      std::vector<std::string> named;
+      for (int no : numbers) {
+        std::string text = "-";
+        for (size_t i = 0; i < groups.size(); ++i)
+          if (GetCData2No(Row(GetVK08ElmGroupData(Model()), static_cast<int>(i))) == no) text = groups[i];
+        named.push_back(text);
+      }
+      return named;
+    };
+    EXPECT_EQ(floorsOf(column(GetVK08FramElement(Model(), 1, 0), 1)), c.elements);
+    EXPECT_EQ(GetCData2LongData(Row(GetVK08FramData(Model(), 1), 0), 3), static_cast<int>(c.elements.size()))
+        << "the frame's element count follows";
+    EXPECT_EQ(floorsOf(column(GetVK08MssData(Model()), 1)), c.springs);
+    EXPECT_EQ(column(GetVK08SettenData(Model()), 0), c.panels);
+
+    doc->Undo(nullptr);
+    const std::string after = SavedBody(*doc, dir.file("body.bin"));
+    EXPECT_TRUE(after == before) << "one undo gives the data back";
+    EXPECT_EQ(Value(IDC_BASE_MASSES), "4");
+  }
+}
+
 TEST_F(FormTest, SameAsBoxesStoreTheirStateAndEqualTheCounts) {
   Reopen([](CVK08Data* m) {
     SetVK08FlorDataItemNum(m, 4);
