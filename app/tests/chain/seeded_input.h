@@ -23,6 +23,9 @@ class Generator {
   explicit Generator(uint32_t seed, uint32_t attempt = 0) : seed_(seed) {
     std::seed_seq seq{seed, attempt};
     rng_.seed(seq);
+    // Draws added later come from a stream of their own: a seed's building stays as it was.
+    std::seed_seq later{seed, attempt, 1u};
+    later_.seed(later);
   }
 
   // The solver input of the seed.
@@ -38,6 +41,7 @@ class Generator {
   // ---- chance ----
   int Int(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng_); }
   bool Coin(double p = 0.5) { return std::uniform_real_distribution<double>(0.0, 1.0)(rng_) < p; }
+  bool LaterCoin(double p) { return std::uniform_real_distribution<double>(0.0, 1.0)(later_) < p; }
   // A value between lo and hi kept to `decimals` decimals (written with at least one).
   std::string Real(double lo, double hi, int decimals = 1) {
     const double v = std::uniform_real_distribution<double>(lo, hi)(rng_);
@@ -84,7 +88,7 @@ class Generator {
   Spring DrawSpring(double k);
   int DrawDefinition(double k);
 
-  std::mt19937 rng_;
+  std::mt19937 rng_, later_;
   uint32_t seed_;
   std::string summary_;
 
@@ -306,12 +310,23 @@ inline std::string Generator::Compose() {
   if (grid_) block("*Grid", {"3,2,0"});
   int waves = 0;
   for (const auto& g : groups_) waves += static_cast<int>(g.size());
-  if (Coin(0.85)) block("*Wave", {S(waves)});
+  bool waveLine = Coin(0.85);
   // The groups' count: one group may be given as 0 (the solvers still analyse it), a count may be
-  // given twice (the last positive one holds).
-  if (groups_.size() == 1 && Coin(0.25)) block("*Grop", {"0"});
-  else if (Coin(0.15)) block("*Grop", {S(static_cast<int>(groups_.size()) + 1), S(static_cast<int>(groups_.size())), "0"});
-  else block("*Grop", {S(static_cast<int>(groups_.size()))});
+  // given twice (the last positive one holds), and one group whose cases "*Wave" counts may go
+  // without a "*Grop" line at all.
+  const bool zero = groups_.size() == 1 && Coin(0.25);
+  const bool twice = !zero && Coin(0.15);
+  const bool noGroupLine = groups_.size() == 1 && LaterCoin(0.2);
+  if (waveLine || noGroupLine) block("*Wave", {S(waves)});
+  if (noGroupLine) {
+    // The solvers analyse one group all the same.
+  } else if (zero) {
+    block("*Grop", {"0"});
+  } else if (twice) {
+    block("*Grop", {S(static_cast<int>(groups_.size()) + 1), S(static_cast<int>(groups_.size())), "0"});
+  } else {
+    block("*Grop", {S(static_cast<int>(groups_.size()))});
+  }
   {
     std::vector<std::string> cases;
     for (size_t g = 1; g <= groups_.size(); ++g) {
@@ -518,7 +533,8 @@ inline std::string Generator::Compose() {
       block("*" + family + "Step", step);
     }
     if (baseMss_) {
-      block("*BMSSName", {"1,1,BM"});
+      // Unnamed now and then: the solvers label it themselves.
+      if (!LaterCoin(0.5)) block("*BMSSName", {"1,1,BM"});
       block("*BMSSCord", {"1,1,0.0,0,0,0.0,0.0"});
       block("*BMSSStif", {"1,1," + Fixed(std::atof(sway_[0].stiffness.c_str()) * 0.5, 1)});
     }

@@ -51,9 +51,9 @@ std::vector<uint32_t> Seeds() {
     return seeds;
   }
   // Buildings that between them met every fault these runs found: unnamed frame elements, sway
-  // and multi-shear springs, floors placed on no grid line, a group given as 0, case counts
-  // given twice.
-  return {2, 3, 5, 13, 14, 22};
+  // and multi-shear springs, floors placed on no grid line, a group given as 0 or by no line at
+  // all (11), case counts given twice.
+  return {2, 3, 5, 11, 13, 14, 22};
 }
 
 class SeededRoundTrip : public ImportTrip {

@@ -274,7 +274,7 @@ bool CountsWithinLimits(CPallixMavData* mav, MavReadLog& log, bool all, int exis
   // Case lines give the groups they name their counts, the groups numbered after the model's
   // own (a number below 1 names one of those); a later line replaces an earlier count, so each
   // line that reaches a group is held to the limit by itself.
-  const int fileGroups = grop ? std::max(0, GetCData2LongData(grop, 0)) : (LineCount(gropLines) > 0 ? 1 : 0);
+  const int fileGroups = grop ? std::max(0, GetCData2LongData(grop, 0)) : 1;
   const long long offset = existingGroups;
   lines = Lines(mav, "*Case");
   for (int i = 0; i < LineCount(lines); ++i) {

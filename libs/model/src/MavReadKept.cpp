@@ -171,10 +171,10 @@ int TakenCount(const Blocks& blocks, const char* keyword, size_t k, int limitNum
   return count;
 }
 
-// The groups the solvers analyse: the last positive "*Grop" count, one where the lines give none.
+// The groups the solvers analyse: the last positive "*Grop" count, one where no line gives one.
 int GroupCount(const Blocks& blocks) {
   const int n = TakenCount(blocks, "*Grop", 0, pallix::LIMIT_GROUPS);
-  return n == 0 && LinesOf(blocks, "*Grop").back().data() ? 1 : n;
+  return n == 0 ? 1 : n;
 }
 
 long long LastInt(const Blocks& blocks, const char* keyword, size_t k) {

@@ -490,8 +490,11 @@ void ReadWaves(CVK08Data& model, CPallixMavData* mav, MavReadLog& log) {
   MavLines* gropLines = Lines(mav, "*Grop");
   CData2* last = CountLine(log, "Grop", gropLines, 0);
   // The solvers keep the last positive count; a file whose "*Grop" lines give none still has the
-  // one group they analyse.
-  int added = last ? ClampCount(log, "Grop", last, L(last, 0)) : (LineCount(gropLines) > 0 ? 1 : 0);
+  // one group they analyse, and so has one without a "*Grop" line that gives cases or waves. A
+  // file that says nothing of them leaves the model's groups alone.
+  const bool waveLines = LineCount(Lines(mav, "*Wave")) > 0 || LineCount(Lines(mav, "*Case")) > 0 ||
+                         LineCount(Lines(mav, "*CaseWave")) > 0;
+  int added = last ? ClampCount(log, "Grop", last, L(last, 0)) : (LineCount(gropLines) > 0 || waveLines ? 1 : 0);
   if (!groups || added <= 0) return;
   // The file numbers its own groups: they follow the groups the model already has.
   const int offset = groups->Count();

@@ -1266,19 +1266,23 @@ TEST(ReadMav, WavesGroupsAndCases) {
     EXPECT_EQ(D(cs, 1), c.step) << c.wave;
     EXPECT_EQ(D(cs, 2), c.end) << c.wave;
   }
-  // Without a "*Grop" line nothing of the waves is read; "*Grop" 0 is the one group the solvers
-  // analyse, with the cases its "*Case" line gives.
+  // Without a "*Grop" line, as with "*Grop" 0, the file has the one group the solvers analyse,
+  // with the cases its "*Case" line gives; a file that says nothing of waves adds no group.
+  const std::string rest = "*Case\n1,1,3\n" + waves;
   const struct {
-    const char* grop;
+    std::string grop, rest;
     int groups, cases;
-  } counts[] = {{"", 1, 0}, {"*Grop\n0\n", 2, 3}, {"*Grop\n0\n*Grop\n0\n", 2, 3}};
+  } counts[] = {{"", rest, 2, 3},
+                {"*Grop\n0\n", rest, 2, 3},
+                {"*Grop\n0\n*Grop\n0\n", rest, 2, 3},
+                {"", "*Flor\n1\n", 1, 0}};
   for (const auto& c : counts) {
     Model n = Full();
     AddVK08WaveGroupDataItem(n.get());
     AddVK08WaveCaseDataItem(n.get(), 0);
     ASSERT_EQ(GetVK08WaveCaseDataNum(n.get(), 0), 1);
     std::string before0 = Str(GetVK08WaveCaseDataItem(n.get(), 0, 0), 1);
-    Read rn(n.get(), std::string(c.grop) + "*Case\n1,1,3\n" + waves);
+    Read rn(n.get(), c.grop + c.rest);
     ASSERT_EQ(GetVK08WaveGroupDataNum(n.get()), c.groups) << c.grop;
     EXPECT_EQ(GetVK08WaveCaseDataNum(n.get(), 0), 1) << c.grop;
     EXPECT_EQ(Str(GetVK08WaveCaseDataItem(n.get(), 0, 0), 1), before0) << c.grop;
