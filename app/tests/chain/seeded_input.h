@@ -528,6 +528,13 @@ inline std::string Generator::Compose() {
       }
       // Springs of one kind named by one line over both directions now and then.
       if (springs->size() > 1 && Coin(0.3)) name = {"1,1,1," + family.substr(0, 2), "2,1,1," + family.substr(0, 2)};
+      // A sway line of a direction that is neither X nor Y now and then, which the solvers pass by.
+      if (family == "Sway" && LaterCoin(0.2)) {
+        const std::string other = LaterCoin(0.5) ? "0,1,1" : "3,1,1";
+        name.push_back(other + ",SO");
+        stif.push_back(other + "," + springs->front().stiffness);
+        step.push_back(other + ",1");
+      }
       block("*" + family + "Name", name);
       block("*" + family + "Stif", stif);
       block("*" + family + "Step", step);
