@@ -463,13 +463,7 @@ void CBase1View::SetMassCount(int count) {
   // Floors come off the top as a deleted storey does: the groups, frame elements, multi-shear
   // springs and panels on them go too, and the rest keep their floors. Those tables are taken
   // from the document as they stand; the stories keep their own count.
-  CopyVK08DataKai(document, model_);
-  CopyVK08DataElmGroup(document, model_);
-  CopyVK08DataMode(document, model_);
-  CopyVK08DataMss(document, model_);
-  CopyVK08DataSetten(document, model_);
-  CopyVK08DataFram(document, model_, 1);
-  CopyVK08DataFram(document, model_, 0);
+  CopyVK08DataStoreyTables(document, model_);
   while (GetVK08FlorDataNum(model_) > count) DeleteVK08Storey(model_, GetVK08FlorDataNum(model_) - 1);
   CopyVK08DataKai(document, model_);
 }

@@ -155,13 +155,7 @@ void CGridCtrlViewFlor1::TakeFloorDependents() {
   // stand now, before the rows move them.
   CVK08Data* model = DocModel();
   if (!model) return;
-  CopyVK08DataKai(model, ModelCopy);
-  CopyVK08DataElmGroup(model, ModelCopy);
-  CopyVK08DataMode(model, ModelCopy);
-  CopyVK08DataMss(model, ModelCopy);
-  CopyVK08DataSetten(model, ModelCopy);
-  CopyVK08DataFram(model, ModelCopy, 1);
-  CopyVK08DataFram(model, ModelCopy, 0);
+  CopyVK08DataStoreyTables(model, ModelCopy);
   storeysChanged_ = true;
 }
 

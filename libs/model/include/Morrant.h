@@ -133,6 +133,9 @@ MORRANT_API void CopyVK08DataFlorItem(CVK08Data* source, CVK08Data* destination,
 // follow while their counts are the ones the floors give (stories one per floor, modes 3n + 5).
 MORRANT_API CData2* InsertVK08Storey(CVK08Data* model, int index);
 MORRANT_API int DeleteVK08Storey(CVK08Data* model, int index);
+// The tables a storey inserted or deleted changes besides the floors (stories, element groups,
+// modes, multi-shear springs, panels and both directions' frames), copied as they stand.
+MORRANT_API void CopyVK08DataStoreyTables(CVK08Data* source, CVK08Data* destination);
 // code UPDATE_FLOR the floor table, UPDATE_KISO the foundation table.
 MORRANT_API CData2Ext* GetVK08HatenData(CVK08Data* model, int32_t floorNo, int code);
 MORRANT_API void CopyDataVK08DataHatenData(CVK08Data* source, CVK08Data* destination, int32_t sourceNo,

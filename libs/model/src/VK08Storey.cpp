@@ -160,6 +160,16 @@ CData2* InsertVK08Storey(CVK08Data* m, int index) {
   return EditStorey(m, [&] { return m->flor->InsertItem(index, m->parentWnd); });
 }
 
+void CopyVK08DataStoreyTables(CVK08Data* source, CVK08Data* destination) {
+  CopyVK08DataKai(source, destination);
+  CopyVK08DataElmGroup(source, destination);
+  CopyVK08DataMode(source, destination);
+  CopyVK08DataMss(source, destination);
+  CopyVK08DataSetten(source, destination);
+  CopyVK08DataFram(source, destination, 1);
+  CopyVK08DataFram(source, destination, 0);
+}
+
 int DeleteVK08Storey(CVK08Data* m, int index) {
   if (!m || !m->flor || !m->flor->At(index)) return 0;
   return EditStorey(m, [&] { return m->flor->DeleteItem(index); });

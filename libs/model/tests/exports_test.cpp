@@ -19,7 +19,7 @@ const std::set<std::string> kExports = {
     "CopyVK08DataElmGroup", "CopyVK08DataFlor", "CopyVK08DataFlorItem", "CopyVK08DataFram",
     "CopyVK08DataFramElement", "CopyVK08DataFramElmDevice", "CopyVK08DataFramItem", "CopyVK08DataGrid",
     "CopyVK08DataKai", "CopyVK08DataKiso", "CopyVK08DataKisoItem", "CopyVK08DataMode", "CopyVK08DataMss",
-    "CopyVK08DataOutInfo1", "CopyVK08DataRest", "CopyVK08DataRock", "CopyVK08DataSetten", "CopyVK08DataSway",
+    "CopyVK08DataOutInfo1", "CopyVK08DataRest", "CopyVK08DataRock", "CopyVK08DataSetten", "CopyVK08DataStoreyTables", "CopyVK08DataSway",
     "CopyVK08DataWaveCase", "CopyVK08DataWaveCaseItem2", "CopyVK08DataWaveGroup", "CopyVK08DataWaveGroupItem",
     "CopyVK08DataWaveGroupItem2", "CreateVK08Data", "DeleteAllVK08WaveName", "DeleteUpNoVK08RestNo",
     "DeleteVK08BaseMssDataItem", "DeleteVK08CalcFile", "DeleteVK08Data", "DeleteVK08ElmGroupDataItem",
@@ -65,7 +65,7 @@ const std::set<std::string> kExports = {
 // clang-format on
 
 TEST(Exports, LibraryExportsExactlyTheModelInterface) {
-  ASSERT_EQ(kExports.size(), 209u);
+  ASSERT_EQ(kExports.size(), 210u);
   EXPECT_EQ(testsupport::ExportedFunctions(MORRANT_SO), kExports);
 }
 
