@@ -6,6 +6,14 @@ CData2* Row(CData2Ext* t, int i) { return GetCData2ExtData(t, i); }
 
 void Name(CData2* record, const char* name) { SetCData2StrData(record, 0, name); }
 
+std::vector<std::pair<int, int>> GroupEnds(CVK08Data* m) {
+  std::vector<std::pair<int, int>> ends;
+  for (int i = 0; i < GetVK08ElmGroupDataNum(m); ++i)
+    ends.emplace_back(GetCData2LongData(Row(GetVK08ElmGroupData(m), i), 1),
+                      GetCData2LongData(Row(GetVK08ElmGroupData(m), i), 2));
+  return ends;
+}
+
 void HandTyped(CVK08Data* m) {
   for (CData2Ext* elements : {GetVK08MssData(m), GetVK08RockData(m, 1), GetVK08RockData(m, 0)})
     for (int i = 0; elements && i < GetCData2ExtSize(elements); ++i) SetCData2LongData(Row(elements, i), 0, 100);

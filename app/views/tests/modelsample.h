@@ -2,6 +2,8 @@
 #pragma once
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "Lodric.h"
 #include "Morrant.h"
@@ -19,6 +21,8 @@ void HandTyped(CVK08Data* m);
 // frame, two MSS elements, one X sway, one base MSS, one Y rocking, three restoring-force entries
 // of the types 1100, 0 and 3, and device 100 "直接入力" in the device list.
 void MakeSample(CVK08Data* m);
+// The element groups' floors (lower, upper), in the table's order.
+std::vector<std::pair<int, int>> GroupEnds(CVK08Data* m);
 // Bit 0 of base long 3: data of the isolation-design mode.
 void SetIsolation(CVK08Data* m);
 int Isolation(CVK08Data* m);

@@ -16,6 +16,7 @@
 #include "UpdateKind.h"
 #include "gridctrl.h"
 #include "guitest.h"
+#include "modelsample.h"
 #include "modelviews.h"
 #include "platform/path.h"
 
@@ -350,13 +351,7 @@ TEST_F(ModelViews, FloorRowsMoveTheElementGroupsWithTheirFloors) {
     SetCData2LongData(group, 2, i + 1);
     SetCData2LongData(Row(GetVK08MssData(m), i), 1, GetCData2No(group));
   }
-  auto groups = [&] {
-    std::vector<std::pair<int, int>> ends;
-    for (int i = 0; i < GetVK08ElmGroupDataNum(m); ++i)
-      ends.emplace_back(GetCData2LongData(Row(GetVK08ElmGroupData(m), i), 1),
-                        GetCData2LongData(Row(GetVK08ElmGroupData(m), i), 2));
-    return ends;
-  };
+  auto groups = [&] { return modelsample::GroupEnds(m); };
   using Ends = std::vector<std::pair<int, int>>;
   TestFrame* frame = nullptr;
   CGridViewBase* view = OpenActive(Make<CGridCtrlViewFlor1>(), frame, 0, "0,2,0");

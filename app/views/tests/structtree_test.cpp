@@ -743,13 +743,7 @@ TEST_F(TreeTest, DeletingAStoryTakesTheGroupsOnItsFloorAndOneUndoBringsThemBack)
     SetCData2LongData(Row(GetVK08MssData(m), 1), 1, 3);
   });
   CVK08Data* m = doc->GetModel();
-  auto groups = [&] {
-    std::vector<std::pair<int, int>> ends;
-    for (int i = 0; i < GetVK08ElmGroupDataNum(m); ++i)
-      ends.emplace_back(GetCData2LongData(Row(GetVK08ElmGroupData(m), i), 1),
-                        GetCData2LongData(Row(GetVK08ElmGroupData(m), i), 2));
-    return ends;
-  };
+  auto groups = [&] { return GroupEnds(m); };
   ASSERT_EQ(groups(), (std::vector<std::pair<int, int>>{{0, 1}, {1, 2}, {2, 3}}));
   EXPECT_FALSE(Grey("0,5"));
 
