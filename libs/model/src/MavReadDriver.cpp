@@ -268,8 +268,7 @@ bool CountsWithinLimits(CPallixMavData* mav, MavReadLog& log, bool all, int exis
     if (over(line, 2, kMaxPointsPerFloor) || over(line, 3, kMaxPointsPerFloor))
       return refuse("*FlPoCord", line, kMaxPointsPerFloor);
   }
-  MavLines* gropLines = Lines(mav, "*Grop");
-  CData2* grop = CountLineOf(gropLines, 0);
+  CData2* grop = CountLineOf(Lines(mav, "*Grop"), 0);
   if (over(grop, 0, kMaxGroups)) return refuse("*Grop", grop, kMaxGroups);
   // Case lines give the groups they name their counts, the groups numbered after the model's
   // own (a number below 1 names one of those); a later line replaces an earlier count, so each

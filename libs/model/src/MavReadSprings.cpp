@@ -234,10 +234,12 @@ void ReadMultiShear(CVK08Data& model, CPallixMavData* mav, MavReadLog& log) {
   if (!table) return;
   CData2* last = CountLine(log, "MuSS", Lines(mav, "*MuSS"), 0);
   table->SetItemNum(last ? ClampCount(log, "MuSS", last, L(last, 0)) : 0, nullptr);
-  // An element is named only by its "*MuSSName" line, as the solvers read it.
-  for (int i = 0; i < table->Count(); ++i) SetStr(table->At(i), 0, "");
-  // The file gives the springs' own values: device rows typed by hand.
-  for (int i = 0; i < table->Count(); ++i) SetL(table->At(i), 0, DEVICE_DIRECT);
+  // An element is named only by its "*MuSSName" line, as the solvers read it; the file gives the
+  // springs' own values: device rows typed by hand.
+  for (int i = 0; i < table->Count(); ++i) {
+    SetStr(table->At(i), 0, "");
+    SetL(table->At(i), 0, DEVICE_DIRECT);
+  }
   CVK08ElmGroup* groups = model.elmGroup.get();
   struct Family {
     const char* keyword;
