@@ -17,9 +17,6 @@
 #include "chain_run.h"
 #include "testsupport.h"
 
-extern "C" void dsygv_(const int* itype, const char* jobz, const char* uplo, const int* n, double* a, const int* lda,
-                       double* b, const int* ldb, double* w, double* work, const int* lwork, int* info);
-
 namespace {
 
 using chaintest::BilinearOscillator;
@@ -65,12 +62,8 @@ Matrix Combine(double a, const Matrix& A, double b, const Matrix& B) {
 // Eigenvalues (ascending) and M-normalised mode shapes (column j of `modes`, row-major) of K x = w2 M x.
 std::vector<double> Eigen(const Matrix& M, const Matrix& K, Matrix* modes = nullptr) {
   const int n = static_cast<int>(std::lround(std::sqrt(double(M.size()))));
-  Matrix a = K, b = M;
-  std::vector<double> w(size_t(n), 0.0), work(size_t(64 * n + 64));
-  const int itype = 1, lwork = static_cast<int>(work.size());
-  int info = 0;
-  dsygv_(&itype, modes ? "V" : "N", "L", &n, a.data(), &n, b.data(), &n, w.data(), work.data(), &lwork, &info);
-  EXPECT_EQ(info, 0);
+  Matrix a;
+  const std::vector<double> w = chaintest::GeneralizedEigen(K, M, modes ? &a : nullptr);
   // LAPACK's column-major vectors, read as row-major, are the transposes: put them back.
   if (modes) {
     modes->assign(a.size(), 0.0);

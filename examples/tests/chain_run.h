@@ -31,10 +31,27 @@
 
 extern "C" void dsyev_(const char* jobz, const char* uplo, const int* n, double* a, const int* lda, double* w,
                        double* work, const int* lwork, int* info);
+extern "C" void dsygv_(const int* itype, const char* jobz, const char* uplo, const int* n, double* a, const int* lda,
+                       double* b, const int* ldb, double* w, double* work, const int* lwork, int* info);
 
 namespace chaintest {
 
 namespace fs = std::filesystem;
+
+// K x = lambda M x, K symmetric and M positive definite (n x n, either storage order): the
+// eigenvalues ascending; with `vectors`, the M-normalised vectors (x' M x = 1) in its columns,
+// column-major.
+inline std::vector<double> GeneralizedEigen(std::vector<double> K, std::vector<double> M,
+                                            std::vector<double>* vectors = nullptr) {
+  const int n = static_cast<int>(std::lround(std::sqrt(static_cast<double>(M.size()))));
+  std::vector<double> w(static_cast<size_t>(n)), work(static_cast<size_t>(64 * n + 64));
+  const int itype = 1, lwork = static_cast<int>(work.size());
+  int info = 0;
+  dsygv_(&itype, vectors ? "V" : "N", "L", &n, K.data(), &n, M.data(), &n, w.data(), work.data(), &lwork, &info);
+  EXPECT_EQ(info, 0);
+  if (vectors) *vectors = std::move(K);
+  return w;
+}
 
 using testsupport::ReplaceAll;
 

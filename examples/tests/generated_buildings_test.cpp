@@ -23,9 +23,6 @@
 
 #include "chain_run.h"
 
-extern "C" void dsygv_(const int* itype, const char* jobz, const char* uplo, const int* n, double* a, const int* lda,
-                       double* b, const int* ldb, double* w, double* work, const int* lwork, int* info);
-
 namespace {
 
 using chaintest::Chain;
@@ -196,16 +193,10 @@ struct Modes {
 };
 
 Modes Eigen(const std::vector<double>& m, const std::vector<double>& K) {
-  const int n = int(m.size());
-  std::vector<double> a = K, bm(m.size() * m.size(), 0.0), w(m.size()), work(64 * m.size() + 64);
-  for (size_t i = 0; i < m.size(); ++i) bm[i * m.size() + i] = m[i];
-  const int itype = 1, lwork = int(work.size());
-  int info = 0;
-  dsygv_(&itype, "V", "L", &n, a.data(), &n, bm.data(), &n, w.data(), work.data(), &lwork, &info);
-  EXPECT_EQ(info, 0);
+  std::vector<double> M(m.size() * m.size(), 0.0);
+  for (size_t i = 0; i < m.size(); ++i) M[i * m.size() + i] = m[i];
   Modes modes;
-  for (double lambda : w) modes.omega.push_back(std::sqrt(lambda));
-  modes.phi = a;
+  for (double lambda : chaintest::GeneralizedEigen(K, M, &modes.phi)) modes.omega.push_back(std::sqrt(lambda));
   return modes;
 }
 

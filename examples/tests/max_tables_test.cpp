@@ -27,9 +27,6 @@
 #include "structure/MassDamping.h"
 #include "testsupport.h"
 
-extern "C" void dsygv_(const int* itype, const char* jobz, const char* uplo, const int* n, double* a, const int* lda,
-                       double* b, const int* ldb, double* w, double* work, const int* lwork, int* info);
-
 namespace {
 
 using chaintest::Chain;
@@ -309,13 +306,9 @@ Modes HandModes(const Building& b, bool withBase) {
     }
   }
   // K phi = lambda M phi with phi' M phi = 1.
-  std::vector<double> A = K, B = M, w(N), work(64 * N + 64);
-  const int n = static_cast<int>(N), lwork = static_cast<int>(work.size()), itype = 1;
-  int info = 0;
-  dsygv_(&itype, "V", "L", &n, A.data(), &n, B.data(), &n, w.data(), work.data(), &lwork, &info);
-  EXPECT_EQ(info, 0);
+  std::vector<double> A;
   Modes r;
-  r.lambda = w;
+  r.lambda = chaintest::GeneralizedEigen(K, M, &A);
   r.M = M;
   r.K = K;
   // The influence vectors: the floors' translations and, with the base, the base's own.
