@@ -125,6 +125,23 @@ TEST_F(PopupCommandsTest, StructureTreePopupAddsAStorey) {
   Idle();
   EXPECT_EQ(GetVK08FlorDataNum(Doc()->GetModel()), floors + 1);
   EXPECT_TRUE(Enabled(ID_EDIT_UNDO));
+
+  // The same popup deletes the storey after asking, and one undo brings it back. The tree was
+  // built again with the storey: the item is found anew.
+  const wxTreeItemId again = Select(kTreeBuildingStructure, "0,2,3,0");
+  ASSERT_TRUE(again.IsOk());
+  ASSERT_TRUE(tree->GetBoundingRect(again, rect, true));
+  ui.events.clear();
+  ui.answers = {plat::kIdYes};
+  seen = PopUpAndChoose(tree, rect.GetPosition() + wxPoint(4, rect.height / 2), 1);
+  ASSERT_TRUE(seen.opened);
+  guitest::RunEventsUntil([&] { return !ui.Boxes().empty(); }, 3000);
+  Idle();
+  ASSERT_EQ(ui.Boxes().size(), 1u);
+  EXPECT_EQ(ui.Boxes()[0].rfind("層", 0), 0u) << ui.Boxes()[0];
+  EXPECT_EQ(GetVK08FlorDataNum(Doc()->GetModel()), floors);
+  Command(ID_EDIT_UNDO);
+  EXPECT_EQ(GetVK08FlorDataNum(Doc()->GetModel()), floors + 1);
 }
 
 // Gives the document's model X frames named `names`, as an edit of the frames does.
