@@ -127,6 +127,45 @@ TEST_F(Derived, PanelWeightsCentresAndInertia) {
   EXPECT_EQ(R(TABLE_BUILDING, 24, 1), 0.0);
 }
 
+TEST_F(Derived, PanelsWeighEachDirectionByItsOwnWeight) {
+  // Panels whose X and Y weights differ: a centre's X coordinate is weighed by the Y weights (the
+  // weight that moves in Y turns the floor about it) and its Y coordinate by the X weights.
+  Model({"*Disp", "1,1,1,0,0,1", "*Flor", "1", "*FlorElem", "1", "*Panl", "4", "*Weig", "1,2,2"});
+  const struct {
+    int16_t floor;
+    double x, y, wx, wy;
+  } panels[] = {{0, 0, 0, 1, 3}, {0, 4, 2, 3, 1}, {1, 2, 1, 1, 3}, {1, 6, 5, 1, 1}};
+  for (int i = 1; i <= 4; ++i) {
+    const auto& p = panels[i - 1];
+    SetS(TABLE_PANL, 1, i, 1, 1, p.floor);
+    SetR(TABLE_PANL, 3, i, 1, 1, p.x);
+    SetR(TABLE_PANL, 4, i, 1, 1, p.y);
+    SetR(TABLE_PANL, 6, i, 1, 1, p.wx);
+    SetR(TABLE_PANL, 7, i, 1, 1, p.wy);
+  }
+  precheck::DeriveFloorCentroids(run.state);
+  precheck::DeriveFloorInertia(run.state);
+  precheck::DeriveBaseInertia(run.state);
+  // Base: X = (3 x 0 + 1 x 4) / 4 = 1, Y = (1 x 0 + 3 x 2) / 4 = 1.5.
+  EXPECT_EQ(R(TABLE_BUILDING, 7, 1), 1.0);
+  EXPECT_EQ(R(TABLE_BUILDING, 8, 1), 1.5);
+  // Floor 1 (X weights 2, Y weights 4): X = (3 x 2 + 1 x 6) / 4 = 3, Y = (1 x 1 + 1 x 5) / 2 = 3.
+  EXPECT_EQ(R(TABLE_FLOR, 21, 1), 2.0);
+  EXPECT_EQ(R(TABLE_FLOR, 22, 1), 4.0);
+  EXPECT_EQ(R(TABLE_FLOR, 9, 1), 3.0);
+  EXPECT_EQ(R(TABLE_FLOR, 10, 1), 3.0);
+  // Floor inertia: (2 - 3)^2 x 3 + (1 - 3)^2 x 1 + (6 - 3)^2 x 1 + (5 - 3)^2 x 1 = 20; the base's
+  // (0 - 1)^2 x 3 + (0 - 1.5)^2 x 1 + (4 - 1)^2 x 1 + (2 - 1.5)^2 x 3 = 15.
+  EXPECT_EQ(R(TABLE_FLOR, 23, 1), 20.0);
+  EXPECT_EQ(R(TABLE_BUILDING, 23, 1), 15.0);
+  // The base's two inertias, each with the weight of its own direction: (1 - 0)^2 x 1 + (1 - 4)^2
+  // x 3 = 28 with the X weights and (1.5 - 0)^2 x 3 + (1.5 - 2)^2 x 1 = 7 with the Y weights.
+  EXPECT_EQ(R(TABLE_BUILDING, 24, 1), 28.0);
+  EXPECT_EQ(R(TABLE_BUILDING, 25, 1), 7.0);
+  EXPECT_EQ(R(TABLE_PANL, 9, 2), 27.0);
+  EXPECT_EQ(R(TABLE_PANL, 10, 2), 0.25);
+}
+
 TEST_F(Derived, InertiaFromTheExtent) {
   Model({"*Disp", "1,1,1,1,1,1", "*Flor", "1", "*FlorElem", "1", "*Weig", "0,3,4"});
   SetR(TABLE_FLOR, 21, 1, 1, 1, 12.0);
