@@ -187,6 +187,33 @@ TEST_F(Derived, InertiaFromTheExtent) {
   EXPECT_EQ(lines[0], "Value not finite (kind 1, item 1-1-1, field 25)");
 }
 
+TEST_F(Derived, BaseInertiaFromTheExtentTakesEachDirectionsWeight) {
+  // Base weights 6 in X and 2 in Y over the extent (0, 0) to (4, 6) about the centre (1, 2).
+  const struct {
+    const char* weig;
+    double x, y;
+  } cases[] = {
+      {"0,0,3", 6.0 * 4.0 * 4.0 / 12.0, 2.0 * 6.0 * 6.0 / 12.0},
+      {"0,0,4", (27.0 - (-1.0)) * 6.0 / (3.0 * 4.0), (64.0 - (-8.0)) * 2.0 / (3.0 * 6.0)},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.weig);
+    RunFixture r;
+    r.WriteInputLines({"*Disp", "1,1,1,1,1,1", "*Flor", "1", "*FlorElem", "1", "*Weig", k.weig});
+    r.ReadModel();
+    auto set = [&](int field, double v) { RecordStorePutReal(r.state.core, UNIT_MODEL_REAL, TABLE_BUILDING, field, 1, 1, 1, v); };
+    set(21, 6.0);
+    set(22, 2.0);
+    set(7, 1.0);
+    set(8, 2.0);
+    set(11, 4.0);
+    set(12, 6.0);
+    precheck::DeriveBaseInertiaFromExtent(r.state);
+    EXPECT_DOUBLE_EQ(RecordStoreGetReal(r.state.core, UNIT_MODEL_REAL, TABLE_BUILDING, 24, 1, 1, 1), k.x);
+    EXPECT_DOUBLE_EQ(RecordStoreGetReal(r.state.core, UNIT_MODEL_REAL, TABLE_BUILDING, 25, 1, 1, 1), k.y);
+  }
+}
+
 TEST_F(Derived, CarriedWeightsOfAPlainStack) {
   Model({"*Disp", "1,1", "*Flor", "3", "*FlorElem", "3", "*Rank", "1"});
   const double weights[] = {10.0, 20.0, 30.0};
