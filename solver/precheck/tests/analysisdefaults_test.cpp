@@ -91,8 +91,11 @@ TEST_F(Defaults, ModelWideFloorsAndFloorElements) {
   SetR(TABLE_BUILDING, 64, 1, 1, 1, 90.0);
   SetR(TABLE_FLOR, 21, 2, 1, 1, 3.0);
   SetS(TABLE_FLOR, 1, 3, 1, 1, 7);
-  c.options(91) = 3;  // "*Duct"
+  SetR(TABLE_PANL, 7, 1, 1, 1, 4.0);  // a panel given its Y weight alone
+  c.options(91) = 3;                  // "*Duct"
   precheck::ApplyAnalysisDefaults(run.state);
+  EXPECT_EQ(R(TABLE_PANL, 6, 1), 4.0);
+  EXPECT_EQ(R(TABLE_PANL, 7, 1), 4.0);
   EXPECT_EQ(R(TABLE_BUILDING, 21, 1), 5.0);
   EXPECT_EQ(R(TABLE_BUILDING, 22, 1), 5.0);
   const double seismic[] = {2.5, 2.0, 0.5, 90.0, 6.0, 1.0};

@@ -262,6 +262,22 @@ TEST(ModelSections, ModeRangesStopAtTheModeTable) {
   }
 }
 
+TEST(ModelSections, ModalRatiosServeTheModesTheDampingIsBuiltFrom) {
+  // Two floors moving in X over a base sliding in X: two modes of the superstructure, three of
+  // the whole structure. A ratio given for mode 3 alone serves the modal damping when the base is
+  // damped through its elements (the whole structure's modes); otherwise the damping takes the
+  // superstructure's two modes, which have none.
+  const struct {
+    const char* damp;
+    int errors;
+  } cases[] = {{"11,1", 0}, {"11,0", 1}};
+  for (const auto& c : cases) {
+    RunFixture run;
+    Read(run, {"*ModeDamp1", "3,3,0.05"}, {"*Disp", "1,0,0,1", "*Flor", "2", "*FlorElem", "2", "*Damp", c.damp});
+    EXPECT_EQ(run.state.report.errorCount, c.errors) << c.damp;
+  }
+}
+
 TEST(ModelSections, FloorElementOfAnElementMustExist) {
   struct Case {
     const char* line[2];

@@ -127,6 +127,45 @@ TEST_F(Derived, PanelWeightsCentresAndInertia) {
   EXPECT_EQ(R(TABLE_BUILDING, 24, 1), 0.0);
 }
 
+TEST_F(Derived, PanelsWeighEachDirectionByItsOwnWeight) {
+  // Panels whose X and Y weights differ: a centre's X coordinate is weighed by the Y weights (the
+  // weight that moves in Y turns the floor about it) and its Y coordinate by the X weights.
+  Model({"*Disp", "1,1,1,0,0,1", "*Flor", "1", "*FlorElem", "1", "*Panl", "4", "*Weig", "1,2,2"});
+  const struct {
+    int16_t floor;
+    double x, y, wx, wy;
+  } panels[] = {{0, 0, 0, 1, 3}, {0, 4, 2, 3, 1}, {1, 2, 1, 1, 3}, {1, 6, 5, 1, 1}};
+  for (int i = 1; i <= 4; ++i) {
+    const auto& p = panels[i - 1];
+    SetS(TABLE_PANL, 1, i, 1, 1, p.floor);
+    SetR(TABLE_PANL, 3, i, 1, 1, p.x);
+    SetR(TABLE_PANL, 4, i, 1, 1, p.y);
+    SetR(TABLE_PANL, 6, i, 1, 1, p.wx);
+    SetR(TABLE_PANL, 7, i, 1, 1, p.wy);
+  }
+  precheck::DeriveFloorCentroids(run.state);
+  precheck::DeriveFloorInertia(run.state);
+  precheck::DeriveBaseInertia(run.state);
+  // Base: X = (3 x 0 + 1 x 4) / 4 = 1, Y = (1 x 0 + 3 x 2) / 4 = 1.5.
+  EXPECT_EQ(R(TABLE_BUILDING, 7, 1), 1.0);
+  EXPECT_EQ(R(TABLE_BUILDING, 8, 1), 1.5);
+  // Floor 1 (X weights 2, Y weights 4): X = (3 x 2 + 1 x 6) / 4 = 3, Y = (1 x 1 + 1 x 5) / 2 = 3.
+  EXPECT_EQ(R(TABLE_FLOR, 21, 1), 2.0);
+  EXPECT_EQ(R(TABLE_FLOR, 22, 1), 4.0);
+  EXPECT_EQ(R(TABLE_FLOR, 9, 1), 3.0);
+  EXPECT_EQ(R(TABLE_FLOR, 10, 1), 3.0);
+  // Floor inertia: (2 - 3)^2 x 3 + (1 - 3)^2 x 1 + (6 - 3)^2 x 1 + (5 - 3)^2 x 1 = 20; the base's
+  // (0 - 1)^2 x 3 + (0 - 1.5)^2 x 1 + (4 - 1)^2 x 1 + (2 - 1.5)^2 x 3 = 15.
+  EXPECT_EQ(R(TABLE_FLOR, 23, 1), 20.0);
+  EXPECT_EQ(R(TABLE_BUILDING, 23, 1), 15.0);
+  // The base's two inertias, each with the weight of its own direction: (1 - 0)^2 x 1 + (1 - 4)^2
+  // x 3 = 28 with the X weights and (1.5 - 0)^2 x 3 + (1.5 - 2)^2 x 1 = 7 with the Y weights.
+  EXPECT_EQ(R(TABLE_BUILDING, 24, 1), 28.0);
+  EXPECT_EQ(R(TABLE_BUILDING, 25, 1), 7.0);
+  EXPECT_EQ(R(TABLE_PANL, 9, 2), 27.0);
+  EXPECT_EQ(R(TABLE_PANL, 10, 2), 0.25);
+}
+
 TEST_F(Derived, InertiaFromTheExtent) {
   Model({"*Disp", "1,1,1,1,1,1", "*Flor", "1", "*FlorElem", "1", "*Weig", "0,3,4"});
   SetR(TABLE_FLOR, 21, 1, 1, 1, 12.0);
@@ -146,6 +185,33 @@ TEST_F(Derived, InertiaFromTheExtent) {
   // The Y extent of zero width divides by zero.
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(lines[0], "Value not finite (kind 1, item 1-1-1, field 25)");
+}
+
+TEST_F(Derived, BaseInertiaFromTheExtentTakesEachDirectionsWeight) {
+  // Base weights 6 in X and 2 in Y over the extent (0, 0) to (4, 6) about the centre (1, 2).
+  const struct {
+    const char* weig;
+    double x, y;
+  } cases[] = {
+      {"0,0,3", 6.0 * 4.0 * 4.0 / 12.0, 2.0 * 6.0 * 6.0 / 12.0},
+      {"0,0,4", (27.0 - (-1.0)) * 6.0 / (3.0 * 4.0), (64.0 - (-8.0)) * 2.0 / (3.0 * 6.0)},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.weig);
+    RunFixture r;
+    r.WriteInputLines({"*Disp", "1,1,1,1,1,1", "*Flor", "1", "*FlorElem", "1", "*Weig", k.weig});
+    r.ReadModel();
+    auto set = [&](int field, double v) { RecordStorePutReal(r.state.core, UNIT_MODEL_REAL, TABLE_BUILDING, field, 1, 1, 1, v); };
+    set(21, 6.0);
+    set(22, 2.0);
+    set(7, 1.0);
+    set(8, 2.0);
+    set(11, 4.0);
+    set(12, 6.0);
+    precheck::DeriveBaseInertiaFromExtent(r.state);
+    EXPECT_DOUBLE_EQ(RecordStoreGetReal(r.state.core, UNIT_MODEL_REAL, TABLE_BUILDING, 24, 1, 1, 1), k.x);
+    EXPECT_DOUBLE_EQ(RecordStoreGetReal(r.state.core, UNIT_MODEL_REAL, TABLE_BUILDING, 25, 1, 1, 1), k.y);
+  }
 }
 
 TEST_F(Derived, CarriedWeightsOfAPlainStack) {

@@ -209,6 +209,34 @@ TEST_F(Elements, MultiShearElementWithoutDefinition) {
   EXPECT_EQ(Report().size(), 1u);
 }
 
+TEST_F(Elements, MultiShearTrilinearElementWithoutDefinition) {
+  // The same four springs (S1 = 2, S2 = 1 + sqrt 2) on a trilinear skeleton given by forces and
+  // ratios: each spring completes its own third branch from the element's a3.
+  Model(kSmallModel);
+  c.options(32) = 0;
+  const double S1 = 2.0, S2 = 1.0 + std::sqrt(2.0);
+  SetS(TABLE_MUSS, 3, 1, 1, 1, 2);
+  SetR(TABLE_MUSS, 1, 1, 1, 1, 100.0);
+  SetR(TABLE_MUSS, 4, 1, 1, 1, 1.0);
+  SetR(TABLE_MUSS, 6, 1, 1, 1, 50.0);
+  SetR(TABLE_MUSS, 7, 1, 1, 1, 80.0);
+  SetR(TABLE_MUSS, 10, 1, 1, 1, 1.0);
+  SetR(TABLE_MUSS, 16, 1, 1, 1, 0.1);
+  SetR(TABLE_MUSS, 17, 1, 1, 1, 0.02);
+  Prepare();
+  const double k1 = 100.0 / S1, f1 = 50.0 / S2, f2 = 80.0 / S2;
+  const double k2 = 0.1 * k1, d1 = f1 / k1;
+  for (int j = 1; j <= 4; ++j) {
+    SCOPED_TRACE(j);
+    EXPECT_DOUBLE_EQ(R(TABLE_MUSS_SPRING, 27, 1, j), f2);
+    EXPECT_DOUBLE_EQ(R(TABLE_MUSS_SPRING, 22, 1, j), k2);
+    EXPECT_DOUBLE_EQ(R(TABLE_MUSS_SPRING, 23, 1, j), 0.02 * k1);
+    EXPECT_DOUBLE_EQ(R(TABLE_MUSS_SPRING, 11, 1, j), d1);
+    EXPECT_DOUBLE_EQ(R(TABLE_MUSS_SPRING, 12, 1, j), (f2 - f1) / k2 + d1);
+    EXPECT_EQ(R(TABLE_MUSS_SPRING, 17, 1, j), 0.02);
+  }
+}
+
 TEST_F(Elements, MultiShearAmplitudeOverTwoSprings) {
   Model({"*Disp", "1,1", "*Flor", "1", "*FlorElem", "1", "*MuSS", "1", "*MuSSShSp", "1,1,2"});
   // Springs at 0 and pi/2 (S1 = S2 = 1): the element values reach the springs unchanged.
@@ -404,6 +432,8 @@ TEST_F(Elements, EquivalentValuesOfTheSpringLaws) {
        10.0, 30.0, 3.0},
       // clang-format on
       {"code 95, E = 0", 95, 0, {{41, 100}, {42, 0.1}, {43, -10}, {44, 110}, {45, 0}, {46, 1}}, 1.0, 55.0, 55.0},
+      // N = 2 rounds the knee: r = 1, F = 10 + 90 / sqrt(1 + 1^2).
+      {"code 95, N = 2", 95, 0, {{41, 100}, {42, 0.1}, {43, -10}, {44, 110}, {45, 0}, {46, 2}}, 1.0, 10.0 + 90.0 / std::sqrt(2.0), 10.0 + 90.0 / std::sqrt(2.0)},
       {"code 96 bilinear whatever the type", 96, 2, {{11, 1}, {21, 100}, {22, 10}, {26, 100}}, 2.0, 110.0, 55.0},
       {"code 98 beyond the gap", 98, 0, {{18, 0.5}, {21, 100}}, 1.0, 50.0, 50.0},
       {"code 98 at the gap", 98, 0, {{18, 0.5}, {21, 100}}, 0.5, 0.0, 0.0},
