@@ -641,11 +641,11 @@ bool CBuildingStructTreeCtrl::Dispatch(int kind, CCommand* command) {
       if (refresh) RebuildTree();
       return refresh;
     case UPDATE_FLOR2:
+    case UPDATE_KAI2:
       // Floors inserted or deleted (the structure bit) also change the frames and the springs.
       if (flags & UPDATE_FLAG_STRUCTURE) return rebuild();
       [[fallthrough]];
     case UPDATE_KAI:
-    case UPDATE_KAI2:
     case UPDATE_FLOR:
       CopyPart(command);
       if (refresh) RefreshFloorNodes(before);
