@@ -8,6 +8,7 @@
 #include "DocHost.h"
 #include "Lodric.h"
 #include "Morrant.h"
+#include "StoreyQuestion.h"
 #include "UpdateKind.h"
 #include "Velkora08Doc.h"
 #include "platform/encoding.h"
@@ -762,31 +763,6 @@ bool CBuildingStructTreeCtrl::OnCommand(int id) {
   return false;
 }
 
-namespace {
-
-// A delete takes the floor's or the frame's data with it: it goes only when the engineer says so,
-// told what goes and what stays.
-bool ConfirmDelete(const std::string& what, const std::string& detail = {}) {
-  return plat::MessageBox(nullptr,
-                          what + "を削除します。" + detail + "よろしいですか？\n（［編集］→［元に戻す］で取り消せます）",
-                          "", plat::kMbYesNo | plat::kMbIconQuestion) == plat::kIdYes;
-}
-
-// The element groups that name floor `position` (from 1, the lowest) leave with it, and their
-// elements with them: the question names them.
-std::string GroupsOnFloorText(CVK08Data* model, int position) {
-  std::string names;
-  CData2Ext* groups = GetVK08ElmGroupData(model);
-  for (int i = 0; groups && i < GetCData2ExtSize(groups); ++i) {
-    CData2* g = GetCData2ExtData(groups, i);
-    if (GetCData2LongData(g, 1) != position && GetCData2LongData(g, 2) != position) continue;
-    names += (names.empty() ? "" : "、") + ("「" + CData2Text(g, 0) + "」");
-  }
-  return names.empty() ? std::string() : "\n要素群" + names + "とその要素も削除されます。\n";
-}
-
-}  // namespace
-
 void CBuildingStructTreeCtrl::StoryCommand(bool add) {
   CVK08Data* work = MakeWorkingCopy();
   if (CData2* record = GetNodeRecord(tree_.GetSelection())) {
@@ -798,9 +774,8 @@ void CBuildingStructTreeCtrl::StoryCommand(bool add) {
       InsertVK08Storey(work, index);
       Submit(nullptr, work, UPDATE_FLOR2, -1, -1, flags);
     } else {
-      const std::string name = CData2Text(RowOf(GetVK08FlorData(work), index), 0);
-      if (ConfirmDelete(name.empty() ? plat::Format("上から%d番目の層", fromTop + 1) : "層「" + name + "」",
-                        GroupsOnFloorText(work, index + 1))) {
+      // A delete takes the floor's data with it: it goes only when the engineer says so.
+      if (ConfirmStoreyDelete(work, {index})) {
         DeleteVK08Storey(work, index);
         Submit(nullptr, work, UPDATE_FLOR2, -1, -1, flags);
       }
