@@ -432,6 +432,7 @@ void CBuildingStructTreeCtrl::SetGridFlags() {
 
 void CBuildingStructTreeCtrl::RebuildTree() {
   if (!LoadImages()) return;
+  ++builds_;
   tree_.DeleteAllItems();
   ClearNodeRecords();
 
@@ -600,12 +601,73 @@ void CBuildingStructTreeCtrl::OnModelUpdate(CUpdateSender* sender, int kind, CCo
     return;
   }
   BeginUpdate();
+  // A rebuild after an edit keeps the engineer's place; a data set opened or reloaded whole
+  // starts afresh.
+  const bool keepPlace = kind != UPDATE_RELOAD && kind != UPDATE_NEW;
+  const Place place = keepPlace ? SavePlace() : Place{};
+  const int builds = builds_;
   // An update that only copies its part leaves every item as it is: nothing to colour or paint.
   if (Dispatch(kind, command)) {
+    if (keepPlace && builds_ != builds) RestorePlace(place);
     ColourItems();
     tree_.Redraw();
   }
   EndUpdate();
+  // After the window's own scroll keeping, which counts in lines that the rebuild moved.
+  if (keepPlace && builds_ != builds) ScrollToPlace(place);
+}
+
+std::string CBuildingStructTreeCtrl::KeyOf(TreeItem item) const {
+  CData2* record = GetNodeRecord(item);
+  return record ? CData2Text(record, NODE_STR_POS) : std::string();
+}
+
+CBuildingStructTreeCtrl::Place CBuildingStructTreeCtrl::SavePlace() const {
+  Place place;
+  for (const auto& [key, item] : itemMap_)
+    if (tree_.GetFirstChild(item)) place.open[key] = tree_.IsExpanded(item);
+  if (TreeItem selected = tree_.GetSelection()) {
+    place.selected = true;
+    place.selectedKey = KeyOf(selected);
+  }
+  if (TreeItem top = tree_.GetFirstVisibleItem()) {
+    place.top = true;
+    place.topKey = KeyOf(top);
+  }
+  return place;
+}
+
+TreeItem CBuildingStructTreeCtrl::NearestItem(const std::string& key) const {
+  if (key.empty()) return tree_.GetRootItem();
+  if (TreeItem item = FindNodeItem(key)) return item;
+  const size_t comma = plat::FindLastChar(key, ',');
+  const std::string folder = comma == std::string::npos ? std::string() : key.substr(0, comma);
+  const std::string last = key.substr(comma == std::string::npos ? 0 : comma + 1);
+  // Storeys are listed from the top: the one below a deleted storey takes its number, and the
+  // lowest has none below it.
+  if (!last.empty() && last.find_first_not_of("0123456789") == std::string::npos)
+    for (long n = std::strtol(last.c_str(), nullptr, 10) - 1; n >= 0; --n)
+      if (TreeItem item = FindNodeItem(folder + "," + std::to_string(n))) return item;
+  return NearestItem(folder);
+}
+
+void CBuildingStructTreeCtrl::RestorePlace(const Place& place) {
+  for (const auto& [key, open] : place.open)
+    if (TreeItem item = FindNodeItem(key)) tree_.Expand(item, open ? plat::TreeExpand::kExpand : plat::TreeExpand::kCollapse);
+  if (!place.selected) return;
+  TreeItem item = NearestItem(place.selectedKey);
+  for (TreeItem up = item ? tree_.GetParentItem(item) : TreeItem{}; up; up = tree_.GetParentItem(up))
+    tree_.Expand(up, plat::TreeExpand::kExpand);
+  tree_.SelectItem(item);
+}
+
+void CBuildingStructTreeCtrl::ScrollToPlace(const Place& place) {
+  if (!place.top) return;
+  TreeItem item = NearestItem(place.topKey);
+  // An item inside a closed folder is not shown: the folder stands in for it.
+  for (TreeItem up = item ? tree_.GetParentItem(item) : TreeItem{}; up; up = tree_.GetParentItem(up))
+    if (!tree_.IsExpanded(up)) item = up;
+  if (item) tree_.ScrollToTop(item);
 }
 
 bool CBuildingStructTreeCtrl::Dispatch(int kind, CCommand* command) {
