@@ -65,7 +65,8 @@ void Rest(const CCommand&, CVK08Data* s, CVK08Data* d) { CopyVK08DataRest(s, d);
 // A floor inserted or deleted (the structure bit) moves the other tables that name floors by
 // position as well: the stories, the multi-shear springs, the panels and the frames, whose
 // elements leave with a group that goes. Without the bit the floors, groups and modes go alone, so that a copy
-// that holds only those (the basic-data form adding masses) takes nothing else with it.
+// that holds only those (the basic-data form adding masses) takes nothing else with it. The
+// stories' part takes them too when the masses that follow the stories come off the top.
 void FloorDependents(const CCommand& c, CVK08Data* s, CVK08Data* d) {
   if (!(c.GetFlags() & UPDATE_FLAG_STRUCTURE)) return;
   CopyVK08DataKai(s, d);
@@ -99,7 +100,7 @@ const CommandPart kAll{UPDATE_RELOAD, "すべて", CommandPart::kWholeModel, {}}
 const CommandPart kNew{UPDATE_NEW, "開く", CommandPart::kNothing, {}};
 const CommandPart kBase{UPDATE_BASE, "基本事項", CommandPart::kSteps, {Base}};
 const CommandPart kKai{UPDATE_KAI, "階", CommandPart::kSteps, {Kai}};
-const CommandPart kKai2{UPDATE_KAI2, "階", CommandPart::kSteps, {Base, Kai, Flor, GridZ, ElmGroup, Mode}};
+const CommandPart kKai2{UPDATE_KAI2, "階", CommandPart::kSteps, {Base, Kai, Flor, GridZ, ElmGroup, Mode, FloorDependents}};
 const CommandPart kFlor{UPDATE_FLOR, "剛床", CommandPart::kSteps, {FlorOrItem}};
 const CommandPart kFlor2{UPDATE_FLOR2, "剛床", CommandPart::kSteps, {Flor, ElmGroup, Mode, FloorDependents}};
 const CommandPart kFram{UPDATE_FRAM_X, "フレーム", CommandPart::kSteps, {FramOrItem}};

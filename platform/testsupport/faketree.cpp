@@ -53,6 +53,7 @@ void FakeTreeControl::DeleteItem(TreeItem item) {
   auto& siblings = SiblingsOf(*node);
   siblings.erase(std::find(siblings.begin(), siblings.end(), item));
   if (selection_ == item) selection_ = {};
+  if (top_ == item) top_ = {};
   nodes_.erase(item.id);
   deleted.push_back(item);
 }
@@ -136,6 +137,17 @@ TreeItem FakeTreeControl::GetSelection() const { return selection_; }
 void FakeTreeControl::SelectItem(TreeItem item) {
   if (item && !Find(item, "SelectItem")) return;
   selection_ = item;
+}
+
+TreeItem FakeTreeControl::GetFirstVisibleItem() const {
+  for (TreeItem up = top_ ? nodes_.at(top_.id).parent : TreeItem{}; up; up = nodes_.at(up.id).parent)
+    if (!nodes_.at(up.id).expanded) return GetRootItem();
+  return top_ ? top_ : GetRootItem();
+}
+
+void FakeTreeControl::ScrollToTop(TreeItem item) {
+  if (item && !Find(item, "ScrollToTop")) return;
+  top_ = item;
 }
 
 void FakeTreeControl::SetItemTextColour(TreeItem item, plat::TreeColour colour) {

@@ -46,6 +46,10 @@ class FakeTreeControl : public plat::TreeControl {
   bool IsExpanded(plat::TreeItem item) const override;
   plat::TreeItem GetSelection() const override;
   void SelectItem(plat::TreeItem item) override;
+  // Every item is taken to fit: the top item is the one scrolled to while it is shown, else the
+  // first root item.
+  plat::TreeItem GetFirstVisibleItem() const override;
+  void ScrollToTop(plat::TreeItem item) override;
   void SetItemTextColour(plat::TreeItem item, plat::TreeColour colour) override;
   void SetItemBackgroundColour(plat::TreeItem item, plat::TreeColour colour) override;
   void Redraw() override { ++redraws; }
@@ -74,6 +78,7 @@ class FakeTreeControl : public plat::TreeControl {
   std::map<uintptr_t, Node> nodes_;
   std::vector<plat::TreeItem> roots_;
   plat::TreeItem selection_;
+  plat::TreeItem top_;
   uintptr_t next_id_ = 1;
 };
 

@@ -338,7 +338,12 @@ TEST_P(UndoWalkTest, EveryEditUndoneAndRedoneGivesBackTheBytesOfItsState) {
          wxGrid* g = Structure("0,2,0");
          ASSERT_NE(g, nullptr);
          if (g->GetNumberRows() < 2) return;
+         // Element groups on the floor go with it when the engineer says so.
+         ui.answers = {plat::kIdYes};
          RowMenu(g, static_cast<int>(r() % g->GetNumberRows()), 2);
+         Idle();
+         ui.answers.clear();
+         ui.events.clear();
        }},
       {"group cell",
        [this](std::mt19937& r) {

@@ -513,17 +513,20 @@ void CBase1View::ApplyCount(int id, int n) {
     case IDC_BASE_STORIES:
       if (Checked(IDC_BASE_MASSES_AS_STORIES) || Checked(IDC_BASE_GRID_Z_AS_STORIES) ||
           Checked(IDC_BASE_GROUPS_AS_MASSES)) {
+        // Masses that follow the stories down take what stood on the removed floors with them.
+        const bool fewer = Checked(IDC_BASE_MASSES_AS_STORIES) && n < GetVK08FlorDataNum(model_);
         follow(
             [&] {
+              // The masses first: fewer of them bring the stories back from the document.
+              if (Checked(IDC_BASE_MASSES_AS_STORIES)) {
+                SetMassCount(n);
+                SetVK08ModeDataFlorNum(model_, n);
+                SetNumber(IDC_BASE_MASSES, n);
+              }
               SetVK08KaiDataItemNum(model_, n);
               if (Checked(IDC_BASE_GRID_Z_AS_STORIES)) {
                 SetVK08GridDataItemNum(model_, 2, n);
                 SetNumber(IDC_BASE_GRID_Z, n);
-              }
-              if (Checked(IDC_BASE_MASSES_AS_STORIES)) {
-                SetVK08FlorDataItemNum(model_, n);
-                SetVK08ModeDataFlorNum(model_, n);
-                SetNumber(IDC_BASE_MASSES, n);
               }
               // The groups follow the masses, as their box says, whatever the stories.
               if (Checked(IDC_BASE_GROUPS_AS_MASSES)) {
@@ -532,7 +535,7 @@ void CBase1View::ApplyCount(int id, int n) {
                 SetNumber(IDC_BASE_GROUPS, masses);
               }
             },
-            UPDATE_KAI2, UPDATE_FLAGS_TREE_WAIT);
+            UPDATE_KAI2, fewer ? UPDATE_FLAGS_STRUCTURE : UPDATE_FLAGS_TREE_WAIT);
       } else {
         SetVK08KaiDataItemNum(model_, n);
         Submit(UPDATE_KAI, 0);
@@ -635,9 +638,10 @@ void CBase1View::OnSameAs(int id) {
     SetBaseLong(slot, state);
     const int stories = CurrentCount(IDC_BASE_STORIES);
     switch (id) {
-      case IDC_BASE_MASSES_AS_STORIES:
+      case IDC_BASE_MASSES_AS_STORIES: {
+        const bool fewer = state && stories < CurrentCount(IDC_BASE_MASSES);
         if (state) {
-          SetVK08FlorDataItemNum(model_, stories);
+          SetMassCount(stories);
           SetVK08ModeDataFlorNum(model_, stories);
           if (Checked(IDC_BASE_GROUPS_AS_MASSES)) {
             SetVK08ElmGroupDataItemNum(model_, stories, stories);
@@ -645,8 +649,10 @@ void CBase1View::OnSameAs(int id) {
           }
           SetNumber(IDC_BASE_MASSES, stories);
         }
-        Submit(state ? UPDATE_KAI2 : UPDATE_BASE, state ? UPDATE_FLAGS_TREE_WAIT : 0);
+        Submit(state ? UPDATE_KAI2 : UPDATE_BASE,
+               state ? (fewer ? UPDATE_FLAGS_STRUCTURE : UPDATE_FLAGS_TREE_WAIT) : 0);
         break;
+      }
       case IDC_BASE_GROUPS_AS_MASSES:
         if (state) {
           const int masses = CurrentCount(IDC_BASE_MASSES);

@@ -8,6 +8,7 @@
 #include "DocHost.h"
 #include "Lodric.h"
 #include "Morrant.h"
+#include "StoreyQuestion.h"
 #include "UpdateKind.h"
 #include "Velkora08Doc.h"
 #include "platform/encoding.h"
@@ -431,6 +432,7 @@ void CBuildingStructTreeCtrl::SetGridFlags() {
 
 void CBuildingStructTreeCtrl::RebuildTree() {
   if (!LoadImages()) return;
+  ++builds_;
   tree_.DeleteAllItems();
   ClearNodeRecords();
 
@@ -599,12 +601,73 @@ void CBuildingStructTreeCtrl::OnModelUpdate(CUpdateSender* sender, int kind, CCo
     return;
   }
   BeginUpdate();
+  // A rebuild after an edit keeps the engineer's place; a data set opened or reloaded whole
+  // starts afresh.
+  const bool keepPlace = kind != UPDATE_RELOAD && kind != UPDATE_NEW;
+  const Place place = keepPlace ? SavePlace() : Place{};
+  const int builds = builds_;
   // An update that only copies its part leaves every item as it is: nothing to colour or paint.
   if (Dispatch(kind, command)) {
+    if (keepPlace && builds_ != builds) RestorePlace(place);
     ColourItems();
     tree_.Redraw();
   }
   EndUpdate();
+  // After the window's own scroll keeping, which counts in lines that the rebuild moved.
+  if (keepPlace && builds_ != builds) ScrollToPlace(place);
+}
+
+std::string CBuildingStructTreeCtrl::KeyOf(TreeItem item) const {
+  CData2* record = GetNodeRecord(item);
+  return record ? CData2Text(record, NODE_STR_POS) : std::string();
+}
+
+CBuildingStructTreeCtrl::Place CBuildingStructTreeCtrl::SavePlace() const {
+  Place place;
+  for (const auto& [key, item] : itemMap_)
+    if (tree_.GetFirstChild(item)) place.open[key] = tree_.IsExpanded(item);
+  if (TreeItem selected = tree_.GetSelection()) {
+    place.selected = true;
+    place.selectedKey = KeyOf(selected);
+  }
+  if (TreeItem top = tree_.GetFirstVisibleItem()) {
+    place.top = true;
+    place.topKey = KeyOf(top);
+  }
+  return place;
+}
+
+TreeItem CBuildingStructTreeCtrl::NearestItem(const std::string& key) const {
+  if (key.empty()) return tree_.GetRootItem();
+  if (TreeItem item = FindNodeItem(key)) return item;
+  const size_t comma = plat::FindLastChar(key, ',');
+  const std::string folder = comma == std::string::npos ? std::string() : key.substr(0, comma);
+  const std::string last = key.substr(comma == std::string::npos ? 0 : comma + 1);
+  // Storeys are listed from the top: the one below a deleted storey takes its number, and the
+  // lowest has none below it.
+  if (!last.empty() && last.find_first_not_of("0123456789") == std::string::npos)
+    for (long n = std::strtol(last.c_str(), nullptr, 10) - 1; n >= 0; --n)
+      if (TreeItem item = FindNodeItem(folder + "," + std::to_string(n))) return item;
+  return NearestItem(folder);
+}
+
+void CBuildingStructTreeCtrl::RestorePlace(const Place& place) {
+  for (const auto& [key, open] : place.open)
+    if (TreeItem item = FindNodeItem(key)) tree_.Expand(item, open ? plat::TreeExpand::kExpand : plat::TreeExpand::kCollapse);
+  if (!place.selected) return;
+  TreeItem item = NearestItem(place.selectedKey);
+  for (TreeItem up = item ? tree_.GetParentItem(item) : TreeItem{}; up; up = tree_.GetParentItem(up))
+    tree_.Expand(up, plat::TreeExpand::kExpand);
+  tree_.SelectItem(item);
+}
+
+void CBuildingStructTreeCtrl::ScrollToPlace(const Place& place) {
+  if (!place.top) return;
+  TreeItem item = NearestItem(place.topKey);
+  // An item inside a closed folder is not shown: the folder stands in for it.
+  for (TreeItem up = item ? tree_.GetParentItem(item) : TreeItem{}; up; up = tree_.GetParentItem(up))
+    if (!tree_.IsExpanded(up)) item = up;
+  if (item) tree_.ScrollToTop(item);
 }
 
 bool CBuildingStructTreeCtrl::Dispatch(int kind, CCommand* command) {
@@ -641,11 +704,11 @@ bool CBuildingStructTreeCtrl::Dispatch(int kind, CCommand* command) {
       if (refresh) RebuildTree();
       return refresh;
     case UPDATE_FLOR2:
+    case UPDATE_KAI2:
       // Floors inserted or deleted (the structure bit) also change the frames and the springs.
       if (flags & UPDATE_FLAG_STRUCTURE) return rebuild();
       [[fallthrough]];
     case UPDATE_KAI:
-    case UPDATE_KAI2:
     case UPDATE_FLOR:
       CopyPart(command);
       if (refresh) RefreshFloorNodes(before);
@@ -762,31 +825,6 @@ bool CBuildingStructTreeCtrl::OnCommand(int id) {
   return false;
 }
 
-namespace {
-
-// A delete takes the floor's or the frame's data with it: it goes only when the engineer says so,
-// told what goes and what stays.
-bool ConfirmDelete(const std::string& what, const std::string& detail = {}) {
-  return plat::MessageBox(nullptr,
-                          what + "を削除します。" + detail + "よろしいですか？\n（［編集］→［元に戻す］で取り消せます）",
-                          "", plat::kMbYesNo | plat::kMbIconQuestion) == plat::kIdYes;
-}
-
-// The element groups that name floor `position` (from 1, the lowest) leave with it, and their
-// elements with them: the question names them.
-std::string GroupsOnFloorText(CVK08Data* model, int position) {
-  std::string names;
-  CData2Ext* groups = GetVK08ElmGroupData(model);
-  for (int i = 0; groups && i < GetCData2ExtSize(groups); ++i) {
-    CData2* g = GetCData2ExtData(groups, i);
-    if (GetCData2LongData(g, 1) != position && GetCData2LongData(g, 2) != position) continue;
-    names += (names.empty() ? "" : "、") + ("「" + CData2Text(g, 0) + "」");
-  }
-  return names.empty() ? std::string() : "\n要素群" + names + "とその要素も削除されます。\n";
-}
-
-}  // namespace
-
 void CBuildingStructTreeCtrl::StoryCommand(bool add) {
   CVK08Data* work = MakeWorkingCopy();
   if (CData2* record = GetNodeRecord(tree_.GetSelection())) {
@@ -798,9 +836,8 @@ void CBuildingStructTreeCtrl::StoryCommand(bool add) {
       InsertVK08Storey(work, index);
       Submit(nullptr, work, UPDATE_FLOR2, -1, -1, flags);
     } else {
-      const std::string name = CData2Text(RowOf(GetVK08FlorData(work), index), 0);
-      if (ConfirmDelete(name.empty() ? plat::Format("上から%d番目の層", fromTop + 1) : "層「" + name + "」",
-                        GroupsOnFloorText(work, index + 1))) {
+      // A delete takes the floor's data with it: it goes only when the engineer says so.
+      if (ConfirmStoreyDelete(work, {index})) {
         DeleteVK08Storey(work, index);
         Submit(nullptr, work, UPDATE_FLOR2, -1, -1, flags);
       }

@@ -146,6 +146,22 @@ class CBuildingStructTreeCtrl : public CModelObserver {
   void ColourItems();
   void ExpandBuilt(plat::TreeItem item);
 
+  // Where the engineer is in the tree, by the items' keys ("" the top item): the folders open
+  // or closed, the selected item and the item at the top of the view.
+  struct Place {
+    std::map<std::string, bool> open;
+    bool selected = false, top = false;
+    std::string selectedKey, topKey;
+  };
+  Place SavePlace() const;
+  std::string KeyOf(plat::TreeItem item) const;
+  // The item of a key; of a key that is gone, the item that took its place: a numbered item's
+  // neighbour below it in the list (the last one when it was the last), else its folder.
+  plat::TreeItem NearestItem(const std::string& key) const;
+  // After a rebuild: the folders as they were, the same selection; the top is ScrollToPlace's.
+  void RestorePlace(const Place& place);
+  void ScrollToPlace(const Place& place);
+
   // Building blocks shared by the full build and the refreshes.
   void InsertFloorPoints(plat::TreeItem folder);
   void InsertFrame(int isX, int index);
@@ -179,4 +195,6 @@ class CBuildingStructTreeCtrl : public CModelObserver {
   uint32_t nextHandle_ = 1;
   std::map<std::string, plat::TreeItem> itemMap_;
   std::map<std::string, uint32_t> recordMap_;
+  // Full builds so far: an update that made one puts the engineer back where they were.
+  int builds_ = 0;
 };

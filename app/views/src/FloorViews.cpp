@@ -1,9 +1,12 @@
 #include "FloorViews.h"
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "DocHost.h"
 #include "SettingTables.h"
+#include "StoreyQuestion.h"
 #include "Lodric.h"
 #include "Morrant.h"
 #include "UpdateKind.h"
@@ -141,6 +144,8 @@ void CGridCtrlViewFlor1::OnCellChanged(int row, int column) {
 void CGridCtrlViewFlor1::OnCellCommitted(int, int) { Submit(-1, -1, -1, UPDATE_FLAGS_ROWS); }
 
 void CGridCtrlViewFlor1::OnRowsChanged(int, int) {
+  // A delete the engineer called off changed nothing.
+  if (std::exchange(deleteRefused_, false)) return;
   // Floors inserted or deleted move the groups, springs and frames with them: all in one step.
   if (storeysChanged_ && GetDocument())
     GetDocument()->UpdateModel(this, ModelCopy, UPDATE_FLOR2, -1, -1, -1, UPDATE_FLAGS_ROWS);
@@ -168,6 +173,16 @@ void CGridCtrlViewFlor1::InsertRows(int row, int count) {
 }
 
 void CGridCtrlViewFlor1::DeleteRows(int row, int count) {
+  // Row r shows floor N - r. Element groups on the floors go with them, with their elements:
+  // then the engineer is asked first, as the structure tree asks.
+  std::vector<int> indexes;
+  for (int r = row; r < row + count; ++r) indexes.push_back(GetVK08FlorDataNum(ModelCopy) - r);
+  CVK08Data* groups = storeysChanged_ ? ModelCopy : DocModel();
+  if (!indexes.empty() && groups && !GroupsOnFloorsText(groups, indexes).empty() &&
+      !ConfirmStoreyDelete(groups, indexes)) {
+    deleteRefused_ = true;
+    return;
+  }
   if (count > 0 && !storeysChanged_) TakeFloorDependents();
   for (int i = 0; i < count; ++i) DeleteVK08Storey(ModelCopy, GetVK08FlorDataNum(ModelCopy) - row);
 }

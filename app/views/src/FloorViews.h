@@ -58,6 +58,8 @@ class CGridCtrlViewFlor1 : public CModelGridView {
   // Rows were inserted or deleted since the last submission: the copy holds the tables that name
   // floors, moved with them.
   bool storeysChanged_ = false;
+  // The engineer said No to a delete: the rows stay and nothing is sent.
+  bool deleteRefused_ = false;
   void TakeFloorDependents();
 };
 

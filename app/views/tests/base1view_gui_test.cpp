@@ -276,8 +276,29 @@ std::string SavedBody(CVelkora08Doc& document, const std::string& scratch) {
   return body;
 }
 
+// The lines of a keyword of a written solver input, as numbers column by column.
+std::vector<std::vector<long>> MavLines(const std::string& text, const std::string& keyword) {
+  std::vector<std::vector<long>> lines;
+  size_t at = text.find("\r\n" + keyword + "\r\n");
+  if (at == std::string::npos) return lines;
+  at += keyword.size() + 4;
+  while (at < text.size() && text[at] != '*') {
+    const size_t end = text.find("\r\n", at);
+    std::vector<long> columns;
+    for (const char* p = text.c_str() + at; p < text.c_str() + end;) {
+      char* next = nullptr;
+      columns.push_back(std::strtol(p, &next, 10));
+      p = next < text.c_str() + end && *next == ',' ? next + 1 : text.c_str() + end;
+    }
+    lines.push_back(columns);
+    at = end + 2;
+  }
+  return lines;
+}
+
 // Fewer masses take the floors off the top with everything that stood on them, as a deleted
-// storey does; more masses keep every table. One undo gives the saved data back.
+// storey does, whether the mass count is typed, follows the stories typed or follows them when
+// its box is ticked; more masses keep every table. One undo gives the saved data back.
 TEST_F(FormTest, FewerMassesTakeWhatStoodOnTheRemovedFloors) {
   // Four floors (a story each); groups 1 to 4 one storey each and group 5 from F1 to F3; frame X1
   // with one element in each group; spring 1 in group 4, spring 2 in group 5, spring 3 in group
@@ -288,44 +309,63 @@ TEST_F(FormTest, FewerMassesTakeWhatStoodOnTheRemovedFloors) {
       "*Fram\n1,0\n*FramName\n1,1,1,X1\n*FramMaEl\n1,1,1,4,5\n"
       "*FrElData\n1,1,1,1,1,1\n1,1,1,2,2,2\n1,1,1,3,3,3\n1,1,1,4,4,4\n1,1,1,5,5,5\n"
       "*MuSS\n3\n*MuSSData\n1,1,4,3,4,1\n2,2,5,1,3,1\n3,3,1,0,2,1\n*Panl\n3\n*PanlData\n1,1,1\n2,2,2\n3,3,4\n";
+  // How the mass count changes: typed; following the stories typed (their box ticked, as equal
+  // counts show it); following the stories, two of them, when their box is ticked.
+  enum Route {
+    kMasses,
+    kStories,
+    kBox
+  };
   struct Case {
     const char* what;
+    Route route;
     bool groupsFollow;  // the box that makes the groups as many as the masses
     int masses;
     // Groups as "lower-upper" floors: those of the table, of X1's elements and of the springs;
     // the floors of the panels.
     std::vector<std::string> groups, elements, springs;
     std::vector<int> panels;
-    int flags;
+    int kind, flags;
+    int stories;  // after the edit
   } cases[] = {
-      {"one floor fewer", false, 3, {"0-1", "1-2", "2-3", "1-3"}, {"0-1", "1-2", "2-3", "1-3"}, {"1-3", "0-1"}, {1, 2}, 0x111},
+      {"one floor fewer", kMasses, false, 3, {"0-1", "1-2", "2-3", "1-3"}, {"0-1", "1-2", "2-3", "1-3"}, {"1-3", "0-1"}, {1, 2}, UPDATE_FLOR2, 0x111, 4},
       // Group 5 stood on F3 as well; spring 3 keeps its own floors, the base to F2.
-      {"two floors fewer", false, 2, {"0-1", "1-2"}, {"0-1", "1-2"}, {"0-1"}, {1, 2}, 0x111},
+      {"two floors fewer", kMasses, false, 2, {"0-1", "1-2"}, {"0-1", "1-2"}, {"0-1"}, {1, 2}, UPDATE_FLOR2, 0x111, 4},
       // The box first makes the groups as many as the masses: group 5 goes before the edit, and
       // its element and spring keep naming it.
-      {"groups following the masses", true, 3, {"0-1", "1-2", "2-3"}, {"0-1", "1-2", "2-3", "-"}, {"-", "0-1"}, {1, 2}, 0x111},
-      {"more floors", false, 6, {"0-1", "1-2", "2-3", "3-4", "1-3"}, {"0-1", "1-2", "2-3", "3-4", "1-3"}, {"3-4", "1-3", "0-1"}, {1, 2, 4}, 17},
+      {"groups following the masses", kMasses, true, 3, {"0-1", "1-2", "2-3"}, {"0-1", "1-2", "2-3", "-"}, {"-", "0-1"}, {1, 2}, UPDATE_FLOR2, 0x111, 4},
+      {"more floors", kMasses, false, 6, {"0-1", "1-2", "2-3", "3-4", "1-3"}, {"0-1", "1-2", "2-3", "3-4", "1-3"}, {"3-4", "1-3", "0-1"}, {1, 2, 4}, UPDATE_FLOR2, 17, 4},
+      // F4 goes with group 4 (F3 to F4), spring 1 in it and the panel on it.
+      {"one story fewer", kStories, false, 3, {"0-1", "1-2", "2-3", "1-3"}, {"0-1", "1-2", "2-3", "1-3"}, {"1-3", "0-1"}, {1, 2}, UPDATE_KAI2, 0x111, 3},
+      {"one story fewer, groups following", kStories, true, 3, {"0-1", "1-2", "2-3"}, {"0-1", "1-2", "2-3", "-"}, {"-", "0-1"}, {1, 2}, UPDATE_KAI2, 0x111, 3},
+      {"more stories", kStories, false, 6, {"0-1", "1-2", "2-3", "3-4", "1-3"}, {"0-1", "1-2", "2-3", "3-4", "1-3"}, {"3-4", "1-3", "0-1"}, {1, 2, 4}, UPDATE_KAI2, 17, 6},
+      // Two stories: F3 and F4 go, and group 5 (F1 to F3) with them.
+      {"box ticked over two stories", kBox, false, 2, {"0-1", "1-2"}, {"0-1", "1-2"}, {"0-1"}, {1, 2}, UPDATE_KAI2, 0x111, 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    Reopen([&](CVK08Data*) {
+    Reopen([&](CVK08Data* m) {
       const std::string path = dir.file("in.mav");
       testsupport::WriteBytes(path, mav);
       ASSERT_EQ(doc->ReadMavFile(path, MAV_READ_ALL, 0), DocResult::kDone);
+      if (c.route == kBox) SetVK08KaiDataItemNum(m, 2);
     });
     ASSERT_EQ(GetVK08FlorDataNum(Model()), 4);
     ASSERT_EQ(GetVK08ElmGroupDataNum(Model()), 5);
     ASSERT_EQ(GetVK08FramElementNum(Model(), 1, 0), 5);
+    ASSERT_EQ(Box(IDC_BASE_MASSES_AS_STORIES)->IsChecked(), c.route != kBox);
     Click(IDC_BASE_GROUPS_AS_MASSES, c.groupsFollow);
     doc->submissions.clear();
     // A write stamps the header: the body as a save after this one writes it.
     SavedBody(*doc, dir.file("body.bin"));
     const std::string before = SavedBody(*doc, dir.file("body.bin"));
 
-    Type(IDC_BASE_MASSES, std::to_string(c.masses));
-    EXPECT_EQ(Sent(), (std::vector<std::pair<int, int>>{{UPDATE_FLOR2, c.flags}}));
+    if (c.route == kMasses) Type(IDC_BASE_MASSES, std::to_string(c.masses));
+    if (c.route == kStories) Type(IDC_BASE_STORIES, std::to_string(c.masses));
+    if (c.route == kBox) Click(IDC_BASE_MASSES_AS_STORIES, true);
+    EXPECT_EQ(Sent(), (std::vector<std::pair<int, int>>{{c.kind, c.flags}}));
     EXPECT_EQ(GetVK08FlorDataNum(Model()), c.masses);
-    EXPECT_EQ(GetVK08KaiDataNum(Model()), 4) << "the stories stay";
+    EXPECT_EQ(GetVK08KaiDataNum(Model()), c.stories);
     EXPECT_EQ(GetVK08ModeDataNum(Model()), 3 * c.masses + 5);
     std::vector<std::string> groups;
     for (int i = 0; i < GetVK08ElmGroupDataNum(Model()); ++i) {
@@ -355,10 +395,24 @@ TEST_F(FormTest, FewerMassesTakeWhatStoodOnTheRemovedFloors) {
     EXPECT_EQ(floorsOf(column(GetVK08MssData(Model()), 1)), c.springs);
     EXPECT_EQ(column(GetVK08SettenData(Model()), 0), c.panels);
 
+    // The solver input names no floor above the last: the groups' ends, the springs' floors
+    // (columns 4 and 5) and the panels' floors.
+    const std::string written = dir.file("written.mav");
+    ASSERT_EQ(WriteVK08MavFile(Model(), written.c_str(), 1), 1);
+    const std::string text = testsupport::ReadBytes(written);
+    ASSERT_EQ(MavLines(text, "*Flor"), (std::vector<std::vector<long>>{{c.masses}}));
+    std::vector<long> named;
+    for (const auto& line : MavLines(text, "*FlElData")) named.insert(named.end(), {line.at(2), line.at(3)});
+    for (const auto& line : MavLines(text, "*MuSSData")) named.insert(named.end(), {line.at(3), line.at(4)});
+    for (const auto& line : MavLines(text, "*PanlData")) named.push_back(line.at(2));
+    EXPECT_EQ(named.size(), 2 * c.groups.size() + 2 * c.springs.size() + c.panels.size());
+    for (long floor : named) EXPECT_LE(floor, c.masses);
+
     doc->Undo(nullptr);
     const std::string after = SavedBody(*doc, dir.file("body.bin"));
     EXPECT_TRUE(after == before) << "one undo gives the data back";
     EXPECT_EQ(Value(IDC_BASE_MASSES), "4");
+    EXPECT_EQ(Value(IDC_BASE_STORIES), c.route == kBox ? "2" : "4");
   }
 }
 
@@ -382,7 +436,8 @@ TEST_F(FormTest, SameAsBoxesStoreTheirStateAndEqualTheCounts) {
       {IDC_BASE_GRID_Y_AS_FRAMES_X, 10, UPDATE_FRAM2_X, 17, GridY, 2, IDC_BASE_GRID_Y},
       {IDC_BASE_GRID_Z_AS_STORIES, 11, UPDATE_KAI2, 17, GridZ, 3, IDC_BASE_GRID_Z},
       {IDC_BASE_GROUPS_AS_MASSES, 6, UPDATE_KAI2, 0, GetVK08ElmGroupDataNum, 4, IDC_BASE_GROUPS},
-      {IDC_BASE_MASSES_AS_STORIES, 5, UPDATE_KAI2, 17, GetVK08FlorDataNum, 3, IDC_BASE_MASSES},
+      // Four masses down to the three stories: the top floor goes as a deleted storey does.
+      {IDC_BASE_MASSES_AS_STORIES, 5, UPDATE_KAI2, 0x111, GetVK08FlorDataNum, 3, IDC_BASE_MASSES},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.box);

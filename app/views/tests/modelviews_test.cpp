@@ -18,6 +18,7 @@
 #include "guitest.h"
 #include "modelsample.h"
 #include "modelviews.h"
+#include "platform/message.h"
 #include "platform/path.h"
 
 namespace viewtest {
@@ -356,7 +357,8 @@ TEST_F(ModelViews, FloorRowsMoveTheElementGroupsWithTheirFloors) {
   TestFrame* frame = nullptr;
   CGridViewBase* view = OpenActive(Make<CGridCtrlViewFlor1>(), frame, 0, "0,2,0");
 
-  RowMenu(view, kDelete, 2, 1);  // 2FL
+  boxes.set_answer(plat::kIdYes);  // the groups on 2FL go: the engineer is asked
+  RowMenu(view, kDelete, 2, 1);    // 2FL
   EXPECT_EQ(GetVK08FlorDataNum(m), 2);
   EXPECT_EQ(groups(), (Ends{{0, 1}}));
   EXPECT_EQ(GetVK08MssDataNum(m), 1);
@@ -374,6 +376,53 @@ TEST_F(ModelViews, FloorRowsMoveTheElementGroupsWithTheirFloors) {
   EXPECT_EQ(groups(), (Ends{{0, 1}, {1, 2}, {2, 4}}));
   EXPECT_EQ(GetVK08MssDataNum(m), 3);
   Close(frame);
+}
+
+// Deleting floor rows that element groups stand on asks first, as the structure tree does, and
+// names the floors and the groups; No keeps every row and sends nothing. Rows that no group
+// names go without a question.
+TEST_F(ModelViews, DeletingFloorRowsAsksWhenElementGroupsGoWithThem) {
+  const std::string tail = "よろしいですか？\n（［編集］→［元に戻す］で取り消せます）";
+  using Ends = std::vector<std::pair<int, int>>;
+  struct Case {
+    const char* what;
+    int groups;  // groups k = 1.. from floor k - 1 to floor k
+    int row, count, answer;
+    std::string question;  // empty: none asked
+    int floors;            // after
+    Ends ends;
+    size_t sent;
+  } cases[] = {
+      {"no to the top floor", 3, 1, 1, plat::kIdNo, "層「3FL」を削除します。\n要素群「3」とその要素も削除されます。\n" + tail, 3, {{0, 1}, {1, 2}, {2, 3}}, 0},
+      {"yes to the top floor", 3, 1, 1, plat::kIdYes, "層「3FL」を削除します。\n要素群「3」とその要素も削除されます。\n" + tail, 2, {{0, 1}, {1, 2}}, 1},
+      // 2FL takes group 2 (1FL to 2FL) as well.
+      {"yes to two floors", 3, 1, 2, plat::kIdYes, "層「3FL」、層「2FL」を削除します。\n要素群「2」、「3」とその要素も削除されます。\n" + tail, 1, {{0, 1}}, 1},
+      {"no group on the top floor", 2, 1, 1, plat::kIdNo, "", 2, {{0, 1}, {1, 2}}, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CVK08Data* m = Model();
+    SetRowCounts();
+    SetVK08ElmGroupDataItemNum(m, 0, 0);
+    SetVK08ElmGroupDataItemNum(m, c.groups, c.groups);
+    for (int i = 0; i < c.groups; ++i) {
+      SetCData2LongData(Row(GetVK08ElmGroupData(m), i), 1, i);
+      SetCData2LongData(Row(GetVK08ElmGroupData(m), i), 2, i + 1);
+    }
+    TestFrame* frame = nullptr;
+    CGridViewBase* view = OpenActive(Make<CGridCtrlViewFlor1>(), frame, 0, "0,2,0");
+    boxes.boxes.clear();
+    boxes.set_answer(c.answer);
+    RowMenu(view, kDelete, c.row, c.count);
+    std::vector<std::string> asked;
+    for (const auto& box : boxes.boxes) asked.push_back(box.text);
+    EXPECT_EQ(asked, c.question.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.question});
+    EXPECT_EQ(GetVK08FlorDataNum(m), c.floors);
+    EXPECT_EQ(GetLatticorRowCount(view->GetGridHandle()), c.floors);
+    EXPECT_EQ(modelsample::GroupEnds(m), c.ends);
+    EXPECT_EQ(TakeSent(view).size(), c.sent);
+    Close(frame);
+  }
 }
 
 TEST_F(ModelViews, IsolationDesignDataKeepsTheColumnsItGave) {

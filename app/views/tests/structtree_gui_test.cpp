@@ -197,6 +197,74 @@ TEST_F(TreeWindowTest, TheContextMenuAddsAndDeletesStoriesAndFrames) {
   EXPECT_EQ(window->GetItemTextColour(Id("0,4")), wxColour(128, 128, 128));
 }
 
+// A storey added or deleted from the popup rebuilds the tree: the engineer keeps the open
+// folders, the selection (the storey at the same place when the selected one went) and the item
+// at the top of the view, and so does the undo.
+TEST_F(TreeWindowTest, AStoreyEditKeepsTheSelectionAndTheItemAtTheTop) {
+  // Storeys from the top: 0 RFL, 1 2FL, 2 1FL.
+  struct Case {
+    const char* what;
+    const char* select;
+    const char* top;
+    int command;
+    const char* selected;  // after the edit, with its text
+    const char* name;
+    const char* topAfter;
+    int floors;
+  } cases[] = {
+      {"a storey added below 2FL", "0,2,3,1", "0,2,3,0", ID_TREE_ADD_STORY, "0,2,3,1", "2FL", "0,2,3,0", 4},
+      {"2FL deleted: 1FL takes its place", "0,2,3,1", "0,2,3,1", ID_TREE_DELETE_STORY, "0,2,3,1", "1FL", "0,2,3,1", 2},
+      {"the lowest deleted: the one above it", "0,2,3,2", "0,2,3,2", ID_TREE_DELETE_STORY, "0,2,3,1", "2FL", "0,2,3,1",
+       2},
+  };
+  // A window that shows a few items, so that the storeys can stand at its top.
+  top->SetSize(wxSize(360, 160));
+  boxes.set_answer(plat::kIdYes);
+  int unitX = 0, unitY = 0;
+  window->GetScrollPixelsPerUnit(&unitX, &unitY);
+  ASSERT_GT(unitY, 0);
+  auto atTop = [&](const std::string& key) {
+    wxRect rect;
+    return window->IsVisible(Id(key)) && window->GetBoundingRect(Id(key), rect) && rect.y >= 0 && rect.y < unitY;
+  };
+  auto place = [&](const char* selected, const char* first, const char* name) {
+    EXPECT_TRUE(window->IsExpanded(Id("0,2,3")));
+    EXPECT_EQ(window->GetSelection(), Id(selected));
+    EXPECT_EQ(Text(selected), name);
+    EXPECT_TRUE(atTop(first)) << first;
+    EXPECT_FALSE(window->IsExpanded(Id("0,6"))) << "the folders as the engineer left them";
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    window->Tree().OnModelUpdate(nullptr, UPDATE_RELOAD, nullptr);
+    window->Expand(Id("0,2,3"));
+    window->Collapse(Id("0,6"));
+    window->SelectItem(Id(c.select));
+    const std::string selectedName = Text(c.select);
+    guitest::Settle(50);
+    wxRect rect;
+    ASSERT_TRUE(window->GetBoundingRect(Id(c.top), rect));
+    int viewX = 0, viewY = 0;
+    window->GetViewStart(&viewX, &viewY);
+    window->Scroll(-1, viewY + rect.y / unitY);
+    guitest::Settle(50);
+    ASSERT_TRUE(atTop(c.top));
+    frame.log.clear();
+
+    wxCommandEvent pick(wxEVT_MENU, TreeMenuItemId(c.command));
+    window->GetEventHandler()->ProcessEvent(pick);
+    guitest::Settle(50);
+    EXPECT_EQ(GetVK08FlorDataNum(doc->GetModel()), c.floors);
+    place(c.selected, c.topAfter, c.name);
+    EXPECT_TRUE(Opened().empty()) << "the selection the tree put back opens nothing";
+
+    doc->Undo(nullptr);
+    guitest::Settle(50);
+    EXPECT_EQ(GetVK08FlorDataNum(doc->GetModel()), 3);
+    place(c.selected, c.topAfter, c.selected == std::string(c.select) ? selectedName.c_str() : c.name);
+  }
+}
+
 TEST_F(TreeWindowTest, ItemsWithoutAPopupShowNoMenuAndTheRestoringForcePopupNeedsIsolation) {
   for (const char* key : {"0,0", "0,3", "0,9"}) {
     window->SelectItem(Id(key));

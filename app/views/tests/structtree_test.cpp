@@ -303,6 +303,9 @@ TEST_F(TreeTest, EachKindAndFlagRefreshesItsBranchOrRebuildsOrOnlyCopies) {
        "0,2,3,3", Effect::kRefresh},
       {UPDATE_KAI2, 17, [](CVK08Data* m) { SetVK08FlorDataItemNum(m, 4); }, GetVK08FlorDataNum, "0,2,3,3",
        Effect::kRefresh},
+      // Masses that follow the stories down take groups, springs and frame elements with them.
+      {UPDATE_KAI2, UPDATE_FLAGS_STRUCTURE, [](CVK08Data* m) { DeleteVK08Storey(m, 2); }, GetVK08FlorDataNum,
+       "0,2,3,2", Effect::kRebuild},
       {UPDATE_MSS, 0, [](CVK08Data* m) { SetVK08MssDataItemNum(m, 0); }, GetVK08MssDataNum, "0,5", Effect::kCopyOnly},
       {61, UPDATE_FLAG_TREE, [](CVK08Data* m) { SetVK08MssDataItemNum(m, 0); }, GetVK08MssDataNum, "0,5",
        Effect::kRefresh},

@@ -68,6 +68,11 @@ class TreeControl {
   // Selects the item; a null item clears the selection.
   virtual void SelectItem(TreeItem item) = 0;
 
+  // The first item shown at the top of the control (null when it shows none), and the scroll
+  // that brings an item there, as far as the items below it allow.
+  virtual TreeItem GetFirstVisibleItem() const = 0;
+  virtual void ScrollToTop(TreeItem item) = 0;
+
   virtual void SetItemTextColour(TreeItem item, TreeColour colour) = 0;
   virtual void SetItemBackgroundColour(TreeItem item, TreeColour colour) = 0;
 

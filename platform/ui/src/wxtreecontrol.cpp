@@ -111,6 +111,44 @@ void WxTreeControl::SelectItem(TreeItem item) {
     control_.Unselect();
 }
 
+namespace {
+
+// The item after `id` in the order the control shows them: the children of a collapsed item are
+// passed over.
+wxTreeItemId NextShown(const wxTreeCtrl& control, wxTreeItemId id) {
+  wxTreeItemIdValue cookie;
+  if (control.IsExpanded(id) && control.ItemHasChildren(id)) return control.GetFirstChild(id, cookie);
+  for (; id.IsOk(); id = control.GetItemParent(id)) {
+    const wxTreeItemId next = control.GetNextSibling(id);
+    if (next.IsOk()) return next;
+  }
+  return {};
+}
+
+}  // namespace
+
+TreeItem WxTreeControl::GetFirstVisibleItem() const {
+  // Rectangles are in client coordinates: the first item shown whole starts at or below the top
+  // edge (the control scrolls by steps shorter than a line, so one above may show in part).
+  wxTreeItemIdValue cookie;
+  for (wxTreeItemId id = control_.GetFirstChild(hidden_root_, cookie); id.IsOk(); id = NextShown(control_, id)) {
+    wxRect rect;
+    if (control_.GetBoundingRect(id, rect) && rect.y >= 0) return FromId(id);
+  }
+  return {};
+}
+
+void WxTreeControl::ScrollToTop(TreeItem item) {
+  const wxTreeItemId id = ToId(item);
+  if (!id.IsOk()) return;
+  // The control scrolls an item above the view to its top (the first one shown whole): the last
+  // item shown is scrolled into view first, which puts every other item above it.
+  wxTreeItemId last = control_.GetLastChild(hidden_root_);
+  while (last.IsOk() && control_.IsExpanded(last) && control_.ItemHasChildren(last)) last = control_.GetLastChild(last);
+  if (last.IsOk()) control_.ScrollTo(last);
+  control_.ScrollTo(id);
+}
+
 void WxTreeControl::SetItemTextColour(TreeItem item, TreeColour colour) {
   control_.SetItemTextColour(ToId(item), ToColour(colour));
 }

@@ -39,6 +39,8 @@ class WxTreeControl : public TreeControl {
   bool IsExpanded(TreeItem item) const override;
   TreeItem GetSelection() const override;
   void SelectItem(TreeItem item) override;
+  TreeItem GetFirstVisibleItem() const override;
+  void ScrollToTop(TreeItem item) override;
   void SetItemTextColour(TreeItem item, TreeColour colour) override;
   void SetItemBackgroundColour(TreeItem item, TreeColour colour) override;
   void Redraw() override;
