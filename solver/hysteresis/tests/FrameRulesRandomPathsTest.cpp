@@ -50,7 +50,9 @@ class Law {
     }
   }
 
-  double Step(double x) {
+  // One step to x; v and a are the velocity and acceleration at the end of the last step, which
+  // place a turn within the step of length dt where that motion stops.
+  double Step(double x, double v = 0.0, double a = 0.0, double dt = 0.0) {
     int dir = x > xp_ ? 1 : x < xp_ ? -1
                                     : dir_;
     dir_ = dir;
@@ -59,7 +61,24 @@ class Law {
       return fp_;
     }
     // A reversal: the member was on a branch or a reloading line of the side it now leaves.
-    if (dir != 0 && Sign(code_) == -dir && Turns(std::abs(code_))) Reverse(-dir, x);
+    if (dir != 0 && Sign(code_) == -dir && Turns(std::abs(code_))) {
+      const int s = -dir;
+      const double trial = At(x);
+      double t = -(v / a);
+      if (!(t >= 0.0)) t = 0.0;
+      if (t > dt) t = dt;
+      const double xe = xp_ + v * t + a * t * t / 2.0;
+      double xr = xp_, Fr = fp_;
+      if (Beyond(s, xe, xp_)) {
+        // The motion went on to xe before it turned: on along the line and whatever it meets.
+        for (int guard = 0; guard < 16 && Cross(xe); ++guard) {
+        }
+        xr = xe, Fr = At(xe);
+        Peak(xr, Fr);
+      }
+      // What it met on the way may be a line it keeps (the elastic line of rule 12).
+      if (Turns(std::abs(code_))) Reverse(s, xr, Out(s, Out(s, Fr, trial), fp_));
+    }
     for (int guard = 0; guard < 16 && Cross(x); ++guard) {
     }
     Finish(x, At(x));
@@ -67,10 +86,16 @@ class Law {
   }
 
   int code() const { return code_; }
+  // A line that falls as it goes out on its side (a reloading line aimed at a point behind its
+  // start): the rule's turning-point bounds, written for rising lines, are free there.
+  bool falling() const { return falling_; }
 
  private:
   double At(double x) const { return lf_ + k_ * (x - lx_); }
-  void Line(double x, double f, double k) { lx_ = x, lf_ = f, k_ = k; }
+  void Line(double x, double f, double k) {
+    lx_ = x, lf_ = f, k_ = k;
+    if (k < 0.0 && m_.a3 > 0.0) falling_ = true;
+  }
 
   double Skeleton(double x) const {
     const double e = std::fabs(x);
@@ -80,9 +105,14 @@ class Law {
     return x < 0.0 ? -f : f;
   }
 
-  void Finish(double x, double f) {
+  void Peak(double x, double f) {
+    if (x > hiX_) hiX_ = x, hiF_ = f;
+    if (x < loX_) loX_ = x, loF_ = f;
     pf_[0] = std::max(pf_[0], f), px_[0] = std::max(px_[0], x);
     pf_[1] = std::min(pf_[1], f), px_[1] = std::min(px_[1], x);
+  }
+  void Finish(double x, double f) {
+    Peak(x, f);
     xp_ = x, fp_ = f;
   }
 
@@ -94,6 +124,7 @@ class Law {
       case 8: return mag == 1 || mag == 2 || mag == 21;
       case 9: return mag == 1 || mag == 2 || mag == 11 || mag == 21;
       case 10: return mag == 1 || mag == 2 || mag == 11 || mag == 21 || mag == 22;
+      case 12: return mag == 1 || mag == 2 || mag == 11 || mag == 21;
       default: return mag == 1 || mag == 2;
     }
   }
@@ -106,12 +137,13 @@ class Law {
   }
 
   // The member turns back from a branch of side s at the last step's end.
-  void Reverse(int s, double x) {
+  // The member turns at (xr, Fr) on side s. Fr is no less far out than the line gives at the
+  // step's end (which only a line falling against its own side can give), where the rule takes
+  // the trial force into the turning force.
+  void Reverse(int s, double xr, double FrTrial) {
     const int o = -s, i = Side(s), j = Side(o), mag = std::abs(code_);
-    // The turn is taken at the last step's end, with the force no less far out than the line
-    // gives at the step's end (which only a line falling against its own side can give).
-    const bool atPoint = rule_ == 2 || rule_ == 3;
-    const double xr = xp_, Fr = atPoint ? fp_ : Out(s, fp_, At(x));
+    const bool atPoint = rule_ == 2 || rule_ == 3 || rule_ == 12 || rule_ == 13;
+    const double Fr = atPoint ? At(xr) : FrTrial;
     code_ = 0;
     switch (rule_) {
       case 1:
@@ -162,7 +194,127 @@ class Law {
         break;
       }
       case 10: Reverse10(s, mag, xr, Fr); break;
+      case 12: {
+        // Elastic over (1 - r) of the first break point, then back parallel to the branch left.
+        int here = 0, there = 0;
+        if (mag == 1) here = s * 1, there = o * 11;
+        if (mag == 2) here = s * 2, there = o * 21;
+        if (mag == 11) here = s * 11, there = o * 1;
+        if (mag == 21) here = s * 21, there = o * 2;
+        enter_[i] = here, enter_[j] = there;
+        code_ = mag == 1 || mag == 11 ? 10 : 20;
+        tx_[i] = xr, tf_[i] = Fr;
+        tx_[j] = xr + o * (1.0 - m_.r) * m_.D1, tf_[j] = Fr + o * (1.0 - m_.r) * m_.F1;
+        Line(xr, Fr, m_.k0);
+        break;
+      }
+      case 13:
+        // Elastic to zero force, then the slip.
+        enter_[j] = 11, enter_[i] = s * mag;
+        tx_[i] = xr, tf_[i] = Fr;
+        tx_[j] = xr - Fr / m_.k0, tf_[j] = 0.0;
+        Line(xr, Fr, m_.k0);
+        break;
     }
+  }
+
+  // Rule 12: every line ends at a point; the return lines run parallel to the skeleton moved in
+  // by (1 - r) of the first break point and regain the elastic line at r times it.
+  bool Cross12(double x) {
+    for (int s : {1, -1}) {
+      const int i = Side(s), o = -s;
+      if (!Beyond(s, x, tx_[i])) continue;
+      const double xe = tx_[i], fe = tf_[i];
+      const double q = 1.0 - m_.r;
+      if (code_ == 20) {
+        code_ = enter_[i];
+        Line(xe, fe, m_.k0 * m_.a3);
+        if (std::abs(code_) == 21) tx_[i] = s * (q * m_.D1 - m_.D2), tf_[i] = s * (q * m_.F1 - m_.F2);
+        return true;
+      }
+      if (code_ == s * 21) {
+        code_ = s * 11;
+        Line(xe, fe, m_.k0 * m_.a2);
+        tx_[i] = o * m_.r * m_.D1, tf_[i] = o * m_.r * m_.F1;
+        return true;
+      }
+      if (code_ == 10) {
+        code_ = enter_[i];
+        Line(xe, fe, m_.k0 * m_.a2);
+        if (std::abs(code_) == 11) tx_[i] = o * m_.r * m_.D1, tf_[i] = o * m_.r * m_.F1;
+        if (std::abs(code_) == 1 && m_.tri) tx_[i] = s * m_.D2, tf_[i] = s * m_.F2;
+        return true;
+      }
+      if (code_ == s * 11) {
+        code_ = 0;
+        Line(xe, fe, m_.k0);
+        tx_[0] = m_.D1, tf_[0] = m_.F1, tx_[1] = -m_.D1, tf_[1] = -m_.F1;
+        return true;
+      }
+      if (code_ == 0) {
+        code_ = s;
+        Line(xe, fe, m_.k0 * m_.a2);
+        if (m_.tri) tx_[i] = s * m_.D2, tf_[i] = s * m_.F2;
+        return true;
+      }
+      if (m_.tri && code_ == s) {
+        code_ = 2 * s;
+        Line(xe, fe, m_.k0 * m_.a3);
+        return true;
+      }
+    }
+    return false;
+  }
+
+  // Rule 13: elastic to zero force, a slip at zero force to where the elastic line through the
+  // point of the largest deformation on the other side reaches zero, elastic up to that point.
+  bool Cross13(double x) {
+    for (int s : {1, -1}) {
+      const int i = Side(s), j = Side(-s);
+      if (m_.tri && code_ == 2 * s && Beyond(-s, At(x), 0.0)) {
+        // A softening third branch stops at zero force.
+        Line(s * (m_.D2 - m_.F2 / (m_.k0 * m_.a3)), 0.0, 0.0);
+        return true;
+      }
+      if (!Beyond(s, x, tx_[i])) continue;
+      const double xe = tx_[i], fe = tf_[i];
+      if (code_ == 0) {
+        code_ = enter_[i];
+        const int mag = std::abs(code_);
+        if (mag == 1) {
+          Line(xe, fe, m_.k0 * m_.a2);
+          tx_[i] = s * m_.D2, tf_[i] = s * m_.F2;
+        } else if (mag == 2) {
+          Line(xe, fe, m_.k0 * m_.a3);
+        } else {
+          Line(xe, fe, 0.0);
+          tx_[0] = std::max(hiX_ - hiF_ / m_.k0, 0.0), tf_[0] = 0.0;
+          tx_[1] = std::min(loX_ - loF_ / m_.k0, 0.0), tf_[1] = 0.0;
+        }
+        return true;
+      }
+      if (m_.tri && code_ == s) {
+        code_ = 2 * s;
+        Line(xe, fe, m_.k0 * m_.a3);
+        return true;
+      }
+      if (code_ == 11) {
+        // The slip ends; elastic towards the point of the largest deformation on this side.
+        code_ = 0;
+        const double X = s > 0 ? hiX_ : loX_, F = s > 0 ? hiF_ : loF_;
+        enter_[i] = !m_.tri || !Beyond(s, X, s * m_.D2) ? s : 2 * s;
+        enter_[j] = 11;
+        Line(xe, 0.0, m_.k0);
+        if (Beyond(s, X, s * m_.D1)) {
+          tx_[i] = X, tf_[i] = F;
+        } else {
+          tx_[i] = s * m_.D1, tf_[i] = s * m_.F1;
+        }
+        tx_[j] = xe, tf_[j] = 0.0;
+        return true;
+      }
+    }
+    return false;
   }
 
   // The fourth degrading trilinear rule: the unloading depends on how far the other side has
@@ -207,6 +359,8 @@ class Law {
 
   // One crossing of the end of the present line, if the step's end lies beyond it.
   bool Cross(double x) {
+    if (rule_ == 12) return Cross12(x);
+    if (rule_ == 13) return Cross13(x);
     const double f = At(x);
     const bool points = rule_ == 2 || rule_ == 3 || rule_ == 4;
     for (int s : {1, -1}) {
@@ -309,6 +463,8 @@ class Law {
   int rule_;
   Member m_;
   int code_ = 0, dir_ = 0, last_ = 0;
+  bool falling_ = false;
+  double hiX_ = 0.0, hiF_ = 0.0, loX_ = 0.0, loF_ = 0.0;  // points of the largest and smallest deformation
   double turnF_[2] = {0.0, 0.0}, turnX_[2] = {0.0, 0.0}, unload_[2] = {0.0, 0.0}, reload21_[2] = {0.0, 0.0};
   int enter_[2];
   double tf_[2], tx_[2], cap_[2];
@@ -317,12 +473,12 @@ class Law {
 };
 
 // Random member values, none of them 0 or 1; the break deformations follow the forces.
-Member RandomMember(std::mt19937& g, bool tri) {
+Member RandomMember(std::mt19937& g, bool tri, bool softening) {
   auto u = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(g); };
   Member m;
   m.k0 = u(40.0, 900.0);
   m.a2 = u(0.08, 0.7);
-  m.a3 = u(0.01, 0.3) * m.a2;
+  m.a3 = softening ? -u(0.2, 0.7) * m.a2 : u(0.01, 0.3) * m.a2;
   m.r = u(0.15, 0.9);
   m.F1 = u(3.0, 80.0);
   m.F2 = m.F1 * u(1.15, 2.5);
@@ -374,6 +530,7 @@ std::vector<double> RandomPath(std::mt19937& g, const Member& m) {
 struct RuleCase {
   int rule;
   bool tri;
+  bool softening = false;  // a third branch that falls
 };
 
 // Drives the rule and the law over `paths` random paths from `seed`; returns the number of
@@ -382,7 +539,7 @@ int Compare(const RuleCase& c, std::uint32_t seed, int paths, bool verbose) {
   std::mt19937 g(seed);
   int bad = 0;
   for (int p = 0; p < paths; ++p) {
-    const Member m = RandomMember(g, c.tri);
+    const Member m = RandomMember(g, c.tri, c.softening);
     const std::vector<double> path = RandomPath(g, m);
     Skeleton sk;
     sk.k0 = m.k0, sk.r11 = m.a2, sk.r12 = m.a3, sk.r13 = m.r;
@@ -390,13 +547,26 @@ int Compare(const RuleCase& c, std::uint32_t seed, int paths, bool verbose) {
     FrameMember member(static_cast<std::int16_t>(c.rule), c.tri ? 2 : 1, sk);
     member.options.silentMode = 1;
     Law law(c.rule, m);
+    // Every other path hands the rule the motion at each step's end, which puts a turn within
+    // the step where that motion stops (at most a step's length on).
+    const bool moving = p % 2 == 1;
+    std::mt19937 motion(seed + static_cast<std::uint32_t>(p));
+    const double dt = member.step_ * 1e-6;
+    double v = 0.0, a = 0.0;
     std::ostringstream trace;
     trace.precision(10);
     for (std::size_t n = 0; n < path.size(); ++n) {
-      const double want = law.Step(path[n]);
-      const StepResult got = member.Step(path[n]);
+      double v1 = 0.0, a1 = 0.0;
+      if (moving) {
+        const double rate = (path[n] - (n > 0 ? path[n - 1] : 0.0)) / dt;
+        v1 = rate * std::uniform_real_distribution<double>(-0.5, 1.5)(motion);
+        a1 = -v1 / dt * std::uniform_real_distribution<double>(0.3, 4.0)(motion);
+      }
+      const double want = law.Step(path[n], v, a, dt);
+      const StepResult got = member.Step(path[n], v1, a1);
+      v = v1, a = a1;
       // A zero divisor in the law (a reloading line aimed at its own start): the rule is free there.
-      if (!std::isfinite(want)) break;
+      if (!std::isfinite(want) || law.falling()) break;
       trace << "\n    " << n << ": x " << path[n] << " rule " << got.force << " [" << got.branch << "] law " << want
             << " [" << law.code() << "]";
       if (std::fabs(got.force - want) > 1e-8 * m.F2) {
@@ -436,6 +606,11 @@ const RuleCase kCases[] = {
     {9, false},
     {10, true},
     {10, false},
+    {12, true},
+    {12, false},
+    {13, true},
+    {13, false},
+    {13, true, true},
 };
 
 class FrameRulesRandomPaths : public testing::TestWithParam<RuleCase> {};
@@ -448,7 +623,8 @@ TEST_P(FrameRulesRandomPaths, ForceAgreesWithTheLawAtEveryStep) {
 
 INSTANTIATE_TEST_SUITE_P(Rules, FrameRulesRandomPaths, testing::ValuesIn(kCases),
                          [](const testing::TestParamInfo<RuleCase>& i) {
-                           return "Rule" + std::to_string(i.param.rule) + (i.param.tri ? "Trilinear" : "Bilinear");
+                           return "Rule" + std::to_string(i.param.rule) + (i.param.tri ? "Trilinear" : "Bilinear") +
+                                  (i.param.softening ? "Softening" : "");
                          });
 
 }  // namespace
