@@ -52,6 +52,7 @@ class Law {
     // A reversal: the member was on a branch or a reloading line of the side it now leaves.
     if (dir != 0 && Sign(code_) == -dir && Turns(std::abs(code_))) {
       const int s = -dir;
+      from_ = code_;
       const double trial = At(x);
       double t = -(v / a);
       if (!(t >= 0.0)) t = 0.0;
@@ -109,6 +110,7 @@ class Law {
   bool Turns(int mag) const {
     switch (rule_) {
       case 4: return mag == 1;
+      case 6: return mag == 1 || mag == 2 || mag == 11 || mag == 21;
       case 7:
       case 8: return mag == 1 || mag == 2 || mag == 21;
       case 9: return mag == 1 || mag == 2 || mag == 11 || mag == 21;
@@ -197,6 +199,7 @@ class Law {
         Line(xr, Fr, m_.k0);
         break;
       }
+      case 6: Reverse6(s, s * mag, xr, Fr); break;
       case 13:
         // Elastic to zero force, then the slip.
         enter_[j] = 11, enter_[i] = s * mag;
@@ -205,6 +208,105 @@ class Law {
         Line(xr, Fr, m_.k0);
         break;
     }
+  }
+
+  // Where the elastic line from (x, F) meets the line through (X, P) of slope k.
+  void Meet(double x, double F, double X, double P, double k, double& xm, double& Fm) const {
+    xm = (k * X - P + F - m_.k0 * x) / (k - m_.k0);
+    Fm = F + m_.k0 * (xm - x);
+  }
+
+  // Rule 6: elastic unloading; where it would pass zero force before meeting the other side's
+  // branch line, a slip along the branch's slope to the elastic line through the other side's
+  // peak, elastic up to the peak and on along the skeleton.
+  void Reverse6(int s, int now, double xr, double Fr) {
+    const int o = -s, i = Side(s), j = Side(o), from = std::abs(from_);
+    double X, F;
+    if (from == 1 || from == 2) {
+      const bool first = from == 1;
+      Meet(xr, Fr, o * (first ? m_.D1 : m_.D2), o * (first ? m_.F1 : m_.F2), m_.k0 * (first ? m_.a2 : m_.a3), X, F);
+      if (s * Fr >= 0.0) F = Out(s, F, 0.0);
+      tf_[j] = F;
+      if (first) {
+        enter_[j] = m_.tri && Beyond(o, px_[j], o * m_.D2) ? 21 * o : o * F < 0.0 ? o
+                                                                                  : 11 * o;
+      } else {
+        enter_[j] = o * F < 0.0 ? 2 * o : 21 * o;
+      }
+    } else {
+      // From a slip line; its own line sets the other side's target, any other keeps it.
+      if (std::abs(now) == 11) Meet(xr, Fr, o * m_.D1, o * m_.F1, m_.k0 * m_.a2, X, tf_[j]);
+      if (std::abs(now) == 21) Meet(xr, Fr, o * m_.D2, o * m_.F2, m_.k0 * m_.a3, X, tf_[j]);
+      tf_[j] = Out(s, tf_[j], 0.0);
+      if (std::abs(now) == 11) enter_[j] = tf_[j] == 0.0 ? 11 * o : o;
+      if (std::abs(now) == 21) enter_[j] = tf_[j] == 0.0 ? 21 * o : 2 * o;
+    }
+    enter_[i] = now;
+    tf_[i] = Fr;
+    Line(xr, Fr, m_.k0);
+  }
+
+  // The other side's peak point the slip of side s aims at, at least the first break point.
+  void Peak6(int s, double& X, double& F) const {
+    const int i = Side(s);
+    if (Beyond(s, px_[i], s * m_.D1) || px_[i] == s * m_.D1) {
+      X = px_[i], F = pf_[i];
+    } else {
+      X = s * m_.D1, F = s * m_.F1;
+    }
+  }
+
+  bool Cross6(double x) {
+    const double f = At(x);
+    for (int s : {1, -1}) {
+      const int i = Side(s), j = Side(-s);
+      if (!Beyond(s, f, tf_[i])) continue;
+      const double fe = tf_[i], xe = lx_ + (fe - lf_) / k_;
+      const int e = std::abs(enter_[i]), mag = Sign(code_) == s ? std::abs(code_) : code_ == 0 ? 0
+                                                                                               : -1;
+      if (mag == 0 && (e == 11 || e == 21)) {
+        code_ = enter_[i];
+        double Px, PF, X, F;
+        Peak6(s, Px, PF);
+        const double k = m_.k0 * (e == 11 ? m_.a2 : m_.a3);
+        Meet(Px, PF, xe, fe, k, X, F);  // the slip line against the elastic line through the peak
+        enter_[i] = 0;
+        if (e == 21 && (Beyond(s, X, Px))) {
+          // The slip meets the second branch's line before the elastic line: on to branch 1.
+          const double ks = k, k2 = m_.k0 * m_.a2;
+          X = (k2 * s * m_.D2 - s * m_.F2 + fe - ks * xe) / (k2 - ks);
+          F = fe + ks * (X - xe);
+          enter_[i] = s;
+        }
+        tf_[i] = F;
+        Line(xe, fe, k);
+        return true;
+      }
+      if (mag == 11 || (mag == 21 && enter_[i] == 0)) {
+        // The slip ends on the elastic line through the peak.
+        double Px, PF;
+        Peak6(s, Px, PF);
+        enter_[j] = -s * mag;
+        enter_[i] = m_.tri && Beyond(s, px_[i], s * m_.D2) ? 2 * s : s;
+        code_ = 0;
+        Line(xe, fe, m_.k0);
+        tf_[i] = PF;
+        tf_[j] = 0.0;
+        return true;
+      }
+      if ((mag == 0 || mag == 21) && enter_[i] == s) {
+        code_ = s;
+        Line(xe, fe, m_.k0 * m_.a2);
+        tf_[i] = s * m_.F2;
+        return true;
+      }
+      if ((m_.tri && mag == 1) || (mag == 0 && enter_[i] == 2 * s)) {
+        code_ = 2 * s;
+        Line(xe, fe, m_.k0 * m_.a3);
+        return true;
+      }
+    }
+    return false;
   }
 
   // Rule 12: every line ends at a point; the return lines run parallel to the skeleton moved in
@@ -348,6 +450,7 @@ class Law {
 
   // One crossing of the end of the present line, if the step's end lies beyond it.
   bool Cross(double x) {
+    if (rule_ == 6) return Cross6(x);
     if (rule_ == 12) return Cross12(x);
     if (rule_ == 13) return Cross13(x);
     const double f = At(x);
@@ -451,7 +554,7 @@ class Law {
 
   int rule_;
   Member m_;
-  int code_ = 0, dir_ = 0, last_ = 0;
+  int code_ = 0, dir_ = 0, last_ = 0, from_ = 0;
   bool falling_ = false;
   double hiX_ = 0.0, hiF_ = 0.0, loX_ = 0.0, loF_ = 0.0;  // points of the largest and smallest deformation
   double turnF_[2] = {0.0, 0.0}, turnX_[2] = {0.0, 0.0}, unload_[2] = {0.0, 0.0}, reload21_[2] = {0.0, 0.0};

@@ -109,6 +109,8 @@ const RuleCase kCases[] = {
     {4, false},
     {5, true},
     {5, false},
+    {6, true},
+    {6, false},
     {7, true},
     {7, false},
     {8, true},

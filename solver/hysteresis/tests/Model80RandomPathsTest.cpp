@@ -38,6 +38,7 @@ class Law80 {
   }
 
   double Step(double x, double v, double a, double dt) {
+    Mirror();
     const int dir = x > xp0_ ? 1 : x < xp0_ ? -1
                                             : dir_;
     dir_ = dir;
@@ -50,13 +51,13 @@ class Law80 {
       const double xe = xp0_ + v * t + a * t * t / 2.0;
       double xr = xp0_, Fr = fp0_;
       if (Beyond(s, xe, xp0_)) {
-        for (int guard = 0; guard < 16 && Advance(xe); ++guard) {
+        for (int guard = 0; guard < 16 && Advance(xe, false); ++guard) {
         }
         xr = xe, Fr = At(xe);
       }
       Reverse(s, xr, Out(s, Out(s, Fr, trial), fp0_));
     }
-    for (int guard = 0; guard < 16 && Advance(x); ++guard) {
+    for (int guard = 0; guard < 16 && Advance(x, true); ++guard) {
     }
     const double f = At(x);
     if (x > xp_) xp_ = x, Fp_ = f;
@@ -77,11 +78,16 @@ class Law80 {
   }
   double Slope(double x, double f, double X, double F) const { return X != x ? (F - f) / (X - x) : K_; }
 
+  // The larger of the two peaks, seen from the positive side.
+  void Mirror() {
+    const bool positive = xp_ >= -xn_;
+    mx_ = positive ? xp_ : -xn_, mF_ = positive ? Fp_ : -Fn_;
+  }
+
   // The peak the reloading after yielding aims at on side s.
   void YieldedPeak(int s, double& X, double& F) const {
     if (p_.mirror) {
-      const bool positive = xp_ >= -xn_;
-      X = s * (positive ? xp_ : -xn_), F = s * (positive ? Fp_ : -Fn_);
+      X = s * mx_, F = s * mF_;
     } else if (s > 0) {
       X = std::max(p_.x2, xp_), F = p_.F2 <= Fmax_ ? Fp_ : p_.F2;
     } else {
@@ -124,6 +130,7 @@ class Law80 {
       if (xr > xp_) xp_ = xr, Fp_ = Fr;
       Fmax_ = std::max(Fmax_, Fr);
     }
+    Mirror();
     // The peak, the turn and the stored stiffness of the side the member goes to.
     const double Xo = o > 0 ? xp_ : xn_, Fo = o > 0 ? Fp_ : Fn_, Po = o > 0 ? Fmax_ : Fmin_;
     const double Ax = o > 0 ? Apx_ : Anx_, AF = o > 0 ? ApF_ : AnF_;
@@ -159,8 +166,20 @@ class Law80 {
     if (mag <= 3) Ko = k;
   }
 
-  // One crossing of the end of the present line towards x, if x lies beyond it.
-  bool Advance(double x) {
+  // One crossing of the end of the present line towards x, if x lies beyond it. Within the
+  // step's own advance (not on the way to a turn) the force at the peak takes the force at x
+  // after each crossing whenever x lies beyond the peak: the later crossings of the same step
+  // aim with it.
+  bool Advance(double x, bool advance) {
+    const bool crossed = Cross(x);
+    if (crossed && advance) {
+      if (x > xp_) Fp_ = At(x);
+      if (x < xn_) Fn_ = At(x);
+    }
+    return crossed;
+  }
+
+  bool Cross(double x) {
     for (int s : {1, -1}) {
       double& X = s > 0 ? Tx_ : Qx_;
       double& F = s > 0 ? TF_ : QF_;
@@ -217,6 +236,7 @@ class Law80 {
   int BR_ = 0, P_ = 1, N_ = -1, S_ = 0, dir_ = 0;
   bool falling_ = false;
   double K_, x0_ = 0.0, F0_ = 0.0, Tx_, TF_, Qx_, QF_;
+  double mx_ = 0.0, mF_ = 0.0;
   double Fmax_ = 0.0, xp_ = 0.0, Fp_ = 0.0, Fmin_ = 0.0, xn_ = 0.0, Fn_ = 0.0;
   double Apx_ = 0.0, ApF_ = 0.0, Anx_ = 0.0, AnF_ = 0.0, Kn_, Kp_;
   double xp0_ = 0.0, fp0_ = 0.0;
