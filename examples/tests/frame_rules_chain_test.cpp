@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "FrameRuleLaw.h"
+#include "Model80Law.h"
 #include "chain_run.h"
 
 namespace {
@@ -924,5 +925,55 @@ TEST_P(FrameRulesChainLaw, PrintedForcesFollowTheLawStepByStep) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rules, FrameRulesChainLaw, testing::Values(1, 2, 3, 4, 5, 7, 8, 9, 10, 12, 13));
+
+}  // namespace
+
+namespace {
+
+// Members on the TAKEDA model: the desktop's definition of code 82 leaves every value to the
+// member, which the spring of code 80 then runs with: the member's skeleton (two segments
+// beyond the elastic line, with the member's slopes), its rule constant as the exponent of the
+// unloading stiffness, and the definition's default lower bound factor 0.7 of the reloading
+// stiffness. The printed deformations and the floor's motion drive that law. (Springs: a
+// flexural-shear member's shear deformation is found within the chain, not printed.)
+TEST(FrameTakedaChainLaw, PrintedForcesFollowTheLawStepByStep) {
+  {
+    for (int mode : {0, 3}) {
+      Typed x = MemberX(kTakeda, 2), y = MemberY(kTakeda, 2);
+      x.modeOnly = y.modeOnly = true;
+      SCOPED_TRACE("skeleton input mode " + std::to_string(mode));
+      Chain c(Chain::FromText{}, "takedalaw", Input(x, y, mode));
+      ASSERT_NO_FATAL_FAILURE(c.RunThroughResponse());
+      std::string out;
+      ASSERT_EQ(c.Run(CHAIN_CSV_EXPORT, "'" + c.data + "'", &out), 0) << out;
+      const auto floor = HistoryRows(c.data + "/History(1)/Fl-01.csv", 1);
+      for (int direction : {1, 2}) {
+        const Typed& t = direction == 1 ? x : y;
+        SCOPED_TRACE(direction == 1 ? "X member" : "Y member");
+        const History h = MemberHistory(c, direction);
+        ASSERT_EQ(floor.size(), h.d.size());
+        const Skeleton s = Expected(t, mode);
+        framelaw::Spring80 p;
+        p.n = 2, p.mirror = false;
+        p.k0 = s.k0, p.a1 = s.a2, p.a2 = s.a3, p.a3 = 0.0;
+        p.x1 = s.D1, p.F1 = s.F1, p.x2 = s.D2, p.F2 = s.F2, p.x3 = 0.0, p.F3 = 0.0;
+        p.alpha = t.constant, p.mu = 0.7;
+        framelaw::Law80 law(p);
+        const double tol = 2e-3 * s.F1;
+        const size_t column = direction == 1 ? 3 : 7;
+        double v = 0.0, a = 0.0;
+        int off = 0;
+        for (size_t n = 0; n < h.d.size() && off < 3; ++n) {
+          const double want = law.Step(h.d[n], v, a, kStep);
+          v = floor[n][column + 1], a = floor[n][column];
+          if (std::fabs(h.f[n] - want) > tol) {
+            ++off;
+            ADD_FAILURE() << "step " << n << ": deformation " << h.d[n] << ", printed " << h.f[n] << ", law " << want;
+          }
+        }
+      }
+    }
+  }
+}
 
 }  // namespace
