@@ -129,10 +129,6 @@ const RuleCase kCases[] = {
 class FrameRulesRandomPaths : public testing::TestWithParam<RuleCase> {};
 
 TEST_P(FrameRulesRandomPaths, ForceAgreesWithTheLawAtEveryStep) {
-  if (std::getenv("SEED")) {
-    EXPECT_EQ(Compare(GetParam(), std::atoi(std::getenv("SEED")), std::atoi(std::getenv("PATHS")), true), 0);
-    return;
-  }
   for (std::uint32_t seed : {11u, 2027u, 90001u}) {
     EXPECT_EQ(Compare(GetParam(), seed, 60, true), 0) << "seed " << seed;
   }
