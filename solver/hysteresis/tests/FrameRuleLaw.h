@@ -53,6 +53,7 @@ class Law {
     if (dir != 0 && Sign(code_) == -dir && Turns(std::abs(code_))) {
       const int s = -dir;
       from_ = code_;
+      mv_ = s;
       const double trial = At(x);
       double t = -(v / a);
       if (!(t >= 0.0)) t = 0.0;
@@ -69,6 +70,7 @@ class Law {
       // What it met on the way may be a line it keeps (the elastic line of rule 12).
       if (Turns(std::abs(code_))) Reverse(s, xr, Out(s, Out(s, Fr, trial), fp_));
     }
+    mv_ = dir;
     for (int guard = 0; guard < 16 && Cross(x); ++guard) {
     }
     Finish(x, At(x));
@@ -260,7 +262,8 @@ class Law {
     const double f = At(x);
     for (int s : {1, -1}) {
       const int i = Side(s), j = Side(-s);
-      if (!Beyond(s, f, tf_[i])) continue;
+      // A target is reached moving towards it, never from behind.
+      if (s != mv_ || !Beyond(s, f, tf_[i])) continue;
       const double fe = tf_[i], xe = lx_ + (fe - lf_) / k_;
       const int e = std::abs(enter_[i]), mag = Sign(code_) == s ? std::abs(code_) : code_ == 0 ? 0
                                                                                                : -1;
@@ -554,7 +557,7 @@ class Law {
 
   int rule_;
   Member m_;
-  int code_ = 0, dir_ = 0, last_ = 0, from_ = 0;
+  int code_ = 0, dir_ = 0, last_ = 0, from_ = 0, mv_ = 0;
   bool falling_ = false;
   double hiX_ = 0.0, hiF_ = 0.0, loX_ = 0.0, loF_ = 0.0;  // points of the largest and smallest deformation
   double turnF_[2] = {0.0, 0.0}, turnX_[2] = {0.0, 0.0}, unload_[2] = {0.0, 0.0}, reload21_[2] = {0.0, 0.0};
