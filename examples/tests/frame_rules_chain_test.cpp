@@ -924,7 +924,7 @@ TEST_P(FrameRulesChainLaw, PrintedForcesFollowTheLawStepByStep) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Rules, FrameRulesChainLaw, testing::Values(1, 2, 3, 4, 5, 7, 8, 9, 10, 12, 13));
+INSTANTIATE_TEST_SUITE_P(Rules, FrameRulesChainLaw, testing::Values(1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 12, 13));
 
 }  // namespace
 
