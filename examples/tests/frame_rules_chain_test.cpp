@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "FrameRuleLaw.h"
+#include "Model80Law.h"
 #include "chain_run.h"
 
 namespace {
@@ -865,6 +867,112 @@ TEST(FrameDirectionWordChain, TurningStepFollowsTheChosenDirection) {
     }
     std::printf("word 65 = %d: %zu steps turned within themselves on the skeleton, %zu ended below it\n", word, turns,
                 below);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The member's law as the rule describes it, on the skeleton worked out from the typed values.
+framelaw::Law LawOf(const Typed& t, int mode) {
+  const Skeleton s = Expected(t, mode);
+  framelaw::Member m;
+  m.k0 = s.k0, m.a2 = s.a2, m.a3 = s.a3, m.r = t.constant;
+  m.F1 = s.F1, m.F2 = s.F2, m.D1 = s.D1, m.D2 = s.D2;
+  m.tri = s.tri;
+  return framelaw::Law(t.rule, m);
+}
+
+class FrameRulesChainLaw : public testing::TestWithParam<int> {};
+
+// The printed deformations drive the law, with the floor's velocity and acceleration at each
+// step's end placing the turns within steps; the printed forces must follow it at every step.
+// What the chain adds to the rule on its own: the typed values, their factors and input mode
+// reaching the rule, the member's motion handed to it, and the printing.
+TEST_P(FrameRulesChainLaw, PrintedForcesFollowTheLawStepByStep) {
+  const int rule = GetParam();
+  const int trilinear = rule == 4 ? 1 : 2;
+  for (int mode : {0, 3}) {
+    const Typed x = MemberX(rule, mode == 0 ? 1 : trilinear), y = MemberY(rule, mode == 0 ? trilinear : 1);
+    SCOPED_TRACE("rule " + std::to_string(rule) + ", skeleton input mode " + std::to_string(mode));
+    Chain c(Chain::FromText{}, "law", Input(x, y, mode));
+    ASSERT_NO_FATAL_FAILURE(c.RunThroughResponse());
+    std::string out;
+    ASSERT_EQ(c.Run(CHAIN_CSV_EXPORT, "'" + c.data + "'", &out), 0) << out;
+    const auto floor = HistoryRows(c.data + "/History(1)/Fl-01.csv", 1);
+    for (int direction : {1, 2}) {
+      const Typed& t = direction == 1 ? x : y;
+      SCOPED_TRACE(direction == 1 ? "X member" : "Y member");
+      const History h = MemberHistory(c, direction);
+      ASSERT_EQ(floor.size(), h.d.size());
+      framelaw::Law law = LawOf(t, mode);
+      const double tol = 2e-3 * Expected(t, mode).F1;
+      // Relative acceleration and velocity of the floor in the member's direction.
+      const size_t column = direction == 1 ? 3 : 7;
+      double v = 0.0, a = 0.0;
+      int off = 0;
+      for (size_t n = 0; n < h.d.size() && off < 3; ++n) {
+        const double want = law.Step(h.d[n], v, a, kStep);
+        v = floor[n][column + 1], a = floor[n][column];
+        if (std::fabs(h.f[n] - want) > tol) {
+          ++off;
+          ADD_FAILURE() << "step " << n << ": deformation " << h.d[n] << ", printed " << h.f[n] << ", law " << want;
+        }
+      }
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rules, FrameRulesChainLaw, testing::Values(1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 12, 13));
+
+}  // namespace
+
+namespace {
+
+// Members on the TAKEDA model: the desktop's definition of code 82 leaves every value to the
+// member, which the spring of code 80 then runs with: the member's skeleton (two segments
+// beyond the elastic line, with the member's slopes), its rule constant as the exponent of the
+// unloading stiffness, and the definition's default lower bound factor 0.7 of the reloading
+// stiffness. The printed deformations and the floor's motion drive that law. (Springs: a
+// flexural-shear member's shear deformation is found within the chain, not printed.)
+TEST(FrameTakedaChainLaw, PrintedForcesFollowTheLawStepByStep) {
+  {
+    for (int mode : {0, 3}) {
+      Typed x = MemberX(kTakeda, 2), y = MemberY(kTakeda, 2);
+      x.modeOnly = y.modeOnly = true;
+      SCOPED_TRACE("skeleton input mode " + std::to_string(mode));
+      Chain c(Chain::FromText{}, "takedalaw", Input(x, y, mode));
+      ASSERT_NO_FATAL_FAILURE(c.RunThroughResponse());
+      std::string out;
+      ASSERT_EQ(c.Run(CHAIN_CSV_EXPORT, "'" + c.data + "'", &out), 0) << out;
+      const auto floor = HistoryRows(c.data + "/History(1)/Fl-01.csv", 1);
+      for (int direction : {1, 2}) {
+        const Typed& t = direction == 1 ? x : y;
+        SCOPED_TRACE(direction == 1 ? "X member" : "Y member");
+        const History h = MemberHistory(c, direction);
+        ASSERT_EQ(floor.size(), h.d.size());
+        const Skeleton s = Expected(t, mode);
+        framelaw::Spring80 p;
+        p.n = 2, p.mirror = false;
+        p.k0 = s.k0, p.a1 = s.a2, p.a2 = s.a3, p.a3 = 0.0;
+        p.x1 = s.D1, p.F1 = s.F1, p.x2 = s.D2, p.F2 = s.F2, p.x3 = 0.0, p.F3 = 0.0;
+        p.alpha = t.constant, p.mu = 0.7;
+        framelaw::Law80 law(p);
+        const double tol = 2e-3 * s.F1;
+        const size_t column = direction == 1 ? 3 : 7;
+        double v = 0.0, a = 0.0;
+        int off = 0;
+        for (size_t n = 0; n < h.d.size() && off < 3; ++n) {
+          const double want = law.Step(h.d[n], v, a, kStep);
+          v = floor[n][column + 1], a = floor[n][column];
+          if (std::fabs(h.f[n] - want) > tol) {
+            ++off;
+            ADD_FAILURE() << "step " << n << ": deformation " << h.d[n] << ", printed " << h.f[n] << ", law " << want;
+          }
+        }
+      }
+    }
   }
 }
 

@@ -94,6 +94,23 @@ void FrameRuleSlipTimber(std::int16_t skeleton, std::int16_t dir, std::int16_t& 
         R(kPositiveTargetDeformation) = onElastic(line.x, line.F, 0.0);
         detail::SetLine(s, xr, Fr, k0);
         slipEnded = true;
+        // The reversal may lie beyond the peak that line aims at: the element passed it within
+        // the step and turns on the skeleton, not above it.
+        const std::int16_t next = I(kNegativeNextBranch);
+        if (Fr < R(kNegativeTargetForce)) {
+          level = static_cast<std::int16_t>(level + 1);
+          I(kBranchCode) = next;
+          Fr = line.Cross(R(kNegativeTargetForce),
+                          k0 * R(next == -kSecondBranch ? kSecondBranchRatio : kThirdBranchRatio), xr);
+          LN = next;
+          if (tri && next == -kSecondBranch && Fr < -R(kSecondBreakForce)) {
+            level = static_cast<std::int16_t>(level + 1);
+            Fr = line.Cross(-R(kSecondBreakForce), k0 * R(kThirdBranchRatio), xr);
+            LN = -kThirdBranch;
+          }
+          R(kPositiveTargetDeformation) = onElastic(xr, Fr, 0.0);
+          slipEnded = false;
+        }
       } else {
         if ((I(kBranchCode) == -kSlipOnThird || I(kBranchCode) == kOffSkeleton) &&
             I(kNegativeNextBranch) == -kSecondBranch && Fr < R(kNegativeTargetForce)) {
@@ -184,6 +201,22 @@ void FrameRuleSlipTimber(std::int16_t skeleton, std::int16_t dir, std::int16_t& 
         R(kNegativeTargetDeformation) = onElastic(line.x, line.F, 0.0);
         detail::SetLine(s, xr, Fr, k0);
         slipEnded = true;
+        // The reversal may lie beyond the peak that line aims at (see the negative side).
+        const std::int16_t next = I(kPositiveNextBranch);
+        if (Fr > R(kPositiveTargetForce)) {
+          level = static_cast<std::int16_t>(level + 1);
+          I(kBranchCode) = next;
+          Fr = line.Cross(R(kPositiveTargetForce),
+                          k0 * R(next == kSecondBranch ? kSecondBranchRatio : kThirdBranchRatio), xr);
+          LP = next;
+          if (tri && next == kSecondBranch && Fr > R(kSecondBreakForce)) {
+            level = static_cast<std::int16_t>(level + 1);
+            Fr = line.Cross(R(kSecondBreakForce), k0 * R(kThirdBranchRatio), xr);
+            LP = kThirdBranch;
+          }
+          R(kNegativeTargetDeformation) = onElastic(xr, Fr, 0.0);
+          slipEnded = false;
+        }
       } else {
         if ((I(kBranchCode) == kSlipOnThird || I(kBranchCode) == kOffSkeleton) &&
             I(kPositiveNextBranch) == kSecondBranch && Fr > R(kPositiveTargetForce)) {

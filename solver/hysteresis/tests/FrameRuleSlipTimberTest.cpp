@@ -131,3 +131,37 @@ TEST(FrameRuleSlipTimber, ReversalPastTheSecondBreakPointTracesTheThirdBranch) {
     EXPECT_NEAR(side < 0 ? s.R(29) : s.R(27), side * 15.3, 1e-9);
   }
 }
+
+// A reversal on a slip line whose turning point, placed within the step by the motion at the end
+// of the step before, lies beyond the end of the slip and beyond the peak that the elastic line
+// after the slip aims at: the element passed that peak and turns on the skeleton, not above it.
+TEST(FrameRuleSlipTimber, ReversalBeyondThePeakAfterASlipTurnsOnTheSkeleton) {
+  const struct {
+    std::int16_t skeleton;
+    double side;       // 1 as below, -1 the mirror image
+    double turnForce;  // on the skeleton at the turning point x = -0.215
+  } cases[] = {
+      {1, 1.0, -15.75},   // -10 + 50 (-0.215 + 0.1), second branch
+      {2, 1.0, -15.15},   // -15 + 10 (-0.215 + 0.2), third branch
+      {1, -1.0, -15.75},  //
+      {2, -1.0, -15.15},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "skeleton " << c.skeleton << ", side " << c.side);
+    FrameMember m(hyst::FRAME_RULE_SLIP_TIMBER, c.skeleton, Skeleton{});
+    // The cycle of BilinearCycleWithSlipOnBothSides: at x = 0 on the slip from (0.05, 0) to
+    // (-0.1, -7.5), after which the elastic line aims at the peak (-0.15, -12.5).
+    for (double x : {-0.15, -0.1, 0.0, 0.05, 0.2, 0.1, 0.0}) m.Step(c.side * x);
+    // Still moving fast at the end of the next step: the motion stops 10 ms on, at
+    // x = -0.02 - 20 (0.01) + 100 (0.01)^2 / 2 = -0.215.
+    m.Step(c.side * -0.02, c.side * -20.0, c.side * 100.0);
+    ASSERT_EQ(m.last.I(16), c.side * -11);
+    const StepResult r = m.Step(c.side * -0.01);
+    EXPECT_NEAR(m.Stored().R(c.side > 0 ? 29 : 27), c.side * c.turnForce, 1e-9);
+    // Elastic from the turning point to zero force, then the slip of slope 50 that aims at the
+    // other side's peak.
+    const double zero = -0.215 - c.turnForce / 100.0;
+    EXPECT_EQ(r.branch, c.side * 11);
+    EXPECT_NEAR(r.force, c.side * 50.0 * (-0.01 - zero), 1e-9);
+  }
+}
