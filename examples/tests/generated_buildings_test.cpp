@@ -8,8 +8,8 @@
 // two modes or mode by mode. The hand model assembles M and K from the input, solves the
 // eigenproblem with LAPACK and integrates M, C, K by the textbook Newmark method; the floors',
 // springs' and storeys' tables and histories follow from it. Yielding storeys, some with a second
-// member or a multi-shear spring of another rule beside their own, follow a hand Newton-Newmark
-// integration.
+// member or a multi-shear spring of another rule beside their own, some moving in X and Y under
+// turned records, follow a hand Newton-Newmark integration.
 //
 // The ctest run takes a fixed set of seeds; GENERATED_SEEDS=first-last runs others locally.
 #include <gtest/gtest.h>
@@ -210,6 +210,11 @@ Building Generate(uint32_t seed) {
   static const double kAngles[] = {0.0, 0.0, 90.0, 30.0, 45.0, -60.0, 135.0, 210.0};
   b.angle = kAngles[r.Int(0, 7)];
   if (r.Int(0, 3) == 0) b.angle = Round(r.Real(-180.0, 360.0), 1);
+  // An angle that all but cancels the records in one direction (90 degrees on one record, or two
+  // records of one factor at 135) leaves only rounding there.
+  const double c = std::cos(b.angle * M_PI / 180.0), s = std::sin(b.angle * M_PI / 180.0);
+  const double least = std::min(std::fabs(c * b.fx + s * b.fy), std::fabs(c * b.fy + s * b.fx));
+  if (least < 0.1 * std::max(b.fx, b.fy)) b.angle = 0.0;
   return b;
 }
 
@@ -962,6 +967,11 @@ struct YieldingBuilding {
   int code = 4, form = 0;
   double fx = 1.0;
   std::vector<YieldingExtra> extras;
+  // The floors moving in Y as well, every storey with a multi-shear spring, under the record in Y
+  // too, both turned by `angle`.
+  bool plan = false;
+  double fy = 0.0, angle = 0.0;
+  size_t Directions() const { return plan ? 2 : 1; }
   size_t Members() const {
     size_t n = storeys.size();
     for (const YieldingExtra& e : extras) n += !e.mss;
@@ -1000,6 +1010,25 @@ YieldingBuilding GenerateYielding(uint32_t seed) {
     for (int j = i; j <= n; ++j) above += b.storeys[size_t(j - 1)].weight;
     b.extras.push_back({i, extra == 2, r.Int(1, 3), Round(above * r.Real(0.3, 0.8), 1),
                         Round(above * r.Real(0.05, 0.12), 1), Round(r.Real(0.05, 0.3), 3), r.Int(2, 8)});
+  }
+  b.plan = r.Int(0, 2) == 0;
+  if (b.plan) {
+    for (int i = 1; i <= n; ++i) {
+      if (std::any_of(b.extras.begin(), b.extras.end(), [&](const YieldingExtra& x) { return x.storey == i && x.mss; }))
+        continue;
+      double above = 0.0;
+      for (int j = i; j <= n; ++j) above += b.storeys[size_t(j - 1)].weight;
+      b.extras.push_back({i, true, r.Int(1, 3), Round(above * r.Real(0.6, 1.4), 1), Round(above * r.Real(0.08, 0.18), 1),
+                          Round(r.Real(0.05, 0.3), 3), r.Int(2, 8)});
+    }
+    // the modes in Y have ratios of their own
+    for (int i = 0; i < n; ++i) b.ratio.push_back(Round(r.Real(0.01, 0.05), 3));
+    b.fy = Round(r.Real(0.6, 1.3), 2);
+    static const double kAngles[] = {0.0, 30.0, -45.0, 120.0};
+    b.angle = kAngles[r.Int(0, 3)];
+    // not so far turned that the records all but cancel in X, where the members are
+    const double c = std::cos(b.angle * M_PI / 180.0), s = std::sin(b.angle * M_PI / 180.0);
+    if (std::fabs(c * b.fx + s * b.fy) < 0.5 * b.fx) b.angle = 0.0;
   }
   return b;
 }
@@ -1058,12 +1087,12 @@ struct RuleSpring {
   }
 };
 
-// The springs of a storey as the hand integrates them: each deformed by `c` times the storey's
-// drift and adding c times its force to the storey's; `extra` names the extra it belongs to
-// (-1: the storey's own member).
+// The springs of a storey as the hand integrates them: each deformed by c times the storey's
+// drift in X and s times that in Y, and adding c and s times its force to the storey's shears in
+// X and Y; `extra` names the extra it belongs to (-1: the storey's own member).
 struct StoreyPart {
   RuleSpring spring;
-  double c;
+  double c, s;
   int extra;
 };
 
@@ -1071,13 +1100,13 @@ std::vector<std::vector<StoreyPart>> StoreyParts(const YieldingBuilding& b) {
   std::vector<std::vector<StoreyPart>> parts(b.storeys.size());
   for (size_t i = 0; i < b.storeys.size(); ++i) {
     const YieldingStorey& s = b.storeys[i];
-    parts[i].push_back({RuleSpring(s.rule, s.k, s.fy, s.alpha), 1.0, -1});
+    parts[i].push_back({RuleSpring(s.rule, s.k, s.fy, s.alpha), 1.0, 0.0, -1});
   }
   for (size_t x = 0; x < b.extras.size(); ++x) {
     const YieldingExtra& e = b.extras[x];
     std::vector<StoreyPart>& p = parts[size_t(e.storey - 1)];
     if (!e.mss) {
-      p.push_back({RuleSpring(e.rule, e.k, e.fy, e.alpha), 1.0, int(x)});
+      p.push_back({RuleSpring(e.rule, e.k, e.fy, e.alpha), 1.0, 0.0, int(x)});
       continue;
     }
     double S1 = 0.0, S2 = 0.0;
@@ -1086,125 +1115,163 @@ std::vector<std::vector<StoreyPart>> StoreyParts(const YieldingBuilding& b) {
       S2 += std::sin(j * M_PI / e.springs);
     }
     for (int j = 0; j < e.springs; ++j) {
-      double c = std::cos(j * M_PI / e.springs);
+      double c = std::cos(j * M_PI / e.springs), s = std::sin(j * M_PI / e.springs);
       if (std::fabs(c) <= 1e-15) c = 0.0;
-      p.push_back({RuleSpring(e.rule, e.k / S1, e.fy / S2, e.alpha), c, int(x)});
+      if (std::fabs(s) <= 1e-15) s = 0.0;
+      p.push_back({RuleSpring(e.rule, e.k / S1, e.fy / S2, e.alpha), c, s, int(x)});
     }
   }
   return parts;
 }
 
-// The storey's stiffness before anything yields.
-double StoreyStiffness(const std::vector<StoreyPart>& parts) {
-  double k = 0.0;
-  for (const StoreyPart& p : parts) k += p.spring.standard.k * p.c * p.c;
+// The storey's stiffness before anything yields: in X, across, in Y.
+std::array<double, 3> StoreyStiffness(const std::vector<StoreyPart>& parts) {
+  std::array<double, 3> k{0.0, 0.0, 0.0};
+  for (const StoreyPart& p : parts) {
+    k[0] += p.spring.standard.k * p.c * p.c;
+    k[1] += p.spring.standard.k * p.c * p.s;
+    k[2] += p.spring.standard.k * p.s * p.s;
+  }
   return k;
+}
+
+// The storeys' stiffness matrix over the floors in X (and Y), column-major.
+std::vector<double> YieldingStiffness(const YieldingBuilding& b) {
+  const size_t n = b.storeys.size(), D = b.Directions(), N = n * D;
+  std::vector<double> K(N * N, 0.0);
+  const std::vector<std::vector<StoreyPart>> parts = StoreyParts(b);
+  for (size_t i = 0; i < n; ++i) {
+    const std::array<double, 3> k = StoreyStiffness(parts[i]);
+    for (size_t d = 0; d < D; ++d)
+      for (size_t e = 0; e < D; ++e) {
+        const double kde = k[d + e];
+        const size_t r = d * n + i, c = e * n + i;
+        K[c * N + r] += kde;
+        if (i > 0) {
+          K[(c - 1) * N + r - 1] += kde;
+          K[(c - 1) * N + r] -= kde;
+          K[c * N + r - 1] -= kde;
+        }
+      }
+  }
+  return K;
 }
 
 // The storeys' drifts and forces at every step of dt by Newmark's average acceleration with
 // Newton iterations, `sub` steps to each, from rest under the record in X.
 struct YieldingHistory {
-  std::vector<std::vector<double>> drift, force;  // per storey, per step (force: its own member's)
-  std::vector<std::vector<double>> shear;         // per storey, per step: all its springs'
-  std::vector<std::vector<double>> extra;         // per extra, per step: its force in X
+  // per storey in X (then in Y), per step; force: the storey's own member's, per storey
+  std::vector<std::vector<double>> drift, force;
+  std::vector<std::vector<double>> shear;  // per storey in X (then in Y), per step: all its springs'
+  std::vector<std::vector<double>> extra;  // per extra, per step: its force in X
 };
 
 YieldingHistory YieldingDrifts(const YieldingBuilding& b, const std::vector<double>& C, double dt, double end,
                                int sub) {
-  const size_t n = b.storeys.size();
+  const size_t n = b.storeys.size(), D = b.Directions(), N = n * D;
   std::vector<double> m;
-  for (const YieldingStorey& s : b.storeys) m.push_back(s.weight * kMassFactor);
+  for (size_t d = 0; d < D; ++d)
+    for (const YieldingStorey& s : b.storeys) m.push_back(s.weight * kMassFactor);
   std::vector<std::vector<StoreyPart>> parts = StoreyParts(b);
   const chaintest::ElCentro record;
   double peak = 0.0;
   for (double t = 0.0; t <= 60.0; t += 0.02) peak = std::max(peak, std::fabs(record(t)));
-  const double scale = Scale(b.fx, peak), h = dt / sub;
-  // Restoring forces at the floors and the tangent matrix of drifts x (floor i less floor i-1);
+  const Ground ground{record, Scale(b.fx, peak), Scale(b.fy, peak), 0.0, 1.0, 1.0, 1.0, b.angle};
+  const double h = dt / sub;
+  // Restoring forces at the floors and the tangent matrix of the floors' motions u (X, then Y);
   // `move` keeps the springs' new states.
-  std::vector<double> storeyForce(n, 0.0), storeyShear(n, 0.0), extraForce(b.extras.size(), 0.0);
+  std::vector<double> storeyForce(n, 0.0), storeyShear(N, 0.0), extraForce(b.extras.size(), 0.0);
   auto restoring = [&](const std::vector<double>& u, std::vector<double>& f, std::vector<double>& T, bool move) {
-    f.assign(n, 0.0);
-    T.assign(n * n, 0.0);
+    f.assign(N, 0.0);
+    T.assign(N * N, 0.0);
     if (move) std::fill(extraForce.begin(), extraForce.end(), 0.0);
     for (size_t i = 0; i < n; ++i) {
-      const double x = u[i] - (i > 0 ? u[i - 1] : 0.0);
-      double q = 0.0, t = 0.0;
+      double drift[2] = {0.0, 0.0}, q[2] = {0.0, 0.0}, t[2][2] = {{0.0, 0.0}, {0.0, 0.0}};
+      for (size_t d = 0; d < D; ++d) drift[d] = u[d * n + i] - (i > 0 ? u[d * n + i - 1] : 0.0);
       for (StoreyPart& p : parts[i]) {
         RuleSpring tried = p.spring;
         double tp = 0.0;
-        const double fp = p.c * tried.Force(p.c * x, tp);
-        q += fp;
-        t += p.c * p.c * tp;
+        const double fp = tried.Force(p.c * drift[0] + p.s * drift[1], tp), cs[2] = {p.c, p.s};
+        for (size_t d = 0; d < 2; ++d) {
+          q[d] += cs[d] * fp;
+          for (size_t e = 0; e < 2; ++e) t[d][e] += cs[d] * cs[e] * tp;
+        }
         if (!move) continue;
         p.spring = tried;
-        if (p.extra < 0) storeyForce[i] = fp;
-        else extraForce[size_t(p.extra)] += fp;
+        if (p.extra < 0) storeyForce[i] = p.c * fp;
+        else extraForce[size_t(p.extra)] += p.c * fp;
       }
-      if (move) storeyShear[i] = q;
-      f[i] += q;
-      T[i * n + i] += t;
-      if (i > 0) {
-        f[i - 1] -= q;
-        T[(i - 1) * n + i - 1] += t;
-        T[i * n + i - 1] -= t;
-        T[(i - 1) * n + i] -= t;
+      for (size_t d = 0; d < D; ++d) {
+        const size_t r = d * n + i;
+        if (move) storeyShear[r] = q[d];
+        f[r] += q[d];
+        if (i > 0) f[r - 1] -= q[d];
+        for (size_t e = 0; e < D; ++e) {
+          const size_t c = e * n + i;
+          T[c * N + r] += t[d][e];
+          if (i > 0) {
+            T[(c - 1) * N + r - 1] += t[d][e];
+            T[(c - 1) * N + r] -= t[d][e];
+            T[c * N + r - 1] -= t[d][e];
+          }
+        }
       }
     }
   };
-  std::vector<double> u(n, 0.0), v(n, 0.0), a(n, 0.0), x(n), f, T, rhs(n), du(n);
-  YieldingHistory history{std::vector<std::vector<double>>(n, std::vector<double>{0.0}),
+  std::vector<double> u(N, 0.0), v(N, 0.0), a(N, 0.0), x(N), f, T, rhs(N), du(N);
+  YieldingHistory history{std::vector<std::vector<double>>(N, std::vector<double>{0.0}),
                           std::vector<std::vector<double>>(n, std::vector<double>{0.0}),
-                          std::vector<std::vector<double>>(n, std::vector<double>{0.0}),
+                          std::vector<std::vector<double>>(N, std::vector<double>{0.0}),
                           std::vector<std::vector<double>>(b.extras.size(), std::vector<double>{0.0})};
   const long steps = std::lround(end / h);
   for (long s = 1; s <= steps; ++s) {
-    const double g = scale * record(double(s) * h);
-    for (size_t i = 0; i < n; ++i) x[i] = u[i] + h * v[i] + h * h / 4.0 * a[i];
+    double g[3];
+    ground.At(double(s) * h, g);
+    for (size_t i = 0; i < N; ++i) x[i] = u[i] + h * v[i] + h * h / 4.0 * a[i];
     for (int iteration = 0; iteration < 60; ++iteration) {
       restoring(x, f, T, false);
       double worst = 0.0;
-      for (size_t i = 0; i < n; ++i) {
+      for (size_t i = 0; i < N; ++i) {
         const double an = (x[i] - u[i] - h * v[i] - h * h / 4.0 * a[i]) * 4.0 / (h * h);
-        double r = m[i] * (an + g) + f[i];
-        for (size_t j = 0; j < n; ++j) {
+        double r = m[i] * (an + g[i / n]) + f[i];
+        for (size_t j = 0; j < N; ++j) {
           const double vn = v[j] + h / 2.0 * (a[j] + (x[j] - u[j] - h * v[j] - h * h / 4.0 * a[j]) * 4.0 / (h * h));
-          r += C[j * n + i] * vn;
+          r += C[j * N + i] * vn;
         }
         rhs[i] = -r;
         worst = std::max(worst, std::fabs(r));
-        for (size_t j = 0; j < n; ++j) T[j * n + i] += 2.0 / h * C[j * n + i];
-        T[i * n + i] += 4.0 * m[i] / (h * h);
+        for (size_t j = 0; j < N; ++j) T[j * N + i] += 2.0 / h * C[j * N + i];
+        T[i * N + i] += 4.0 * m[i] / (h * h);
       }
       if (worst <= 1e-10 * b.storeys[0].fy) break;
       // T du = rhs (Gauss, the tangent of the step is positive definite)
-      for (size_t c = 0; c < n; ++c)
-        for (size_t r2 = c + 1; r2 < n; ++r2) {
-          const double q = T[c * n + r2] / T[c * n + c];
-          for (size_t j = c; j < n; ++j) T[j * n + r2] -= q * T[j * n + c];
+      for (size_t c = 0; c < N; ++c)
+        for (size_t r2 = c + 1; r2 < N; ++r2) {
+          const double q = T[c * N + r2] / T[c * N + c];
+          for (size_t j = c; j < N; ++j) T[j * N + r2] -= q * T[j * N + c];
           rhs[r2] -= q * rhs[c];
         }
-      for (size_t i = n; i-- > 0;) {
+      for (size_t i = N; i-- > 0;) {
         double sum = rhs[i];
-        for (size_t j = i + 1; j < n; ++j) sum -= T[j * n + i] * du[j];
-        du[i] = sum / T[i * n + i];
+        for (size_t j = i + 1; j < N; ++j) sum -= T[j * N + i] * du[j];
+        du[i] = sum / T[i * N + i];
       }
-      for (size_t i = 0; i < n; ++i) x[i] += du[i];
+      for (size_t i = 0; i < N; ++i) x[i] += du[i];
     }
     restoring(x, f, T, true);
-    for (size_t i = 0; i < n; ++i) {
+    for (size_t i = 0; i < N; ++i) {
       const double an = (x[i] - u[i] - h * v[i] - h * h / 4.0 * a[i]) * 4.0 / (h * h);
       v[i] += h / 2.0 * (a[i] + an);
       u[i] = x[i];
       a[i] = an;
     }
-    if (s % sub == 0)
-      for (size_t i = 0; i < n; ++i) {
-        history.drift[i].push_back(u[i] - (i > 0 ? u[i - 1] : 0.0));
-        history.force[i].push_back(storeyForce[i]);
-        history.shear[i].push_back(storeyShear[i]);
-      }
-    if (s % sub == 0)
-      for (size_t x = 0; x < b.extras.size(); ++x) history.extra[x].push_back(extraForce[x]);
+    if (s % sub != 0) continue;
+    for (size_t i = 0; i < N; ++i) {
+      history.drift[i].push_back(u[i] - (i % n > 0 ? u[i - 1] : 0.0));
+      history.shear[i].push_back(storeyShear[i]);
+    }
+    for (size_t i = 0; i < n; ++i) history.force[i].push_back(storeyForce[i]);
+    for (size_t e = 0; e < b.extras.size(); ++e) history.extra[e].push_back(extraForce[e]);
   }
   return history;
 }
@@ -1274,8 +1341,13 @@ std::string YieldingText(const YieldingBuilding& b, double dt, double end) {
   t += "*FrElType\r\n" + type + extraType + "*FrElStif\r\n" + stif + extraStif + "*FrElYild\r\n" + yild + extraYild +
        "*FrElPlas\r\n" + plas + extraPlas;
   t += "*FrElStep\r\n1,1,1,1," + members + ",1\r\n*ModeDamp1\r\n";
-  for (int i = 1; i <= n; ++i)
-    t += std::to_string(i) + "," + std::to_string(i) + "," + Number(b.ratio[size_t(i - 1)]) + "\r\n";
+  for (size_t i = 1; i <= b.ratio.size(); ++i)
+    t += std::to_string(i) + "," + std::to_string(i) + "," + Number(b.ratio[i - 1]) + "\r\n";
+  if (b.plan) {
+    t = testsupport::ReplaceAll(t, "*Disp\r\n1,0,0,0,0,0,0,0\r\n", "*Disp\r\n1,1,0,0,0,0,0,0\r\n");
+    Lines(t, {"*WaveData", "1,2,ELCENTRO,3,0.0,0.0,0.0," + Number(b.fy) + ",0.0"});
+    if (b.angle != 0.0) Lines(t, {"*AcclAngl", Number(b.angle)});
+  }
   Lines(t, {"*WaveData", "1,1,ELCENTRO,3,0.0,0.0,0.0," + Number(b.fx) + ",0.0", "*WaveTime",
             "1,0.0," + Number(end) + "," + Number(dt) + ",1,0.0," + Number(end) + "," + Number(dt), "*CaseWave",
             "1,1,1"});
@@ -1286,23 +1358,23 @@ std::string YieldingText(const YieldingBuilding& b, double dt, double end) {
 // largest (the program carries a step's unbalanced force into the next where the hand iterates),
 // and so do the printed largest drifts and forces.
 void CheckYielding(const YieldingBuilding& b) {
-  const double dt = 0.002, end = 4.0;
+  // Two members of a storey leave their branches at steps of their own, and the program's step
+  // lag behind the hand's iterations grows with them: a finer step where a storey has two.
+  const bool beside = std::any_of(b.extras.begin(), b.extras.end(), [](const YieldingExtra& x) { return !x.mss; });
+  const double dt = beside ? 0.001 : 0.002, end = 4.0;
   SCOPED_TRACE("yielding seed " + std::to_string(b.seed) + ": " + std::to_string(b.storeys.size()) + " storeys, " +
                (b.tf ? "tf" : "kN") + ", damping " + std::to_string(b.damping) + ", code " + std::to_string(b.code) +
-               ", form " + std::to_string(b.form) + ", X " + Number(b.fx) + ", " + std::to_string(b.extras.size()) +
-               " extra springs");
+               ", form " + std::to_string(b.form) + ", X " + Number(b.fx) + ", Y " + Number(b.fy) + ", angle " +
+               Number(b.angle) + ", " + std::to_string(b.extras.size()) + " extra springs");
   const size_t n = b.storeys.size();
-  std::vector<double> m, K(n * n, 0.0), k;
-  for (const YieldingStorey& s : b.storeys) m.push_back(s.weight * kMassFactor);
-  for (const std::vector<StoreyPart>& parts : StoreyParts(b)) k.push_back(StoreyStiffness(parts));
-  for (size_t i = 0; i < n; ++i) {
-    K[i * n + i] += k[i];
-    if (i > 0) {
-      K[(i - 1) * n + i - 1] += k[i];
-      K[i * n + i - 1] -= k[i];
-      K[(i - 1) * n + i] -= k[i];
-    }
+  std::vector<double> m, k, kY;
+  for (size_t d = 0; d < b.Directions(); ++d)
+    for (const YieldingStorey& s : b.storeys) m.push_back(s.weight * kMassFactor);
+  for (const std::vector<StoreyPart>& parts : StoreyParts(b)) {
+    k.push_back(StoreyStiffness(parts)[0]);
+    kY.push_back(StoreyStiffness(parts)[2]);
   }
+  const std::vector<double> K = YieldingStiffness(b);
   Building d;
   d.damping = b.damping;
   d.ratio = b.ratio;
@@ -1348,6 +1420,18 @@ void CheckYielding(const YieldingBuilding& b) {
       shearGap = std::max(shearGap, std::fabs(run.shear[i][t] - hand.shear[i][t]));
     EXPECT_LE(shearGap, 1.5 * std::max(gap, 1e-4 * largest) * k[i]) << "storey shear";
     gaps[i] = std::max(gap, 1e-4 * largest);
+    if (!b.plan) continue;
+    // in Y: the multi-shear springs' drift and shear at each step
+    ASSERT_GT(run.driftY.size(), i);
+    ASSERT_EQ(run.driftY[i].size(), want[n + i].size());
+    ASSERT_EQ(run.shearY[i].size(), hand.shear[n + i].size());
+    double gapY = 0.0, shearGapY = 0.0;
+    for (size_t t = 0; t < want[n + i].size(); ++t) {
+      gapY = std::max(gapY, std::fabs(run.driftY[i][t] - want[n + i][t]));
+      shearGapY = std::max(shearGapY, std::fabs(run.shearY[i][t] - hand.shear[n + i][t]));
+    }
+    EXPECT_LE(gapY, 0.005 * largest) << "drift in Y";
+    EXPECT_LE(shearGapY, 1.5 * std::max(gapY, 1e-4 * largest) * kY[i]) << "storey shear in Y";
   }
   // The members beside the storeys' own, at each step; the multi-shear springs' largest drift in X,
   // their storey's.
@@ -1358,6 +1442,11 @@ void CheckYielding(const YieldingBuilding& b) {
       for (double d : hand.drift[i]) peak = std::max(peak, std::fabs(d));
       ASSERT_GT(run.store.mssMaxDeformation.size(), 2 * mss);
       EXPECT_NEAR(run.store.mssMaxDeformation[2 * mss], peak, 0.005 * largest) << "multi-shear spring " << mss + 1;
+      if (b.plan) {
+        double peakY = 0.0;
+        for (double d : hand.drift[n + i]) peakY = std::max(peakY, std::fabs(d));
+        EXPECT_NEAR(run.store.mssMaxDeformation[2 * mss + 1], peakY, 0.005 * largest) << "multi-shear spring " << mss + 1;
+      }
       ++mss;
       continue;
     }
@@ -1447,7 +1536,7 @@ class GeneratedYielding : public testing::TestWithParam<uint32_t> {};
 TEST_P(GeneratedYielding, FollowTheHandIntegration) { CheckYielding(GenerateYielding(GetParam())); }
 
 // Seeds that between them take every rule, on the storeys' own members and on the members and
-// multi-shear springs beside them.
+// multi-shear springs beside them, and storeys moving in X and Y.
 INSTANTIATE_TEST_SUITE_P(Seeds, GeneratedYielding, testing::Values(1u, 2u, 3u, 4u, 9u));
 
 // More seeds where GENERATED_SEEDS asks for them.
