@@ -1358,10 +1358,9 @@ std::string YieldingText(const YieldingBuilding& b, double dt, double end) {
 // largest (the program carries a step's unbalanced force into the next where the hand iterates),
 // and so do the printed largest drifts and forces.
 void CheckYielding(const YieldingBuilding& b) {
-  // Two members of a storey leave their branches at steps of their own, and the program's step
-  // lag behind the hand's iterations grows with them: a finer step where a storey has two.
-  const bool beside = std::any_of(b.extras.begin(), b.extras.end(), [](const YieldingExtra& x) { return !x.mss; });
-  const double dt = beside ? 0.001 : 0.002, end = 4.0;
+  // The springs of a storey leave their branches at steps of their own, and the program's step
+  // lag behind the hand's iterations grows with them: a finer step where a storey has several.
+  const double dt = b.extras.empty() ? 0.002 : 0.001, end = 4.0;
   SCOPED_TRACE("yielding seed " + std::to_string(b.seed) + ": " + std::to_string(b.storeys.size()) + " storeys, " +
                (b.tf ? "tf" : "kN") + ", damping " + std::to_string(b.damping) + ", code " + std::to_string(b.code) +
                ", form " + std::to_string(b.form) + ", X " + Number(b.fx) + ", Y " + Number(b.fy) + ", angle " +
@@ -1382,7 +1381,8 @@ void CheckYielding(const YieldingBuilding& b) {
   const chaintest::StoreyRun run =
       chaintest::RunStoreys("yielding", YieldingText(b, dt, end), int(n), int(b.Members()));
   ASSERT_TRUE(run.ran);
-  const YieldingHistory hand = YieldingDrifts(b, C, dt, end, 10);
+  // the hand in steps of 0.2 ms whatever the program's
+  const YieldingHistory hand = YieldingDrifts(b, C, dt, end, int(std::lround(dt / 0.0002)));
   const std::vector<std::vector<double>>& want = hand.drift;
   ASSERT_EQ(run.drift.size(), n);
   // against the building's largest drift: a storey that stays near its yield point next to one
