@@ -575,7 +575,10 @@ inline std::string StoreyFrameText(int storeys, const std::string& weight) {
 struct StoreyRun {
   Chain::Store store;
   std::vector<std::string> warnings;
-  std::vector<std::vector<double>> drift, velocity;  // per storey, per output step
+  std::vector<std::vector<double>> drift, velocity;                   // per storey, per output step
+  std::vector<std::vector<double>> shear;                             // per storey, per output step, in X
+  std::vector<std::vector<double>> driftY, shearY;                    // the same in Y
+  std::map<std::string, std::map<std::string, double>> storeyMaxima;  // as Chain::StoreyMaxima
   std::vector<std::vector<double>> energy;
   std::vector<std::vector<double>> memberDeformation, memberForce;  // per element, per output step
   std::vector<double> ground;
@@ -600,12 +603,21 @@ inline StoreyRun RunStoreys(const std::string& name, const std::string& text, in
   for (int i = 1; i <= storeys; ++i) {
     char file[16];
     std::snprintf(file, sizeof file, "%02d.csv", i);
-    std::vector<double> d, v;
-    for (const auto& row : HistoryRows(history + "Fe-" + file, 1)) d.push_back(row[2]);
+    std::vector<double> d, v, q, dY, qY;
+    for (const auto& row : HistoryRows(history + "Fe-" + file, 1)) {
+      d.push_back(row[2]);
+      q.push_back(row[3]);
+      dY.push_back(row.size() > 6 ? row[5] : 0.0);
+      qY.push_back(row.size() > 6 ? row[6] : 0.0);
+    }
     for (const auto& row : HistoryRows(history + "Fl-" + file, 1)) v.push_back(row[4]);
     r.drift.push_back(d);
     r.velocity.push_back(v);
+    r.shear.push_back(q);
+    r.driftY.push_back(dY);
+    r.shearY.push_back(qY);
   }
+  r.storeyMaxima = c.StoreyMaxima();
   r.energy = HistoryRows(history + "Energy.csv", 0);
   for (int e = 1; e <= members; ++e) {
     char file[24];

@@ -1,11 +1,15 @@
 // Buildings drawn at random from a seed, run through the whole chain and held against a model of
 // the same building worked out here: floors of their own weights in X and Y, rotational inertia,
 // heights and centres apart in plan, on several multi-shear springs a storey at their own places
-// (so that the floors turn as they sway), in either unit system, under the record in X, in Y or
-// in both at factors of their own, integrated by every Newmark beta the response program offers
+// and on shear frames in X and Y on grid lines of their own (so that the floors turn as they
+// sway), in either unit system, under the record in X, in Y or in both at factors of their own
+// and turned by a direction angle, integrated by every Newmark beta the response program offers
 // in either form or by modal superposition, damped in proportion to the mass, the stiffness, by
 // two modes or mode by mode. The hand model assembles M and K from the input, solves the
-// eigenproblem with LAPACK and integrates M, C, K by the textbook Newmark method.
+// eigenproblem with LAPACK and integrates M, C, K by the textbook Newmark method; the floors',
+// springs' and storeys' tables and histories follow from it. Yielding storeys, some with a second
+// member or a multi-shear spring of another rule beside their own, some moving in X and Y under
+// turned records, follow a hand Newton-Newmark integration.
 //
 // The ctest run takes a fixed set of seeds; GENERATED_SEEDS=first-last runs others locally.
 #include <gtest/gtest.h>
@@ -50,6 +54,22 @@ struct Spring {
   int lower = 0, code = 2;
 };
 
+// A shear frame in X (direction 1) or Y (2) on grid line `line` across it, of one spring a storey
+// from the floor below (the ground for the first) with the stiffness of `k`; its nodes stand
+// where the pre-check puts nodes given no place of their own: on the first grid line along it.
+struct Frame {
+  int direction, line;
+  std::vector<double> k;
+};
+
+// A spring of the hand model: from floor `lower` up to floor `storey` at (x, y), of stiffness k
+// in X and Y (direction 0) or in one of them; it adds to the shear of storey `storey`.
+struct Link {
+  int storey, lower;
+  double x, y, k;
+  int direction;
+};
+
 struct Building {
   uint32_t seed = 0;
   bool tf = false;
@@ -63,7 +83,29 @@ struct Building {
   double fr = 0.0;                      // factor of the record as a rotation of the ground (rad/s2 a cm/s2)
   double enlarge[3] = {1.0, 1.0, 1.0};  // "*AcclEnlr": the directions' factors over all waves
   double dt = 0.01, end = 3.0;
+  std::vector<Frame> frames;
+  std::vector<double> gridX, gridY;  // the spacings of the grid lines in X and in Y
+  double angle = 0.0;                // "*AcclAngl": the direction of the records, degrees
 };
+
+// The place of grid line `line` (1-based): the spacings up to it summed.
+double GridPosition(const std::vector<double>& spacings, int line) {
+  double p = 0.0;
+  for (int g = 0; g < line && g < int(spacings.size()); ++g) p += spacings[size_t(g)];
+  return p;
+}
+
+// The multi-shear springs and the frames' springs as springs of the hand model.
+std::vector<Link> Links(const Building& b) {
+  std::vector<Link> links;
+  for (const Spring& s : b.springs) links.push_back({s.storey, s.lower, s.x, s.y, s.k1 * s.factor, 0});
+  for (const Frame& f : b.frames) {
+    const double x = GridPosition(b.gridX, f.direction == 1 ? 1 : f.line);
+    const double y = GridPosition(b.gridY, f.direction == 1 ? f.line : 1);
+    for (size_t i = 0; i < f.k.size(); ++i) links.push_back({int(i) + 1, int(i), x, y, f.k[i], f.direction});
+  }
+  return links;
+}
 
 std::string Describe(const Building& b) {
   std::string d = "seed " + std::to_string(b.seed) + ": " + std::to_string(b.floors.size()) + " floors, " +
@@ -72,7 +114,9 @@ std::string Describe(const Building& b) {
                   ", form " + std::to_string(b.form) + ", eigen method " + std::to_string(b.method) + ", modes " +
                   std::to_string(b.modes) + ", waves X " +
                   Number(b.fx) + " Y " + Number(b.fy) + " R " + Number(b.fr) + " enlarged " + Number(b.enlarge[0]) +
-                  " " + Number(b.enlarge[1]) + " " + Number(b.enlarge[2]) + ", step " + Number(b.dt);
+                  " " + Number(b.enlarge[1]) + " " + Number(b.enlarge[2]) + ", angle " + Number(b.angle) + ", step " +
+                  Number(b.dt);
+  for (const Frame& f : b.frames) d += ", frame " + std::string(f.direction == 1 ? "X" : "Y") + std::to_string(f.line);
   return d;
 }
 
@@ -146,6 +190,31 @@ Building Generate(uint32_t seed) {
   if (r.Int(0, 1) == 0)
     for (double& f : b.enlarge) f = Round(r.Real(0.8, 1.2), 2);
   if (b.kind == 1 && r.Int(0, 1) == 0) b.modes = r.Int(1, 3 * F);
+  // Frames in X and in Y on grid lines of their own, each storey's spring stiff to a part of the
+  // storey's weight, and the records turned to a direction of their own.
+  const int framesX = r.Int(0, 2), framesY = r.Int(0, 2);
+  for (int d = 1; d <= 2; ++d)
+    for (int j = 1; j <= (d == 1 ? framesX : framesY); ++j) {
+      Frame f{d, j, {}};
+      for (int s = 1; s <= F; ++s) {
+        double above = 0.0;
+        for (int k = s; k <= F; ++k) above += b.floors[size_t(k - 1)].wx;
+        f.k.push_back(Round(above * r.Real(0.2, 0.9), 1));
+      }
+      b.frames.push_back(f);
+    }
+  if (!b.frames.empty()) {
+    for (int g = 0; g < std::max(framesY, 1); ++g) b.gridX.push_back(Round(g == 0 ? r.Real(-700.0, -100.0) : r.Real(300.0, 900.0), 1));
+    for (int g = 0; g < std::max(framesX, 1); ++g) b.gridY.push_back(Round(g == 0 ? r.Real(-700.0, -100.0) : r.Real(300.0, 900.0), 1));
+  }
+  static const double kAngles[] = {0.0, 0.0, 90.0, 30.0, 45.0, -60.0, 135.0, 210.0};
+  b.angle = kAngles[r.Int(0, 7)];
+  if (r.Int(0, 3) == 0) b.angle = Round(r.Real(-180.0, 360.0), 1);
+  // An angle that all but cancels the records in one direction (90 degrees on one record, or two
+  // records of one factor at 135) leaves only rounding there.
+  const double c = std::cos(b.angle * M_PI / 180.0), s = std::sin(b.angle * M_PI / 180.0);
+  const double least = std::min(std::fabs(c * b.fx + s * b.fy), std::fabs(c * b.fy + s * b.fx));
+  if (least < 0.1 * std::max(b.fx, b.fy)) b.angle = 0.0;
   return b;
 }
 
@@ -162,7 +231,7 @@ std::vector<double> Masses(const Building& b) {
 
 // The deformation of a spring in X (1) or Y (2) over the freedoms: its floor's point (x, y) moving by
 // X - (y - yc) theta and Y + (x - xc) theta, less the floor below's.
-std::vector<double> Deformation(const Building& b, const Spring& s, int direction) {
+std::vector<double> Deformation(const Building& b, const Link& s, int direction) {
   const size_t F = b.floors.size();
   std::vector<double> row(3 * F, 0.0);
   for (auto [floor, sign] : {std::pair{s.storey, 1.0}, std::pair{s.lower, -1.0}}) {
@@ -178,11 +247,12 @@ std::vector<double> Deformation(const Building& b, const Spring& s, int directio
 std::vector<double> Stiffness(const Building& b) {
   const size_t N = Order(b);
   std::vector<double> K(N * N, 0.0);
-  for (const Spring& s : b.springs)
+  for (const Link& s : Links(b))
     for (int d = 1; d <= 2; ++d) {
+      if (s.direction != 0 && s.direction != d) continue;
       const std::vector<double> row = Deformation(b, s, d);
       for (size_t i = 0; i < N; ++i)
-        for (size_t j = 0; j < N; ++j) K[j * N + i] += s.k1 * s.factor * row[i] * row[j];
+        for (size_t j = 0; j < N; ++j) K[j * N + i] += s.k * row[i] * row[j];
     }
   return K;
 }
@@ -238,6 +308,21 @@ double Scale(double factor, double peak) {
   return std::llround(factor * held * 10000.0 + 1e-10) / 10000.0 / held;
 }
 
+// The ground accelerations in X, Y and rotation at time t: the records in X and in Y turned by
+// the direction angle as the response program combines them (each takes the sine of the other,
+// not a rotation), each direction by its factor.
+struct Ground {
+  const chaintest::ElCentro& record;
+  double ux, uy, ur, fx, fy, fr, angle;
+  void At(double t, double* g) const {
+    const double a = record(t), c = std::cos(angle * 3.141592653589793 / 180.0),
+                 s = std::sin(angle * 3.141592653589793 / 180.0);
+    g[0] = fx * (c * ux * a + s * uy * a);
+    g[1] = fy * (c * uy * a + s * ux * a);
+    g[2] = fr * ur * a;
+  }
+};
+
 // Motion relative to the ground by the textbook Newmark method (gamma 1/2, beta as the code
 // gives it) from rest, M a + C v + K x = -L g with the ground accelerations g in X, Y and rotation
 // at the end of each step (L column-major, a column a direction); `observe` sees the
@@ -249,8 +334,8 @@ void Integrate(const Building& b, const std::vector<double>& m, const std::vecto
   const chaintest::ElCentro record;
   double peak = 0.0;
   for (double t = 0.0; t <= 60.0; t += 0.02) peak = std::max(peak, std::fabs(record(t)));
-  const double sx = b.enlarge[0] * Scale(b.fx, peak), sy = b.enlarge[1] * Scale(b.fy, peak),
-               sr = b.enlarge[2] * Scale(b.fr, peak);
+  const Ground ground{record, Scale(b.fx, peak), Scale(b.fy, peak), Scale(b.fr, peak), b.enlarge[0], b.enlarge[1],
+                      b.enlarge[2], b.angle};
   const double beta = b.code <= 0 ? 0.0 : 1.0 / b.code, dt = b.dt;
   const long steps = std::lround(b.end / dt);
   if (b.code == 0) {
@@ -267,7 +352,8 @@ void Integrate(const Building& b, const std::vector<double>& m, const std::vecto
     };
     double g0[3] = {0.0, 0.0, 0.0};
     for (long s = 1; s <= steps; ++s) {
-      const double t = double(s) * dt, g1[3] = {sx * record(t), sy * record(t), sr * record(t)};
+      double g1[3];
+      ground.At(double(s) * dt, g1);
       const double gm[3] = {(g0[0] + g1[0]) / 2.0, (g0[1] + g1[1]) / 2.0, (g0[2] + g1[2]) / 2.0};
       acceleration(x, v, g0, k[0]);
       for (size_t i = 0; i < N; ++i) xs[i] = x[i] + dt / 2.0 * v[i], vs[i] = v[i] + dt / 2.0 * k[0][i];
@@ -299,7 +385,8 @@ void Integrate(const Building& b, const std::vector<double>& m, const std::vecto
     }
   std::vector<double> x(N, 0.0), v(N, 0.0), a(N, 0.0), xp(N), vp(N), rhs(N), an(N);
   for (long s = 1; s <= steps; ++s) {
-    const double t = double(s) * dt, g[3] = {sx * record(t), sy * record(t), sr * record(t)};
+    double g[3];
+    ground.At(double(s) * dt, g);
     for (size_t i = 0; i < N; ++i) {
       xp[i] = x[i] + dt * v[i] + dt * dt * (0.5 - beta) * a[i];
       vp[i] = v[i] + 0.5 * dt * a[i];
@@ -337,6 +424,15 @@ std::string InputText(const Building& b) {
             "*Flor", std::to_string(F), "*MuSS", std::to_string(E)});
   for (size_t e = 1; e <= E; ++e)
     Lines(t, {"*MuSSShSp", std::to_string(e) + "," + std::to_string(e) + "," + std::to_string(b.springs[e - 1].springs)});
+  int frames[2] = {0, 0};
+  for (const Frame& f : b.frames) ++frames[f.direction - 1];
+  if (!b.frames.empty()) {
+    Lines(t, {"*Fram", std::to_string(frames[0]) + "," + std::to_string(frames[1]), "*FramMaEl"});
+    for (const Frame& f : b.frames)
+      Lines(t, {std::to_string(f.direction) + "," + std::to_string(f.line) + "," + std::to_string(f.line) + "," +
+                std::to_string(F) + "," + std::to_string(F)});
+    Lines(t, {"*Grid", std::to_string(b.gridX.size()) + "," + std::to_string(b.gridY.size()) + "," + std::to_string(F)});
+  }
   Lines(t, {"*Wave", "1", "*Grop", "1", "*Case", "1,1,1", "*Matr", "0,0,0", "*Eign",
             std::to_string(b.method) + ",10,0,0," + std::to_string(b.modes), "*Damp",
             std::to_string(b.damping) + ",0", "*Resp",
@@ -353,6 +449,29 @@ std::string InputText(const Building& b) {
     weight += k + Number(fl.wx) + "," + Number(fl.wy) + "," + Number(fl.inertia) + "\r\n";
   }
   t += "*FlorName\r\n" + name + "*FlorHeig\r\n" + height + "*FlorCord\r\n" + cord + "*FlorWeig\r\n" + weight;
+  if (!b.frames.empty()) {
+    t += "*GridLeng\r\n";
+    for (int axis = 1; axis <= 2; ++axis) {
+      const std::vector<double>& spacings = axis == 1 ? b.gridX : b.gridY;
+      for (size_t g = 1; g <= spacings.size(); ++g)
+        t += std::to_string(axis) + "," + std::to_string(g) + "," + std::to_string(g) + "," + Number(spacings[g - 1]) + "\r\n";
+    }
+    std::string fname, fmodl, fnode, fdata, ftype, fstif;
+    for (const Frame& f : b.frames) {
+      const std::string k = std::to_string(f.direction) + "," + std::to_string(f.line) + "," + std::to_string(f.line) + ",";
+      fname += k + (f.direction == 1 ? "X" : "Y") + std::to_string(f.line) + "\r\n";
+      fmodl += k + "0,0\r\n";
+      ftype += k + "1," + std::to_string(F) + ",0,0\r\n";
+      for (int i = 1; i <= F; ++i) {
+        const std::string e = k + std::to_string(i) + "," + std::to_string(i) + ",";
+        fnode += e + std::to_string(i) + "\r\n";
+        fdata += e + std::to_string(i) + "," + std::to_string(i == 1 ? -1 : i - 1) + "," + std::to_string(i) + ",1\r\n";
+        fstif += e + Number(f.k[size_t(i - 1)]) + "\r\n";
+      }
+    }
+    t += "*FramName\r\n" + fname + "*FramModl\r\n" + fmodl + "*FrMaData\r\n" + fnode + "*FrElData\r\n" + fdata +
+         "*FrElType\r\n" + ftype + "*FrElStif\r\n" + fstif;
+  }
   std::string data, ecord, type, stif, enlr;
   for (size_t e = 1; e <= E; ++e) {
     const Spring& s = b.springs[e - 1];
@@ -378,6 +497,7 @@ std::string InputText(const Building& b) {
   if (b.fr != 0.0) t += "1,3,ELCENTRO,3,0.0,0.0,0.0," + Number(b.fr) + ",0.0\r\n";
   if (b.enlarge[0] != 1.0 || b.enlarge[1] != 1.0 || b.enlarge[2] != 1.0)
     Lines(t, {"*AcclEnlr", Number(b.enlarge[0]) + "," + Number(b.enlarge[1]) + "," + Number(b.enlarge[2])});
+  if (b.angle != 0.0) Lines(t, {"*AcclAngl", Number(b.angle)});
   Lines(t, {"*WaveTime",
             "1,0.0," + Number(b.end) + "," + Number(b.dt) + ",1,0.0," + Number(b.end) + "," + Number(b.dt),
             "*CaseWave", "1,1,1"});
@@ -398,9 +518,9 @@ void ExpectPrinted(const std::string& cell, double hand, double scale, const std
 }
 
 // The height a spring spans, its floors' levels apart.
-double Span(const Building& b, const Spring& s) {
+double Span(const Building& b, int lower, int storey) {
   double h = 0.0;
-  for (int f = s.lower + 1; f <= s.storey; ++f) h += b.floors[size_t(f - 1)].height;
+  for (int f = lower + 1; f <= storey; ++f) h += b.floors[size_t(f - 1)].height;
   return h;
 }
 
@@ -442,6 +562,7 @@ void CheckBuilding(const Building& b) {
   SCOPED_TRACE(Describe(b));
   const size_t N = Order(b), F = b.floors.size();
   const std::vector<double> m = Masses(b), K = Stiffness(b);
+  const std::vector<Link> links = Links(b);
   const Modes modes = Eigen(m, K);
   Chain chain(Chain::FromText{}, "generated", InputText(b));
   ASSERT_NO_FATAL_FAILURE(chain.RunThroughResponse());
@@ -472,9 +593,13 @@ void CheckBuilding(const Building& b) {
     kQuantities
   };
   std::vector<std::vector<double>> most(kQuantities, std::vector<double>(N, 0.0));
-  std::vector<double> springMost(2 * b.springs.size(), 0.0);
+  // the largest deformation of each spring of the hand model in X and in Y: the multi-shear
+  // springs first, then the frames'
+  std::vector<double> springMost(2 * links.size(), 0.0);
   // per step, per freedom: absolute and relative acceleration, velocity, displacement
   std::vector<std::vector<std::array<double, 4>>> history;
+  // per step, per storey: the drift and the shear in X, then in Y (the springs the storey holds)
+  std::vector<std::vector<std::array<double, 4>>> storeys;
   auto observe = [&](const std::vector<double>& x, const std::vector<double>& v, const std::vector<double>& a,
                      const double* g) {
     std::vector<double> fd(N, 0.0), fs(N, 0.0);
@@ -490,13 +615,25 @@ void CheckBuilding(const Building& b) {
       for (int q = 0; q < kQuantities; ++q) most[q][i] = std::max(most[q][i], std::fabs(values[q]));
       history.back()[i] = {values[0], values[1], values[2], values[3]};
     }
-    for (size_t e = 0; e < b.springs.size(); ++e)
+    for (size_t e = 0; e < links.size(); ++e)
       for (int d = 1; d <= 2; ++d) {
-        const std::vector<double> row = Deformation(b, b.springs[e], d);
+        if (links[e].direction != 0 && links[e].direction != d) continue;
+        const std::vector<double> row = Deformation(b, links[e], d);
         double def = 0.0;
         for (size_t i = 0; i < N; ++i) def += row[i] * x[i];
         double& held = springMost[2 * e + size_t(d - 1)];
         held = std::max(held, std::fabs(def));
+      }
+    storeys.emplace_back(F, std::array<double, 4>{0.0, 0.0, 0.0, 0.0});
+    for (size_t e = 0; e < F; ++e)
+      for (size_t d = 0; d < 2; ++d) storeys.back()[e][2 * d] = x[d * F + e] - (e > 0 ? x[d * F + e - 1] : 0.0);
+    for (const Link& l : links)
+      for (int d = 1; d <= 2; ++d) {
+        if (l.direction != 0 && l.direction != d) continue;
+        const std::vector<double> row = Deformation(b, l, d);
+        double def = 0.0;
+        for (size_t i = 0; i < N; ++i) def += row[i] * x[i];
+        storeys.back()[size_t(l.storey - 1)][2 * size_t(d - 1) + 1] += l.k * def;
       }
   };
   if (b.kind == 1 && b.modes > 0 && size_t(b.modes) < N) {
@@ -639,7 +776,7 @@ void CheckBuilding(const Building& b) {
           const double deformation = springMost[2 * e + d];
           hand[2 * e + d] = q == 0   ? deformation
                             : q == 1 ? sp.k1 * sp.factor * deformation
-                                     : deformation / Span(b, sp);
+                                     : deformation / Span(b, sp.lower, sp.storey);
         }
       const double scale = *std::max_element(hand.begin(), hand.end());
       size_t seen = 0;
@@ -685,6 +822,119 @@ void CheckBuilding(const Building& b) {
         }
     }
   }
+  if (!b.frames.empty()) {
+    // The frames' springs, rows "X1- 2" (the frame's name and the element's number): the largest
+    // drift, shear and drift angle.
+    SCOPED_TRACE("応答 1.csv, frame elements");
+    std::map<std::string, std::map<std::string, std::string>> printed;  // quantity, row: largest
+    bool inside = false;
+    std::string heading;
+    for (const std::string& line : testsupport::CrLfLines(testsupport::ReadBytes(chain.data + "/応答 1.csv"))) {
+      if (line.rfind("［", 0) == 0) {
+        inside = line.rfind("［フレーム要素に関する最大応答値］", 0) == 0;
+        continue;
+      }
+      const std::vector<std::string> cells = Cells(line);
+      if (!inside || line.empty() || cells.size() < 2) continue;
+      if (line.rfind("最大", 0) == 0) {
+        heading = cells[0].substr(0, cells[0].find('('));
+        continue;
+      }
+      const size_t dash = cells[0].find('-');
+      ASSERT_NE(dash, std::string::npos) << line;
+      printed[heading][cells[0].substr(0, dash) + "-" + std::to_string(std::atoi(cells[0].substr(dash + 1).c_str()))] = cells[1];
+    }
+    const char* quantities[3] = {"最大層間変位", "最大せん断力", "最大層間変形角"};
+    for (int q = 0; q < 3; ++q) {
+      std::map<std::string, double> hand;
+      double scale = 0.0;
+      size_t l = b.springs.size();
+      for (const Frame& f : b.frames)
+        for (size_t i = 0; i < f.k.size(); ++i, ++l) {
+          const double deformation = springMost[2 * l + size_t(f.direction - 1)];
+          const double value = q == 0   ? deformation
+                               : q == 1 ? f.k[i] * deformation
+                                        : deformation / Span(b, links[l].lower, links[l].storey);
+          hand[(f.direction == 1 ? "X" : "Y") + std::to_string(f.line) + "-" + std::to_string(i + 1)] = value;
+          scale = std::max(scale, value);
+        }
+      ASSERT_EQ(printed[quantities[q]].size(), hand.size()) << quantities[q];
+      for (const auto& [row, value] : hand) {
+        ASSERT_TRUE(printed[quantities[q]].count(row)) << quantities[q] << " " << row;
+        ExpectPrinted(printed[quantities[q]][row], value, scale, std::string(quantities[q]) + " " + row);
+      }
+    }
+  }
+  {
+    // The storeys: the largest drift, shear, overturning moment (the shears of the storey and of
+    // those above it, each times its storey's height, at one step), shear coefficient (over the
+    // weight above) and drift angle; and each storey's drift and shear at every step.
+    SCOPED_TRACE("応答 1.csv, storeys");
+    auto tables = Tables(chain.data + "/応答 1.csv", "［重心間（剛床間・基礎部）に関する最大応答値］");
+    std::vector<double> heights;
+    double below = 0.0;
+    for (const Floor& fl : b.floors) {
+      const double level = Round(below + fl.height, 1);
+      heights.push_back(Round(level - Round(below, 1), 6));
+      below += fl.height;
+    }
+    const char* quantities[5] = {"最大変位", "最大せん断力", "最大転倒モーメント", "最大せん断力係数", "最大層間変形角"};
+    for (size_t d = 0; d < 2; ++d) {
+      // hand[q][e]
+      std::vector<std::vector<double>> hand(5, std::vector<double>(F, 0.0));
+      for (const auto& step : storeys)
+        for (size_t e = 0; e < F; ++e) {
+          double moment = 0.0;
+          for (size_t j = e; j < F; ++j) moment += step[j][2 * d + 1] * heights[j];
+          hand[0][e] = std::max(hand[0][e], std::fabs(step[e][2 * d]));
+          hand[1][e] = std::max(hand[1][e], std::fabs(step[e][2 * d + 1]));
+          hand[2][e] = std::max(hand[2][e], std::fabs(moment));
+        }
+      for (size_t e = 0; e < F; ++e) {
+        double carried = 0.0;
+        for (size_t f = e; f < F; ++f) carried += d == 0 ? b.floors[f].wx : b.floors[f].wy;
+        hand[3][e] = hand[1][e] / carried;
+        hand[4][e] = hand[0][e] / heights[e];
+      }
+      for (int q = 0; q < 5; ++q) {
+        ASSERT_TRUE(tables.count(quantities[q])) << quantities[q];
+        const double scale = *std::max_element(hand[size_t(q)].begin(), hand[size_t(q)].end());
+        size_t seen = 0;
+        for (const auto& [label, cells] : tables.at(quantities[q])) {
+          if (label.rfind(marks[d], 0) != 0) continue;
+          const size_t e = size_t(std::atoi(label.substr(std::string(marks[d]).size()).c_str()));
+          ASSERT_TRUE(e >= 1 && e <= F) << label;
+          ASSERT_GE(cells.size(), 3u);
+          ExpectPrinted(cells[1], hand[size_t(q)][e - 1], scale, std::string(quantities[q]) + " " + label);
+          ++seen;
+        }
+        EXPECT_EQ(seen, F) << quantities[q] << " " << marks[d];
+      }
+    }
+    for (size_t e = 0; e < F; ++e) {
+      char file[32];
+      std::snprintf(file, sizeof file, "Fe-%02d.csv", int(e + 1));
+      const std::vector<std::vector<double>> rows = chaintest::HistoryRows(chain.data + "/History(1)/" + file, 1);
+      ASSERT_EQ(rows.size(), storeys.size() + 1) << file;
+      // X drift, shear; Y drift, shear
+      const size_t columns[4] = {2, 3, 5, 6};
+      for (size_t c = 0; c < 4; ++c) {
+        double scale = 0.0;
+        for (const auto& step : storeys) scale = std::max(scale, std::fabs(step[e][c]));
+        double worst = 0.0, printed = 0.0, hand = 0.0;
+        size_t at = 0;
+        for (size_t t = 0; t < storeys.size(); ++t) {
+          ASSERT_GT(rows[t + 1].size(), columns[c]) << file;
+          const double p = rows[t + 1][columns[c]], h = std::fabs(storeys[t][e][c]) < 1e-10 ? 0.0 : storeys[t][e][c];
+          const double unit = p == 0.0 ? 0.0 : std::pow(10.0, std::floor(std::log10(std::fabs(p))) - 4.0);
+          const double over = std::fabs(p - h) - (0.5 * unit + 1e-7 * std::fabs(h) + 1e-9 * scale);
+          if (over > worst) worst = over, printed = p, hand = h, at = t + 1;
+        }
+        EXPECT_EQ(worst, 0.0) << file << " column " << columns[c] + 1 << " at step " << at << ": printed " << printed
+                              << ", by hand " << hand;
+      }
+    }
+  }
 }
 
 // Yielding storeys: a shear frame in X of one member a storey, each on the standard rule
@@ -696,6 +946,18 @@ struct YieldingStorey {
   double k, fy, alpha, weight, height;
 };
 
+// A second spring of a storey beside its member, on a rule of its own: a member of the same frame
+// over the same storey, or a multi-shear-spring element of `springs` shear springs at steps of
+// pi / springs from X, each taking the element's stiffness over the sum of sin2 of the angles and
+// its yield force over the sum of sin, on the element's rule.
+struct YieldingExtra {
+  int storey;  // 1-based
+  bool mss;
+  int rule;
+  double k, fy, alpha;
+  int springs;
+};
+
 struct YieldingBuilding {
   uint32_t seed = 0;
   bool tf = false;
@@ -704,6 +966,17 @@ struct YieldingBuilding {
   std::vector<double> ratio;
   int code = 4, form = 0;
   double fx = 1.0;
+  std::vector<YieldingExtra> extras;
+  // The floors moving in Y as well, every storey with a multi-shear spring, under the record in Y
+  // too, both turned by `angle`.
+  bool plan = false;
+  double fy = 0.0, angle = 0.0;
+  size_t Directions() const { return plan ? 2 : 1; }
+  size_t Members() const {
+    size_t n = storeys.size();
+    for (const YieldingExtra& e : extras) n += !e.mss;
+    return n;
+  }
 };
 
 YieldingBuilding GenerateYielding(uint32_t seed) {
@@ -730,6 +1003,33 @@ YieldingBuilding GenerateYielding(uint32_t seed) {
   b.code = r.Int(0, 1) == 0 ? 4 : 6;
   b.form = r.Int(0, 1);
   b.fx = Round(r.Real(0.6, 1.3), 2);
+  for (int i = 1; i <= n; ++i) {
+    const int extra = r.Int(0, 2);  // none, a member beside, a multi-shear spring
+    if (extra == 0) continue;
+    double above = 0.0;
+    for (int j = i; j <= n; ++j) above += b.storeys[size_t(j - 1)].weight;
+    b.extras.push_back({i, extra == 2, r.Int(1, 3), Round(above * r.Real(0.3, 0.8), 1),
+                        Round(above * r.Real(0.05, 0.12), 1), Round(r.Real(0.05, 0.3), 3), r.Int(2, 8)});
+  }
+  b.plan = r.Int(0, 2) == 0;
+  if (b.plan) {
+    for (int i = 1; i <= n; ++i) {
+      if (std::any_of(b.extras.begin(), b.extras.end(), [&](const YieldingExtra& x) { return x.storey == i && x.mss; }))
+        continue;
+      double above = 0.0;
+      for (int j = i; j <= n; ++j) above += b.storeys[size_t(j - 1)].weight;
+      b.extras.push_back({i, true, r.Int(1, 3), Round(above * r.Real(0.6, 1.4), 1), Round(above * r.Real(0.08, 0.18), 1),
+                          Round(r.Real(0.05, 0.3), 3), r.Int(2, 8)});
+    }
+    // the modes in Y have ratios of their own
+    for (int i = 0; i < n; ++i) b.ratio.push_back(Round(r.Real(0.01, 0.05), 3));
+    b.fy = Round(r.Real(0.6, 1.3), 2);
+    static const double kAngles[] = {0.0, 30.0, -45.0, 120.0};
+    b.angle = kAngles[r.Int(0, 3)];
+    // not so far turned that the records all but cancel in X, where the members are
+    const double c = std::cos(b.angle * M_PI / 180.0), s = std::sin(b.angle * M_PI / 180.0);
+    if (std::fabs(c * b.fx + s * b.fy) < 0.5 * b.fx) b.angle = 0.0;
+  }
   return b;
 }
 
@@ -773,111 +1073,205 @@ struct PeakSpring {
   }
 };
 
+// A spring on one of the three rules with a bilinear skeleton.
+struct RuleSpring {
+  int rule = 1;
+  chaintest::BilinearSpring standard;
+  OriginSpring origin;
+  PeakSpring peak;
+  RuleSpring(int r, double k, double fy, double alpha)
+      : rule(r), standard{k, fy, alpha}, origin{k, fy, alpha}, peak{{k, fy, alpha}} {}
+  double Force(double x, double& tangent) {
+    return rule == 1 ? standard.Force(x, tangent) : rule == 2 ? origin.Force(x, tangent)
+                                                              : peak.Force(x, tangent);
+  }
+};
+
+// The springs of a storey as the hand integrates them: each deformed by c times the storey's
+// drift in X and s times that in Y, and adding c and s times its force to the storey's shears in
+// X and Y; `extra` names the extra it belongs to (-1: the storey's own member).
+struct StoreyPart {
+  RuleSpring spring;
+  double c, s;
+  int extra;
+};
+
+std::vector<std::vector<StoreyPart>> StoreyParts(const YieldingBuilding& b) {
+  std::vector<std::vector<StoreyPart>> parts(b.storeys.size());
+  for (size_t i = 0; i < b.storeys.size(); ++i) {
+    const YieldingStorey& s = b.storeys[i];
+    parts[i].push_back({RuleSpring(s.rule, s.k, s.fy, s.alpha), 1.0, 0.0, -1});
+  }
+  for (size_t x = 0; x < b.extras.size(); ++x) {
+    const YieldingExtra& e = b.extras[x];
+    std::vector<StoreyPart>& p = parts[size_t(e.storey - 1)];
+    if (!e.mss) {
+      p.push_back({RuleSpring(e.rule, e.k, e.fy, e.alpha), 1.0, 0.0, int(x)});
+      continue;
+    }
+    double S1 = 0.0, S2 = 0.0;
+    for (int j = 0; j < e.springs; ++j) {
+      S1 += std::pow(std::sin(j * M_PI / e.springs), 2);
+      S2 += std::sin(j * M_PI / e.springs);
+    }
+    for (int j = 0; j < e.springs; ++j) {
+      double c = std::cos(j * M_PI / e.springs), s = std::sin(j * M_PI / e.springs);
+      if (std::fabs(c) <= 1e-15) c = 0.0;
+      if (std::fabs(s) <= 1e-15) s = 0.0;
+      p.push_back({RuleSpring(e.rule, e.k / S1, e.fy / S2, e.alpha), c, s, int(x)});
+    }
+  }
+  return parts;
+}
+
+// The storey's stiffness before anything yields: in X, across, in Y.
+std::array<double, 3> StoreyStiffness(const std::vector<StoreyPart>& parts) {
+  std::array<double, 3> k{0.0, 0.0, 0.0};
+  for (const StoreyPart& p : parts) {
+    k[0] += p.spring.standard.k * p.c * p.c;
+    k[1] += p.spring.standard.k * p.c * p.s;
+    k[2] += p.spring.standard.k * p.s * p.s;
+  }
+  return k;
+}
+
+// The storeys' stiffness matrix over the floors in X (and Y), column-major.
+std::vector<double> YieldingStiffness(const YieldingBuilding& b) {
+  const size_t n = b.storeys.size(), D = b.Directions(), N = n * D;
+  std::vector<double> K(N * N, 0.0);
+  const std::vector<std::vector<StoreyPart>> parts = StoreyParts(b);
+  for (size_t i = 0; i < n; ++i) {
+    const std::array<double, 3> k = StoreyStiffness(parts[i]);
+    for (size_t d = 0; d < D; ++d)
+      for (size_t e = 0; e < D; ++e) {
+        const double kde = k[d + e];
+        const size_t r = d * n + i, c = e * n + i;
+        K[c * N + r] += kde;
+        if (i > 0) {
+          K[(c - 1) * N + r - 1] += kde;
+          K[(c - 1) * N + r] -= kde;
+          K[c * N + r - 1] -= kde;
+        }
+      }
+  }
+  return K;
+}
+
 // The storeys' drifts and forces at every step of dt by Newmark's average acceleration with
 // Newton iterations, `sub` steps to each, from rest under the record in X.
 struct YieldingHistory {
-  std::vector<std::vector<double>> drift, force;  // per storey, per step
+  // per storey in X (then in Y), per step; force: the storey's own member's, per storey
+  std::vector<std::vector<double>> drift, force;
+  std::vector<std::vector<double>> shear;  // per storey in X (then in Y), per step: all its springs'
+  std::vector<std::vector<double>> extra;  // per extra, per step: its force in X
 };
 
 YieldingHistory YieldingDrifts(const YieldingBuilding& b, const std::vector<double>& C, double dt, double end,
                                int sub) {
-  const size_t n = b.storeys.size();
+  const size_t n = b.storeys.size(), D = b.Directions(), N = n * D;
   std::vector<double> m;
-  for (const YieldingStorey& s : b.storeys) m.push_back(s.weight * kMassFactor);
-  std::vector<chaintest::BilinearSpring> standard;
-  std::vector<OriginSpring> origin;
-  std::vector<PeakSpring> peakOriented;
-  for (const YieldingStorey& s : b.storeys) {
-    standard.push_back({s.k, s.fy, s.alpha});
-    origin.push_back({s.k, s.fy, s.alpha});
-    peakOriented.push_back({{s.k, s.fy, s.alpha}});
-  }
+  for (size_t d = 0; d < D; ++d)
+    for (const YieldingStorey& s : b.storeys) m.push_back(s.weight * kMassFactor);
+  std::vector<std::vector<StoreyPart>> parts = StoreyParts(b);
   const chaintest::ElCentro record;
   double peak = 0.0;
   for (double t = 0.0; t <= 60.0; t += 0.02) peak = std::max(peak, std::fabs(record(t)));
-  const double scale = Scale(b.fx, peak), h = dt / sub;
-  // Restoring forces at the floors and the tangent matrix of drifts x (floor i less floor i-1);
+  const Ground ground{record, Scale(b.fx, peak), Scale(b.fy, peak), 0.0, 1.0, 1.0, 1.0, b.angle};
+  const double h = dt / sub;
+  // Restoring forces at the floors and the tangent matrix of the floors' motions u (X, then Y);
   // `move` keeps the springs' new states.
-  std::vector<double> storeyForce(n, 0.0);
+  std::vector<double> storeyForce(n, 0.0), storeyShear(N, 0.0), extraForce(b.extras.size(), 0.0);
   auto restoring = [&](const std::vector<double>& u, std::vector<double>& f, std::vector<double>& T, bool move) {
-    f.assign(n, 0.0);
-    T.assign(n * n, 0.0);
+    f.assign(N, 0.0);
+    T.assign(N * N, 0.0);
+    if (move) std::fill(extraForce.begin(), extraForce.end(), 0.0);
     for (size_t i = 0; i < n; ++i) {
-      const double x = u[i] - (i > 0 ? u[i - 1] : 0.0);
-      double q = 0.0, t = 0.0;
-      if (b.storeys[i].rule == 1) {
-        chaintest::BilinearSpring tried = standard[i];
-        q = tried.Force(x, t);
-        if (move) standard[i] = tried;
-      } else if (b.storeys[i].rule == 2) {
-        OriginSpring tried = origin[i];
-        q = tried.Force(x, t);
-        if (move) origin[i] = tried;
-      } else {
-        PeakSpring tried = peakOriented[i];
-        q = tried.Force(x, t);
-        if (move) peakOriented[i] = tried;
+      double drift[2] = {0.0, 0.0}, q[2] = {0.0, 0.0}, t[2][2] = {{0.0, 0.0}, {0.0, 0.0}};
+      for (size_t d = 0; d < D; ++d) drift[d] = u[d * n + i] - (i > 0 ? u[d * n + i - 1] : 0.0);
+      for (StoreyPart& p : parts[i]) {
+        RuleSpring tried = p.spring;
+        double tp = 0.0;
+        const double fp = tried.Force(p.c * drift[0] + p.s * drift[1], tp), cs[2] = {p.c, p.s};
+        for (size_t d = 0; d < 2; ++d) {
+          q[d] += cs[d] * fp;
+          for (size_t e = 0; e < 2; ++e) t[d][e] += cs[d] * cs[e] * tp;
+        }
+        if (!move) continue;
+        p.spring = tried;
+        if (p.extra < 0) storeyForce[i] = p.c * fp;
+        else extraForce[size_t(p.extra)] += p.c * fp;
       }
-      if (move) storeyForce[i] = q;
-      f[i] += q;
-      T[i * n + i] += t;
-      if (i > 0) {
-        f[i - 1] -= q;
-        T[(i - 1) * n + i - 1] += t;
-        T[i * n + i - 1] -= t;
-        T[(i - 1) * n + i] -= t;
+      for (size_t d = 0; d < D; ++d) {
+        const size_t r = d * n + i;
+        if (move) storeyShear[r] = q[d];
+        f[r] += q[d];
+        if (i > 0) f[r - 1] -= q[d];
+        for (size_t e = 0; e < D; ++e) {
+          const size_t c = e * n + i;
+          T[c * N + r] += t[d][e];
+          if (i > 0) {
+            T[(c - 1) * N + r - 1] += t[d][e];
+            T[(c - 1) * N + r] -= t[d][e];
+            T[c * N + r - 1] -= t[d][e];
+          }
+        }
       }
     }
   };
-  std::vector<double> u(n, 0.0), v(n, 0.0), a(n, 0.0), x(n), f, T, rhs(n), du(n);
-  YieldingHistory history{std::vector<std::vector<double>>(n, std::vector<double>{0.0}),
-                          std::vector<std::vector<double>>(n, std::vector<double>{0.0})};
+  std::vector<double> u(N, 0.0), v(N, 0.0), a(N, 0.0), x(N), f, T, rhs(N), du(N);
+  YieldingHistory history{std::vector<std::vector<double>>(N, std::vector<double>{0.0}),
+                          std::vector<std::vector<double>>(n, std::vector<double>{0.0}),
+                          std::vector<std::vector<double>>(N, std::vector<double>{0.0}),
+                          std::vector<std::vector<double>>(b.extras.size(), std::vector<double>{0.0})};
   const long steps = std::lround(end / h);
   for (long s = 1; s <= steps; ++s) {
-    const double g = scale * record(double(s) * h);
-    for (size_t i = 0; i < n; ++i) x[i] = u[i] + h * v[i] + h * h / 4.0 * a[i];
+    double g[3];
+    ground.At(double(s) * h, g);
+    for (size_t i = 0; i < N; ++i) x[i] = u[i] + h * v[i] + h * h / 4.0 * a[i];
     for (int iteration = 0; iteration < 60; ++iteration) {
       restoring(x, f, T, false);
       double worst = 0.0;
-      for (size_t i = 0; i < n; ++i) {
+      for (size_t i = 0; i < N; ++i) {
         const double an = (x[i] - u[i] - h * v[i] - h * h / 4.0 * a[i]) * 4.0 / (h * h);
-        double r = m[i] * (an + g) + f[i];
-        for (size_t j = 0; j < n; ++j) {
+        double r = m[i] * (an + g[i / n]) + f[i];
+        for (size_t j = 0; j < N; ++j) {
           const double vn = v[j] + h / 2.0 * (a[j] + (x[j] - u[j] - h * v[j] - h * h / 4.0 * a[j]) * 4.0 / (h * h));
-          r += C[j * n + i] * vn;
+          r += C[j * N + i] * vn;
         }
         rhs[i] = -r;
         worst = std::max(worst, std::fabs(r));
-        for (size_t j = 0; j < n; ++j) T[j * n + i] += 2.0 / h * C[j * n + i];
-        T[i * n + i] += 4.0 * m[i] / (h * h);
+        for (size_t j = 0; j < N; ++j) T[j * N + i] += 2.0 / h * C[j * N + i];
+        T[i * N + i] += 4.0 * m[i] / (h * h);
       }
       if (worst <= 1e-10 * b.storeys[0].fy) break;
       // T du = rhs (Gauss, the tangent of the step is positive definite)
-      for (size_t c = 0; c < n; ++c)
-        for (size_t r2 = c + 1; r2 < n; ++r2) {
-          const double q = T[c * n + r2] / T[c * n + c];
-          for (size_t j = c; j < n; ++j) T[j * n + r2] -= q * T[j * n + c];
+      for (size_t c = 0; c < N; ++c)
+        for (size_t r2 = c + 1; r2 < N; ++r2) {
+          const double q = T[c * N + r2] / T[c * N + c];
+          for (size_t j = c; j < N; ++j) T[j * N + r2] -= q * T[j * N + c];
           rhs[r2] -= q * rhs[c];
         }
-      for (size_t i = n; i-- > 0;) {
+      for (size_t i = N; i-- > 0;) {
         double sum = rhs[i];
-        for (size_t j = i + 1; j < n; ++j) sum -= T[j * n + i] * du[j];
-        du[i] = sum / T[i * n + i];
+        for (size_t j = i + 1; j < N; ++j) sum -= T[j * N + i] * du[j];
+        du[i] = sum / T[i * N + i];
       }
-      for (size_t i = 0; i < n; ++i) x[i] += du[i];
+      for (size_t i = 0; i < N; ++i) x[i] += du[i];
     }
     restoring(x, f, T, true);
-    for (size_t i = 0; i < n; ++i) {
+    for (size_t i = 0; i < N; ++i) {
       const double an = (x[i] - u[i] - h * v[i] - h * h / 4.0 * a[i]) * 4.0 / (h * h);
       v[i] += h / 2.0 * (a[i] + an);
       u[i] = x[i];
       a[i] = an;
     }
-    if (s % sub == 0)
-      for (size_t i = 0; i < n; ++i) {
-        history.drift[i].push_back(u[i] - (i > 0 ? u[i - 1] : 0.0));
-        history.force[i].push_back(storeyForce[i]);
-      }
+    if (s % sub != 0) continue;
+    for (size_t i = 0; i < N; ++i) {
+      history.drift[i].push_back(u[i] - (i % n > 0 ? u[i - 1] : 0.0));
+      history.shear[i].push_back(storeyShear[i]);
+    }
+    for (size_t i = 0; i < n; ++i) history.force[i].push_back(storeyForce[i]);
+    for (size_t e = 0; e < b.extras.size(); ++e) history.extra[e].push_back(extraForce[e]);
   }
   return history;
 }
@@ -886,6 +1280,36 @@ std::string YieldingText(const YieldingBuilding& b, double dt, double end) {
   const int n = int(b.storeys.size());
   std::string t = "C Generated yielding storeys, seed " + std::to_string(b.seed) + "\r\n" +
                   chaintest::StoreyControlText("Generated yielding", n, b.tf);
+  // The members beside the storeys' own in the same frame, and the multi-shear springs.
+  const std::string members = std::to_string(b.Members());
+  t = testsupport::ReplaceAll(t, "*FramMaEl\r\n1,1,1," + std::to_string(n) + "," + std::to_string(n) + "\r\n",
+                              "*FramMaEl\r\n1,1,1," + std::to_string(n) + "," + members + "\r\n");
+  std::string mss, mssData, mssCord, mssType, mssStif, mssYild, mssPlas, extraData, extraType, extraStif, extraYild,
+      extraPlas;
+  int mssCount = 0, member = n;
+  for (const YieldingExtra& x : b.extras) {
+    const std::string storey = std::to_string(x.storey), lower = std::to_string(x.storey == 1 ? -1 : x.storey - 1);
+    if (x.mss) {
+      ++mssCount;
+      const std::string k = std::to_string(mssCount) + "," + std::to_string(mssCount) + ",";
+      mss += k + std::to_string(x.springs) + "\r\n";
+      mssData += k + storey + "," + lower + "," + storey + ",2\r\n";
+      mssCord += k + "0.0,0,0,0.0,0.0\r\n";
+      mssType += k + std::to_string(x.rule) + ",1\r\n";
+      mssStif += k + Number(x.k) + "\r\n";
+      mssYild += k + Number(x.fy) + "\r\n";
+      mssPlas += k + Number(x.alpha) + "\r\n";
+      continue;
+    }
+    ++member;
+    const std::string e = "1,1,1," + std::to_string(member) + "," + std::to_string(member);
+    extraData += e + "," + storey + "," + lower + "," + storey + ",1\r\n";
+    extraType += e + "," + std::to_string(x.rule) + ",1\r\n";
+    extraStif += e + "," + Number(x.k) + "\r\n";
+    extraYild += e + "," + Number(x.fy) + "\r\n";
+    extraPlas += e + "," + Number(x.alpha) + "\r\n";
+  }
+  if (mssCount > 0) t += "*MuSS\r\n" + std::to_string(mssCount) + "\r\n*MuSSShSp\r\n" + mss;
   Lines(t, {"*Damp", std::to_string(b.damping) + ",0", "*Resp",
             "3," + std::to_string(b.code) + "," + std::to_string(b.form) + ",0,0,0,0,0", "*Modl", "0,0,0,0,0"});
   // The frame of chain_run.h with each floor's own weight and height.
@@ -901,7 +1325,10 @@ std::string YieldingText(const YieldingBuilding& b, double dt, double end) {
     frame = testsupport::ReplaceAll(frame, standard, f + "," + f + "," + f + "," + Number(level) + "\r\n");
   }
   frame = testsupport::ReplaceAll(frame, "1," + std::to_string(n) + ",1.0,1.0,0.0\r\n", weights);
-  t += frame;
+  t += frame + extraData;
+  if (mssCount > 0)
+    t += "*MuSSData\r\n" + mssData + "*MuSSCord\r\n" + mssCord + "*MuSSType\r\n" + mssType + "*MuSSStif\r\n" + mssStif +
+         "*MuSSYild\r\n" + mssYild + "*MuSSPlas\r\n" + mssPlas;
   std::string type, stif, yild, plas;
   for (int i = 1; i <= n; ++i) {
     const YieldingStorey& s = b.storeys[size_t(i - 1)];
@@ -911,10 +1338,16 @@ std::string YieldingText(const YieldingBuilding& b, double dt, double end) {
     yild += e + "," + Number(s.fy) + "\r\n";
     plas += e + "," + Number(s.alpha) + "\r\n";
   }
-  t += "*FrElType\r\n" + type + "*FrElStif\r\n" + stif + "*FrElYild\r\n" + yild + "*FrElPlas\r\n" + plas;
-  t += "*FrElStep\r\n1,1,1,1," + std::to_string(n) + ",1\r\n*ModeDamp1\r\n";
-  for (int i = 1; i <= n; ++i)
-    t += std::to_string(i) + "," + std::to_string(i) + "," + Number(b.ratio[size_t(i - 1)]) + "\r\n";
+  t += "*FrElType\r\n" + type + extraType + "*FrElStif\r\n" + stif + extraStif + "*FrElYild\r\n" + yild + extraYild +
+       "*FrElPlas\r\n" + plas + extraPlas;
+  t += "*FrElStep\r\n1,1,1,1," + members + ",1\r\n*ModeDamp1\r\n";
+  for (size_t i = 1; i <= b.ratio.size(); ++i)
+    t += std::to_string(i) + "," + std::to_string(i) + "," + Number(b.ratio[i - 1]) + "\r\n";
+  if (b.plan) {
+    t = testsupport::ReplaceAll(t, "*Disp\r\n1,0,0,0,0,0,0,0\r\n", "*Disp\r\n1,1,0,0,0,0,0,0\r\n");
+    Lines(t, {"*WaveData", "1,2,ELCENTRO,3,0.0,0.0,0.0," + Number(b.fy) + ",0.0"});
+    if (b.angle != 0.0) Lines(t, {"*AcclAngl", Number(b.angle)});
+  }
   Lines(t, {"*WaveData", "1,1,ELCENTRO,3,0.0,0.0,0.0," + Number(b.fx) + ",0.0", "*WaveTime",
             "1,0.0," + Number(end) + "," + Number(dt) + ",1,0.0," + Number(end) + "," + Number(dt), "*CaseWave",
             "1,1,1"});
@@ -925,29 +1358,31 @@ std::string YieldingText(const YieldingBuilding& b, double dt, double end) {
 // largest (the program carries a step's unbalanced force into the next where the hand iterates),
 // and so do the printed largest drifts and forces.
 void CheckYielding(const YieldingBuilding& b) {
-  const double dt = 0.002, end = 4.0;
+  // The springs of a storey leave their branches at steps of their own, and the program's step
+  // lag behind the hand's iterations grows with them: a finer step where a storey has several.
+  const double dt = b.extras.empty() ? 0.002 : 0.001, end = 4.0;
   SCOPED_TRACE("yielding seed " + std::to_string(b.seed) + ": " + std::to_string(b.storeys.size()) + " storeys, " +
                (b.tf ? "tf" : "kN") + ", damping " + std::to_string(b.damping) + ", code " + std::to_string(b.code) +
-               ", form " + std::to_string(b.form) + ", X " + Number(b.fx));
+               ", form " + std::to_string(b.form) + ", X " + Number(b.fx) + ", Y " + Number(b.fy) + ", angle " +
+               Number(b.angle) + ", " + std::to_string(b.extras.size()) + " extra springs");
   const size_t n = b.storeys.size();
-  std::vector<double> m, K(n * n, 0.0);
-  for (const YieldingStorey& s : b.storeys) m.push_back(s.weight * kMassFactor);
-  for (size_t i = 0; i < n; ++i) {
-    K[i * n + i] += b.storeys[i].k;
-    if (i > 0) {
-      K[(i - 1) * n + i - 1] += b.storeys[i].k;
-      K[i * n + i - 1] -= b.storeys[i].k;
-      K[(i - 1) * n + i] -= b.storeys[i].k;
-    }
+  std::vector<double> m, k, kY;
+  for (size_t d = 0; d < b.Directions(); ++d)
+    for (const YieldingStorey& s : b.storeys) m.push_back(s.weight * kMassFactor);
+  for (const std::vector<StoreyPart>& parts : StoreyParts(b)) {
+    k.push_back(StoreyStiffness(parts)[0]);
+    kY.push_back(StoreyStiffness(parts)[2]);
   }
+  const std::vector<double> K = YieldingStiffness(b);
   Building d;
   d.damping = b.damping;
   d.ratio = b.ratio;
   const std::vector<double> C = Damping(d, m, K, Eigen(m, K));
   const chaintest::StoreyRun run =
-      chaintest::RunStoreys("yielding", YieldingText(b, dt, end), int(n), int(n));
+      chaintest::RunStoreys("yielding", YieldingText(b, dt, end), int(n), int(b.Members()));
   ASSERT_TRUE(run.ran);
-  const YieldingHistory hand = YieldingDrifts(b, C, dt, end, 10);
+  // the hand in steps of 0.2 ms whatever the program's
+  const YieldingHistory hand = YieldingDrifts(b, C, dt, end, int(std::lround(dt / 0.0002)));
   const std::vector<std::vector<double>>& want = hand.drift;
   ASSERT_EQ(run.drift.size(), n);
   // against the building's largest drift: a storey that stays near its yield point next to one
@@ -956,6 +1391,7 @@ void CheckYielding(const YieldingBuilding& b) {
   for (const std::vector<double>& storey : want)
     for (double x : storey) largest = std::max(largest, std::fabs(x));
   int yielded = 0;
+  std::vector<double> gaps(n, 0.0);
   for (size_t i = 0; i < n; ++i) {
     SCOPED_TRACE("storey " + std::to_string(i + 1));
     ASSERT_EQ(run.drift[i].size(), want[i].size());
@@ -976,6 +1412,87 @@ void CheckYielding(const YieldingBuilding& b) {
     EXPECT_LE(gap, 0.005 * largest) << "largest drift " << peak;
     ASSERT_GT(run.store.memberDeformation.size(), i);
     EXPECT_NEAR(run.store.memberDeformation[i], peak, 0.005 * largest) << "largest deformation of the member";
+    // the storey's shear, all its springs', at each step
+    ASSERT_GT(run.shear.size(), i);
+    ASSERT_EQ(run.shear[i].size(), hand.shear[i].size());
+    double shearGap = 0.0;
+    for (size_t t = 0; t < hand.shear[i].size(); ++t)
+      shearGap = std::max(shearGap, std::fabs(run.shear[i][t] - hand.shear[i][t]));
+    EXPECT_LE(shearGap, 1.5 * std::max(gap, 1e-4 * largest) * k[i]) << "storey shear";
+    gaps[i] = std::max(gap, 1e-4 * largest);
+    if (!b.plan) continue;
+    // in Y: the multi-shear springs' drift and shear at each step
+    ASSERT_GT(run.driftY.size(), i);
+    ASSERT_EQ(run.driftY[i].size(), want[n + i].size());
+    ASSERT_EQ(run.shearY[i].size(), hand.shear[n + i].size());
+    double gapY = 0.0, shearGapY = 0.0;
+    for (size_t t = 0; t < want[n + i].size(); ++t) {
+      gapY = std::max(gapY, std::fabs(run.driftY[i][t] - want[n + i][t]));
+      shearGapY = std::max(shearGapY, std::fabs(run.shearY[i][t] - hand.shear[n + i][t]));
+    }
+    EXPECT_LE(gapY, 0.005 * largest) << "drift in Y";
+    EXPECT_LE(shearGapY, 1.5 * std::max(gapY, 1e-4 * largest) * kY[i]) << "storey shear in Y";
+  }
+  // The members beside the storeys' own, at each step; the multi-shear springs' largest drift in X,
+  // their storey's.
+  for (size_t x = 0, member = n, mss = 0; x < b.extras.size(); ++x) {
+    if (b.extras[x].mss) {
+      const size_t i = size_t(b.extras[x].storey - 1);
+      double peak = 0.0;
+      for (double d : hand.drift[i]) peak = std::max(peak, std::fabs(d));
+      ASSERT_GT(run.store.mssMaxDeformation.size(), 2 * mss);
+      EXPECT_NEAR(run.store.mssMaxDeformation[2 * mss], peak, 0.005 * largest) << "multi-shear spring " << mss + 1;
+      if (b.plan) {
+        double peakY = 0.0;
+        for (double d : hand.drift[n + i]) peakY = std::max(peakY, std::fabs(d));
+        EXPECT_NEAR(run.store.mssMaxDeformation[2 * mss + 1], peakY, 0.005 * largest) << "multi-shear spring " << mss + 1;
+      }
+      ++mss;
+      continue;
+    }
+    SCOPED_TRACE("member " + std::to_string(member + 1) + " of storey " + std::to_string(b.extras[x].storey));
+    ASSERT_GT(run.memberForce.size(), member);
+    ASSERT_EQ(run.memberForce[member].size(), hand.extra[x].size());
+    double forceGap = 0.0;
+    for (size_t t = 0; t < hand.extra[x].size(); ++t)
+      forceGap = std::max(forceGap, std::fabs(run.memberForce[member][t] - hand.extra[x][t]));
+    EXPECT_LE(forceGap, 1.5 * gaps[size_t(b.extras[x].storey - 1)] * b.extras[x].k) << "member force";
+    ++member;
+  }
+  // The storey table's largest drift angle, shear, shear coefficient and overturning moment
+  // (the shears from the storey up times their storeys' heights, at one step).
+  std::vector<double> heights;
+  double level = 0.0;
+  for (const YieldingStorey& s : b.storeys) {
+    const double above = Round(level + s.height, 1);
+    heights.push_back(above - level);
+    level = above;
+  }
+  auto row = [&](const std::string& prefix, size_t i) {
+    for (const auto& [storey, value] : chaintest::Chain::Table(run.storeyMaxima, prefix))
+      if (size_t(std::atoi(storey.substr(std::string("Ｘ-").size()).c_str())) == i + 1) return value;
+    ADD_FAILURE() << "no row of storey " << i + 1 << " under " << prefix;
+    return 0.0;
+  };
+  double largestShear = 0.0;
+  for (const std::vector<double>& storey : hand.shear)
+    for (double q : storey) largestShear = std::max(largestShear, std::fabs(q));
+  for (size_t i = 0; i < n; ++i) {
+    SCOPED_TRACE("storey table, storey " + std::to_string(i + 1));
+    double drift = 0.0, shear = 0.0, moment = 0.0, carried = 0.0;
+    for (size_t t = 0; t < hand.shear[i].size(); ++t) {
+      double sum = 0.0;
+      for (size_t j = i; j < n; ++j) sum += hand.shear[j][t] * heights[j];
+      drift = std::max(drift, std::fabs(hand.drift[i][t]));
+      shear = std::max(shear, std::fabs(hand.shear[i][t]));
+      moment = std::max(moment, std::fabs(sum));
+    }
+    for (size_t j = i; j < n; ++j) carried += b.storeys[j].weight;
+    const double tolerance = 0.01 * largestShear;
+    EXPECT_NEAR(row("最大せん断力(", i), shear, tolerance);
+    EXPECT_NEAR(row("最大せん断力係数", i), shear / carried, tolerance / carried);
+    EXPECT_NEAR(row("最大転倒モーメント", i), moment, tolerance * level);
+    EXPECT_NEAR(row("最大層間変形角", i), drift / heights[i], 0.005 * largest / heights[i]);
   }
   EXPECT_GT(yielded, 0) << "no storey yields";
 }
@@ -1010,14 +1527,17 @@ class GeneratedBuildings : public testing::TestWithParam<uint32_t> {};
 TEST_P(GeneratedBuildings, FollowTheHandModel) { CheckBuilding(Drawn(GetParam())); }
 
 // Seeds that between them take every damping type, direct and modal superposition over all modes
-// and fewer, Newmark's forms and betas and Runge-Kutta, and the ground's rotation.
+// and fewer, Newmark's forms and betas and Runge-Kutta, the ground's rotation, frames in X and in
+// Y, and records in X and Y turned by a direction angle.
 INSTANTIATE_TEST_SUITE_P(Seeds, GeneratedBuildings, testing::Values(1u, 2u, 3u, 6u, 8u, 12u, 26u, 50u));
 
 class GeneratedYielding : public testing::TestWithParam<uint32_t> {};
 
 TEST_P(GeneratedYielding, FollowTheHandIntegration) { CheckYielding(GenerateYielding(GetParam())); }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, GeneratedYielding, testing::Values(1u, 2u, 3u, 4u));
+// Seeds that between them take every rule, on the storeys' own members and on the members and
+// multi-shear springs beside them, and storeys moving in X and Y.
+INSTANTIATE_TEST_SUITE_P(Seeds, GeneratedYielding, testing::Values(1u, 2u, 3u, 4u, 9u));
 
 // More seeds where GENERATED_SEEDS asks for them.
 TEST(GeneratedBuildingsMore, ElasticSeedsOfTheEnvironment) {

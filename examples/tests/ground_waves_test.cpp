@@ -351,7 +351,7 @@ TEST_P(GroundWavesTable, PrintedGroundIsTheRecordsThroughTheRules) {
       for (int d = 0; d < 3; ++d)
         if (dirs[d]->record >= 0 && t <= inputEnd[d])
           u[d] = RecordAt(held[size_t(dirs[d]->record)], t, run.points, end) * scale[d];
-      const double aX = run.fX * (std::cos(th) * u[0] - std::sin(th) * u[1]);
+      const double aX = run.fX * (std::cos(th) * u[0] + std::sin(th) * u[1]);
       const double aY = run.fY * (std::cos(th) * u[1] + std::sin(th) * u[0]);
       const double aR = run.fR * u[2];
       ASSERT_GE(rows[k].size(), 4u);

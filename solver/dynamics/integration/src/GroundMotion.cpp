@@ -194,9 +194,9 @@ double GroundAccelerationAt(int points, int32_t t, int32_t tEnd, int32_t sampleS
 void CombineGroundDirections(double uX, double uY, double uR, double angleDegrees, double fX,
                              double fY, double fR, double& aX, double& aY, double& aR) {
   const double th = angleDegrees * 3.141592653589793 / 180.0;
-  // The two horizontal records turn together, at right angles to each other: the X record along
-  // (cos, sin), the Y record along (-sin, cos).
-  aX = fX * (std::cos(th) * uX - std::sin(th) * uY);
+  // Each horizontal direction takes its own record by the cosine and the other's by the sine, both
+  // with a plus: not a turn of the pair (at 90 degrees the two records trade places).
+  aX = fX * (std::cos(th) * uX + std::sin(th) * uY);
   aY = fY * (std::cos(th) * uY + std::sin(th) * uX);
   aR = fR * uR;
 }

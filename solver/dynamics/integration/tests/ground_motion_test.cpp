@@ -124,11 +124,11 @@ TEST(GroundDirections, AngleAndFactors) {
     double angle, fx, fy, fr, ax, ay, ar;
   } cases[] = {
       {0.0, 1.0, 1.0, 1.0, 3.0, 5.0, 7.0},
-      {90.0, 1.0, 1.0, 1.0, -5.0, 3.0, 7.0},  // X takes the Y record turned, Y the X record
+      {90.0, 1.0, 1.0, 1.0, 5.0, 3.0, 7.0},  // the horizontal records trade places
       {0.0, 0.5, 2.0, 0.0, 1.5, 10.0, 0.0},
-      // Turned, the records stay at right angles: at 45 degrees they do not fall on one line.
-      {45.0, 1.0, 1.0, 1.0, -2.0 / std::sqrt(2.0), 8.0 / std::sqrt(2.0), 7.0},
-      {30.0, 2.0, 0.5, 1.0, 2.0 * (3.0 * std::sqrt(3.0) / 2.0 - 2.5), 0.5 * (1.5 + 5.0 * std::sqrt(3.0) / 2.0), 7.0},
+      {45.0, 1.0, 1.0, 1.0, 8.0 / std::sqrt(2.0), 8.0 / std::sqrt(2.0), 7.0},  // both take +sin
+      {30.0, 2.0, 0.5, 1.0, 2.0 * (3.0 * std::sqrt(3.0) / 2.0 + 2.5), 0.5 * (1.5 + 5.0 * std::sqrt(3.0) / 2.0), 7.0},
+      {-60.0, 1.0, 1.0, 1.0, 1.5 - 5.0 * std::sqrt(3.0) / 2.0, 2.5 - 3.0 * std::sqrt(3.0) / 2.0, 7.0},
   };
   for (const auto& c : cases) {
     double ax, ay, ar;
