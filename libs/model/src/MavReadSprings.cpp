@@ -5,6 +5,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "DimensionLimits.h"
 #include "MavReader.h"
 #include "MavWriter.h"
 #include "Morrant.h"
@@ -515,6 +516,19 @@ void ReadWaves(CVK08Data& model, CPallixMavData* mav, MavReadLog& log) {
               if (at == casesOf.end()) casesOf.emplace_back(group, count);
               else at->second = count;
             });
+  }
+  // A group of the file that no "*Case" line reaches has a case for every wave the solvers count:
+  // the last "*Wave" count within their bound, 5 where no line gives one.
+  int waveCount = 0;
+  MavLines* waveCounts = Lines(mav, "*Wave");
+  for (int i = 0; i < LineCount(waveCounts); ++i)
+    if (const int n = L(LineAt(waveCounts, i), 0); n > 0 && n <= pallix::StandardDimensionLimit(pallix::LIMIT_WAVES))
+      waveCount = n;
+  if (waveCount == 0) waveCount = kDefaultWaveCount;
+  for (int i = offset; i < groups->Count(); ++i) {
+    CData2* group = groups->At(i);
+    if (std::none_of(casesOf.begin(), casesOf.end(), [&](const auto& g) { return g.first == group; }))
+      casesOf.emplace_back(group, waveCount);
   }
   for (const auto& [group, count] : casesOf) {
     CVK08WaveCase* cases = groups->GetCaseTable(GetCData2No(group));

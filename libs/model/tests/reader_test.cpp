@@ -1317,6 +1317,73 @@ TEST(ReadMav, LastCaseLineOfAGroupGivesItsCases) {
   }
 }
 
+// A group that no "*Case" line reaches has, as the solvers count it, a case for every wave: the
+// last "*Wave" count within their bound of 20, and 5 where no line gives one.
+TEST(ReadMav, GroupNoCaseLineReachesHasACaseForEveryWave) {
+  const struct {
+    const char* text;
+    int first, second;  // cases of the file's groups 1 and 2 (second -1: one group)
+  } rows[] = {
+      {"*Wave\n3\n*Grop\n2\n*Case\n2,2,1\n", 3, 1},
+      {"*Grop\n2\n*Case\n2,2,1\n", 5, 1},
+      {"*Wave\n4\n*Grop\n2\n*Case\n2,2,1\n1,1,2\n", 2, 1},
+      {"*Wave\n2\n*Wave\n0\n*Grop\n2\n*Case\n1,1,1\n", 1, 2},
+      {"*Wave\n2\n*Wave\n21\n*Grop\n1\n", 2, -1},
+      {"*Wave\n21\n*Grop\n1\n", 5, -1},
+      {"*Wave\n3\n", 3, -1},
+      {"*Wave\n3\n*Case\n1,1,0\n", 3, -1},
+  };
+  for (const auto& row : rows) {
+    Model m = Full();
+    const int before = GetVK08WaveGroupDataNum(m.get());
+    Read r(m.get(), row.text);
+    ASSERT_EQ(GetVK08WaveGroupDataNum(m.get()), before + (row.second < 0 ? 1 : 2)) << row.text;
+    EXPECT_EQ(GetVK08WaveCaseDataNum(m.get(), before), row.first) << row.text;
+    if (row.second >= 0) {
+      EXPECT_EQ(GetVK08WaveCaseDataNum(m.get(), before + 1), row.second) << row.text;
+    }
+  }
+  // Such a group's cases that name a wave come back under a "*Case" line of its own; the one that
+  // names none is left out, as the solvers pass it by.
+  Model m = Full();
+  Read r(m.get(),
+         "*Wave\n3\n*Grop\n2\n*Case\n2,2,1\n*CaseWave\n2,1,3\n1,1,1\n1,2,2\n"
+         "*WaveData\n1,1,EL,3,0,0,0,1.5,40\n2,1,TA,0,300,0,0,0,50\n3,1,HA,3,0,0,0,0.5,60\n"
+         "*WaveTime\n1,0,10,0.01,1,0,10,0.01\n2,0,20,0.005,1,0,20,0.005\n3,0,30,0.01,1,0,30,0.01\n");
+  ASSERT_EQ(r.result, 1);
+  EXPECT_EQ(NotKept(m.get()), std::vector<std::string>{});
+  const MavText written = Written(m.get());
+  EXPECT_EQ(written.Of("*Wave"), std::vector<std::string>{"3"});
+  EXPECT_EQ(written.Of("*Grop"), std::vector<std::string>{"2"});
+  EXPECT_EQ(written.Of("*Case"), (std::vector<std::string>{"1,1,2", "2,2,1"}));
+  EXPECT_EQ(written.Of("*CaseWave"), (std::vector<std::string>{"1,1,1", "1,2,2", "2,1,3"}));
+  ASSERT_EQ(written.Of("*WaveData").size(), 3u);
+  EXPECT_EQ(written.Of("*WaveData")[2].substr(0, 7), "3,1,HA,");
+}
+
+// The check that closes a read counts a group's cases as the solvers do: a case of a group that
+// no "*Case" line reaches is told as not kept where it would be with the line (its wave has no
+// line of its own, so the model holds no wave for it).
+TEST(ReadMav, CasesOfAGroupNoCaseLineReachesAreChecked) {
+  const std::string waves =
+      "*CaseWave\n1,1,1\n1,2,2\n*WaveData\n1,1,EL,3,0,0,0,1.5,40\n*WaveTime\n1,0,10,0.01,1,0,10,0.01\n";
+  const struct {
+    const char* counts;
+    std::vector<std::string> notKept;  // the lines told, without their message
+  } rows[] = {
+      {"*Wave\n2\n*Grop\n1\n*Case\n1,1,2\n", {"*Wave 2", "*Case 1,1,2", "*CaseWave 1,2,2"}},
+      {"*Wave\n2\n*Grop\n1\n", {"*Wave 2", "*CaseWave 1,2,2"}},
+  };
+  for (const auto& row : rows) {
+    Model m = Full();
+    Read r(m.get(), row.counts + waves);
+    ASSERT_EQ(r.result, 1);
+    std::vector<std::string> lines;
+    for (const std::string& text : NotKept(m.get())) lines.push_back(text.substr(0, text.find(" : ")));
+    EXPECT_EQ(lines, row.notKept) << row.counts;
+  }
+}
+
 // A floor or a foundation that no line places has its centre where the solvers put it: at its
 // offsets alone (grid lines 0), also where the building has no grid line at all; a line that
 // places it keeps its grid lines.
