@@ -859,15 +859,14 @@ TEST(ReadMav, BaseMultiShearSpringNames) {
       {"named twice: the last line", head + "*BMSSName\n1,1,FIRST\n1,1,LAST\n", "LAST"},
       {"named by a range", head + "*BMSSName\n1,3,RANGE\n", "RANGE"},
       {"named by a range written backwards", head + "*BMSSName\n2,1,BACK\n", "BACK"},
-      {"a line of another spring", head + "*BMSSName\n2,2,OTHER\n", "X03Y12"},
-      {"empty name", head + "*BMSSName\n1,1,\n*BMSSRest\n1,1,2,1.0\n*Rest\n2\n*RestName\n1,1,A\n2,2,N\n",
-       "X03Y12"},
-      {"named by its definition",
-       head + "*BMSSRest\n1,1,2,1.0\n*Rest\n2\n*RestName\n1,1,A\n2,2,N\n", "X03Y12【N】"},
-      {"definition without a name", head + "*BMSSRest\n1,1,2,1.0\n*Rest\n2\n*RestName\n1,1,A\n", "X03Y12"},
-      {"definition with an empty name", head + "*BMSSRest\n1,1,2,1.0\n*Rest\n2\n*RestName\n1,1,A\n2,2,\n",
-       "X03Y12"},
-      {"no definition", head, "X03Y12"},
+      // Unnamed, or named by blanks: no name of the desktop's making, whatever its place or its
+      // definition's name, so that the solvers label it ("BM  1") as in the engineer's file.
+      {"a line of another spring", head + "*BMSSName\n2,2,OTHER\n", ""},
+      {"empty name", head + "*BMSSName\n1,1,\n*BMSSRest\n1,1,2,1.0\n*Rest\n2\n*RestName\n1,1,A\n2,2,N\n", ""},
+      {"blank name", head + "*BMSSName\n1,1,BASE\n1,1,   \n", ""},
+      {"a definition of a name", head + "*BMSSRest\n1,1,2,1.0\n*Rest\n2\n*RestName\n1,1,A\n2,2,N\n", ""},
+      {"a definition without a name", head + "*BMSSRest\n1,1,2,1.0\n*Rest\n2\n*RestName\n1,1,A\n", ""},
+      {"no definition", head, ""},
   };
   for (const Case& c : cases) {
     Model m = Full();
@@ -877,6 +876,10 @@ TEST(ReadMav, BaseMultiShearSpringNames) {
     // X line 3 by its record number.
     EXPECT_EQ(L(row, 8), GetCData2No(Row(GetVK08GridData(m.get(), 0), 2))) << c.what;
     EXPECT_EQ(D(row, 5), 0.5) << c.what;
+    // Written back as read: the name, or a blank one for the solvers to give theirs.
+    const std::vector<std::string> names = Written(m.get()).Of("*BMSSName");
+    ASSERT_EQ(names.size(), 1u) << c.what;
+    EXPECT_EQ(names[0], std::string("1,1,") + (*c.name ? c.name : " ")) << c.what;
   }
 }
 
