@@ -308,12 +308,13 @@ inline void Generator::DrawExtra() {
     verticalRock_[0] = !rockX && Coin(0.5);
     verticalRock_[1] = y_ && !rockY && Coin(0.3);
     if (rockX || rockY || verticalRock_[0] || verticalRock_[1]) {
-      const double a = Int(200, 400), b = Int(150, 300);
+      const double a = Int(300, 450), b = Int(250, 400);
       const double corners[4][2] = {{-a, -b}, {a, b}, {a, -b}, {-a, b}};
       for (int n = Int(2, 4), i = 0; i < n; ++i) {
         Vertical v{Fixed(corners[i][0] + Int(-20, 20), 1), Fixed(corners[i][1] + Int(-20, 20), 1), DrawSpring(k0 * Int(2, 8) / 10.0, 1.0)};
         // The base's rocking stands on them: the first rules on a bilinear skeleton, which keep
-        // a stiffness after the yield.
+        // a stiffness after the yield; elastic where they alone hold a direction's rocking.
+        if (v.spring.rule && (verticalRock_[0] || verticalRock_[1])) v.spring = Spring{0, 0, 0, v.spring.stiffness, "", ""};
         if (v.spring.rule) {
           v.spring.rule = Int(1, 3);
           v.spring.skeleton = 1;
