@@ -26,6 +26,10 @@ class Generator {
     // Draws added later come from a stream of their own: a seed's building stays as it was.
     std::seed_seq later{seed, attempt, 1u};
     later_.seed(later);
+    // The springs of the floors' and the base's other freedoms, frames given by their matrix and
+    // the groups no case line reaches: a third stream, so that the two above draw as they did.
+    std::seed_seq extra{seed, attempt, 2u};
+    extra_.seed(extra);
   }
 
   // The solver input of the seed.
@@ -35,7 +39,7 @@ class Generator {
   }
 
   // What was drawn, for the message of a failing seed.
-  std::string Summary() const { return summary_; }
+  std::string Summary() const { return summary_ + features_; }
 
  private:
   // ---- chance ----
@@ -72,6 +76,8 @@ class Generator {
     int direction;
     std::vector<Spring> storeys;  // one spring a storey, element n on storey n
     std::vector<int> devices;     // definitions of devices beside storeys 1.. (0: none)
+    // Given by its stiffness matrix: the lines of "*FrStMatr" after its header (none: not).
+    std::vector<std::string> matrix = {};
   };
   struct Mss {
     int storey;
@@ -85,12 +91,16 @@ class Generator {
 
   void Draw();
   std::string Compose();
-  Spring DrawSpring(double k);
+  // `yieldAt`: the deformation near which the spring yields (1 for a storey's springs).
+  Spring DrawSpring(double k, double yieldAt = 1.0);
+  // What the third stream draws, after the rest.
+  void DrawExtra();
+  void ComposeExtra(std::string& t);
   int DrawDefinition(double k);
 
-  std::mt19937 rng_, later_;
+  std::mt19937 rng_, later_, extra_;
   uint32_t seed_;
-  std::string summary_;
+  std::string summary_, features_;
 
   bool tf_ = false, y_ = false, rotation_ = false, grid_ = false, pdelta_ = false, unitLine_ = true;
   int floors_ = 3;
@@ -104,6 +114,28 @@ class Generator {
   std::vector<std::string> definitionNames_;
   int damping_ = 2, baseDamping_ = 0, kind_ = 3, integrator_ = 4, form_ = 0, rebuild_ = 0, force_ = 0;
   int eigenMethod_ = 1;
+  double k0_ = 1000.0;
+  // Vertical springs at plan positions, on a base that rocks about X (and Y), the rocking of a
+  // direction given by them alone where no rocking spring stands in it.
+  struct Vertical {
+    std::string x, y;
+    Spring spring;
+  };
+  std::vector<Vertical> vertical_;
+  bool verticalRock_[2] = {false, false};
+  // Torsion springs of floors (floor, spring of the floor) and of a base that turns.
+  struct Torsion {
+    int floor, number;
+    Spring spring;
+  };
+  std::vector<Torsion> floorTorsion_;
+  std::vector<Spring> baseTorsion_;
+  int baseMssCount_ = 1;
+  // A group that no "*Case" line reaches (from 1; 0 none): it has as many cases as there are
+  // waves, its first ones on waves of their own and the rest, beside other groups, on none. The
+  // "*Case" lines given group by group from the last.
+  int unreached_ = 0;
+  bool casesBackwards_ = false;
   struct Case {
     std::vector<std::pair<int, std::string>> waves;  // direction, "mode,v1,v2,v3,v4"
     std::string end, step;
@@ -111,13 +143,13 @@ class Generator {
   std::vector<std::vector<Case>> groups_;
 };
 
-inline Generator::Spring Generator::DrawSpring(double k) {
+inline Generator::Spring Generator::DrawSpring(double k, double yieldAt) {
   Spring s;
   s.stiffness = Fixed(k, 1);
   if (Int(0, 9) >= 2) {
     s.skeleton = Coin(0.6) ? 1 : 2;
     s.rule = Int(1, 13);
-    const double fy = k * (0.6 + 0.8 * std::uniform_real_distribution<double>(0.0, 1.0)(rng_));
+    const double fy = k * yieldAt * (0.6 + 0.8 * std::uniform_real_distribution<double>(0.0, 1.0)(rng_));
     if (s.skeleton == 1) {
       s.yield = Fixed(fy, 1);
       s.plastic = Real(0.02, 0.3, 2) + ",0.0," + Real(0.3, 0.7, 1);
@@ -170,6 +202,7 @@ inline void Generator::Draw() {
   // Elements: frames of springs in X (and Y), multi-shear springs, or both.
   const int layout = Int(0, 2);
   const double k0 = Int(800, 2400) * unit_;
+  k0_ = k0;
   auto frame = [&](int direction) {
     Frame fr{direction, {}, {}};
     for (int s = 0; s < floors_; ++s) fr.storeys.push_back(DrawSpring(k0 * (1.0 - 0.12 * s)));
@@ -252,7 +285,92 @@ inline void Generator::Draw() {
     }
     groups_.push_back(cases);
   }
+  DrawExtra();
   summary_ = "seed " + S(static_cast<int>(seed_));
+  if (!vertical_.empty()) features_ += ", vertical springs";
+  if (!floorTorsion_.empty()) features_ += ", floor torsion springs";
+  if (!baseTorsion_.empty()) features_ += ", base torsion springs";
+  if (std::any_of(frames_.begin(), frames_.end(), [](const Frame& f) { return !f.matrix.empty(); })) features_ += ", frame matrix";
+  if (unreached_) features_ += ", a group without cases";
+}
+
+inline void Generator::DrawExtra() {
+  std::swap(rng_, extra_);
+  const double k0 = k0_;
+  const int F = floors_;
+  // Vertical springs at the corners of a plan, under a base that rocks: together about as stiff
+  // in rocking as the rocking springs (stiffer ones gave the rocking periods the time step cannot
+  // follow).
+  const bool sway = !sway_.empty();
+  const bool rockX = std::any_of(rock_.begin(), rock_.end(), [](const BaseSpring& r) { return r.direction == 1; });
+  const bool rockY = std::any_of(rock_.begin(), rock_.end(), [](const BaseSpring& r) { return r.direction == 2; });
+  if (sway && Coin(0.5)) {
+    verticalRock_[0] = !rockX && Coin(0.5);
+    verticalRock_[1] = y_ && !rockY && Coin(0.3);
+    if (rockX || rockY || verticalRock_[0] || verticalRock_[1]) {
+      const double a = Int(300, 450), b = Int(250, 400);
+      const double corners[4][2] = {{-a, -b}, {a, b}, {a, -b}, {-a, b}};
+      for (int n = Int(2, 4), i = 0; i < n; ++i) {
+        Vertical v{Fixed(corners[i][0] + Int(-20, 20), 1), Fixed(corners[i][1] + Int(-20, 20), 1), DrawSpring(k0 * Int(2, 8) / 10.0, 1.0)};
+        // The base's rocking stands on them: the first rules on a bilinear skeleton, which keep
+        // a stiffness after the yield; elastic where they alone hold a direction's rocking.
+        if (v.spring.rule && (verticalRock_[0] || verticalRock_[1])) v.spring = Spring{0, 0, 0, v.spring.stiffness, "", ""};
+        if (v.spring.rule) {
+          v.spring.rule = Int(1, 3);
+          v.spring.skeleton = 1;
+          v.spring.yield = Fixed(std::atof(v.spring.stiffness.c_str()) * std::uniform_real_distribution<double>(0.6, 1.4)(rng_), 1);
+          v.spring.plastic = Real(0.05, 0.3, 2) + ",0.0,0.5";
+        }
+        vertical_.push_back(v);
+      }
+    }
+  }
+  // Torsion springs on turning floors, some floors with two.
+  if (rotation_ && Coin(0.4)) {
+    const int from = Int(1, F), to = Int(from, F);
+    const int count = Int(1, 2);
+    for (int f = from; f <= to; ++f)
+      for (int n = 1; n <= count; ++n) floorTorsion_.push_back({f, n, DrawSpring(k0 * 1.0e4 * Int(1, 5), 0.002)});
+  }
+  // Torsion springs of a base that turns.
+  if (rotation_ && sway && Coin(0.4))
+    for (int n = Int(1, 2); n > 0; --n) baseTorsion_.push_back(DrawSpring(k0 * 1.0e5 * Int(2, 9), 0.002));
+  if (baseMss_ && Coin(0.4)) baseMssCount_ = 2;
+  // A frame given by its stiffness matrix: the storeys' shear-frame matrix with a coupling of
+  // every level to every other added (a multiple of v v' with v_i = i / m, so it stays positive),
+  // its rows now and then parted by blanks or carried over two lines.
+  std::vector<size_t> plain;
+  for (size_t i = 0; i < frames_.size(); ++i)
+    if (frames_[i].devices.empty()) plain.push_back(i);
+  // Not on a base that sways and rocks: there such a frame has made the response diverge, a
+  // shear frame's matrix as well as a coupled one, where the frame of springs runs.
+  if (!plain.empty() && Coin(0.3) && sway_.empty()) {
+    Frame& fr = frames_[Of(plain)];
+    const int m = F;
+    std::vector<double> k(static_cast<size_t>(m));
+    for (int i = 0; i < m; ++i) k[size_t(i)] = std::atof(fr.storeys[size_t(i)].stiffness.c_str());
+    const double alpha = k[0] * std::uniform_real_distribution<double>(0.05, 0.2)(rng_);
+    const bool blanks = Coin(0.3), split = m >= 3 && Coin(0.3);
+    for (int i = 0; i < m; ++i) {
+      std::vector<std::string> row;
+      for (int j = 0; j < m; ++j) {
+        double v = alpha * (i + 1) * (j + 1) / (double(m) * m);
+        if (i == j) v += k[size_t(i)] + (i + 1 < m ? k[size_t(i + 1)] : 0.0);
+        if (j == i + 1) v -= k[size_t(j)];
+        if (i == j + 1) v -= k[size_t(i)];
+        row.push_back(Fixed(v, 3));
+      }
+      const std::string sep = blanks ? "  " : ",";
+      std::string first, second;
+      for (int j = 0; j < m; ++j) (split && j >= m / 2 ? second : first) += (j == 0 || (split && j == m / 2) ? "" : sep) + row[size_t(j)];
+      fr.matrix.push_back((blanks ? "  " : "") + first);
+      if (!second.empty()) fr.matrix.push_back(second);
+    }
+  }
+  // The groups' cases.
+  if (groups_.size() > 1 || Coin(0.5)) unreached_ = Coin(0.3) ? Int(1, static_cast<int>(groups_.size())) : 0;
+  casesBackwards_ = groups_.size() > 1 && Coin(0.4);
+  std::swap(rng_, extra_);
 }
 
 inline std::string Generator::Compose() {
@@ -279,8 +397,8 @@ inline std::string Generator::Compose() {
   // The freedoms: now and then a first line that the second replaces.
   if (Coin(0.15)) block("*Disp", {"1,1,1,0,0,0,0,0"});
   block("*Disp", {std::string("1,") + (y_ ? "1" : "0") + "," + (rotation_ ? "1" : "0") + "," + (has(sway_, 1) ? "1" : "0") +
-                  "," + (has(sway_, 2) ? "1" : "0") + ",0," + (has(rock_, 1) ? "1" : "0") + "," +
-                  (has(rock_, 2) ? "1" : "0")});
+                  "," + (has(sway_, 2) ? "1" : "0") + "," + (baseTorsion_.empty() ? "0" : "1") + "," +
+                  (has(rock_, 1) || verticalRock_[0] ? "1" : "0") + "," + (has(rock_, 2) || verticalRock_[1] ? "1" : "0")});
   // The floors' count, given twice now and then (the last line holds).
   if (Coin(0.15)) block("*Flor", {S(F + 1), S(F)});
   else block("*Flor", {S(F)});
@@ -301,7 +419,7 @@ inline std::string Generator::Compose() {
     block("*MuSS", {S(static_cast<int>(mss_.size()))});
     if (Coin(0.5)) block("*MuSSShSp", {Range(1, static_cast<int>(mss_.size())) + "," + S(Of(std::vector<int>{4, 6, 8}))});
   }
-  if (baseMss_) block("*BaseMuSS", {"1"});
+  if (baseMss_) block("*BaseMuSS", {S(baseMssCount_)});
   if (base) {
     block("*Sway", {S(has(sway_, 1) ? 1 : 0) + "," + S(has(sway_, 2) ? 1 : 0)});
     if (!rock_.empty()) block("*Rock", {S(has(rock_, 1) ? 1 : 0) + "," + S(has(rock_, 2) ? 1 : 0)});
@@ -328,16 +446,27 @@ inline std::string Generator::Compose() {
     block("*Grop", {S(static_cast<int>(groups_.size()))});
   }
   {
-    std::vector<std::string> cases;
+    // The lines are drawn for every group, so that what follows draws as it did; the group that
+    // no line reaches then loses its own.
+    std::vector<std::vector<std::string>> byGroup;
     for (size_t g = 1; g <= groups_.size(); ++g) {
+      byGroup.emplace_back();
       // A group's count given twice now and then: the last line holds.
-      if (Coin(0.25)) cases.push_back(S(static_cast<int>(g)) + "," + S(static_cast<int>(g)) + "," + S(Int(1, 4)));
-      cases.push_back(S(static_cast<int>(g)) + "," + S(static_cast<int>(g)) + "," + S(static_cast<int>(groups_[g - 1].size())));
+      if (Coin(0.25)) byGroup.back().push_back(S(static_cast<int>(g)) + "," + S(static_cast<int>(g)) + "," + S(Int(1, 4)));
+      byGroup.back().push_back(S(static_cast<int>(g)) + "," + S(static_cast<int>(g)) + "," +
+                               S(static_cast<int>(groups_[g - 1].size())));
     }
+    if (unreached_) byGroup[static_cast<size_t>(unreached_ - 1)].clear();
+    if (casesBackwards_) std::reverse(byGroup.begin(), byGroup.end());
+    std::vector<std::string> cases;
+    for (const auto& lines : byGroup) cases.insert(cases.end(), lines.begin(), lines.end());
     // Every group the same count: one line for all of them.
     const bool same = std::all_of(groups_.begin(), groups_.end(), [&](const auto& g) { return g.size() == groups_[0].size(); });
-    if (same && groups_.size() > 1 && Coin(0.5))
+    const bool oneLine = same && groups_.size() > 1 && Coin(0.5);
+    if (oneLine && !unreached_)
       cases = {Range(1, static_cast<int>(groups_.size())) + "," + S(static_cast<int>(groups_[0].size()))};
+    // No line at all: the chance of the block's comment drawn all the same.
+    if (cases.empty()) Coin(0.05);
     block("*Case", cases);
   }
   if (Coin(0.6)) block("*Matr", {"0,0,0"});
@@ -412,7 +541,8 @@ inline std::string Generator::Compose() {
       const int n = fr.direction == 1 ? ++nx : ++ny;
       const std::string key = S(fr.direction) + "," + S(n) + "," + S(n);
       name.push_back(key + "," + (fr.direction == 1 ? "X" : "Y") + S(n));
-      if (Coin(0.7)) modl.push_back(key + ",0,0");
+      // The frame given by its matrix: loaded through it (3), placed through its levels (0).
+      if (Coin(0.7) || !fr.matrix.empty()) modl.push_back(key + (fr.matrix.empty() ? ",0,0" : ",3,0"));
       for (int f = 1; f <= F; ++f) madata.push_back(key + "," + S(f) + "," + S(f) + "," + S(f));
       if (rotation_) {
         // On grid lines: X frames along Y lines 1 and 2, Y frames along X lines 1 and 3.
@@ -516,7 +646,9 @@ inline std::string Generator::Compose() {
   if (base) {
     const double w = std::round(Int(800, 2000) * unit_ * 10.0) / 10.0;
     block("*BaseCord", {"0,0,0.0,0.0"});
-    block("*BaseWeig", {Fixed(w, 1) + "," + Fixed(w, 1) + ",0.0," + Fixed(w * 2.0e4, 1) + "," + Fixed(w * 2.0e4, 1)});
+    // A base that turns has the turning inertia of its rocking.
+    block("*BaseWeig", {Fixed(w, 1) + "," + Fixed(w, 1) + "," + (baseTorsion_.empty() ? "0.0" : Fixed(w * 2.0e4, 1)) + "," +
+                        Fixed(w * 2.0e4, 1) + "," + Fixed(w * 2.0e4, 1)});
     if (baseDamping_ != 0 || Coin(0.3)) block("*BaseDamp6", {Real(0.01, 0.05, 3) + "," + Real(0.01, 0.05, 3)});
     for (const auto& [family, springs] : {std::pair{std::string("Sway"), &sway_}, {std::string("Rock"), &rock_}}) {
       std::vector<std::string> name, stif, step;
@@ -541,9 +673,19 @@ inline std::string Generator::Compose() {
     }
     if (baseMss_) {
       // Unnamed now and then: the solvers label it themselves.
-      if (!LaterCoin(0.5)) block("*BMSSName", {"1,1,BM"});
-      block("*BMSSCord", {"1,1,0.0,0,0,0.0,0.0"});
-      block("*BMSSStif", {"1,1," + Fixed(std::atof(sway_[0].stiffness.c_str()) * 0.5, 1)});
+      // A second element named or not on its own.
+      const bool first = !LaterCoin(0.5);
+      const bool second = baseMssCount_ > 1 && (first ? extra_() % 3 != 0 : extra_() % 2 == 0);
+      std::vector<std::string> names, cords = {"1,1,0.0,0,0,0.0,0.0"}, stifs = {"1,1," + Fixed(std::atof(sway_[0].stiffness.c_str()) * 0.5, 1)};
+      if (first) names.push_back("1,1,BM");
+      if (second) names.push_back("2,2,BN");
+      if (baseMssCount_ > 1) {
+        cords.push_back("2,2,30.0,0,0,120.0,-80.0");
+        stifs.push_back("2,2," + Fixed(std::atof(sway_[0].stiffness.c_str()) * 0.3, 1));
+      }
+      block("*BMSSName", names);
+      block("*BMSSCord", cords);
+      block("*BMSSStif", stifs);
     }
   }
   if (!definitions_.empty()) {
@@ -567,19 +709,23 @@ inline std::string Generator::Compose() {
   {
     std::vector<std::string> data, time, caseWave, groupNames, caseNames;
     int w = 0;
+    std::vector<std::vector<std::string>> caseWaves;
     for (size_t g = 1; g <= groups_.size(); ++g) {
       if (Coin(0.4)) groupNames.push_back(S(static_cast<int>(g)) + "," + S(static_cast<int>(g)) + ",G" + S(static_cast<int>(g)));
+      caseWaves.emplace_back();
       for (size_t c = 1; c <= groups_[g - 1].size(); ++c) {
         const Case& k = groups_[g - 1][c - 1];
         const std::string n = S(++w);
         for (const auto& [d, scaling] : k.waves) data.push_back(n + "," + S(d) + ",ELCENTRO," + scaling + ",0.0");
         time.push_back(n + ",0.0," + k.end + "," + k.step + ",1,0.0," + k.end + "," + k.step);
-        caseWave.push_back(S(static_cast<int>(g)) + "," + S(static_cast<int>(c)) + "," + n);
+        caseWaves.back().push_back(S(static_cast<int>(g)) + "," + S(static_cast<int>(c)) + "," + n);
         if (Coin(0.3))
           caseNames.push_back(S(static_cast<int>(g)) + "," + S(static_cast<int>(g)) + "," + S(static_cast<int>(c)) + "," +
                               S(static_cast<int>(c)) + ",C" + n);
       }
     }
+    if (casesBackwards_) std::reverse(caseWaves.begin(), caseWaves.end());
+    for (const auto& lines : caseWaves) caseWave.insert(caseWave.end(), lines.begin(), lines.end());
     block("*GropName", groupNames);
     block("*CaseName", caseNames);
     block("*WaveData", data);
@@ -587,7 +733,179 @@ inline std::string Generator::Compose() {
     block("*CaseWave", caseWave);
     if (Coin(0.3)) block("*WaveStep", {"1"});
   }
+  ComposeExtra(t);
   return t;
+}
+
+inline void Generator::ComposeExtra(std::string& t) {
+  std::swap(rng_, extra_);
+  auto line = [&](const std::string& text) { t += text + "\r\n"; };
+  auto block = [&](const std::string& keyword, const std::vector<std::string>& lines) {
+    if (lines.empty()) return;
+    line(keyword);
+    for (const std::string& l : lines) line(l);
+  };
+  // The property lines of one spring addressed by `k`.
+  struct Family {
+    std::vector<std::string> name, type, stif, yild, plas, step, d4, d5;
+  };
+  auto spring = [&](Family& f, const std::string& k, const Spring& sp, const std::string& name) {
+    if (Coin(0.5)) f.name.push_back(k + "," + name);
+    if (sp.rule || Coin(0.3)) f.type.push_back(k + "," + S(sp.rule) + "," + S(sp.skeleton));
+    f.stif.push_back(k + "," + sp.stiffness);
+    if (sp.rule) {
+      f.yild.push_back(k + "," + sp.yield);
+      f.plas.push_back(k + "," + sp.plastic);
+    }
+    if (Coin(0.4)) f.step.push_back(k + ",1");
+    if (damping_ >= 21 && damping_ <= 23) f.d4.push_back(k + "," + Real(0.01, 0.06, 3) + "," + Real(0.2, 0.6, 2));
+    if (damping_ == 31) f.d5.push_back(k + "," + Coefficient());
+  };
+  auto family = [&](const std::string& prefix, const Family& f) {
+    for (const auto& [suffix, lines] : {std::pair{"Name", &f.name}, {"Type", &f.type}, {"Stif", &f.stif}, {"Yild", &f.yild}, {"Plas", &f.plas}, {"Step", &f.step}, {"Damp4", &f.d4}, {"Damp5", &f.d5}})
+      block("*" + prefix + suffix, *lines);
+  };
+  if (!vertical_.empty()) {
+    block("*Vert", {S(static_cast<int>(vertical_.size()))});
+    Family f;
+    std::vector<std::string> cord;
+    int n = 0;
+    for (const Vertical& v : vertical_) {
+      ++n;
+      const std::string k = S(n) + "," + S(n);
+      cord.push_back(k + ",0,0," + v.x + "," + v.y);
+      spring(f, k, v.spring, "V" + S(n));
+    }
+    block("*VertCord", cord);
+    family("Vert", f);
+  }
+  if (!floorTorsion_.empty()) {
+    // The springs' count: one line for the floors, or floor by floor.
+    const int from = floorTorsion_.front().floor, to = floorTorsion_.back().floor;
+    const int count = std::max_element(floorTorsion_.begin(), floorTorsion_.end(), [](const Torsion& a, const Torsion& b) {
+                        return a.number < b.number;
+                      })->number;
+    std::vector<std::string> counts;
+    if (Coin(0.5)) counts.push_back(Range(from, to) + "," + S(count));
+    else
+      for (int f = from; f <= to; ++f) counts.push_back(S(f) + "," + S(f) + "," + S(count));
+    block("*FlorTors", counts);
+    Family f;
+    for (const Torsion& s : floorTorsion_)
+      spring(f, S(s.floor) + "," + S(s.floor) + "," + S(s.number) + "," + S(s.number), s.spring, "T" + S(s.floor) + S(s.number));
+    family("FlTo", f);
+  }
+  if (!baseTorsion_.empty()) {
+    block("*BaseTors", {S(static_cast<int>(baseTorsion_.size()))});
+    Family f;
+    int n = 0;
+    for (const Spring& s : baseTorsion_) {
+      ++n;
+      spring(f, S(n) + "," + S(n), s, "BT" + S(n));
+    }
+    family("BaTo", f);
+  }
+  int nx = 0, ny = 0;
+  for (const Frame& fr : frames_) {
+    const int n = fr.direction == 1 ? ++nx : ++ny;
+    if (fr.matrix.empty()) continue;
+    std::vector<std::string> lines = {S(fr.direction) + "," + S(n) + "," + S(n)};
+    lines.insert(lines.end(), fr.matrix.begin(), fr.matrix.end());
+    block("*FrStMatr", lines);
+  }
+  // Rules, element damping and output switches of the base's springs.
+  if (!sway_.empty() && Coin(0.5)) {
+    std::vector<std::string> type, yild, plas;
+    for (const BaseSpring& b : sway_) {
+      if (!Coin(0.7)) continue;
+      const Spring sp = DrawSpring(std::atof(b.stiffness.c_str()), 0.5);
+      const std::string k = S(b.direction) + ",1,1";
+      type.push_back(k + "," + S(sp.rule) + "," + S(sp.skeleton));
+      if (sp.rule) {
+        yild.push_back(k + "," + sp.yield);
+        plas.push_back(k + "," + sp.plastic);
+      }
+    }
+    block("*SwayType", type);
+    block("*SwayYild", yild);
+    block("*SwayPlas", plas);
+  }
+  for (const auto& [family, springs] : {std::pair{std::string("Sway"), &sway_}, {std::string("Rock"), &rock_}}) {
+    std::vector<std::string> d4, d5;
+    for (const BaseSpring& b : *springs) {
+      const std::string k = S(b.direction) + ",1,1";
+      if (damping_ >= 21 && damping_ <= 23 && Coin(0.7)) d4.push_back(k + "," + Real(0.01, 0.06, 3) + "," + Real(0.2, 0.6, 2));
+      if (damping_ == 31 && Coin(0.7)) d5.push_back(k + "," + Coefficient());
+    }
+    block("*" + family + "Damp4", d4);
+    block("*" + family + "Damp5", d5);
+  }
+  if (baseMss_) {
+    // Base multi-shear springs take the first rules on a bilinear skeleton.
+    std::vector<std::string> type, yild, plas, step, d4, d5;
+    for (int i = 1; i <= baseMssCount_; ++i) {
+      const std::string k = S(i) + "," + S(i);
+      const double stiffness = std::atof(sway_[0].stiffness.c_str()) * (i == 1 ? 0.5 : 0.3);
+      if (Coin(0.5)) {
+        type.push_back(k + "," + S(Int(1, 3)) + ",1");
+        yild.push_back(k + "," + Fixed(stiffness * std::uniform_real_distribution<double>(0.5, 1.5)(rng_), 1));
+        plas.push_back(k + "," + Real(0.05, 0.3, 2) + ",0.0,0.5");
+      }
+      if (Coin(0.4)) step.push_back(k + ",1");
+      if (damping_ >= 21 && damping_ <= 23 && Coin(0.7)) d4.push_back(k + "," + Real(0.01, 0.06, 3) + "," + Real(0.2, 0.6, 2));
+      if (damping_ == 31 && Coin(0.7)) d5.push_back(k + "," + Coefficient());
+    }
+    block("*BMSSType", type);
+    block("*BMSSYild", yild);
+    block("*BMSSPlas", plas);
+    block("*BMSSStep", step);
+    block("*BMSSDamp4", d4);
+    block("*BMSSDamp5", d5);
+  }
+  if (!sway_.empty() && Coin(0.3)) block("*BaseStep", {Coin(0.5) ? "1" : "-1"});
+  if (!mss_.empty() && Coin(0.3)) block("*FlElStep", {Range(1, floors_) + "," + (Coin(0.5) ? "1" : "-1")});
+  // Points of the floors, placed by offsets alone or by grid lines where there is a grid.
+  if (Coin(0.3)) {
+    const int from = Int(1, floors_), to = Int(from, floors_), points = Int(1, 3);
+    std::vector<std::string> cord;
+    for (int f = from; f <= to; ++f)
+      for (int p = 1; p <= points; ++p)
+        cord.push_back(S(f) + "," + S(f) + "," + S(p) + "," + S(p) + "," + (grid_ ? S(Int(1, 3)) + ",1," : std::string("0,0,")) +
+                       Real(-300.0, 300.0) + "," + Real(-200.0, 200.0));
+    block("*FlorPont", {Range(from, to) + "," + S(points)});
+    block("*FlPoCord", cord);
+  }
+  // Panels on the floors, of small weights.
+  if (Coin(0.25)) {
+    const int panels = Int(1, 3);
+    std::vector<std::string> data, cord, weight;
+    for (int i = 1; i <= panels; ++i) {
+      const std::string k = S(i) + "," + S(i);
+      data.push_back(k + "," + S(Int(1, floors_)));
+      cord.push_back(k + "," + (grid_ ? S(Int(1, 3)) + ",1," : std::string("0,0,")) + Real(-300.0, 300.0) + "," +
+                     Real(-200.0, 200.0));
+      weight.push_back(k + "," + Real(1.0, 5.0) + ",0.0,0.0,0.0,0.0");
+    }
+    block("*Panl", {S(panels)});
+    block("*PanlData", data);
+    block("*PanlCord", cord);
+    block("*PanlWeig", weight);
+  }
+  // The elements' form given as the frame's, and the break points their ductility counts from.
+  auto ductility = [&]() { return Coin(0.7) ? S(Of(std::vector<int>{1, 2, 11, 12})) + ",0.0" : "0," + Real(1.5, 4.0, 2); };
+  std::vector<std::string> form, duct;
+  nx = ny = 0;
+  for (const Frame& fr : frames_) {
+    const int n = fr.direction == 1 ? ++nx : ++ny;
+    const std::string key = S(fr.direction) + "," + S(n) + "," + S(n);
+    const int elements = floors_ + static_cast<int>(std::count_if(fr.devices.begin(), fr.devices.end(), [](int d) { return d; }));
+    if (Coin(0.3)) form.push_back(key + "," + Range(1, elements) + ",0,0");
+    if (Coin(0.3)) duct.push_back(key + "," + Range(1, elements) + "," + ductility());
+  }
+  block("*FrElModl", form);
+  block("*FrElDuct", duct);
+  if (!mss_.empty() && Coin(0.3)) block("*MuSSDuct", {Range(1, static_cast<int>(mss_.size())) + "," + ductility()});
+  std::swap(rng_, extra_);
 }
 
 }  // namespace seeded

@@ -52,8 +52,10 @@ std::vector<uint32_t> Seeds() {
   }
   // Buildings that between them met every fault these runs found: unnamed frame elements, sway
   // and multi-shear springs, floors placed on no grid line, a group given as 0 or by no line at
-  // all (11), case counts given twice.
-  return {2, 3, 5, 11, 13, 14, 22};
+  // all (11), case counts given twice, a group no case line reaches (1, 9, 11, 13), an unnamed
+  // base multi-shear spring whose history is written (20); and the springs of the base's and the
+  // floors' other freedoms (2, 3, 6) and frames given by their matrix (6, 9).
+  return {1, 2, 3, 5, 6, 9, 11, 13, 14, 20, 22};
 }
 
 class SeededRoundTrip : public ImportTrip {
@@ -79,10 +81,12 @@ class SeededRoundTrip : public ImportTrip {
   void Trip(uint32_t seed, int& drawn, int& refused) {
     const std::string name = "gen";
     // A building the pre-check takes: drawn again from the same seed when it refuses one.
-    std::string text, report;
+    std::string text, report, summary;
     bool accepted = false;
     for (uint32_t attempt = 0; attempt < 8 && !accepted; ++attempt) {
-      text = seeded::Generator(seed, attempt).Text();
+      seeded::Generator generator(seed, attempt);
+      text = generator.Text();
+      summary = generator.Summary();
       ++drawn;
       const std::string pre = dir.file("pre-" + std::to_string(seed) + "-" + std::to_string(attempt));
       fs::create_directories(pre);
@@ -95,7 +99,7 @@ class SeededRoundTrip : public ImportTrip {
       fs::remove_all(pre);
     }
     SCOPED_TRACE("seed " + std::to_string(seed) + ":\n" + text);
-    if (!accepted) std::printf("SEED %u: refused\n", seed);
+    if (!accepted) std::printf("SEED %u: refused (%s)\n", seed, summary.c_str());
     ASSERT_TRUE(accepted) << report;
 
     const std::string root = dir.file("seed-" + std::to_string(seed));
@@ -110,7 +114,7 @@ class SeededRoundTrip : public ImportTrip {
     ASSERT_FALSE(written.empty()) << Shown();
     // The import lists nothing it could not keep.
     EXPECT_EQ(Shown(), "");
-    if (!Shown().empty()) std::printf("SEED %u: not kept: %s\n", seed, Shown().c_str());
+    if (!Shown().empty()) std::printf("SEED %u: not kept (%s): %s\n", seed, summary.c_str(), Shown().c_str());
     boxes.boxes.clear();
     ui.events.clear();
     testsupport::WriteBytes(again + "/" + name + ".mav", written);
@@ -145,8 +149,9 @@ class SeededRoundTrip : public ImportTrip {
                                    << "\nwritten:\n"
                                    << written;
     if (differing.empty() && rewritten == written) fs::remove_all(root);
-    else std::printf("SEED %u: %zu files differ%s%s\n", seed, differing.size(),
-                     differing.empty() ? "" : ", the first ", differing.empty() ? "" : differing.front().c_str());
+    else std::printf("SEED %u: %zu files differ%s%s, written %s (%s)\n", seed, differing.size(),
+                     differing.empty() ? "" : ", the first ", differing.empty() ? "" : differing.front().c_str(),
+                     rewritten == written ? "again the same" : "again otherwise", summary.c_str());
   }
 };
 

@@ -641,6 +641,10 @@ struct CaseWaves {
         if (int n = Taken(Int(c, 2), pallix::LIMIT_GROUP_CASES)) Put(cases, Pair{g, 0}, n);
       });
     });
+    // A group no line reaches has a case for every wave.
+    const int waves = TakenCount(b, "*Wave", 0, pallix::LIMIT_WAVES);
+    for (int g = 1; g <= groups; ++g)
+      if (!Counts::Of(cases, g, 0)) Put(cases, Pair{g, 0}, waves ? waves : kDefaultWaveCount);
     LinesOf(b, "*CaseWave").ForEach([&](Line l) {
       const std::vector<std::string> c = Columns(l);
       const long long g = Int(c, 0), k = Int(c, 1);

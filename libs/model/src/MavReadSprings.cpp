@@ -5,6 +5,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "DimensionLimits.h"
 #include "MavReader.h"
 #include "MavWriter.h"
 #include "Morrant.h"
@@ -187,9 +188,6 @@ void ReadBaseMultiShear(CVK08Data& model, CPallixMavData* mav, MavReadLog& log) 
   int n = last ? ClampCount(log, "BaseMuSS", last, L(last, 0)) : 0;
   if (table) table->SetItemNum(n, nullptr);
   MavLines* cords = Lines(mav, "*BMSSCord");
-  // Looked up without creating them: an absent keyword gives the short name.
-  MavLines* rests = Lines(mav, "*BMSSRest");
-  MavLines* restNames = Lines(mav, "*RestName");
   // The last name line that reaches each spring: a line names the springs of its range, as the
   // solvers read it.
   struct NameLine {
@@ -200,27 +198,19 @@ void ReadBaseMultiShear(CVK08Data& model, CPallixMavData* mav, MavReadLog& log) 
   auto nameRange = [&](int i, long long& from, long long& to) { return FirstTwoColumns(LineAt(nameLines, i), from, to); };
   for (const auto& [i, k] : detail::LastLineOfRows(LineCount(nameLines), table ? table->Count() : 0, nameRange))
     names.emplace(k, NameLine{i});
-  ForRangeLines({log, "BMSSCord", kBmssRange}, cords, table, FirstTwoColumns,
-                [&](int k, CData2* row, const CData2* line, int j) {
-                  SetL(row, 8, GridRecord(model, 0, L(line, 2)));
-                  SetL(row, 9, GridRecord(model, 1, L(line, 3)));
-                  SetD(row, 3, D(line, 1));
-                  SetD(row, 4, D(line, 2));
-                  SetD(row, 5, D(line, 0));
-                  std::string shortName = plat::Format("X%02dY%02d", L(line, 2), L(line, 3));
-                  if (auto named = names.find(k); named != names.end()) {
-                    // An empty text column reads as one blank.
-                    std::string text = GetStr(LineAt(nameLines, named->second.index), 1);
-                    SetStr(row, 0, text.find_first_not_of(' ') == std::string::npos ? shortName : text);
-                    return;
-                  }
-                  std::string restName;
-                  CData2* rest = rests && j < LineCount(rests) ? LineAt(rests, j) : nullptr;
-                  int r = rest ? L(rest, 2) : 0;
-                  if (restNames && r >= 1 && r <= LineCount(restNames)) restName = GetStr(LineAt(restNames, r - 1), 1);
-                  bool blank = restName.find_first_not_of(' ') == std::string::npos;
-                  SetStr(row, 0, blank ? shortName : shortName + "【" + restName + "】");
-                });
+  ForRangeLines({log, "BMSSCord", kBmssRange}, cords, table, FirstTwoColumns, [&](int k, CData2* row, const CData2* line, int) {
+    SetL(row, 8, GridRecord(model, 0, L(line, 2)));
+    SetL(row, 9, GridRecord(model, 1, L(line, 3)));
+    SetD(row, 3, D(line, 1));
+    SetD(row, 4, D(line, 2));
+    SetD(row, 5, D(line, 0));
+    // A spring is named only by its name line: one the file leaves unnamed (or names by blanks)
+    // keeps no name of the desktop's making, so that the solvers label it themselves, as they
+    // label it in the engineer's own file.
+    std::string text;
+    if (auto named = names.find(k); named != names.end()) text = GetStr(LineAt(nameLines, named->second.index), 1);
+    SetStr(row, 0, text.find_first_not_of(' ') == std::string::npos ? std::string() : text);
+  });
   // A spring no place line reaches still has the name its name line gives, as the solvers read it.
   for (const auto& [k, named] : names) {
     CData2* row = table ? table->At(k - 1) : nullptr;
@@ -515,6 +505,19 @@ void ReadWaves(CVK08Data& model, CPallixMavData* mav, MavReadLog& log) {
               if (at == casesOf.end()) casesOf.emplace_back(group, count);
               else at->second = count;
             });
+  }
+  // A group of the file that no "*Case" line reaches has a case for every wave the solvers count:
+  // the last "*Wave" count within their bound, 5 where no line gives one.
+  int waveCount = 0;
+  MavLines* waveCounts = Lines(mav, "*Wave");
+  for (int i = 0; i < LineCount(waveCounts); ++i)
+    if (const int n = L(LineAt(waveCounts, i), 0); n > 0 && n <= pallix::StandardDimensionLimit(pallix::LIMIT_WAVES))
+      waveCount = n;
+  if (waveCount == 0) waveCount = kDefaultWaveCount;
+  for (int i = offset; i < groups->Count(); ++i) {
+    CData2* group = groups->At(i);
+    if (std::none_of(casesOf.begin(), casesOf.end(), [&](const auto& g) { return g.first == group; }))
+      casesOf.emplace_back(group, waveCount);
   }
   for (const auto& [group, count] : casesOf) {
     CVK08WaveCase* cases = groups->GetCaseTable(GetCData2No(group));

@@ -23,6 +23,8 @@ constexpr int kKeepModeller = 0x40;       // keep modeller numbers, third plasti
 
 // Counts and row numbers from a file never reach beyond this many rows of one table.
 constexpr int kMaxRows = MODEL_RECORD_LIMIT;
+// The waves the solvers count where no "*Wave" line gives a count within their bound.
+constexpr int kDefaultWaveCount = 5;
 
 // The read log: "time,context,line,message" lines written beside the input file. A problem that
 // many lines share is written for its first lines, then counted: one line at the end tells how

@@ -859,15 +859,14 @@ TEST(ReadMav, BaseMultiShearSpringNames) {
       {"named twice: the last line", head + "*BMSSName\n1,1,FIRST\n1,1,LAST\n", "LAST"},
       {"named by a range", head + "*BMSSName\n1,3,RANGE\n", "RANGE"},
       {"named by a range written backwards", head + "*BMSSName\n2,1,BACK\n", "BACK"},
-      {"a line of another spring", head + "*BMSSName\n2,2,OTHER\n", "X03Y12"},
-      {"empty name", head + "*BMSSName\n1,1,\n*BMSSRest\n1,1,2,1.0\n*Rest\n2\n*RestName\n1,1,A\n2,2,N\n",
-       "X03Y12"},
-      {"named by its definition",
-       head + "*BMSSRest\n1,1,2,1.0\n*Rest\n2\n*RestName\n1,1,A\n2,2,N\n", "X03Y12【N】"},
-      {"definition without a name", head + "*BMSSRest\n1,1,2,1.0\n*Rest\n2\n*RestName\n1,1,A\n", "X03Y12"},
-      {"definition with an empty name", head + "*BMSSRest\n1,1,2,1.0\n*Rest\n2\n*RestName\n1,1,A\n2,2,\n",
-       "X03Y12"},
-      {"no definition", head, "X03Y12"},
+      // Unnamed, or named by blanks: no name of the desktop's making, whatever its place or its
+      // definition's name, so that the solvers label it ("BM  1") as in the engineer's file.
+      {"a line of another spring", head + "*BMSSName\n2,2,OTHER\n", ""},
+      {"empty name", head + "*BMSSName\n1,1,\n*BMSSRest\n1,1,2,1.0\n*Rest\n2\n*RestName\n1,1,A\n2,2,N\n", ""},
+      {"blank name", head + "*BMSSName\n1,1,BASE\n1,1,   \n", ""},
+      {"a definition of a name", head + "*BMSSRest\n1,1,2,1.0\n*Rest\n2\n*RestName\n1,1,A\n2,2,N\n", ""},
+      {"a definition without a name", head + "*BMSSRest\n1,1,2,1.0\n*Rest\n2\n*RestName\n1,1,A\n", ""},
+      {"no definition", head, ""},
   };
   for (const Case& c : cases) {
     Model m = Full();
@@ -877,6 +876,10 @@ TEST(ReadMav, BaseMultiShearSpringNames) {
     // X line 3 by its record number.
     EXPECT_EQ(L(row, 8), GetCData2No(Row(GetVK08GridData(m.get(), 0), 2))) << c.what;
     EXPECT_EQ(D(row, 5), 0.5) << c.what;
+    // Written back as read: the name, or a blank one for the solvers to give theirs.
+    const std::vector<std::string> names = Written(m.get()).Of("*BMSSName");
+    ASSERT_EQ(names.size(), 1u) << c.what;
+    EXPECT_EQ(names[0], std::string("1,1,") + (*c.name ? c.name : " ")) << c.what;
   }
 }
 
@@ -1314,6 +1317,73 @@ TEST(ReadMav, LastCaseLineOfAGroupGivesItsCases) {
     ASSERT_EQ(GetVK08WaveGroupDataNum(m.get()), before + 2) << row.lines;
     EXPECT_EQ(GetVK08WaveCaseDataNum(m.get(), before), row.first) << row.lines;
     EXPECT_EQ(GetVK08WaveCaseDataNum(m.get(), before + 1), row.second) << row.lines;
+  }
+}
+
+// A group that no "*Case" line reaches has, as the solvers count it, a case for every wave: the
+// last "*Wave" count within their bound of 20, and 5 where no line gives one.
+TEST(ReadMav, GroupNoCaseLineReachesHasACaseForEveryWave) {
+  const struct {
+    const char* text;
+    int first, second;  // cases of the file's groups 1 and 2 (second -1: one group)
+  } rows[] = {
+      {"*Wave\n3\n*Grop\n2\n*Case\n2,2,1\n", 3, 1},
+      {"*Grop\n2\n*Case\n2,2,1\n", 5, 1},
+      {"*Wave\n4\n*Grop\n2\n*Case\n2,2,1\n1,1,2\n", 2, 1},
+      {"*Wave\n2\n*Wave\n0\n*Grop\n2\n*Case\n1,1,1\n", 1, 2},
+      {"*Wave\n2\n*Wave\n21\n*Grop\n1\n", 2, -1},
+      {"*Wave\n21\n*Grop\n1\n", 5, -1},
+      {"*Wave\n3\n", 3, -1},
+      {"*Wave\n3\n*Case\n1,1,0\n", 3, -1},
+  };
+  for (const auto& row : rows) {
+    Model m = Full();
+    const int before = GetVK08WaveGroupDataNum(m.get());
+    Read r(m.get(), row.text);
+    ASSERT_EQ(GetVK08WaveGroupDataNum(m.get()), before + (row.second < 0 ? 1 : 2)) << row.text;
+    EXPECT_EQ(GetVK08WaveCaseDataNum(m.get(), before), row.first) << row.text;
+    if (row.second >= 0) {
+      EXPECT_EQ(GetVK08WaveCaseDataNum(m.get(), before + 1), row.second) << row.text;
+    }
+  }
+  // Such a group's cases that name a wave come back under a "*Case" line of its own; the one that
+  // names none is left out, as the solvers pass it by.
+  Model m = Full();
+  Read r(m.get(),
+         "*Wave\n3\n*Grop\n2\n*Case\n2,2,1\n*CaseWave\n2,1,3\n1,1,1\n1,2,2\n"
+         "*WaveData\n1,1,EL,3,0,0,0,1.5,40\n2,1,TA,0,300,0,0,0,50\n3,1,HA,3,0,0,0,0.5,60\n"
+         "*WaveTime\n1,0,10,0.01,1,0,10,0.01\n2,0,20,0.005,1,0,20,0.005\n3,0,30,0.01,1,0,30,0.01\n");
+  ASSERT_EQ(r.result, 1);
+  EXPECT_EQ(NotKept(m.get()), std::vector<std::string>{});
+  const MavText written = Written(m.get());
+  EXPECT_EQ(written.Of("*Wave"), std::vector<std::string>{"3"});
+  EXPECT_EQ(written.Of("*Grop"), std::vector<std::string>{"2"});
+  EXPECT_EQ(written.Of("*Case"), (std::vector<std::string>{"1,1,2", "2,2,1"}));
+  EXPECT_EQ(written.Of("*CaseWave"), (std::vector<std::string>{"1,1,1", "1,2,2", "2,1,3"}));
+  ASSERT_EQ(written.Of("*WaveData").size(), 3u);
+  EXPECT_EQ(written.Of("*WaveData")[2].substr(0, 7), "3,1,HA,");
+}
+
+// The check that closes a read counts a group's cases as the solvers do: a case of a group that
+// no "*Case" line reaches is told as not kept where it would be with the line (its wave has no
+// line of its own, so the model holds no wave for it).
+TEST(ReadMav, CasesOfAGroupNoCaseLineReachesAreChecked) {
+  const std::string waves =
+      "*CaseWave\n1,1,1\n1,2,2\n*WaveData\n1,1,EL,3,0,0,0,1.5,40\n*WaveTime\n1,0,10,0.01,1,0,10,0.01\n";
+  const struct {
+    const char* counts;
+    std::vector<std::string> notKept;  // the lines told, without their message
+  } rows[] = {
+      {"*Wave\n2\n*Grop\n1\n*Case\n1,1,2\n", {"*Wave 2", "*Case 1,1,2", "*CaseWave 1,2,2"}},
+      {"*Wave\n2\n*Grop\n1\n", {"*Wave 2", "*CaseWave 1,2,2"}},
+  };
+  for (const auto& row : rows) {
+    Model m = Full();
+    Read r(m.get(), row.counts + waves);
+    ASSERT_EQ(r.result, 1);
+    std::vector<std::string> lines;
+    for (const std::string& text : NotKept(m.get())) lines.push_back(text.substr(0, text.find(" : ")));
+    EXPECT_EQ(lines, row.notKept) << row.counts;
   }
 }
 
