@@ -342,8 +342,10 @@ inline void Generator::DrawExtra() {
   std::vector<size_t> plain;
   for (size_t i = 0; i < frames_.size(); ++i)
     if (frames_[i].devices.empty()) plain.push_back(i);
-  // Not on a base that sways and rocks: there such a frame has made the response diverge, a
-  // shear frame's matrix as well as a coupled one, where the frame of springs runs.
+  // Not on a base that sways and rocks: there the matrix and the rocking can make a mode shorter
+  // than the steps of the linear-acceleration scheme allow (0.0163 s against steps of 0.01 s in
+  // one drawing): that run diverges, as the scheme must there (with half the step, or beta 1/4,
+  // the same building runs).
   if (!plain.empty() && Coin(0.3) && sway_.empty()) {
     Frame& fr = frames_[Of(plain)];
     const int m = F;
