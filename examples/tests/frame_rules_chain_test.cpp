@@ -886,6 +886,39 @@ framelaw::Law LawOf(const Typed& t, int mode) {
 
 class FrameRulesChainLaw : public testing::TestWithParam<int> {};
 
+// Runs members `x` and `y` in skeleton input mode `mode` through the chain and holds each
+// member's printed force at every step against the law `lawOf(member)` makes, driven by the
+// printed deformations and the floor's relative velocity and acceleration, within 0.2 % of
+// the member's first break force; three steps off end a member's comparison.
+template <typename MakeLaw>
+void ExpectPrintedForcesFollow(const Typed& x, const Typed& y, int mode, const char* name, MakeLaw lawOf) {
+  Chain c(Chain::FromText{}, name, Input(x, y, mode));
+  ASSERT_NO_FATAL_FAILURE(c.RunThroughResponse());
+  std::string out;
+  ASSERT_EQ(c.Run(CHAIN_CSV_EXPORT, "'" + c.data + "'", &out), 0) << out;
+  const auto floor = HistoryRows(c.data + "/History(1)/Fl-01.csv", 1);
+  for (int direction : {1, 2}) {
+    const Typed& t = direction == 1 ? x : y;
+    SCOPED_TRACE(direction == 1 ? "X member" : "Y member");
+    const History h = MemberHistory(c, direction);
+    ASSERT_EQ(floor.size(), h.d.size());
+    auto law = lawOf(t);
+    const double tol = 2e-3 * Expected(t, mode).F1;
+    // Relative acceleration and velocity of the floor in the member's direction.
+    const size_t column = direction == 1 ? 3 : 7;
+    double v = 0.0, a = 0.0;
+    int off = 0;
+    for (size_t n = 0; n < h.d.size() && off < 3; ++n) {
+      const double want = law.Step(h.d[n], v, a, kStep);
+      v = floor[n][column + 1], a = floor[n][column];
+      if (std::fabs(h.f[n] - want) > tol) {
+        ++off;
+        ADD_FAILURE() << "step " << n << ": deformation " << h.d[n] << ", printed " << h.f[n] << ", law " << want;
+      }
+    }
+  }
+}
+
 // The printed deformations drive the law, with the floor's velocity and acceleration at each
 // step's end placing the turns within steps; the printed forces must follow it at every step.
 // What the chain adds to the rule on its own: the typed values, their factors and input mode
@@ -896,31 +929,7 @@ TEST_P(FrameRulesChainLaw, PrintedForcesFollowTheLawStepByStep) {
   for (int mode : {0, 3}) {
     const Typed x = MemberX(rule, mode == 0 ? 1 : trilinear), y = MemberY(rule, mode == 0 ? trilinear : 1);
     SCOPED_TRACE("rule " + std::to_string(rule) + ", skeleton input mode " + std::to_string(mode));
-    Chain c(Chain::FromText{}, "law", Input(x, y, mode));
-    ASSERT_NO_FATAL_FAILURE(c.RunThroughResponse());
-    std::string out;
-    ASSERT_EQ(c.Run(CHAIN_CSV_EXPORT, "'" + c.data + "'", &out), 0) << out;
-    const auto floor = HistoryRows(c.data + "/History(1)/Fl-01.csv", 1);
-    for (int direction : {1, 2}) {
-      const Typed& t = direction == 1 ? x : y;
-      SCOPED_TRACE(direction == 1 ? "X member" : "Y member");
-      const History h = MemberHistory(c, direction);
-      ASSERT_EQ(floor.size(), h.d.size());
-      framelaw::Law law = LawOf(t, mode);
-      const double tol = 2e-3 * Expected(t, mode).F1;
-      // Relative acceleration and velocity of the floor in the member's direction.
-      const size_t column = direction == 1 ? 3 : 7;
-      double v = 0.0, a = 0.0;
-      int off = 0;
-      for (size_t n = 0; n < h.d.size() && off < 3; ++n) {
-        const double want = law.Step(h.d[n], v, a, kStep);
-        v = floor[n][column + 1], a = floor[n][column];
-        if (std::fabs(h.f[n] - want) > tol) {
-          ++off;
-          ADD_FAILURE() << "step " << n << ": deformation " << h.d[n] << ", printed " << h.f[n] << ", law " << want;
-        }
-      }
-    }
+    ExpectPrintedForcesFollow(x, y, mode, "law", [mode](const Typed& t) { return LawOf(t, mode); });
   }
 }
 
@@ -937,42 +946,19 @@ namespace {
 // stiffness. The printed deformations and the floor's motion drive that law. (Springs: a
 // flexural-shear member's shear deformation is found within the chain, not printed.)
 TEST(FrameTakedaChainLaw, PrintedForcesFollowTheLawStepByStep) {
-  {
-    for (int mode : {0, 3}) {
-      Typed x = MemberX(kTakeda, 2), y = MemberY(kTakeda, 2);
-      x.modeOnly = y.modeOnly = true;
-      SCOPED_TRACE("skeleton input mode " + std::to_string(mode));
-      Chain c(Chain::FromText{}, "takedalaw", Input(x, y, mode));
-      ASSERT_NO_FATAL_FAILURE(c.RunThroughResponse());
-      std::string out;
-      ASSERT_EQ(c.Run(CHAIN_CSV_EXPORT, "'" + c.data + "'", &out), 0) << out;
-      const auto floor = HistoryRows(c.data + "/History(1)/Fl-01.csv", 1);
-      for (int direction : {1, 2}) {
-        const Typed& t = direction == 1 ? x : y;
-        SCOPED_TRACE(direction == 1 ? "X member" : "Y member");
-        const History h = MemberHistory(c, direction);
-        ASSERT_EQ(floor.size(), h.d.size());
-        const Skeleton s = Expected(t, mode);
-        framelaw::Spring80 p;
-        p.n = 2, p.mirror = false;
-        p.k0 = s.k0, p.a1 = s.a2, p.a2 = s.a3, p.a3 = 0.0;
-        p.x1 = s.D1, p.F1 = s.F1, p.x2 = s.D2, p.F2 = s.F2, p.x3 = 0.0, p.F3 = 0.0;
-        p.alpha = t.constant, p.mu = 0.7;
-        framelaw::Law80 law(p);
-        const double tol = 2e-3 * s.F1;
-        const size_t column = direction == 1 ? 3 : 7;
-        double v = 0.0, a = 0.0;
-        int off = 0;
-        for (size_t n = 0; n < h.d.size() && off < 3; ++n) {
-          const double want = law.Step(h.d[n], v, a, kStep);
-          v = floor[n][column + 1], a = floor[n][column];
-          if (std::fabs(h.f[n] - want) > tol) {
-            ++off;
-            ADD_FAILURE() << "step " << n << ": deformation " << h.d[n] << ", printed " << h.f[n] << ", law " << want;
-          }
-        }
-      }
-    }
+  for (int mode : {0, 3}) {
+    Typed x = MemberX(kTakeda, 2), y = MemberY(kTakeda, 2);
+    x.modeOnly = y.modeOnly = true;
+    SCOPED_TRACE("skeleton input mode " + std::to_string(mode));
+    ExpectPrintedForcesFollow(x, y, mode, "takedalaw", [mode](const Typed& t) {
+      const Skeleton s = Expected(t, mode);
+      framelaw::Spring80 p;
+      p.n = 2, p.mirror = false;
+      p.k0 = s.k0, p.a1 = s.a2, p.a2 = s.a3, p.a3 = 0.0;
+      p.x1 = s.D1, p.F1 = s.F1, p.x2 = s.D2, p.F2 = s.F2, p.x3 = 0.0, p.F3 = 0.0;
+      p.alpha = t.constant, p.mu = 0.7;
+      return framelaw::Law80(p);
+    });
   }
 }
 
