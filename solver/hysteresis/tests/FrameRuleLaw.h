@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 #include <random>
 #include <vector>
 
@@ -606,5 +608,27 @@ inline std::vector<double> RandomPath(std::mt19937& g, double D1, double reach) 
   }
   return path;
 }
+
+// The motion handed to the rule at the end of each step of a path: none (a still path), or on
+// every other path a velocity of the step's rate times a factor from -0.5 to 1.5 and an
+// acceleration slowing it, which puts a turn within the step where that motion stops (at most a
+// step's length on).
+class StepMotion {
+ public:
+  StepMotion(bool moving, std::uint32_t seed, double dt) : moving_(moving), g_(seed), dt_(dt) {}
+  // Velocity and acceleration at the end of step i of `path`.
+  void At(const std::vector<double>& path, std::size_t i, double& v, double& a) {
+    v = a = 0.0;
+    if (!moving_) return;
+    const double rate = (path[i] - (i > 0 ? path[i - 1] : 0.0)) / dt_;
+    v = rate * std::uniform_real_distribution<double>(-0.5, 1.5)(g_);
+    a = -v / dt_ * std::uniform_real_distribution<double>(0.3, 4.0)(g_);
+  }
+
+ private:
+  bool moving_;
+  std::mt19937 g_;
+  double dt_;
+};
 
 }  // namespace framelaw

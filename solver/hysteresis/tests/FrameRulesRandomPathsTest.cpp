@@ -60,19 +60,14 @@ int Compare(const RuleCase& c, std::uint32_t seed, int paths, bool verbose) {
     Law law(c.rule, m);
     // Every other path hands the rule the motion at each step's end, which puts a turn within
     // the step where that motion stops (at most a step's length on).
-    const bool moving = p % 2 == 1;
-    std::mt19937 motion(seed + static_cast<std::uint32_t>(p));
     const double dt = member.step_ * 1e-6;
+    framelaw::StepMotion motion(p % 2 == 1, seed + static_cast<std::uint32_t>(p), dt);
     double v = 0.0, a = 0.0;
     std::ostringstream trace;
     trace.precision(10);
     for (std::size_t n = 0; n < path.size(); ++n) {
-      double v1 = 0.0, a1 = 0.0;
-      if (moving) {
-        const double rate = (path[n] - (n > 0 ? path[n - 1] : 0.0)) / dt;
-        v1 = rate * std::uniform_real_distribution<double>(-0.5, 1.5)(motion);
-        a1 = -v1 / dt * std::uniform_real_distribution<double>(0.3, 4.0)(motion);
-      }
+      double v1, a1;
+      motion.At(path, n, v1, a1);
       const double want = law.Step(path[n], v, a, dt);
       const StepResult got = member.Step(path[n], v1, a1);
       v = v1, a = a1;

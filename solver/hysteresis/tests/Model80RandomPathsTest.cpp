@@ -71,19 +71,14 @@ int Compare80(const Case80& c, std::uint32_t seed, int paths, bool verbose) {
     s.R(24) = k.x1, s.R(23) = k.F1, s.R(26) = -k.x1, s.R(25) = -k.F1;
     s.R(35) = s.R(36) = k.k0;
     Law80 law(k);
-    const bool moving = p % 2 == 1;
-    std::mt19937 motion(seed + static_cast<std::uint32_t>(p));
     const double dt = m.step_ * 1e-6;
+    framelaw::StepMotion motion(p % 2 == 1, seed + static_cast<std::uint32_t>(p), dt);
     double v = 0.0, a = 0.0;
     std::ostringstream trace;
     trace.precision(10);
     for (std::size_t i = 0; i < path.size(); ++i) {
-      double v1 = 0.0, a1 = 0.0;
-      if (moving) {
-        const double rate = (path[i] - (i > 0 ? path[i - 1] : 0.0)) / dt;
-        v1 = rate * std::uniform_real_distribution<double>(-0.5, 1.5)(motion);
-        a1 = -v1 / dt * std::uniform_real_distribution<double>(0.3, 4.0)(motion);
-      }
+      double v1, a1;
+      motion.At(path, i, v1, a1);
       const double want = law.Step(path[i], v, a, dt);
       m.Step(path[i], v1, a1);
       v = v1, a = a1;
