@@ -30,6 +30,7 @@ struct Storeys {
   double weight[2] = {0.0, 0.0};  // floor weights (kN)
   double level[2] = {0.0, 0.0};   // floor levels (cm)
   double ground = 0.0;            // in the matrix only: a spring from the ground to the roof (kN/cm)
+  int base = 0;                   // 0 on the ground, 1 on a base that rocks, 2 one that sways and rocks (X)
   // The frame's matrix: [k1 + k2, -k2; -k2, k2 + ground], row-major.
   std::vector<double> K() const { return {k[0] + k[1], -k[1], -k[1], k[1] + ground}; }
 };
@@ -43,8 +44,21 @@ std::string Text(const Storeys& s, bool matrix) {
   std::string t;
   auto line = [&](const std::string& l) { t += l + "\r\n"; };
   for (const std::string& l : std::vector<std::string>{
-           "*Titl", "1,Matrix frame", "*Unit", "0", "*Disp", s.direction == 1 ? "1,0,0,0,0,0,0,0" : "0,1,0,0,0,0,0,0",
-           "*Flor", "2", "*Fram", s.direction == 1 ? "1,0" : "0,1", "*FramMaEl", frame + "2," + (matrix ? "0" : "2"),
+           "*Titl", "1,Matrix frame", "*Unit", "0", "*Disp",
+           s.direction == 1 ? (s.base == 0 ? "1,0,0,0,0,0,0,0" : s.base == 1 ? "1,0,0,0,0,0,1,0"
+                                                                             : "1,0,0,1,0,0,1,0")
+                            : "0,1,0,0,0,0,0,0",
+           "*Flor", "2", "*Fram", s.direction == 1 ? "1,0" : "0,1", "*FramMaEl", frame + "2," + (matrix ? "0" : "2")})
+    line(l);
+  if (s.base == 2) {
+    line("*Sway");
+    line("1,0");
+  }
+  if (s.base > 0) {
+    line("*Rock");
+    line("1,0");
+  }
+  for (const std::string& l : std::vector<std::string>{
            "*Wave", "1", "*Grop", "1", "*Case", "1,1,1", "*Matr", "0,0,0", "*Eign", "1", "*Damp",
            std::to_string(s.damping) + ",0", "*Resp", std::to_string(s.kind) + ",4,0,0,0,0,0,0", "*Modl", "0,0,0,0,0",
            "*FlorName", "1,1,1F", "2,2,RF", "*FlorHeig", "1,1,1," + Number(s.level[0]), "2,2,2," + Number(s.level[1]),
@@ -68,6 +82,17 @@ std::string Text(const Storeys& s, bool matrix) {
     line("*FrElStif");
     for (int i = 1; i <= 2; ++i)
       line(frame + std::to_string(i) + "," + std::to_string(i) + "," + Number(s.k[size_t(i - 1)]));
+  }
+  if (s.base > 0) {
+    // The base's weight, its rotational inertias about X and Y, its damping ratios and springs.
+    for (const char* l : {"*BaseCord", "0,0,0.0,0.0", "*BaseWeig", "1460.0,1460.0,0.0,2.9E7,2.9E7", "*BaseDamp6", "0.023,0.021"})
+      line(l);
+    if (s.base == 2) {
+      line("*SwayStif");
+      line("1,1,1,5150.0");
+    }
+    line("*RockStif");
+    line("1,1,1,1.35E9");
   }
   for (const std::string& l : std::vector<std::string>{
            "*ModeDamp1", "1,1,0.037", "2,2,0.052", "*WaveData", "1," + D + ",ELCENTRO,3,0.0,0.0,0.0,1.0,0.0",
@@ -136,6 +161,13 @@ const std::vector<Storeys> kOwnMatrices = {
     {"X elasto-plastic roof spring", 1, 3, 2, {505.0, 262.0}, {1190.0, 870.0}, {355.0, 640.0}, 118.0},
     {"Y elasto-plastic roof spring modal damping", 2, 3, 11, {447.0, 318.0}, {1305.0, 715.0}, {365.0, 700.0}, 86.0},
     {"X elastic roof spring", 1, 2, 2, {505.0, 262.0}, {1190.0, 870.0}, {355.0, 640.0}, 118.0},
+};
+
+// On a base that rocks, or sways and rocks: the matrix's level forces take the floors' motion
+// relative to the base, as the springs' do.
+const std::vector<Storeys> kOnBases = {
+    {"X elasto-plastic on a rocking base", 1, 3, 2, {455.0, 296.0}, {1215.0, 880.0}, {350.0, 690.0}, 0.0, 1},
+    {"X elasto-plastic modal damping on a swaying and rocking base", 1, 3, 11, {488.0, 271.0}, {1160.0, 930.0}, {340.0, 665.0}, 0.0, 2},
 };
 
 std::vector<Storeys> EveryMatrix() {
@@ -265,6 +297,7 @@ TEST_P(MatrixFrame, StoreysFollowItsDrifts) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, MatrixOfSprings, testing::ValuesIn(kCases), CaseName);
+INSTANTIATE_TEST_SUITE_P(OnBases, MatrixOfSprings, testing::ValuesIn(kOnBases), CaseName);
 INSTANTIATE_TEST_SUITE_P(Cases, MatrixFrame, testing::ValuesIn(EveryMatrix()), CaseName);
 
 // A frame given by its matrix hands the matrix's forces to its elements, and so to the storeys,
