@@ -313,6 +313,25 @@ TEST(ReadMav, RoundTripKeepsEveryFieldReadBack) {
   EXPECT_EQ(notKept, std::vector<std::string>{});
 }
 
+// The further values of a foundation's weight (those of a sway-rocking foundation) come back
+// each in its own place, whichever of them are 0.
+TEST(ReadMav, FoundationWeightValuesComeBackInTheirPlaces) {
+  const double sets[][4] = {{2.0e6, 0.0, 0.0, 0.0}, {0.0, 0.0, 0.0, 7.25}, {1.5, 0.0, 3.5, 0.0}, {1.5, 2.5, 3.5, 4.5}};
+  for (const auto& values : sets) {
+    SCOPED_TRACE(values[3]);
+    ScratchDir dir;
+    Model original = ReferenceModel(), read = Full();
+    CData2* kiso = Row(GetVK08KisoData(original.get()), 0);
+    for (int k = 0; k < 4; ++k) SetD(kiso, 50 + k, values[k]);
+    const std::string path = dir.file("model.mav");
+    ASSERT_EQ(WriteVK08MavFile(original.get(), path.c_str(), 1), 1);
+    ASSERT_EQ(ReadVK08MavFile(read.get(), path.c_str(), 0, 0), 1);
+    const CData2* back = Row(GetVK08KisoData(read.get()), 0);
+    EXPECT_EQ(D(back, 4), 2100.5);
+    for (int k = 0; k < 4; ++k) EXPECT_EQ(D(back, 50 + k), values[k]) << "value " << k + 2;
+  }
+}
+
 // ---- reading small inputs ----
 
 // Reads `text` as a solver input file; keeps the result and the log lines without their time.

@@ -289,3 +289,43 @@ TEST(Device1032, FrequencyStiffnessFromTheDefinition) {
 }
 
 }  // namespace
+
+namespace {
+
+// The state a code-1032 element starts each wave with: its elastic stiffness, the force bounds
+// +-field 58, the thickness (field 42) and the area (field 41) each in its own field; the
+// multi-shear-spring element keeps only the last two, twice.
+TEST(Device1032, WaveStartStateFromTheDefinition) {
+  using devices::ElementAddress;
+  struct Case {
+    ElementAddress e;
+    int thickness, area;  // the result fields of field 42 and field 41
+  };
+  const Case cases[] = {{{core::TABLE_FLTO, 2, 1, 0}, 51, 56},
+                        {{core::TABLE_FREL, 1, 1, 2}, 91, 96},
+                        {{core::TABLE_MUSS, 2, 0, 0}, 41, 46}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.e.kind);
+    devicetest::Store d;
+    d.R(c.e, 21, 750.0);
+    d.R(c.e, 41, 0.36);
+    d.R(c.e, 42, 0.012);
+    d.R(c.e, 58, 4.5);
+    for (int f : {21, 32, 33, c.thickness, c.area}) d.PutRes(c.e, f, -99.0);
+    devices::InitDevice1032(d.state, c.e);
+    EXPECT_EQ(d.Res(c.e, c.thickness), 0.012);
+    EXPECT_EQ(d.Res(c.e, c.area), 0.36);
+    if (c.e.kind == core::TABLE_MUSS) {
+      EXPECT_EQ(d.Res(c.e, 51), 0.012);
+      EXPECT_EQ(d.Res(c.e, 56), 0.36);
+      EXPECT_EQ(d.Res(c.e, 21), -99.0);
+      EXPECT_EQ(d.Res(c.e, 32), -99.0);
+    } else {
+      EXPECT_EQ(d.Res(c.e, 21), 750.0);
+      EXPECT_EQ(d.Res(c.e, 32), 4.5);
+      EXPECT_EQ(d.Res(c.e, 33), -4.5);
+    }
+  }
+}
+
+}  // namespace

@@ -157,22 +157,31 @@ TEST(Device3001, InitialCoefficientsAndAssemblyShare) {
 
 // Without the series spring the step is the trapezoidal motion and the coefficients at it; the
 // heating factor of the step's energy acts from the next step on.
+// The force scale of field 43 (3.0 here) is in tf with the unit switch 0 and is divided by the
+// gravity 9.80665 with the switch 1.
 TEST(Device3001, StepWithoutSeriesSpring) {
-  Device d(kRock, 0);
-  ASSERT_TRUE(InitDevice3001(d.state, kRock, 0, DEVICE_INIT_WAVE));
-  const double dt = 0.01, c = std::cos(30.0 * M_PI / 180.0);
-  double a = 9.0, v = 9.0, F = 0.0;
-  UpdateDevice3001(d.state, kRock, 0, dt, a, v, 0.002, F);
-  EXPECT_DOUBLE_EQ(v, 0.4);
-  EXPECT_DOUBLE_EQ(a, 80.0);
-  Device3001Parameters prm = Params();
-  prm.Sf = 3.0;
-  const Device3001Result r = Device3001Coefficients(prm, 0.0, 0.0, 0.0, 1.0, c * 80.0, c * 0.4, c * 0.002);
-  EXPECT_NEAR(F, (r.secant * c * 0.4 + r.mass * c * 80.0) * c * 3.0, 1e-12 * std::fabs(F));
-  EXPECT_EQ(d.Res(kRock, 41), 0.0);
-  EXPECT_DOUBLE_EQ(d.Res(kRock, 58), r.E);
-  EXPECT_DOUBLE_EQ(d.Res(kRock, 59), r.heating);
-  EXPECT_DOUBLE_EQ(d.Res(kRock, 62), 0.4);
+  struct Case {
+    int unitSwitch;
+    double scale;
+  };
+  for (const Case& k : {Case{0, 3.0}, Case{1, 3.0 / 9.80665}}) {
+    SCOPED_TRACE(k.unitSwitch);
+    Device d(kRock, 0);
+    ASSERT_TRUE(InitDevice3001(d.state, kRock, k.unitSwitch, DEVICE_INIT_WAVE));
+    const double dt = 0.01, c = std::cos(30.0 * M_PI / 180.0);
+    double a = 9.0, v = 9.0, F = 0.0;
+    UpdateDevice3001(d.state, kRock, k.unitSwitch, dt, a, v, 0.002, F);
+    EXPECT_DOUBLE_EQ(v, 0.4);
+    EXPECT_DOUBLE_EQ(a, 80.0);
+    Device3001Parameters prm = Params();
+    prm.Sf = k.scale;
+    const Device3001Result r = Device3001Coefficients(prm, 0.0, 0.0, 0.0, 1.0, c * 80.0, c * 0.4, c * 0.002);
+    EXPECT_NEAR(F, (r.secant * c * 0.4 + r.mass * c * 80.0) * c * 3.0, 1e-12 * std::fabs(F));
+    EXPECT_EQ(d.Res(kRock, 41), 0.0);
+    EXPECT_NEAR(d.Res(kRock, 58), r.E, 1e-14 * std::fabs(r.E));
+    EXPECT_NEAR(d.Res(kRock, 59), r.heating, 1e-14);
+    EXPECT_DOUBLE_EQ(d.Res(kRock, 62), 0.4);
+  }
 }
 
 TEST(Device3001, SeriesSpringMovesTheInternalPoint) {

@@ -278,4 +278,43 @@ TEST(Hdk1, SpreadOverShearSpringsAndTheirEquivalentValues) {
   EXPECT_FALSE(devices::ExpandDevice300Springs(s.state, ElementAddress{core::TABLE_FREL, 1, 1, 1}, 8));
 }
 
+// The element's base angle (field 66, radians) turns every direction and, with them, the sum of
+// the sines that the ratio and force shares divide by; the stiffness share, over the sum of the
+// squared sines (n / 2 for n >= 2), stays.
+TEST(Hdk1, BaseAngleTurnsTheSpringsAndTheirShares) {
+  const double pi = 3.141592653589793;
+  struct Case {
+    int n;
+    double theta0;
+  };
+  for (const Case& c : {Case{8, pi / 16.0}, Case{4, 0.3}, Case{6, -1.0}}) {
+    SCOPED_TRACE(c.theta0);
+    devicetest::Store s;
+    const ElementAddress mss{core::TABLE_MUSS, 2, 0, 0};
+    s.S(mss, 1, 17);
+    s.S(mss, 21, 300);
+    s.S(mss, 23, 4);
+    s.S(mss, 24, 1);
+    s.R(mss, 21, 80.0);
+    s.R(mss, 41, 0.1);
+    s.R(mss, 42, 2.0);
+    s.R(mss, 66, c.theta0);
+    ASSERT_TRUE(devices::ExpandDevice300Springs(s.state, mss, c.n));
+    double S1 = 0.0, S2 = 0.0;
+    for (int k = 0; k < c.n; ++k) {
+      const double sk = std::sin(c.theta0 + k * pi / c.n);
+      S1 += std::fabs(sk);
+      S2 += sk * sk;
+    }
+    EXPECT_NEAR(S2, c.n / 2.0, 1e-12);
+    for (int j = 1; j <= c.n; ++j) {
+      const ElementAddress sp{core::TABLE_MUSS_SPRING, 2, j, 0};
+      EXPECT_NEAR(s.M(sp, 61), c.theta0 + (j - 1) * pi / c.n, 1e-15);
+      EXPECT_NEAR(s.M(sp, 21), 80.0 / (c.n / 2.0), 1e-12);
+      EXPECT_NEAR(s.M(sp, 41), 0.1 * S2 / S1, 1e-12);
+      EXPECT_NEAR(s.M(sp, 42), 2.0 / S1, 1e-12);
+    }
+  }
+}
+
 }  // namespace

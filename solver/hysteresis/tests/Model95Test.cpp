@@ -252,3 +252,50 @@ TEST(Model95, BranchAboveAnOlderBranchContinuesOnIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// Branch force from its origin (xr, Fr) towards the asymptote point x*, with the exponent R
+// already reduced by the plastic excursion.
+double HandBranchForce(double x, double xr, double Fr, double xStar, double R, double E1) {
+  const double d = x - xr;
+  return Fr + E1 * d + (kE0 - E1) * d / std::pow(1.0 + std::pow(std::fabs(d / (xStar - xr)), R), 1.0 / R);
+}
+
+// The element's own curvature parameters reach the law: the first branch bends with R0, the
+// branch after a reversal with R0 - A1 xi / (A2 + xi).
+TEST(Model95, CurvatureParametersOfTheElementShapeBothBranches) {
+  struct Case {
+    double R0, A1, A2;
+  };
+  for (const Case& c : {Case{8.0, 4.0, 0.3}, Case{12.0, 6.0, 1.0}, Case{3.0, 1.0, 0.05}}) {
+    SCOPED_TRACE(c.R0);
+    SpringRun run;
+    hyst::Model95Parameters p = Steel();
+    p.R0 = c.R0;
+    p.A1 = c.A1;
+    p.A2 = c.A2;
+    SpringElement m = MakeElement(run, p);
+    const double E1 = 0.02 * kE0;
+    // First branch from the origin: bound 10 reached at 0.1, asymptote point 0.1, no excursion.
+    const std::vector<double> up = m.Path(Ramp(0.0, 0.5, 50));
+    EXPECT_NEAR(up[11], HandBranchForce(0.12, 0.0, 0.0, 0.1, c.R0, E1), 1e-9);
+    const double F1 = HandBranchForce(0.5, 0.0, 0.0, 0.1, c.R0, E1);
+    EXPECT_NEAR(up[49], F1, 1e-9);
+    // Falling branch from (0.5, F1): the elastic line F1 + E0 (x - 0.5) meets the bound -10 at
+    // xb; the post-yield line through (xb, -10) crosses that elastic line at x* and the elastic
+    // line through the origin at xp; xi = |xp - x*| = (F1 - 50) / -98.
+    const double xb = (40.0 - F1) / kE0;
+    const double xStar = ((-10.0 - F1) + kE0 * 0.5 - E1 * xb) / (kE0 - E1);
+    const double xp = (-10.0 - E1 * xb) / (kE0 - E1);
+    const double xi = std::fabs(xp - xStar);
+    EXPECT_NEAR(xi, (50.0 - F1) / 98.0, 1e-12);
+    const double R = c.R0 - c.A1 * xi / (c.A2 + xi);
+    const std::vector<double> down = m.Path(Ramp(0.5, 0.3, 20));
+    EXPECT_EQ(m.last.R(112), 0.5);
+    EXPECT_NEAR(down[9], HandBranchForce(0.4, 0.5, F1, xStar, R, E1), 1e-9);
+    EXPECT_NEAR(down[19], HandBranchForce(0.3, 0.5, F1, xStar, R, E1), 1e-9);
+  }
+}
+
+}  // namespace

@@ -165,6 +165,39 @@ TEST_F(ModelFixture, StateLoadAndStoreBackTheSameWithAndWithoutTheCopies) {
   }
 }
 
+// A force-driven spring takes its deformation from the force over both divisors, and its rates
+// as differences over the step: (x - x0) / dt, then (v - v0) / dt, dt the step in seconds.
+TEST_F(ModelFixture, ForceDrivenRatesAreDifferencesOverTheStep) {
+  struct Case {
+    std::int32_t stepMicroseconds;
+    int rates;
+    double deformation, velocity, acceleration;
+  };
+  // x0 = 0.5, v0 = 2.0; the force 3.0 (rates 1) or the increment 3.0 (rates 2) over 4.0 * 1.5 is 0.5.
+  const Case cases[] = {
+      {10000, 2, 1.0, 0.5 / 0.01, (0.5 / 0.01 - 2.0) / 0.01},
+      {5000, 2, 1.0, 0.5 / 0.005, (0.5 / 0.005 - 2.0) / 0.005},
+      {20000, 1, 0.5, 0.0 / 0.02, (0.0 - 2.0) / 0.02},
+      {2500, 1, 0.5, 0.0 / 0.0025, (0.0 - 2.0) / 0.0025},
+  };
+  const ElementAddress at{core::TABLE_SWAY, 1, 1, 0};
+  Put33(core::TABLE_SWAY, core::RESULT_DEFORMATION, 1, 1, 0, 0.5);
+  Put33(core::TABLE_SWAY, core::RESULT_DEFORMATION_VELOCITY, 1, 1, 0, 2.0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stepMicroseconds);
+    HysteresisState s;
+    s.R(hyst::kForce) = 3.0;
+    s.R(hyst::kForceIncrement) = 3.0;
+    s.R(hyst::kForceDivisor1) = 4.0;
+    s.R(hyst::kForceDivisor2) = 1.5;
+    hyst::LoadContext lc{state, c.stepMicroseconds, &vectors};
+    hyst::LoadElementHysteresisState(lc, at, c.rates, 1, 0, s);
+    EXPECT_DOUBLE_EQ(s.R(hyst::kDeformation), c.deformation);
+    EXPECT_DOUBLE_EQ(s.R(hyst::kDeformationVelocity), c.velocity);
+    EXPECT_DOUBLE_EQ(s.R(hyst::kDeformationAcceleration), c.acceleration);
+  }
+}
+
 // The frame-model-1 loader's end values: the upper end's value less the lower end's, none below
 // for an element from the ground, and 0 for an end outside a vector, whether the level vectors
 // have one length or not.
