@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -36,6 +37,22 @@ struct Derived : ::testing::Test {
     RecordStorePutReal(c, UNIT_MODEL_REAL, kind, field, item, sub1, sub2, v);
   }
   std::vector<std::string> Report() { return run.ReportLines(); }
+  // Panels 1, 2, ...: floor, position (R3, R4), weights (R6 X, R7 Y).
+  struct Panel {
+    int16_t floor;
+    double x, y, wx, wy;
+  };
+  void SetPanels(std::initializer_list<Panel> panels) {
+    int i = 0;
+    for (const Panel& p : panels) {
+      ++i;
+      SetS(TABLE_PANL, 1, i, 1, 1, p.floor);
+      SetR(TABLE_PANL, 3, i, 1, 1, p.x);
+      SetR(TABLE_PANL, 4, i, 1, 1, p.y);
+      SetR(TABLE_PANL, 6, i, 1, 1, p.wx);
+      SetR(TABLE_PANL, 7, i, 1, 1, p.wy);
+    }
+  }
 };
 
 TEST_F(Derived, GridPositionsAndCoordinates) {
@@ -96,19 +113,7 @@ TEST_F(Derived, RankFlagsAndOrientation) {
 
 TEST_F(Derived, PanelWeightsCentresAndInertia) {
   Model({"*Disp", "1,1,1,0,0,1", "*Flor", "2", "*FlorElem", "2", "*Panl", "4", "*Weig", "1,2,2"});
-  // Panel: floor, position (R3, R4), weights (R6 X, R7 Y).
-  const struct {
-    int16_t floor;
-    double x, y, wx, wy;
-  } panels[] = {{0, 2, 4, 10, 10}, {1, 1, 1, 2, 0}, {1, 3, 5, 2, 0}, {3, 9, 9, 5, 5}};
-  for (int i = 1; i <= 4; ++i) {
-    const auto& p = panels[i - 1];
-    SetS(TABLE_PANL, 1, i, 1, 1, p.floor);
-    SetR(TABLE_PANL, 3, i, 1, 1, p.x);
-    SetR(TABLE_PANL, 4, i, 1, 1, p.y);
-    SetR(TABLE_PANL, 6, i, 1, 1, p.wx);
-    SetR(TABLE_PANL, 7, i, 1, 1, p.wy);
-  }
+  SetPanels({{0, 2, 4, 10, 10}, {1, 1, 1, 2, 0}, {1, 3, 5, 2, 0}, {3, 9, 9, 5, 5}});
   precheck::DeriveFloorCentroids(run.state);
   precheck::DeriveFloorInertia(run.state);
   precheck::DeriveBaseInertia(run.state);
@@ -131,18 +136,7 @@ TEST_F(Derived, PanelsWeighEachDirectionByItsOwnWeight) {
   // Panels whose X and Y weights differ: a centre's X coordinate is weighed by the Y weights (the
   // weight that moves in Y turns the floor about it) and its Y coordinate by the X weights.
   Model({"*Disp", "1,1,1,0,0,1", "*Flor", "1", "*FlorElem", "1", "*Panl", "4", "*Weig", "1,2,2"});
-  const struct {
-    int16_t floor;
-    double x, y, wx, wy;
-  } panels[] = {{0, 0, 0, 1, 3}, {0, 4, 2, 3, 1}, {1, 2, 1, 1, 3}, {1, 6, 5, 1, 1}};
-  for (int i = 1; i <= 4; ++i) {
-    const auto& p = panels[i - 1];
-    SetS(TABLE_PANL, 1, i, 1, 1, p.floor);
-    SetR(TABLE_PANL, 3, i, 1, 1, p.x);
-    SetR(TABLE_PANL, 4, i, 1, 1, p.y);
-    SetR(TABLE_PANL, 6, i, 1, 1, p.wx);
-    SetR(TABLE_PANL, 7, i, 1, 1, p.wy);
-  }
+  SetPanels({{0, 0, 0, 1, 3}, {0, 4, 2, 3, 1}, {1, 2, 1, 1, 3}, {1, 6, 5, 1, 1}});
   precheck::DeriveFloorCentroids(run.state);
   precheck::DeriveFloorInertia(run.state);
   precheck::DeriveBaseInertia(run.state);
