@@ -242,9 +242,9 @@ TEST(Hdk1, StepThroughTheStoreWritesTheHistoryFile) {
   EXPECT_EQ(R[44], 0.0);
 }
 
-TEST(Hdk1, SpreadOverShearSpringsAndTheirEquivalentValues) {
-  devicetest::Store s;
-  const ElementAddress mss{core::TABLE_MUSS, 2, 0, 0};  // 8 springs
+// A multi-shear element of device code 300 (restoring-force number 17, integers 4 and 1) with its
+// stiffness 80, ratio 0.1 and force 2.0, to be spread over its shear springs.
+void SetDevice300Element(devicetest::Store& s, const ElementAddress& mss) {
   s.S(mss, 1, 17);
   s.S(mss, 21, 300);
   s.S(mss, 23, 4);
@@ -252,6 +252,12 @@ TEST(Hdk1, SpreadOverShearSpringsAndTheirEquivalentValues) {
   s.R(mss, 21, 80.0);
   s.R(mss, 41, 0.1);
   s.R(mss, 42, 2.0);
+}
+
+TEST(Hdk1, SpreadOverShearSpringsAndTheirEquivalentValues) {
+  devicetest::Store s;
+  const ElementAddress mss{core::TABLE_MUSS, 2, 0, 0};  // 8 springs
+  SetDevice300Element(s, mss);
   for (int f = 43; f <= 45; ++f) s.R(mss, f, 1.0);
   ASSERT_TRUE(devices::ExpandDevice300Springs(s.state, mss, 8));
   double S1 = 0.0;
@@ -291,13 +297,7 @@ TEST(Hdk1, BaseAngleTurnsTheSpringsAndTheirShares) {
     SCOPED_TRACE(c.theta0);
     devicetest::Store s;
     const ElementAddress mss{core::TABLE_MUSS, 2, 0, 0};
-    s.S(mss, 1, 17);
-    s.S(mss, 21, 300);
-    s.S(mss, 23, 4);
-    s.S(mss, 24, 1);
-    s.R(mss, 21, 80.0);
-    s.R(mss, 41, 0.1);
-    s.R(mss, 42, 2.0);
+    SetDevice300Element(s, mss);
     s.R(mss, 66, c.theta0);
     ASSERT_TRUE(devices::ExpandDevice300Springs(s.state, mss, c.n));
     double S1 = 0.0, S2 = 0.0;
