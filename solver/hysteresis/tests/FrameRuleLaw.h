@@ -28,6 +28,15 @@ inline bool Beyond(int s, double a, double b) { return s > 0 ? a > b : a < b; }
 inline int Sign(int v) { return v > 0 ? 1 : v < 0 ? -1
                                                   : 0; }
 
+// Where the motion at the end of the last step (at x, velocity v, acceleration a) stops within a
+// step of length dt: at the time -v / a, taken as 0 when negative or undefined and as dt beyond it.
+inline double TurnWithinStep(double x, double v, double a, double dt) {
+  double t = -(v / a);
+  if (!(t >= 0.0)) t = 0.0;
+  if (t > dt) t = dt;
+  return x + v * t + a * t * t / 2.0;
+}
+
 class Law {
  public:
   Law(int rule, const Member& m) : rule_(rule), m_(m) {
@@ -57,10 +66,7 @@ class Law {
       from_ = code_;
       mv_ = s;
       const double trial = At(x);
-      double t = -(v / a);
-      if (!(t >= 0.0)) t = 0.0;
-      if (t > dt) t = dt;
-      const double xe = xp_ + v * t + a * t * t / 2.0;
+      const double xe = TurnWithinStep(xp_, v, a, dt);
       double xr = xp_, Fr = fp_;
       if (Beyond(s, xe, xp_)) {
         // The motion went on to xe before it turned: on along the line and whatever it meets.

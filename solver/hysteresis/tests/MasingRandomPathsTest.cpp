@@ -39,10 +39,7 @@ class Law10 {
     dir_ = dir;
     if (state_ != 0 && dir != 0 && (state_ > 0) != (dir > 0)) {
       // The turn, where the motion at the last step's end stops within this step.
-      double t = -(v / a);
-      if (!(t >= 0.0)) t = 0.0;
-      if (t > dt) t = dt;
-      double xr = xp_ + v * t + a * t * t / 2.0;
+      double xr = framelaw::TurnWithinStep(xp_, v, a, dt);
       xr = dir > 0 ? std::min(xr, xp_) : std::max(xr, xp_);
       Move(xr);
       const double Fr = Force(xr);

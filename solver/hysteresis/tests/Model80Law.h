@@ -37,10 +37,7 @@ class Law80 {
     if (dir != 0 && Sign(BR_) == -dir) {
       const int s = -dir;
       const double trial = At(x);
-      double t = -(v / a);
-      if (!(t >= 0.0)) t = 0.0;
-      if (t > dt) t = dt;
-      const double xe = xp0_ + v * t + a * t * t / 2.0;
+      const double xe = TurnWithinStep(xp0_, v, a, dt);
       double xr = xp0_, Fr = fp0_;
       if (Beyond(s, xe, xp0_)) {
         for (int guard = 0; guard < 16 && Advance(xe, false); ++guard) {
