@@ -168,4 +168,15 @@ void SetWave(CVK08Data* model, int g, int c, int d, const std::string& name, con
 // A wave file the wave library reads (three samples).
 inline std::string WaveFileBytes() { return testsupport::ReadBytes(SUITE_TEST_DATA "/wave.vkwv"); }
 
+// A model whose tables name floors by position, as solver input text: four floors F1 to F4 (a
+// story each); groups 1 to 4 one storey each and group 5 from F1 to F3; frame X1 with one
+// element in each group; spring 1 in group 4, spring 2 in group 5 and spring 3 in group 1 on
+// floors of its own (the base to F2); panels on F1, F2 and F4.
+inline constexpr const char kFloorsNamedByPosition[] =
+    "*Disp\n1,0,0,0,0,0,0,0\n*Flor\n4\n*FlorName\n1,1,F1\n2,2,F2\n3,3,F3\n4,4,F4\n*FlorElem\n5\n"
+    "*FlElData\n1,1,0,1\n2,2,1,2\n3,3,2,3\n4,4,3,4\n5,5,1,3\n"
+    "*Fram\n1,0\n*FramName\n1,1,1,X1\n*FramMaEl\n1,1,1,4,5\n"
+    "*FrElData\n1,1,1,1,1,1\n1,1,1,2,2,2\n1,1,1,3,3,3\n1,1,1,4,4,4\n1,1,1,5,5,5\n"
+    "*MuSS\n3\n*MuSSData\n1,1,4,3,4,1\n2,2,5,1,3,1\n3,3,1,0,2,1\n*Panl\n3\n*PanlData\n1,1,1\n2,2,2\n3,3,4\n";
+
 }  // namespace doctest

@@ -300,15 +300,8 @@ std::vector<std::vector<long>> MavLines(const std::string& text, const std::stri
 // storey does, whether the mass count is typed, follows the stories typed or follows them when
 // its box is ticked; more masses keep every table. One undo gives the saved data back.
 TEST_F(FormTest, FewerMassesTakeWhatStoodOnTheRemovedFloors) {
-  // Four floors (a story each); groups 1 to 4 one storey each and group 5 from F1 to F3; frame X1
-  // with one element in each group; spring 1 in group 4, spring 2 in group 5, spring 3 in group
-  // 1 on floors of its own (the base to F2); panels on F1, F2 and F4.
-  const std::string mav =
-      "*Disp\n1,0,0,0,0,0,0,0\n*Flor\n4\n*FlorName\n1,1,F1\n2,2,F2\n3,3,F3\n4,4,F4\n*FlorElem\n5\n"
-      "*FlElData\n1,1,0,1\n2,2,1,2\n3,3,2,3\n4,4,3,4\n5,5,1,3\n"
-      "*Fram\n1,0\n*FramName\n1,1,1,X1\n*FramMaEl\n1,1,1,4,5\n"
-      "*FrElData\n1,1,1,1,1,1\n1,1,1,2,2,2\n1,1,1,3,3,3\n1,1,1,4,4,4\n1,1,1,5,5,5\n"
-      "*MuSS\n3\n*MuSSData\n1,1,4,3,4,1\n2,2,5,1,3,1\n3,3,1,0,2,1\n*Panl\n3\n*PanlData\n1,1,1\n2,2,2\n3,3,4\n";
+  // Four floors (a story each) with groups, a frame, springs and panels on them.
+  const std::string mav = doctest::kFloorsNamedByPosition;
   // How the mass count changes: typed; following the stories typed (their box ticked, as equal
   // counts show it); following the stories, two of them, when their box is ticked.
   enum Route {
