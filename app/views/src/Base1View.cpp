@@ -468,6 +468,25 @@ void CBase1View::SetMassCount(int count) {
   CopyVK08DataKai(document, model_);
 }
 
+void CBase1View::SetMassesWithModes(int count) {
+  SetMassCount(count);
+  SetVK08ModeDataFlorNum(model_, count);
+  SetNumber(IDC_BASE_MASSES, count);
+}
+
+void CBase1View::GroupsFollowMasses() {
+  if (!Checked(IDC_BASE_GROUPS_AS_MASSES)) return;
+  const int masses = GetVK08FlorDataNum(model_);
+  SetVK08ElmGroupDataItemNum(model_, masses, masses);
+  SetNumber(IDC_BASE_GROUPS, masses);
+}
+
+int CBase1View::MassEditFlags(int count) const {
+  // Fewer masses take the tables that name the removed floors with them: the document copies
+  // those too, and the tree is built again.
+  return count < GetVK08FlorDataNum(model_) ? UPDATE_FLAGS_STRUCTURE : UPDATE_FLAGS_TREE_WAIT;
+}
+
 void CBase1View::ShowFrameCountRule() {
   const bool none = CurrentCount(IDC_BASE_FRAMES_X) == 0 && CurrentCount(IDC_BASE_FRAMES_Y) == 0 &&
                     CurrentCount(IDC_BASE_MSS) == 0;
@@ -513,29 +532,20 @@ void CBase1View::ApplyCount(int id, int n) {
     case IDC_BASE_STORIES:
       if (Checked(IDC_BASE_MASSES_AS_STORIES) || Checked(IDC_BASE_GRID_Z_AS_STORIES) ||
           Checked(IDC_BASE_GROUPS_AS_MASSES)) {
-        // Masses that follow the stories down take what stood on the removed floors with them.
-        const bool fewer = Checked(IDC_BASE_MASSES_AS_STORIES) && n < GetVK08FlorDataNum(model_);
+        const bool masses = Checked(IDC_BASE_MASSES_AS_STORIES);
         follow(
             [&] {
               // The masses first: fewer of them bring the stories back from the document.
-              if (Checked(IDC_BASE_MASSES_AS_STORIES)) {
-                SetMassCount(n);
-                SetVK08ModeDataFlorNum(model_, n);
-                SetNumber(IDC_BASE_MASSES, n);
-              }
+              if (masses) SetMassesWithModes(n);
               SetVK08KaiDataItemNum(model_, n);
               if (Checked(IDC_BASE_GRID_Z_AS_STORIES)) {
                 SetVK08GridDataItemNum(model_, 2, n);
                 SetNumber(IDC_BASE_GRID_Z, n);
               }
               // The groups follow the masses, as their box says, whatever the stories.
-              if (Checked(IDC_BASE_GROUPS_AS_MASSES)) {
-                const int masses = GetVK08FlorDataNum(model_);
-                SetVK08ElmGroupDataItemNum(model_, masses, masses);
-                SetNumber(IDC_BASE_GROUPS, masses);
-              }
+              GroupsFollowMasses();
             },
-            UPDATE_KAI2, fewer ? UPDATE_FLAGS_STRUCTURE : UPDATE_FLAGS_TREE_WAIT);
+            UPDATE_KAI2, masses ? MassEditFlags(n) : UPDATE_FLAGS_TREE_WAIT);
       } else {
         SetVK08KaiDataItemNum(model_, n);
         Submit(UPDATE_KAI, 0);
@@ -543,19 +553,13 @@ void CBase1View::ApplyCount(int id, int n) {
       break;
     case IDC_BASE_MASSES: {
       // The mode table is sized by the masses: the edit goes with the floors, element groups
-      // and modes, so the document takes the modes too. Fewer masses take the tables that
-      // name the removed floors with them.
-      const bool fewer = n < GetVK08FlorDataNum(model_);
+      // and modes, so the document takes the modes too.
       follow(
           [&] {
-            SetMassCount(n);
-            SetVK08ModeDataFlorNum(model_, n);
-            if (Checked(IDC_BASE_GROUPS_AS_MASSES)) {
-              SetVK08ElmGroupDataItemNum(model_, n, n);
-              SetNumber(IDC_BASE_GROUPS, n);
-            }
+            SetMassesWithModes(n);
+            GroupsFollowMasses();
           },
-          UPDATE_FLOR2, fewer ? UPDATE_FLAGS_STRUCTURE : UPDATE_FLAGS_TREE_WAIT);
+          UPDATE_FLOR2, MassEditFlags(n));
       break;
     }
     case IDC_BASE_GROUPS:
@@ -639,18 +643,12 @@ void CBase1View::OnSameAs(int id) {
     const int stories = CurrentCount(IDC_BASE_STORIES);
     switch (id) {
       case IDC_BASE_MASSES_AS_STORIES: {
-        const bool fewer = state && stories < CurrentCount(IDC_BASE_MASSES);
+        const int flags = state ? MassEditFlags(stories) : 0;
         if (state) {
-          SetMassCount(stories);
-          SetVK08ModeDataFlorNum(model_, stories);
-          if (Checked(IDC_BASE_GROUPS_AS_MASSES)) {
-            SetVK08ElmGroupDataItemNum(model_, stories, stories);
-            SetNumber(IDC_BASE_GROUPS, stories);
-          }
-          SetNumber(IDC_BASE_MASSES, stories);
+          SetMassesWithModes(stories);
+          GroupsFollowMasses();
         }
-        Submit(state ? UPDATE_KAI2 : UPDATE_BASE,
-               state ? (fewer ? UPDATE_FLAGS_STRUCTURE : UPDATE_FLAGS_TREE_WAIT) : 0);
+        Submit(state ? UPDATE_KAI2 : UPDATE_BASE, flags);
         break;
       }
       case IDC_BASE_GROUPS_AS_MASSES:

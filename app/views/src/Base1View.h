@@ -113,6 +113,12 @@ class CBase1View : public wxPanel, public CModelObserver {
   // time histories.
   void SetFrameCount(int isX, int count);
   void SetMassCount(int count);
+  // The mass count with the mode table and the masses' edit.
+  void SetMassesWithModes(int count);
+  // The element groups as many as the masses, when their box says so.
+  void GroupsFollowMasses();
+  // The flags of an edit that sets the mass count to `count`.
+  int MassEditFlags(int count) const;
 
   bool Checked(int id) const;
   void SetNumber(int id, int value);
