@@ -2063,13 +2063,16 @@ void CheckBase(const BaseBuilding& b) {
   if (b.mss) definitions("基礎部ＭＳＳ要素の復元力特性定義データ", {&b.base});
 }
 
-// One storey on flexural-shear columns: each column a frame of its own in X or in Y, its bending
-// part (Young's modulus and second moment with its factor, "*FrEBStif", "*FrEBEnlr1") in series
-// with its yielding shear spring (shear modulus and area with its factor, "*FrESStif",
-// "*FrESEnlr1"; strength and its factor, "*FrElYild", "*FrElEnlr2"; second slope "*FrESPlas"),
-// on a rule of its own, its ductility counted from a deformation given for the shear spring
-// ("*FrESDuct") or from the model-wide base point. Free to turn at its top, a column's bending
-// part is a cantilever's, 3 E I / L3; the shear spring's slope is G A / L.
+// One or two storeys on flexural-shear columns: one or two frames in X or in Y, each a column a
+// storey, each column's bending part (Young's modulus and second moment with its factor,
+// "*FrEBStif", "*FrEBEnlr1") in series with its yielding shear spring (shear modulus and area
+// with its factor, "*FrESStif", "*FrESEnlr1"; strength and its factor, "*FrElYild",
+// "*FrElEnlr2"; second slope "*FrESPlas"), on a rule of its own, its ductility counted from a
+// deformation given for the shear spring ("*FrESDuct") or from the model-wide base point. The
+// columns stand on the ground, each level of a frame free to turn: the hand model gives every
+// level its translation and its rotation and every column its shear spring's deformation, the
+// bending part an Euler-Bernoulli beam from the level below to the level above less the shear
+// spring's deformation (the spring's slope G A / L).
 struct ShearColumn {
   int rule = 1;
   double E = 0.0, I = 0.0, IFactor = 1.0, G = 0.0, A = 0.0, AFactor = 1.0, F1 = 0.0, FFactor = 1.0, alpha = 0.0;
@@ -2080,11 +2083,14 @@ struct ShearBuilding {
   uint32_t seed = 0;
   bool tf = false;
   int direction = 1;
-  double weight = 0.0, height = 0.0, factor = 1.0;
+  std::vector<double> weights, heights;     // per storey
+  std::vector<std::vector<ShearColumn>> frames;  // per frame, per storey
+  double factor = 1.0;
   int duct = 0;  // "*Duct" (0: none)
-  std::vector<ShearColumn> columns;
-  double Bending(const ShearColumn& c) const { return 3.0 * c.E * c.I * c.IFactor / std::pow(height, 3); }
-  double Shear(const ShearColumn& c) const { return c.G * c.A * c.AFactor / height; }
+  double Shear(const ShearColumn& c, size_t storey) const { return c.G * c.A * c.AFactor / heights[storey]; }
+  double Bending(const ShearColumn& c, size_t storey) const {
+    return 12.0 * c.E * c.I * c.IFactor / std::pow(heights[storey], 3);
+  }
 };
 
 ShearBuilding GenerateShear(uint32_t seed) {
@@ -2093,25 +2099,33 @@ ShearBuilding GenerateShear(uint32_t seed) {
   b.seed = seed;
   b.tf = r.Int(0, 1) == 1;
   b.direction = r.Int(1, 2);
-  b.weight = Round(r.Real(500.0, 2000.0), 1);
-  b.height = Round(r.Real(280.0, 480.0), 1);
-  const int n = r.Int(1, 2);
-  for (int i = 0; i < n; ++i) {
-    ShearColumn c;
-    c.rule = r.Int(1, 3);
-    // bending and shear parts each about as stiff as the weight over n wants for 0.3 s, or stiffer
-    const double part = b.weight / n * r.Real(1.5, 4.0);
-    c.E = Round(r.Real(2000.0, 21000.0), 0);
-    if (r.Int(0, 1) == 1) c.IFactor = Round(r.Real(0.7, 1.6), 3);
-    c.I = Round(part * r.Real(0.7, 1.5) * std::pow(b.height, 3) / (3.0 * c.E * c.IFactor), 0);
-    c.G = Round(r.Real(800.0, 8000.0), 0);
-    if (r.Int(0, 1) == 1) c.AFactor = Round(r.Real(0.7, 1.6), 3);
-    c.A = Round(part * r.Real(0.7, 1.5) * b.height / (c.G * c.AFactor), 1);
-    if (r.Int(0, 1) == 1) c.FFactor = Round(r.Real(0.7, 1.4), 3);
-    c.F1 = Round(b.weight / n * r.Real(0.08, 0.16) / c.FFactor, 1);
-    c.alpha = Round(r.Real(0.05, 0.3), 3);
-    if (r.Int(0, 2) != 0) c.duct = Round(c.F1 * c.FFactor / b.Shear(c) * r.Real(0.5, 2.0), 4);
-    b.columns.push_back(c);
+  const int F = r.Int(1, 2), n = r.Int(1, 2);
+  for (int f = 0; f < F; ++f) {
+    b.weights.push_back(Round(r.Real(500.0, 2000.0), 1));
+    b.heights.push_back(Round(r.Real(280.0, 480.0), 1));
+  }
+  b.frames.resize(size_t(n));
+  for (int f = 0; f < F; ++f) {
+    double above = 0.0;
+    for (int g = f; g < F; ++g) above += b.weights[size_t(g)];
+    const double h = b.heights[size_t(f)];
+    for (int i = 0; i < n; ++i) {
+      ShearColumn c;
+      c.rule = r.Int(1, 3);
+      // bending and shear parts each about as stiff as the weight above wants for 0.3 s, or stiffer
+      const double part = above / n * r.Real(1.5, 4.0);
+      c.E = Round(r.Real(2000.0, 21000.0), 0);
+      if (r.Int(0, 1) == 1) c.IFactor = Round(r.Real(0.7, 1.6), 3);
+      c.I = Round(part * r.Real(0.7, 1.5) * std::pow(h, 3) / (3.0 * c.E * c.IFactor), 0);
+      c.G = Round(r.Real(800.0, 8000.0), 0);
+      if (r.Int(0, 1) == 1) c.AFactor = Round(r.Real(0.7, 1.6), 3);
+      c.A = Round(part * r.Real(0.7, 1.5) * h / (c.G * c.AFactor), 1);
+      if (r.Int(0, 1) == 1) c.FFactor = Round(r.Real(0.7, 1.4), 3);
+      c.F1 = Round(above / n * r.Real(0.08, 0.16) / c.FFactor, 1);
+      c.alpha = Round(r.Real(0.05, 0.3), 3);
+      if (r.Int(0, 2) != 0) c.duct = Round(c.F1 * c.FFactor / (c.G * c.A * c.AFactor / h) * r.Real(0.5, 2.0), 4);
+      b.frames[size_t(i)].push_back(c);
+    }
   }
   static const int kDuct[] = {0, 1, 2, 10, 11, 12};
   b.duct = kDuct[r.Int(0, 5)];
@@ -2120,34 +2134,46 @@ ShearBuilding GenerateShear(uint32_t seed) {
 }
 
 std::string ShearText(const ShearBuilding& b, double dt, double end) {
-  const std::string d = std::to_string(b.direction), n = std::to_string(b.columns.size());
+  const int F = int(b.weights.size());
+  const std::string d = std::to_string(b.direction), n = std::to_string(b.frames.size()), N = std::to_string(F);
   std::string t;
   Lines(t, {"*Titl", "1,Generated shear columns " + std::to_string(b.seed), "*Unit", b.tf ? "1" : "0", "*Disp",
-            b.direction == 1 ? "1,0,0,0,0,0,0,0" : "0,1,0,0,0,0,0,0", "*Flor", "1", "*Fram",
-            b.direction == 1 ? n + ",0" : "0," + n, "*FramMaEl", d + ",1," + n + ",1,1", "*Wave", "1", "*Grop", "1",
-            "*Case", "1,1,1", "*Matr", "0,0,0", "*Eign", "1", "*Damp", "11,0", "*Resp", "3,4,0,0,0,0,0,0", "*Modl",
-            "0,0,0,0,0"});
+            b.direction == 1 ? "1,0,0,0,0,0,0,0" : "0,1,0,0,0,0,0,0", "*Flor", N, "*Fram",
+            b.direction == 1 ? n + ",0" : "0," + n, "*FramMaEl", d + ",1," + n + "," + N + "," + N, "*Wave", "1",
+            "*Grop", "1", "*Case", "1,1,1", "*Matr", "0,0,0", "*Eign", "1", "*Damp", "11,0", "*Resp", "3,4,0,0,0,0,0,0",
+            "*Modl", "0,0,0,0,0"});
   if (b.duct != 0) Lines(t, {"*Duct", std::to_string(b.duct)});
-  Lines(t, {"*FlorName", "1,1,RF", "*FlorHeig", "1,1,1," + Number(b.height), "*FlorWeig",
-            "1,1," + Number(b.weight) + "," + Number(b.weight) + ",0.0"});
+  std::string fname, fheight, fweight;
+  double level = 0.0;
+  for (int f = 1; f <= F; ++f) {
+    const std::string k = std::to_string(f) + "," + std::to_string(f) + ",";
+    level = Round(level + b.heights[size_t(f - 1)], 1);
+    fname += k + (f == F ? std::string("RF") : std::to_string(f + 1) + "F") + "\r\n";
+    fheight += k + std::to_string(f) + "," + Number(level) + "\r\n";
+    fweight += k + Number(b.weights[size_t(f - 1)]) + "," + Number(b.weights[size_t(f - 1)]) + ",0.0\r\n";
+  }
+  t += "*FlorName\r\n" + fname + "*FlorHeig\r\n" + fheight + "*FlorWeig\r\n" + fweight;
   std::string name, model, node, data, type, yild, enlr2, eb, ebf, es, esf, plas, duct, step;
-  for (size_t i = 1; i <= b.columns.size(); ++i) {
-    const ShearColumn& c = b.columns[i - 1];
-    const std::string f = d + "," + std::to_string(i) + "," + std::to_string(i) + ",", e = f + "1,1,";
+  for (size_t i = 1; i <= b.frames.size(); ++i) {
+    const std::string f = d + "," + std::to_string(i) + "," + std::to_string(i) + ",";
     name += f + (b.direction == 1 ? "X" : "Y") + std::to_string(i) + "\r\n";
     model += f + "1,0\r\n";
-    node += e + "1\r\n";
-    data += e + "1,-1,1,1\r\n";
-    type += e + std::to_string(c.rule) + ",1\r\n";
-    yild += e + Number(c.F1) + "\r\n";
-    if (c.FFactor != 1.0) enlr2 += e + Number(c.FFactor) + "\r\n";
-    eb += e + Number(c.E) + "," + Number(c.I) + "\r\n";
-    if (c.IFactor != 1.0) ebf += e + Number(c.IFactor) + "\r\n";
-    es += e + Number(c.G) + "," + Number(c.A) + "\r\n";
-    if (c.AFactor != 1.0) esf += e + Number(c.AFactor) + "\r\n";
-    plas += e + Number(c.alpha) + "\r\n";
-    if (c.duct != 0.0) duct += e + "10," + Number(c.duct) + "\r\n";
-    step += e + "1\r\n";
+    for (int s = 1; s <= F; ++s) {
+      const ShearColumn& c = b.frames[i - 1][size_t(s - 1)];
+      const std::string e = f + std::to_string(s) + "," + std::to_string(s) + ",";
+      node += e + std::to_string(s) + "\r\n";
+      data += e + std::to_string(s) + "," + std::to_string(s == 1 ? -1 : s - 1) + "," + std::to_string(s) + ",1\r\n";
+      type += e + std::to_string(c.rule) + ",1\r\n";
+      yild += e + Number(c.F1) + "\r\n";
+      if (c.FFactor != 1.0) enlr2 += e + Number(c.FFactor) + "\r\n";
+      eb += e + Number(c.E) + "," + Number(c.I) + "\r\n";
+      if (c.IFactor != 1.0) ebf += e + Number(c.IFactor) + "\r\n";
+      es += e + Number(c.G) + "," + Number(c.A) + "\r\n";
+      if (c.AFactor != 1.0) esf += e + Number(c.AFactor) + "\r\n";
+      plas += e + Number(c.alpha) + "\r\n";
+      if (c.duct != 0.0) duct += e + "10," + Number(c.duct) + "\r\n";
+      step += e + "1\r\n";
+    }
   }
   t += "*FramName\r\n" + name + "*FramModl\r\n" + model + "*FrMaData\r\n" + node + "*FrElData\r\n" + data +
        "*FrElType\r\n" + type + "*FrElYild\r\n" + yild + "*FrEBStif\r\n" + eb + "*FrESStif\r\n" + es + "*FrESPlas\r\n" +
@@ -2156,86 +2182,139 @@ std::string ShearText(const ShearBuilding& b, double dt, double end) {
   if (!ebf.empty()) t += "*FrEBEnlr1\r\n" + ebf;
   if (!esf.empty()) t += "*FrESEnlr1\r\n" + esf;
   if (!duct.empty()) t += "*FrESDuct\r\n" + duct;
-  Lines(t, {"*ModeDamp1", "1,1,0.0", "*WaveData", "1," + d + ",ELCENTRO,3,0.0,0.0,0.0," + Number(b.factor) + ",0.0",
-            "*WaveTime", "1,0.0," + Number(end) + "," + Number(dt) + ",1,0.0," + Number(end) + "," + Number(dt),
-            "*CaseWave", "1,1,1"});
+  Lines(t, {"*ModeDamp1", "1," + N + ",0.0", "*WaveData",
+            "1," + d + ",ELCENTRO,3,0.0,0.0,0.0," + Number(b.factor) + ",0.0", "*WaveTime",
+            "1,0.0," + Number(end) + "," + Number(dt) + ",1,0.0," + Number(end) + "," + Number(dt), "*CaseWave",
+            "1,1,1"});
   return t;
 }
 
 // Each column's drift, its shear spring's deformation and its force at every step of the
-// program's, by hand: the floor by Newton-Newmark, each column's bending and shear parts in
-// series (the force through both, the shear spring's deformation found within the column).
+// program's, by hand: Newton-Newmark over the floors' translations (the frames' levels moving
+// with them), the levels' rotations and the shear springs' deformations, of which only the
+// translations carry mass.
 struct ShearHistory {
-  std::vector<std::vector<std::array<double, 3>>> column;  // per step, per column: drift, shear spring's, force
+  std::vector<std::vector<std::array<double, 3>>> column;  // per step, per column (frame by frame): drift, shear spring's, force
 };
 
 ShearHistory ShearRun(const ShearBuilding& b, double dt, double end, int sub) {
-  const double m = b.weight * kMassFactor;
-  struct Part {
-    RuleSpring spring;
-    double kb, s;  // the bending part's slope, the shear spring's deformation
-  };
-  std::vector<Part> parts;
-  for (const ShearColumn& c : b.columns)
-    parts.push_back({RuleSpring(c.rule, b.Shear(c), c.F1 * c.FFactor, c.alpha), b.Bending(c), 0.0});
-  // The column at drift x: its force and tangent; with `move` its spring keeps the state.
-  auto column = [](Part& p, double x, double& tangent, bool move) {
-    RuleSpring tried = p.spring;
-    double s = p.s, q = 0.0, kt = 0.0;
-    for (int iteration = 0; iteration < 100; ++iteration) {
-      tried = p.spring;
-      q = tried.Force(s, kt);
-      const double unbalanced = p.kb * (x - s) - q;
-      if (std::fabs(unbalanced) <= 1e-12 * (std::fabs(q) + 1.0)) break;
-      s += unbalanced / (p.kb + kt);
+  const size_t F = b.weights.size(), P = b.frames.size();
+  // freedoms: the floors' translations, each frame's level rotations, each column's shear spring
+  const size_t N = F + 2 * P * F;
+  auto rotation = [&](size_t p, size_t f) { return F + p * F + f; };
+  auto spring = [&](size_t p, size_t f) { return F + P * F + p * F + f; };
+  std::vector<RuleSpring> springs;
+  for (size_t p = 0; p < P; ++p)
+    for (size_t f = 0; f < F; ++f) {
+      const ShearColumn& c = b.frames[p][f];
+      springs.emplace_back(c.rule, b.Shear(c, f), c.F1 * c.FFactor, c.alpha);
     }
-    tangent = p.kb * kt / (p.kb + kt);
-    if (move) p.spring = tried, p.s = s;
-    return q;
+  std::vector<double> forces(P * F, 0.0);
+  auto restoring = [&](const std::vector<double>& u, std::vector<double>& r, std::vector<double>& T, bool move) {
+    r.assign(N, 0.0);
+    T.assign(N * N, 0.0);
+    for (size_t p = 0; p < P; ++p)
+      for (size_t f = 0; f < F; ++f) {
+        const ShearColumn& c = b.frames[p][f];
+        const double L = b.heights[f], EI = c.E * c.I * c.IFactor;
+        // the beam's ends: (translation, rotation) below and above, the shear spring's
+        // deformation taken off the translation above; -1: the ground
+        const long at[4] = {f == 0 ? -1 : long(f - 1), f == 0 ? -1 : long(rotation(p, f - 1)), long(f),
+                            long(rotation(p, f))};
+        const double k[4][4] = {{12.0, 6.0 * L, -12.0, 6.0 * L},
+                                {6.0 * L, 4.0 * L * L, -6.0 * L, 2.0 * L * L},
+                                {-12.0, -6.0 * L, 12.0, -6.0 * L},
+                                {6.0 * L, 2.0 * L * L, -6.0 * L, 4.0 * L * L}};
+        const size_t s = spring(p, f);
+        double d[4];
+        for (size_t i = 0; i < 4; ++i) d[i] = at[i] < 0 ? 0.0 : u[size_t(at[i])];
+        d[2] -= u[s];
+        // the beam's end forces over the ends' freedoms, the third also against the spring's
+        for (size_t i = 0; i < 4; ++i) {
+          double q = 0.0;
+          for (size_t j = 0; j < 4; ++j) q += EI / (L * L * L) * k[i][j] * d[j];
+          if (at[i] >= 0) r[size_t(at[i])] += q;
+          if (i == 2) r[s] -= q;
+          for (size_t j = 0; j < 4; ++j) {
+            const double kij = EI / (L * L * L) * k[i][j];
+            const long ri = at[i], cj = at[j];
+            if (ri >= 0 && cj >= 0) T[size_t(cj) * N + size_t(ri)] += kij;
+            if (ri >= 0 && j == 2) T[s * N + size_t(ri)] -= kij;
+            if (i == 2 && cj >= 0) T[size_t(cj) * N + s] -= kij;
+            if (i == 2 && j == 2) T[s * N + s] += kij;
+          }
+        }
+        RuleSpring tried = springs[p * F + f];
+        double kt = 0.0;
+        const double q = tried.Force(u[s], kt);
+        r[s] += q;
+        T[s * N + s] += kt;
+        if (move) springs[p * F + f] = tried, forces[p * F + f] = q;
+      }
   };
   const chaintest::ElCentro record;
   double peak = 0.0;
   for (double t = 0.0; t <= 60.0; t += 0.02) peak = std::max(peak, std::fabs(record(t)));
   const double scale = Scale(b.factor, peak), h = dt / sub;
-  double u = 0.0, v = 0.0, a = 0.0;
+  std::vector<double> u(N, 0.0), v(F, 0.0), a(F, 0.0), x(N), r, T, du(N);
   ShearHistory history;
   const long steps = std::lround(end / h);
   for (long step = 1; step <= steps; ++step) {
     const double g = scale * record(double(step) * h);
-    double x = u + h * v + h * h / 4.0 * a;
-    for (int iteration = 0; iteration < 60; ++iteration) {
-      double f = 0.0, T = 4.0 * m / (h * h);
-      for (Part& p : parts) {
-        double tangent = 0.0;
-        f += column(p, x, tangent, false);
-        T += tangent;
+    x = u;
+    for (size_t i = 0; i < F; ++i) x[i] = u[i] + h * v[i] + h * h / 4.0 * a[i];
+    for (int iteration = 0; iteration < 100; ++iteration) {
+      restoring(x, r, T, false);
+      double worst = 0.0;
+      for (size_t i = 0; i < N; ++i) {
+        if (i < F) {
+          const double m = b.weights[i] * kMassFactor, an = (x[i] - u[i] - h * v[i] - h * h / 4.0 * a[i]) * 4.0 / (h * h);
+          r[i] += m * (an + g);
+          T[i * N + i] += 4.0 * m / (h * h);
+        }
+        worst = std::max(worst, std::fabs(r[i]) / (i >= F && i < F + P * F ? b.heights[0] : 1.0));
       }
-      const double an = (x - u - h * v - h * h / 4.0 * a) * 4.0 / (h * h), r = m * (an + g) + f;
-      if (std::fabs(r) <= 1e-10 * b.weight) break;
-      x -= r / T;
+      if (worst <= 1e-9 * b.weights[0]) break;
+      for (size_t c = 0; c < N; ++c)
+        for (size_t r2 = c + 1; r2 < N; ++r2) {
+          const double q = T[c * N + r2] / T[c * N + c];
+          for (size_t j = c; j < N; ++j) T[j * N + r2] -= q * T[j * N + c];
+          r[r2] -= q * r[c];
+        }
+      for (size_t i = N; i-- > 0;) {
+        double sum = -r[i];
+        for (size_t j = i + 1; j < N; ++j) sum -= T[j * N + i] * du[j];
+        du[i] = sum / T[i * N + i];
+      }
+      for (size_t i = 0; i < N; ++i) x[i] += du[i];
     }
-    std::vector<std::array<double, 3>> now;
-    for (Part& p : parts) {
-      double tangent = 0.0;
-      const double q = column(p, x, tangent, true);
-      now.push_back({x, p.s, q});
+    restoring(x, r, T, true);
+    for (size_t i = 0; i < F; ++i) {
+      const double an = (x[i] - u[i] - h * v[i] - h * h / 4.0 * a[i]) * 4.0 / (h * h);
+      v[i] += h / 2.0 * (a[i] + an);
+      a[i] = an;
     }
-    const double an = (x - u - h * v - h * h / 4.0 * a) * 4.0 / (h * h);
-    v += h / 2.0 * (a + an);
     u = x;
-    a = an;
-    if (step % sub == 0) history.column.push_back(now);
+    if (step % sub != 0) continue;
+    std::vector<std::array<double, 3>> now;
+    for (size_t p = 0; p < P; ++p)
+      for (size_t f = 0; f < F; ++f)
+        now.push_back({u[f] - (f > 0 ? u[f - 1] : 0.0), u[spring(p, f)], forces[p * F + f]});
+    history.column.push_back(now);
   }
   return history;
 }
 
 void CheckShear(const ShearBuilding& b) {
   const double dt = 0.001, end = 3.0;
-  std::string described = "shear columns seed " + std::to_string(b.seed) + ": " + (b.tf ? "tf" : "kN") +
-                          (b.direction == 2 ? ", in Y" : ", in X") + ", *Duct " + std::to_string(b.duct);
-  for (const ShearColumn& c : b.columns)
-    described += ", (rule " + std::to_string(c.rule) + ", bending " + Number(b.Bending(c)) + ", shear " +
-                 Number(b.Shear(c)) + ", duct " + Number(c.duct) + ")";
+  const size_t F = b.weights.size();
+  std::string described = "shear columns seed " + std::to_string(b.seed) + ": " + std::to_string(F) + " storeys, " +
+                          (b.tf ? "tf" : "kN") + (b.direction == 2 ? ", in Y" : ", in X") + ", *Duct " +
+                          std::to_string(b.duct);
+  for (const auto& frame : b.frames)
+    for (size_t f = 0; f < F; ++f)
+      described += ", (rule " + std::to_string(frame[f].rule) + ", bending " + Number(b.Bending(frame[f], f)) +
+                   ", shear " + Number(b.Shear(frame[f], f)) + ", duct " + Number(frame[f].duct) + ")";
   SCOPED_TRACE(described);
   Chain chain(Chain::FromText{}, "shear", ShearText(b, dt, end));
   chain.RunThroughResponse();
@@ -2251,43 +2330,47 @@ void CheckShear(const ShearBuilding& b) {
   std::vector<std::vector<std::pair<std::string, double>>> maxima;
   for (const char* quantity : {"最大層間変位", "最大せん断力", "最大塑性率０", "最大塑性率１", "最大塑性率２"})
     maxima.push_back(MaximumRows(results, "［フレーム要素", quantity));
-  for (size_t i = 0; i < b.columns.size(); ++i) {
-    const ShearColumn& c = b.columns[i];
-    char file[32];
-    std::snprintf(file, sizeof file, "El-%s%02d01.csv", dir.c_str(), int(i + 1));
-    SCOPED_TRACE(file);
-    const std::vector<std::vector<double>> rows = chaintest::HistoryRows(chain.data + "/History(1)/" + file, 1);
-    ASSERT_EQ(rows.size(), hand.column.size() + 1);
-    // drift, the shear spring's deformation, force: the deformations within 1 % of the largest
-    // drift, the force within what that gap makes of it on the column's elastic slope
-    double largest = 0.0, gaps[3] = {0.0, 0.0, 0.0}, most[3] = {0.0, 0.0, 0.0};
-    size_t at[3] = {0, 0, 0};
-    for (const auto& step : hand.column) largest = std::max(largest, std::fabs(step[i][0]));
-    for (size_t t = 0; t < hand.column.size(); ++t) {
-      ASSERT_GE(rows[t + 1].size(), 5u);
-      for (size_t q = 0; q < 3; ++q) {
-        const double off = std::fabs(rows[t + 1][2 + q] - hand.column[t][i][q]);
-        if (off > gaps[q]) gaps[q] = off, at[q] = t;
-        most[q] = std::max(most[q], std::fabs(hand.column[t][i][q]));
+  double largest = 0.0;
+  for (const auto& step : hand.column)
+    for (const auto& column : step) largest = std::max(largest, std::fabs(column[0]));
+  for (size_t p = 0, i = 0; p < b.frames.size(); ++p)
+    for (size_t f = 0; f < F; ++f, ++i) {
+      const ShearColumn& c = b.frames[p][f];
+      char file[32];
+      std::snprintf(file, sizeof file, "El-%s%02d%02d.csv", dir.c_str(), int(p + 1), int(f + 1));
+      SCOPED_TRACE(file);
+      const std::vector<std::vector<double>> rows = chaintest::HistoryRows(chain.data + "/History(1)/" + file, 1);
+      ASSERT_EQ(rows.size(), hand.column.size() + 1);
+      // drift, the shear spring's deformation, force: the deformations within 1 % of the largest
+      // drift, the force within what that gap makes of it on the shear spring's elastic slope
+      double gaps[3] = {0.0, 0.0, 0.0}, most[3] = {0.0, 0.0, 0.0};
+      size_t at[3] = {0, 0, 0};
+      for (size_t t = 0; t < hand.column.size(); ++t) {
+        ASSERT_GE(rows[t + 1].size(), 5u);
+        for (size_t q = 0; q < 3; ++q) {
+          const double off = std::fabs(rows[t + 1][2 + q] - hand.column[t][i][q]);
+          if (off > gaps[q]) gaps[q] = off, at[q] = t;
+          most[q] = std::max(most[q], std::fabs(hand.column[t][i][q]));
+        }
+      }
+      const double allowed[3] = {0.01 * largest, 0.01 * largest,
+                                 1.5 * std::max(gaps[0], gaps[1]) * b.Shear(c, f) + 1e-6 * most[2]};
+      const char* what[3] = {"drift", "shear spring's deformation", "force"};
+      for (size_t q = 0; q < 3; ++q)
+        EXPECT_LE(gaps[q], allowed[q]) << what[q] << " at step " << at[q] + 1 << ": printed " << rows[at[q] + 1][2 + q]
+                                       << ", by hand " << hand.column[at[q]][i][q];
+      // the largest drift and force; the ductility of the shear spring: its largest deformation
+      // over the value given for it, over its yield deformation, and no second break point
+      const double yield = c.F1 * c.FFactor / b.Shear(c, f);
+      const double want[5] = {most[0], most[2], c.duct > 0.0 ? most[1] / c.duct : 0.0, most[1] / yield, 0.0};
+      for (size_t k = 0; k < 5; ++k) {
+        // the rows of a frame from its top element down
+        const size_t row = p * F + (F - 1 - f);
+        ASSERT_GT(maxima[k].size(), row) << k;
+        EXPECT_NEAR(maxima[k][row].second, want[k], 0.01 * want[k] + 1e-9)
+            << "quantity " << k << " (" << maxima[k][row].first << ")";
       }
     }
-    const double elastic = 1.0 / (1.0 / b.Bending(c) + 1.0 / b.Shear(c));
-    const double allowed[3] = {0.01 * largest, 0.01 * largest,
-                               1.5 * std::max(gaps[0], gaps[1]) * std::max(elastic, b.Shear(c)) + 1e-6 * most[2]};
-    const char* what[3] = {"drift", "shear spring's deformation", "force"};
-    for (size_t q = 0; q < 3; ++q)
-      EXPECT_LE(gaps[q], allowed[q]) << what[q] << " at step " << at[q] + 1 << ": printed " << rows[at[q] + 1][2 + q]
-                                     << ", by hand " << hand.column[at[q]][i][q];
-    // the largest drift and force; the ductility of the shear spring: its largest deformation
-    // over the value given for it, over its yield deformation, and no second break point
-    const double yield = c.F1 * c.FFactor / b.Shear(c);
-    const double want[5] = {most[0], most[2], c.duct > 0.0 ? most[1] / c.duct : 0.0, most[1] / yield, 0.0};
-    for (size_t k = 0; k < 5; ++k) {
-      ASSERT_GT(maxima[k].size(), i) << k;
-      EXPECT_NEAR(maxima[k][i].second, want[k], 0.01 * want[k] + 1e-9) << "quantity " << k << " (" << maxima[k][i].first
-                                                                       << ")";
-    }
-  }
 }
 
 // A floor that turns on yielding torsion springs down to its base, the base turning on base
