@@ -1516,8 +1516,10 @@ struct BaseSpring {
   double k = 0.0, fy = 0.0, alpha = 0.0, kFactor = 1.0, fFactor = 1.0;
   int direction = 1;                     // sway springs: 1 X, 2 Y
   double angle = 0.0, x = 0.0, y = 0.0;  // sway springs: degrees off their direction, their point
-  double duct = 0.0;                     // the deformation given for its ductility (0: none)
-  int springs = 0;                       // a base multi-shear-spring element's shear springs
+  bool line = false;                     // sway springs: placed by a second point (x2, y2) on their line
+  double x2 = 0.0, y2 = 0.0;
+  double duct = 0.0;  // the deformation given for its ductility (0: none)
+  int springs = 0;    // a base multi-shear-spring element's shear springs
   double K() const { return k * kFactor; }
   double Fy() const { return fy * fFactor; }
 };
@@ -1587,6 +1589,16 @@ BaseBuilding GenerateBase(uint32_t seed) {
     s.angle = kAngles[r.Int(0, 3)];
     s.x = Round(b.baseX + r.Real(-500.0, 500.0), 1);
     s.y = Round(b.baseY + r.Real(-500.0, 500.0), 1);
+    s.line = r.Int(0, 1) == 1;
+    if (s.line) {
+      // a second point 300 cm along the spring's line; the angle is then that of the two points
+      // as written
+      const double c = std::cos(s.angle * M_PI / 180.0), n = std::sin(s.angle * M_PI / 180.0);
+      s.x2 = Round(s.x + 300.0 * (s.direction == 1 ? c : -n), 1);
+      s.y2 = Round(s.y + 300.0 * (s.direction == 1 ? n : c), 1);
+      const double dx = s.x2 - s.x, dy = s.y2 - s.y, length = std::sqrt(dx * dx + dy * dy);
+      s.angle = (s.direction == 1 ? std::asin(dy / length) : -std::asin(dx / length)) * 180.0 / M_PI;
+    }
     b.sways.push_back(s);
   }
   std::stable_sort(b.sways.begin(), b.sways.end(),
@@ -1672,7 +1684,11 @@ std::string BaseText(const BaseBuilding& b, double dt, double end) {
     const BaseSpring& s = b.sways[j];
     within = j > 0 && b.sways[j - 1].direction == s.direction ? within + 1 : 1;
     const std::string keys = std::to_string(s.direction) + "," + std::to_string(within) + "," + std::to_string(within) + ",";
-    Lines(t, {"*SwayCord", keys + "2," + Number(s.angle) + ",0,0," + Number(s.x) + "," + Number(s.y) + ",0,0,0,0"});
+    if (s.line)
+      Lines(t, {"*SwayCord", keys + "1,0.0,0,0," + Number(s.x) + "," + Number(s.y) + ",0,0," + Number(s.x2) + "," +
+                                 Number(s.y2)});
+    else
+      Lines(t, {"*SwayCord", keys + "2," + Number(s.angle) + ",0,0," + Number(s.x) + "," + Number(s.y) + ",0,0,0,0"});
     family("Sway", keys, s);
   }
   if (b.rocks) family("Rock", std::to_string(b.direction) + ",1,1,", b.rocking);
@@ -1906,7 +1922,7 @@ void CheckBase(const BaseBuilding& b) {
                           std::to_string(b.duct) + ", sways";
   for (const BaseSpring& s : b.sways)
     described += " (" + std::to_string(s.direction) + ": rule " + std::to_string(s.rule) + " at " + Number(s.angle) +
-                 ", duct " + Number(s.duct) + ")";
+                 (s.line ? " by two points" : "") + ", duct " + Number(s.duct) + ")";
   if (b.rocks) described += ", rocking rule " + std::to_string(b.rocking.rule) + " duct " + Number(b.rocking.duct);
   if (b.mss)
     described += ", base element of " + std::to_string(b.base.springs) + " springs rule " + std::to_string(b.base.rule) +
@@ -2083,7 +2099,7 @@ struct ShearBuilding {
   uint32_t seed = 0;
   bool tf = false;
   int direction = 1;
-  std::vector<double> weights, heights;     // per storey
+  std::vector<double> weights, heights;          // per storey
   std::vector<std::vector<ShearColumn>> frames;  // per frame, per storey
   double factor = 1.0;
   int duct = 0;  // "*Duct" (0: none)
@@ -2649,8 +2665,9 @@ class GeneratedBase : public testing::TestWithParam<uint32_t> {};
 TEST_P(GeneratedBase, FollowsTheHandRun) { CheckBase(GenerateBase(GetParam())); }
 
 // Seeds that between them take bases moving in X, in Y and in both, sway springs of both
-// directions at angles, the rocking, the base element, every rule and every model-wide base point.
-INSTANTIATE_TEST_SUITE_P(Seeds, GeneratedBase, testing::Values(1u, 2u, 5u, 8u, 10u));
+// directions at angles given or by two points, the rocking, the base element, every rule and the
+// model-wide base points.
+INSTANTIATE_TEST_SUITE_P(Seeds, GeneratedBase, testing::Values(3u, 4u, 5u, 8u, 10u));
 
 TEST(GeneratedBuildingsMore, BaseSeedsOfTheEnvironment) {
   const std::vector<uint32_t> seeds = Seeds();
