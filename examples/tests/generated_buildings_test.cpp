@@ -1502,15 +1502,15 @@ void CheckYielding(const YieldingBuilding& b) {
 
 // A building on a yielding base: a shear frame of elastic members a storey in X, in Y or in both,
 // on a base that sways on sway springs of either direction at angles and places of their own and
-// on a multi-shear-spring element of the base, and (moving in one direction) rocks about the axis
-// across it on a rocking spring; every spring on a rule and a bilinear skeleton of its own, with
+// on a multi-shear-spring element of the base, and rocks about the axes across its directions on
+// rocking springs at angles of their own; every spring on a rule and a bilinear skeleton of its own, with
 // stiffness and strength factors and the deformation its ductility is counted from given or left
 // to the model-wide base point ("*Duct"), under the records of its directions. The hand model adds
 // the base's sway and rocking to the floors' freedoms (each floor's motion over the ground less its
-// level times the rocking angle, the rocking adding that back to the floors' inertia) and
-// integrates it by Newton-Newmark. A sway spring of direction 1 at angle a reads the base's motion
-// along (cos a, sin a), one of direction 2 along (-sin a, cos a), and gives its force back along
-// the same line.
+// level times the rocking angle of its direction, the rocking adding that back to the floors'
+// inertia) and integrates it by Newton-Newmark. A sway (rocking) spring of direction 1 at angle a
+// reads the base's motion (rocking) along (cos a, sin a), one of direction 2 along (-sin a, cos a),
+// and gives its force back along the same line.
 struct BaseSpring {
   int rule = 1;
   double k = 0.0, fy = 0.0, alpha = 0.0, kFactor = 1.0, fFactor = 1.0;
@@ -1532,7 +1532,8 @@ struct BaseBuilding {
   double baseWeight = 0.0, rockInertia = 0.0, baseX = 0.0, baseY = 0.0;
   std::vector<BaseSpring> sways;  // those in X first
   bool rocks = false, mss = false;
-  BaseSpring rocking, base;
+  std::vector<BaseSpring> rockings;  // one in each direction the base moves in, when it rocks
+  BaseSpring base;
   int duct = 0;                   // "*Duct" as written (0: none)
   double factor[2] = {0.0, 0.0};  // the record in X and in Y
   bool Moves(int d) const { return direction == 3 || direction == d; }
@@ -1607,14 +1608,21 @@ BaseBuilding GenerateBase(uint32_t seed) {
     b.base = spring(carried * 2.0 / parts, carried * 0.1 / parts);
     b.base.springs = r.Int(2, 6);
   }
-  b.rocks = b.direction != 3 && r.Int(0, 1) == 1;
+  b.rocks = r.Int(0, 1) == 1;
   if (b.rocks) {
     // about as stiff in rocking as the floors' inertia over their levels wants for 0.3 s
     double inertia = 0.0;
     for (int f = 0; f < F; ++f) inertia += b.weights[size_t(f)] * kMassFactor * b.levels[size_t(f)] * b.levels[size_t(f)];
     b.rockInertia = Round(carried * r.Real(2e4, 8e4), -3);
-    b.rocking = spring(inertia * 400.0, moment * 0.12);
-    b.rocking.k = Round(b.rocking.k, -3);
+    for (int d = 1; d <= 2; ++d) {
+      if (!b.Moves(d)) continue;
+      BaseSpring s = spring(inertia * 400.0, moment * 0.12);
+      s.k = Round(s.k, -3);
+      s.direction = d;
+      // turned only where the base rocks both ways
+      if (b.direction == 3) s.angle = r.Int(0, 1) == 1 ? Round(r.Real(-30.0, 30.0), 1) : 0.0;
+      b.rockings.push_back(s);
+    }
   }
   // Each spring's ductility counted from a deformation of its own, or from the model-wide base
   // point: a value (left 0), its first break point (1) or its second (2), each also as 10 to 12.
@@ -1624,7 +1632,7 @@ BaseBuilding GenerateBase(uint32_t seed) {
     if (r.Int(0, 2) != 0) s.duct = Round(s.Fy() / s.K() * r.Real(0.5, 2.0), 4);
   };
   for (BaseSpring& s : b.sways) ductility(s);
-  if (b.rocks) ductility(b.rocking);
+  for (BaseSpring& s : b.rockings) ductility(s);
   if (b.mss) ductility(b.base);
   for (int d = 1; d <= 2; ++d)
     if (b.Moves(d)) b.factor[d - 1] = Round(r.Real(0.8, 1.6), 2);
@@ -1641,7 +1649,7 @@ std::string BaseText(const BaseBuilding& b, double dt, double end) {
   for (int d = 1; d <= 2; ++d)
     if (b.Moves(d)) Lines(t, {std::to_string(d) + ",1,1," + n + "," + n});
   Lines(t, {"*Sway", std::to_string(b.Sways(1)) + "," + std::to_string(b.Sways(2))});
-  if (b.rocks) Lines(t, {"*Rock", b.direction == 1 ? "1,0" : "0,1"});
+  if (b.rocks) Lines(t, {"*Rock", X + "," + Y});
   if (b.mss) Lines(t, {"*BaseMuSS", "1", "*BMSSShSp", "1,1," + std::to_string(b.base.springs)});
   Lines(t, {"*Wave", "1", "*Grop", "1", "*Case", "1,1,1", "*Matr", "0,0,0", "*Eign", "1", "*Damp", "11,0", "*Resp",
             "3,4,0,0,0,0,0,0", "*Modl", "0,0,0,0,0"});
@@ -1691,12 +1699,16 @@ std::string BaseText(const BaseBuilding& b, double dt, double end) {
       Lines(t, {"*SwayCord", keys + "2," + Number(s.angle) + ",0,0," + Number(s.x) + "," + Number(s.y) + ",0,0,0,0"});
     family("Sway", keys, s);
   }
-  if (b.rocks) family("Rock", std::to_string(b.direction) + ",1,1,", b.rocking);
+  for (const BaseSpring& s : b.rockings) {
+    const std::string keys = std::to_string(s.direction) + ",1,1,";
+    Lines(t, {"*RockCord", keys + "2," + Number(s.angle) + ",0,0," + Number(b.baseX) + "," + Number(b.baseY) + ",0,0,0,0"});
+    family("Rock", keys, s);
+  }
   if (b.mss) {
     Lines(t, {"*BMSSCord", "1,1,0.0,0,0," + Number(b.baseX) + "," + Number(b.baseY)});
     family("BMSS", "1,1,", b.base);
   }
-  Lines(t, {"*ModeDamp1", "1," + std::to_string(2 * F + 3) + ",0.0", "*WaveData"});
+  Lines(t, {"*ModeDamp1", "1," + std::to_string(2 * F + 5) + ",0.0", "*WaveData"});
   for (int d = 1; d <= 2; ++d)
     if (b.Moves(d)) Lines(t, {"1," + std::to_string(d) + ",ELCENTRO,3,0.0,0.0,0.0," + Number(b.factor[d - 1]) + ",0.0"});
   Lines(t, {"*WaveTime", "1,0.0," + Number(end) + "," + Number(dt) + ",1,0.0," + Number(end) + "," + Number(dt),
@@ -1705,24 +1717,24 @@ std::string BaseText(const BaseBuilding& b, double dt, double end) {
 }
 
 // The freedoms of the hand model of a building on its base: the floors in each direction it moves
-// in, the base's sway in each, the rocking angle.
+// in, the base's sway in each, its rocking about the axis across each.
 struct BaseFreedoms {
   size_t F = 0, D = 0, N = 0;
   int dirs[2] = {0, 0};
   explicit BaseFreedoms(const BaseBuilding& b) : F(b.weights.size()), D(b.Directions()) {
     for (int d = 1, k = 0; d <= 2; ++d)
       if (b.Moves(d)) dirs[k++] = d;
-    N = D * (F + 1) + (b.rocks ? 1 : 0);
+    N = D * (F + 1 + (b.rocks ? 1 : 0));
   }
   // the slot of direction d (1, 2) among those it moves in
   size_t Slot(int d) const { return dirs[0] == d ? 0 : 1; }
   size_t Floor(size_t f, int d) const { return Slot(d) * F + f; }
   size_t Sway(int d) const { return D * F + Slot(d); }
-  size_t Rocking() const { return D * (F + 1); }
+  size_t Rocking(int d) const { return D * (F + 1) + Slot(d); }
 };
 
 // The hand run of a building on a yielding base, every step of the program's: the freedoms'
-// displacements and each spring's deformation and force (the sway springs, the rocking spring,
+// displacements and each spring's deformation and force (the sway springs, the rocking springs,
 // then the base element's motion and force in X and in Y).
 struct BaseHistory {
   std::vector<std::vector<double>> u;                     // per step, per freedom
@@ -1739,12 +1751,12 @@ std::array<double, 2> SwayLine(const BaseSpring& s) {
 BaseHistory BaseRun(const BaseBuilding& b, double dt, double end, int sub) {
   const BaseFreedoms fr(b);
   const size_t F = fr.F, N = fr.N;
-  // M = T' M0 T, T adding the rocking angle times its level to each floor
+  // M = T' M0 T, T adding the rocking angle of its direction times its level to each floor
   std::vector<double> M(N * N, 0.0), load[2] = {std::vector<double>(N, 0.0), std::vector<double>(N, 0.0)};
   for (int d = 1; d <= 2; ++d) {
     if (!b.Moves(d)) continue;
     for (size_t f = 0; f < F; ++f) {
-      const size_t i = fr.Floor(f, d), rx = fr.Rocking();
+      const size_t i = fr.Floor(f, d), rx = b.rocks ? fr.Rocking(d) : 0;
       const double m = b.weights[f] * kMassFactor, h = b.levels[f];
       M[i * N + i] += m;
       if (!b.rocks) continue;
@@ -1754,7 +1766,9 @@ BaseHistory BaseRun(const BaseBuilding& b, double dt, double end, int sub) {
     }
     M[fr.Sway(d) * N + fr.Sway(d)] += b.baseWeight * kMassFactor;
   }
-  if (b.rocks) M[fr.Rocking() * N + fr.Rocking()] += b.rockInertia * kMassFactor;
+  if (b.rocks)
+    for (int d = 1; d <= 2; ++d)
+      if (b.Moves(d)) M[fr.Rocking(d) * N + fr.Rocking(d)] += b.rockInertia * kMassFactor;
   // the ground's load in each direction, M iota: the floors and the sway
   for (int d = 1; d <= 2; ++d) {
     if (!b.Moves(d)) continue;
@@ -1777,8 +1791,13 @@ BaseHistory BaseRun(const BaseBuilding& b, double dt, double end, int sub) {
       if (b.Moves(d) && line[size_t(d - 1)] != 0.0) p.line.push_back({fr.Sway(d), line[size_t(d - 1)]});
     parts.push_back(p);
   }
-  if (b.rocks)
-    parts.push_back({RuleSpring(b.rocking.rule, b.rocking.K(), b.rocking.Fy(), b.rocking.alpha), {{fr.Rocking(), 1.0}}, shown++});
+  for (const BaseSpring& s : b.rockings) {
+    Part p{RuleSpring(s.rule, s.K(), s.Fy(), s.alpha), {}, shown++};
+    const std::array<double, 2> line = SwayLine(s);
+    for (int d = 1; d <= 2; ++d)
+      if (b.Moves(d) && line[size_t(d - 1)] != 0.0) p.line.push_back({fr.Rocking(d), line[size_t(d - 1)]});
+    parts.push_back(p);
+  }
   if (b.mss) {
     double S1 = 0.0, S2 = 0.0;
     const int n = b.base.springs;
@@ -1857,7 +1876,7 @@ BaseHistory BaseRun(const BaseBuilding& b, double dt, double end, int sub) {
         double r = f[i] + load[0][i] * g[0] + load[1][i] * g[1];
         for (size_t j = 0; j < N; ++j) r += M[j * N + i] * an[j];
         rhs[i] = -r;
-        worst = std::max(worst, std::fabs(r) / (b.rocks && i == fr.Rocking() ? 1000.0 : 1.0));
+        worst = std::max(worst, std::fabs(r) / (i >= fr.D * (fr.F + 1) ? 1000.0 : 1.0));
         for (size_t j = 0; j < N; ++j) T[j * N + i] += 4.0 * M[j * N + i] / (h * h);
       }
       if (worst <= 1e-9 * b.weights[0]) break;
@@ -1923,7 +1942,9 @@ void CheckBase(const BaseBuilding& b) {
   for (const BaseSpring& s : b.sways)
     described += " (" + std::to_string(s.direction) + ": rule " + std::to_string(s.rule) + " at " + Number(s.angle) +
                  (s.line ? " by two points" : "") + ", duct " + Number(s.duct) + ")";
-  if (b.rocks) described += ", rocking rule " + std::to_string(b.rocking.rule) + " duct " + Number(b.rocking.duct);
+  for (const BaseSpring& s : b.rockings)
+    described += ", rocking (" + std::to_string(s.direction) + ": rule " + std::to_string(s.rule) + " at " +
+                 Number(s.angle) + ", duct " + Number(s.duct) + ")";
   if (b.mss)
     described += ", base element of " + std::to_string(b.base.springs) + " springs rule " + std::to_string(b.base.rule) +
                  " duct " + Number(b.base.duct);
@@ -1938,7 +1959,7 @@ void CheckBase(const BaseBuilding& b) {
   ASSERT_EQ(chain.Run(CHAIN_CSV_EXPORT, "'" + chain.data + "'", &out), 0) << out;
   const BaseHistory hand = BaseRun(b, dt, end, int(std::lround(dt / 0.0002)));
   const BaseFreedoms fr(b);
-  const size_t F = fr.F, shown = b.sways.size() + (b.rocks ? 1 : 0);
+  const size_t F = fr.F, shown = b.sways.size() + b.rockings.size();
   const std::string folder = chain.data + "/History(1)/";
   // One printed column against the hand's values at every step: the largest gap within `allowed`
   // (0: 1 % of the hand's largest); gives the largest gap.
@@ -1987,14 +2008,16 @@ void CheckBase(const BaseBuilding& b) {
       char file[32];
       std::snprintf(file, sizeof file, "Fl-%02d.csv", int(f + 1));
       follow(file, y ? 9 : 5, series([&](size_t t) {
-               return hand.u[t][fr.Floor(f, d)] + (b.rocks ? b.levels[f] * hand.u[t][fr.Rocking()] : 0.0);
+               return hand.u[t][fr.Floor(f, d)] + (b.rocks ? b.levels[f] * hand.u[t][fr.Rocking(d)] : 0.0);
              }),
              0.0, "floor");
     }
   }
   if (b.rocks)
-    follow("Base-Rc.csv", b.direction == 2 ? 10 : 5, series([&](size_t t) { return hand.u[t][fr.Rocking()]; }), 0.0,
-           "rocking");
+    for (int d = 1; d <= 2; ++d)
+      if (b.Moves(d))
+        follow("Base-Rc.csv", d == 2 ? 10 : 5, series([&](size_t t) { return hand.u[t][fr.Rocking(d)]; }), 0.0,
+               "rocking");
   // each spring's deformation, and its force within what the gap in deformation makes of it on
   // the elastic slope
   auto spring = [&](const std::string& file, size_t column, size_t j, double k) {
@@ -2008,7 +2031,9 @@ void CheckBase(const BaseBuilding& b) {
     std::snprintf(file, sizeof file, "Sw-%s%02d.csv", s.direction == 1 ? "X" : "Y", int(within));
     spring(file, 2, j, s.K());
   }
-  if (b.rocks) spring(std::string("Rc-") + (b.direction == 1 ? "X" : "Y") + "01.csv", 2, b.sways.size(), b.rocking.K());
+  for (size_t j = 0; j < b.rockings.size(); ++j)
+    spring(std::string("Rc-") + (b.rockings[j].direction == 1 ? "X" : "Y") + "01.csv", 2, b.sways.size() + j,
+           b.rockings[j].K());
   if (b.mss)
     for (int d = 1; d <= 2; ++d)
       if (b.Moves(d)) spring("Bm-01.csv", d == 1 ? 2 : 5, shown + size_t(d - 1), b.base.K());
@@ -2041,7 +2066,9 @@ void CheckBase(const BaseBuilding& b) {
   std::vector<std::pair<const BaseSpring*, size_t>> sways;
   for (size_t j = 0; j < b.sways.size(); ++j) sways.push_back({&b.sways[j], j});
   maxima("［スウェイ要素", sways, "最大変位", "最大せん断力");
-  if (b.rocks) maxima("［ロッキング要素", {{&b.rocking, b.sways.size()}}, "最大変位", "最大モーメント");
+  std::vector<std::pair<const BaseSpring*, size_t>> rockings;
+  for (size_t j = 0; j < b.rockings.size(); ++j) rockings.push_back({&b.rockings[j], b.sways.size() + j});
+  if (b.rocks) maxima("［ロッキング要素", rockings, "最大変位", "最大モーメント");
   // the base element's rows in X and in Y (those of a direction it does not move in: 0)
   if (b.mss) maxima("基礎部MSS要素", {{&b.base, shown}, {&b.base, shown + 1}}, "最大変位", "最大せん断力");
   // The model data file's base point of each spring's ductility: its own value, or the model-wide
@@ -2075,7 +2102,9 @@ void CheckBase(const BaseBuilding& b) {
   std::vector<const BaseSpring*> all;
   for (const BaseSpring& s : b.sways) all.push_back(&s);
   definitions("基礎部スウェイの復元力特性定義データ", all);
-  if (b.rocks) definitions("基礎部ロッキングの復元力特性定義データ", {&b.rocking});
+  std::vector<const BaseSpring*> rocking;
+  for (const BaseSpring& s : b.rockings) rocking.push_back(&s);
+  if (b.rocks) definitions("基礎部ロッキングの復元力特性定義データ", rocking);
   if (b.mss) definitions("基礎部ＭＳＳ要素の復元力特性定義データ", {&b.base});
 }
 
@@ -2665,9 +2694,9 @@ class GeneratedBase : public testing::TestWithParam<uint32_t> {};
 TEST_P(GeneratedBase, FollowsTheHandRun) { CheckBase(GenerateBase(GetParam())); }
 
 // Seeds that between them take bases moving in X, in Y and in both, sway springs of both
-// directions at angles given or by two points, the rocking, the base element, every rule and the
-// model-wide base points.
-INSTANTIATE_TEST_SUITE_P(Seeds, GeneratedBase, testing::Values(3u, 4u, 5u, 8u, 10u));
+// directions at angles given or by two points, rocking in one direction and in both at an angle,
+// the base element, every rule and the model-wide base points.
+INSTANTIATE_TEST_SUITE_P(Seeds, GeneratedBase, testing::Values(4u, 5u, 7u, 8u, 20u));
 
 TEST(GeneratedBuildingsMore, BaseSeedsOfTheEnvironment) {
   const std::vector<uint32_t> seeds = Seeds();
