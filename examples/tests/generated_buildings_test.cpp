@@ -2350,8 +2350,10 @@ ShearHistory ShearRun(const ShearBuilding& b, double dt, double end, int sub) {
   return history;
 }
 
+// The columns' shear springs leave their branches within the program's steps, whose lag behind the
+// hand's iterations grows with the step: a step of 0.5 ms.
 void CheckShear(const ShearBuilding& b) {
-  const double dt = 0.001, end = 3.0;
+  const double dt = 0.0005, end = 3.0;
   const size_t F = b.weights.size();
   std::string described = "shear columns seed " + std::to_string(b.seed) + ": " + std::to_string(F) + " storeys, " +
                           (b.tf ? "tf" : "kN") + (b.direction == 2 ? ", in Y" : ", in X") + ", *Duct " +
