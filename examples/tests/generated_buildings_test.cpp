@@ -2417,6 +2417,30 @@ void CheckShear(const ShearBuilding& b) {
         EXPECT_NEAR(maxima[k][row].second, want[k], 0.01 * want[k] + 1e-9)
             << "quantity " << k << " (" << maxima[k][row].first << ")";
       }
+      // The model data file's base point: the member's own (here the model-wide one), its value
+      // on the shear spring's set: the value given for it, its yield deformation, no second point.
+      const std::string heading = std::string(b.direction == 1 ? "X" : "Y") + std::to_string(p + 1) +
+                                  "フレームの復元力特性定義データ";
+      std::vector<std::vector<std::string>> definitions;
+      bool under = false;
+      for (const std::string& line : testsupport::CrLfLines(testsupport::ReadBytes(chain.data + "/入力.csv"))) {
+        if (line == heading) {
+          under = true;
+          continue;
+        }
+        if (under && line.empty()) break;
+        if (under && line.find("塑性率計算基点") == std::string::npos) definitions.push_back(Cells(line));
+      }
+      ASSERT_EQ(definitions.size(), F) << heading;
+      const std::vector<std::string>& definition = definitions[F - 1 - f];
+      ASSERT_EQ(definition.size(), 6u);
+      const int point = b.duct % 10;
+      const char* labels[3] = {"直接指定", "第１点", "第２点"};
+      char text[32];
+      std::snprintf(text, sizeof text, "%4.2f", point == 0 ? c.duct : point == 1 ? yield
+                                                                                 : 0.0);
+      EXPECT_EQ(definition[4], labels[point]) << heading;
+      EXPECT_EQ(definition[5], text) << heading;
     }
 }
 
