@@ -9,7 +9,10 @@
 // eigenproblem with LAPACK and integrates M, C, K by the textbook Newmark method; the floors',
 // springs' and storeys' tables and histories follow from it. Yielding storeys, some with a second
 // member or a multi-shear spring of another rule beside their own, some moving in X and Y under
-// turned records, follow a hand Newton-Newmark integration.
+// turned records, follow a hand Newton-Newmark integration; so do buildings on a yielding base
+// (sway springs at angles, a rocking spring, a base multi-shear-spring element), storeys on
+// flexural-shear columns whose shear springs yield, and floors and bases turning on yielding
+// torsion springs, each spring's printed ductility held against its largest deformation by hand.
 //
 // The ctest run takes a fixed set of seeds; GENERATED_SEEDS=first-last runs others locally.
 #include <gtest/gtest.h>
@@ -1497,6 +1500,1166 @@ void CheckYielding(const YieldingBuilding& b) {
   EXPECT_GT(yielded, 0) << "no storey yields";
 }
 
+// A building on a yielding base: a shear frame of elastic members a storey in X, in Y or in both,
+// on a base that sways on sway springs of either direction at angles and places of their own and
+// on a multi-shear-spring element of the base, and rocks about the axes across its directions on
+// rocking springs at angles of their own; every spring on a rule and a bilinear skeleton of its own, with
+// stiffness and strength factors and the deformation its ductility is counted from given or left
+// to the model-wide base point ("*Duct"), under the records of its directions. The hand model adds
+// the base's sway and rocking to the floors' freedoms (each floor's motion over the ground less its
+// level times the rocking angle of its direction, the rocking adding that back to the floors'
+// inertia) and integrates it by Newton-Newmark. A sway (rocking) spring of direction 1 at angle a
+// reads the base's motion (rocking) along (cos a, sin a), one of direction 2 along (-sin a, cos a),
+// and gives its force back along the same line.
+struct BaseSpring {
+  int rule = 1;
+  double k = 0.0, fy = 0.0, alpha = 0.0, kFactor = 1.0, fFactor = 1.0;
+  int direction = 1;                     // sway springs: 1 X, 2 Y
+  double angle = 0.0, x = 0.0, y = 0.0;  // sway springs: degrees off their direction, their point
+  bool line = false;                     // sway springs: placed by a second point (x2, y2) on their line
+  double x2 = 0.0, y2 = 0.0;
+  double duct = 0.0;  // the deformation given for its ductility (0: none)
+  int springs = 0;    // a base multi-shear-spring element's shear springs
+  double K() const { return k * kFactor; }
+  double Fy() const { return fy * fFactor; }
+};
+
+struct BaseBuilding {
+  uint32_t seed = 0;
+  bool tf = false;
+  int direction = 1;                       // 1 X, 2 Y, 3 both
+  std::vector<double> weights, levels, k;  // per floor: weight, level, the storey's member
+  double baseWeight = 0.0, rockInertia = 0.0, baseX = 0.0, baseY = 0.0;
+  std::vector<BaseSpring> sways;  // those in X first
+  bool rocks = false, mss = false;
+  std::vector<BaseSpring> rockings;  // one in each direction the base moves in, when it rocks
+  BaseSpring base;
+  int duct = 0;                   // "*Duct" as written (0: none)
+  double factor[2] = {0.0, 0.0};  // the record in X and in Y
+  bool Moves(int d) const { return direction == 3 || direction == d; }
+  size_t Directions() const { return direction == 3 ? 2 : 1; }
+  // the sway springs of direction d
+  size_t Sways(int d) const {
+    return size_t(std::count_if(sways.begin(), sways.end(), [&](const BaseSpring& s) { return s.direction == d; }));
+  }
+};
+
+BaseBuilding GenerateBase(uint32_t seed) {
+  Draw r(seed * 104729u + 7u);
+  BaseBuilding b;
+  b.seed = seed;
+  b.tf = r.Int(0, 1) == 1;
+  b.direction = r.Int(1, 3);
+  const int F = r.Int(1, 2);
+  double level = 0.0, total = 0.0, moment = 0.0;
+  for (int f = 0; f < F; ++f) {
+    b.weights.push_back(Round(r.Real(400.0, 1500.0), 1));
+    level = Round(level + r.Real(280.0, 480.0), 1);
+    b.levels.push_back(level);
+    total += b.weights.back();
+    moment += b.weights.back() * level;
+  }
+  for (int f = 0; f < F; ++f) {
+    double above = 0.0;
+    for (int g = f; g < F; ++g) above += b.weights[size_t(g)];
+    b.k.push_back(Round(above * r.Real(1.5, 3.0), 1));
+  }
+  b.baseWeight = Round(total * r.Real(0.3, 0.9), 1);
+  b.baseX = Round(r.Real(-200.0, 200.0), 1);
+  b.baseY = Round(r.Real(-200.0, 200.0), 1);
+  const double carried = total + b.baseWeight;
+  auto spring = [&](double stiffness, double strength) {
+    BaseSpring s;
+    s.rule = r.Int(1, 3);
+    s.k = Round(stiffness * r.Real(0.7, 1.3), 1);
+    s.fy = Round(strength * r.Real(0.7, 1.3), 1);
+    s.alpha = Round(r.Real(0.05, 0.3), 3);
+    if (r.Int(0, 1) == 1) s.kFactor = Round(r.Real(0.7, 1.4), 3);
+    if (r.Int(0, 1) == 1) s.fFactor = Round(r.Real(0.7, 1.4), 3);
+    return s;
+  };
+  // the base's springs together about as stiff as the storeys in each direction, yielding at a
+  // tenth of the weight
+  const int sways = r.Int(1, 2) * int(b.Directions());
+  b.mss = r.Int(0, 1) == 1;
+  const double parts = (sways + (b.mss ? 1.0 : 0.0)) / double(b.Directions());
+  for (int j = 0; j < sways; ++j) {
+    BaseSpring s = spring(carried * 2.0 / parts, carried * 0.1 / parts);
+    s.direction = b.direction == 3 ? 1 + j % 2 : b.direction;
+    static const double kAngles[] = {0.0, 0.0, 20.0, -35.0};
+    s.angle = kAngles[r.Int(0, 3)];
+    s.x = Round(b.baseX + r.Real(-500.0, 500.0), 1);
+    s.y = Round(b.baseY + r.Real(-500.0, 500.0), 1);
+    s.line = r.Int(0, 1) == 1;
+    if (s.line) {
+      // a second point 300 cm along the spring's line; the angle is then that of the two points
+      // as written
+      const double c = std::cos(s.angle * M_PI / 180.0), n = std::sin(s.angle * M_PI / 180.0);
+      s.x2 = Round(s.x + 300.0 * (s.direction == 1 ? c : -n), 1);
+      s.y2 = Round(s.y + 300.0 * (s.direction == 1 ? n : c), 1);
+      const double dx = s.x2 - s.x, dy = s.y2 - s.y, length = std::sqrt(dx * dx + dy * dy);
+      s.angle = (s.direction == 1 ? std::asin(dy / length) : -std::asin(dx / length)) * 180.0 / M_PI;
+    }
+    b.sways.push_back(s);
+  }
+  std::stable_sort(b.sways.begin(), b.sways.end(),
+                   [](const BaseSpring& p, const BaseSpring& q) { return p.direction < q.direction; });
+  if (b.mss) {
+    b.base = spring(carried * 2.0 / parts, carried * 0.1 / parts);
+    b.base.springs = r.Int(2, 6);
+  }
+  b.rocks = r.Int(0, 1) == 1;
+  if (b.rocks) {
+    // about as stiff in rocking as the floors' inertia over their levels wants for 0.3 s
+    double inertia = 0.0;
+    for (int f = 0; f < F; ++f) inertia += b.weights[size_t(f)] * kMassFactor * b.levels[size_t(f)] * b.levels[size_t(f)];
+    b.rockInertia = Round(carried * r.Real(2e4, 8e4), -3);
+    for (int d = 1; d <= 2; ++d) {
+      if (!b.Moves(d)) continue;
+      BaseSpring s = spring(inertia * 400.0, moment * 0.12);
+      s.k = Round(s.k, -3);
+      s.direction = d;
+      // turned only where the base rocks both ways
+      if (b.direction == 3) s.angle = r.Int(0, 1) == 1 ? Round(r.Real(-30.0, 30.0), 1) : 0.0;
+      b.rockings.push_back(s);
+    }
+  }
+  // Each spring's ductility counted from a deformation of its own, or from the model-wide base
+  // point: a value (left 0), its first break point (1) or its second (2), each also as 10 to 12.
+  static const int kDuct[] = {0, 1, 2, 10, 11, 12};
+  b.duct = kDuct[r.Int(0, 5)];
+  auto ductility = [&](BaseSpring& s) {
+    if (r.Int(0, 2) != 0) s.duct = Round(s.Fy() / s.K() * r.Real(0.5, 2.0), 4);
+  };
+  for (BaseSpring& s : b.sways) ductility(s);
+  for (BaseSpring& s : b.rockings) ductility(s);
+  if (b.mss) ductility(b.base);
+  for (int d = 1; d <= 2; ++d)
+    if (b.Moves(d)) b.factor[d - 1] = Round(r.Real(0.8, 1.6), 2);
+  return b;
+}
+
+std::string BaseText(const BaseBuilding& b, double dt, double end) {
+  const int F = int(b.weights.size());
+  const std::string n = std::to_string(F), X = b.Moves(1) ? "1" : "0", Y = b.Moves(2) ? "1" : "0";
+  std::string t;
+  Lines(t, {"*Titl", "1,Generated base " + std::to_string(b.seed), "*Unit", b.tf ? "1" : "0", "*Disp",
+            X + "," + Y + ",0," + X + "," + Y + ",0," + (b.rocks ? X : "0") + "," + (b.rocks ? Y : "0"), "*Flor", n,
+            "*Fram", X + "," + Y, "*FramMaEl"});
+  for (int d = 1; d <= 2; ++d)
+    if (b.Moves(d)) Lines(t, {std::to_string(d) + ",1,1," + n + "," + n});
+  Lines(t, {"*Sway", std::to_string(b.Sways(1)) + "," + std::to_string(b.Sways(2))});
+  if (b.rocks) Lines(t, {"*Rock", X + "," + Y});
+  if (b.mss) Lines(t, {"*BaseMuSS", "1", "*BMSSShSp", "1,1," + std::to_string(b.base.springs)});
+  Lines(t, {"*Wave", "1", "*Grop", "1", "*Case", "1,1,1", "*Matr", "0,0,0", "*Eign", "1", "*Damp", "11,0", "*Resp",
+            "3,4,0,0,0,0,0,0", "*Modl", "0,0,0,0,0"});
+  if (b.duct != 0) Lines(t, {"*Duct", std::to_string(b.duct)});
+  std::string name, height, weight, frame, model, node, element, stif;
+  for (int f = 1; f <= F; ++f) {
+    const std::string k = std::to_string(f) + "," + std::to_string(f) + ",";
+    name += k + (f == F ? std::string("RF") : std::to_string(f + 1) + "F") + "\r\n";
+    height += k + std::to_string(f) + "," + Number(b.levels[size_t(f - 1)]) + "\r\n";
+    weight += k + Number(b.weights[size_t(f - 1)]) + "," + Number(b.weights[size_t(f - 1)]) + ",0.0\r\n";
+  }
+  for (int d = 1; d <= 2; ++d) {
+    if (!b.Moves(d)) continue;
+    const std::string D = std::to_string(d);
+    frame += D + ",1,1," + (d == 1 ? "X1" : "Y1") + "\r\n";
+    model += D + ",1,1,0,0\r\n";
+    for (int f = 1; f <= F; ++f) {
+      const std::string e = D + ",1,1," + std::to_string(f) + "," + std::to_string(f) + ",";
+      node += e + std::to_string(f) + "\r\n";
+      element += e + std::to_string(f) + "," + std::to_string(f == 1 ? -1 : f - 1) + "," + std::to_string(f) + ",1\r\n";
+      stif += e + Number(b.k[size_t(f - 1)]) + "\r\n";
+    }
+  }
+  t += "*FlorName\r\n" + name + "*FlorHeig\r\n" + height + "*FlorWeig\r\n" + weight;
+  Lines(t, {"*BaseCord", "0,0," + Number(b.baseX) + "," + Number(b.baseY), "*BaseWeig",
+            Number(b.baseWeight) + "," + Number(b.baseWeight) + ",0.0," + Number(b.rockInertia) + "," +
+                Number(b.rockInertia)});
+  t += "*FramName\r\n" + frame + "*FramModl\r\n" + model + "*FrMaData\r\n" + node + "*FrElData\r\n" + element +
+       "*FrElStif\r\n" + stif;
+  // A family's lines of one spring: its rule, skeleton, factors, ductility and histories.
+  auto family = [&](const std::string& prefix, const std::string& keys, const BaseSpring& s) {
+    Lines(t, {"*" + prefix + "Type", keys + std::to_string(s.rule) + ",1", "*" + prefix + "Stif", keys + Number(s.k),
+              "*" + prefix + "Yild", keys + Number(s.fy), "*" + prefix + "Plas", keys + Number(s.alpha)});
+    if (s.kFactor != 1.0) Lines(t, {"*" + prefix + "Enlr1", keys + Number(s.kFactor)});
+    if (s.fFactor != 1.0) Lines(t, {"*" + prefix + "Enlr2", keys + Number(s.fFactor)});
+    if (s.duct != 0.0) Lines(t, {"*" + prefix + "Duct", keys + "10," + Number(s.duct)});
+    Lines(t, {"*" + prefix + "Step", keys + "1"});
+  };
+  for (size_t j = 0, within = 0; j < b.sways.size(); ++j) {
+    const BaseSpring& s = b.sways[j];
+    within = j > 0 && b.sways[j - 1].direction == s.direction ? within + 1 : 1;
+    const std::string keys = std::to_string(s.direction) + "," + std::to_string(within) + "," + std::to_string(within) + ",";
+    if (s.line)
+      Lines(t, {"*SwayCord", keys + "1,0.0,0,0," + Number(s.x) + "," + Number(s.y) + ",0,0," + Number(s.x2) + "," +
+                                 Number(s.y2)});
+    else
+      Lines(t, {"*SwayCord", keys + "2," + Number(s.angle) + ",0,0," + Number(s.x) + "," + Number(s.y) + ",0,0,0,0"});
+    family("Sway", keys, s);
+  }
+  for (const BaseSpring& s : b.rockings) {
+    const std::string keys = std::to_string(s.direction) + ",1,1,";
+    Lines(t, {"*RockCord", keys + "2," + Number(s.angle) + ",0,0," + Number(b.baseX) + "," + Number(b.baseY) + ",0,0,0,0"});
+    family("Rock", keys, s);
+  }
+  if (b.mss) {
+    Lines(t, {"*BMSSCord", "1,1,0.0,0,0," + Number(b.baseX) + "," + Number(b.baseY)});
+    family("BMSS", "1,1,", b.base);
+  }
+  Lines(t, {"*ModeDamp1", "1," + std::to_string(2 * F + 5) + ",0.0", "*WaveData"});
+  for (int d = 1; d <= 2; ++d)
+    if (b.Moves(d)) Lines(t, {"1," + std::to_string(d) + ",ELCENTRO,3,0.0,0.0,0.0," + Number(b.factor[d - 1]) + ",0.0"});
+  Lines(t, {"*WaveTime", "1,0.0," + Number(end) + "," + Number(dt) + ",1,0.0," + Number(end) + "," + Number(dt),
+            "*CaseWave", "1,1,1"});
+  return t;
+}
+
+// The freedoms of the hand model of a building on its base: the floors in each direction it moves
+// in, the base's sway in each, its rocking about the axis across each.
+struct BaseFreedoms {
+  size_t F = 0, D = 0, N = 0;
+  int dirs[2] = {0, 0};
+  explicit BaseFreedoms(const BaseBuilding& b) : F(b.weights.size()), D(b.Directions()) {
+    for (int d = 1, k = 0; d <= 2; ++d)
+      if (b.Moves(d)) dirs[k++] = d;
+    N = D * (F + 1 + (b.rocks ? 1 : 0));
+  }
+  // the slot of direction d (1, 2) among those it moves in
+  size_t Slot(int d) const { return dirs[0] == d ? 0 : 1; }
+  size_t Floor(size_t f, int d) const { return Slot(d) * F + f; }
+  size_t Sway(int d) const { return D * F + Slot(d); }
+  size_t Rocking(int d) const { return D * (F + 1) + Slot(d); }
+};
+
+// The hand run of a building on a yielding base, every step of the program's: the freedoms'
+// displacements and each spring's deformation and force (the sway springs, the rocking springs,
+// then the base element's motion and force in X and in Y).
+struct BaseHistory {
+  std::vector<std::vector<double>> u;                     // per step, per freedom
+  std::vector<std::vector<std::pair<double, double>>> s;  // per step, per spring: deformation, force
+};
+
+// The line along which a sway spring reads the base's motion and gives its force back, over X
+// and Y.
+std::array<double, 2> SwayLine(const BaseSpring& s) {
+  const double c = std::cos(s.angle * M_PI / 180.0), n = std::sin(s.angle * M_PI / 180.0);
+  return s.direction == 1 ? std::array<double, 2>{c, n} : std::array<double, 2>{-n, c};
+}
+
+BaseHistory BaseRun(const BaseBuilding& b, double dt, double end, int sub) {
+  const BaseFreedoms fr(b);
+  const size_t F = fr.F, N = fr.N;
+  // M = T' M0 T, T adding the rocking angle of its direction times its level to each floor
+  std::vector<double> M(N * N, 0.0), load[2] = {std::vector<double>(N, 0.0), std::vector<double>(N, 0.0)};
+  for (int d = 1; d <= 2; ++d) {
+    if (!b.Moves(d)) continue;
+    for (size_t f = 0; f < F; ++f) {
+      const size_t i = fr.Floor(f, d), rx = b.rocks ? fr.Rocking(d) : 0;
+      const double m = b.weights[f] * kMassFactor, h = b.levels[f];
+      M[i * N + i] += m;
+      if (!b.rocks) continue;
+      M[rx * N + i] += m * h;
+      M[i * N + rx] += m * h;
+      M[rx * N + rx] += m * h * h;
+    }
+    M[fr.Sway(d) * N + fr.Sway(d)] += b.baseWeight * kMassFactor;
+  }
+  if (b.rocks)
+    for (int d = 1; d <= 2; ++d)
+      if (b.Moves(d)) M[fr.Rocking(d) * N + fr.Rocking(d)] += b.rockInertia * kMassFactor;
+  // the ground's load in each direction, M iota: the floors and the sway
+  for (int d = 1; d <= 2; ++d) {
+    if (!b.Moves(d)) continue;
+    for (size_t i = 0; i < N; ++i) {
+      for (size_t f = 0; f < F; ++f) load[d - 1][i] += M[fr.Floor(f, d) * N + i];
+      load[d - 1][i] += M[fr.Sway(d) * N + i];
+    }
+  }
+  struct Part {
+    RuleSpring spring;
+    std::vector<std::pair<size_t, double>> line;  // the freedoms it reads and the factors
+    int shown;                                    // the spring of the history it adds to (-1: the base element)
+  };
+  std::vector<Part> parts;
+  int shown = 0;
+  for (const BaseSpring& s : b.sways) {
+    Part p{RuleSpring(s.rule, s.K(), s.Fy(), s.alpha), {}, shown++};
+    const std::array<double, 2> line = SwayLine(s);
+    for (int d = 1; d <= 2; ++d)
+      if (b.Moves(d) && line[size_t(d - 1)] != 0.0) p.line.push_back({fr.Sway(d), line[size_t(d - 1)]});
+    parts.push_back(p);
+  }
+  for (const BaseSpring& s : b.rockings) {
+    Part p{RuleSpring(s.rule, s.K(), s.Fy(), s.alpha), {}, shown++};
+    const std::array<double, 2> line = SwayLine(s);
+    for (int d = 1; d <= 2; ++d)
+      if (b.Moves(d) && line[size_t(d - 1)] != 0.0) p.line.push_back({fr.Rocking(d), line[size_t(d - 1)]});
+    parts.push_back(p);
+  }
+  if (b.mss) {
+    double S1 = 0.0, S2 = 0.0;
+    const int n = b.base.springs;
+    for (int j = 0; j < n; ++j) {
+      S1 += std::pow(std::sin(j * M_PI / n), 2);
+      S2 += std::sin(j * M_PI / n);
+    }
+    for (int j = 0; j < n; ++j) {
+      Part p{RuleSpring(b.base.rule, b.base.K() / S1, b.base.Fy() / S2, b.base.alpha), {}, -1};
+      const double line[2] = {std::cos(j * M_PI / n), std::sin(j * M_PI / n)};
+      for (int d = 1; d <= 2; ++d)
+        if (b.Moves(d) && std::fabs(line[d - 1]) > 1e-15) p.line.push_back({fr.Sway(d), line[d - 1]});
+      parts.push_back(p);
+    }
+  }
+  const chaintest::ElCentro record;
+  double peak = 0.0;
+  for (double t = 0.0; t <= 60.0; t += 0.02) peak = std::max(peak, std::fabs(record(t)));
+  const double scale[2] = {Scale(b.factor[0], peak), Scale(b.factor[1], peak)};
+  const size_t springs = size_t(shown) + (b.mss ? 2 : 0);
+  std::vector<std::pair<double, double>> held(springs);
+  auto restoring = [&](const std::vector<double>& u, std::vector<double>& f, std::vector<double>& T, bool move) {
+    f.assign(N, 0.0);
+    T.assign(N * N, 0.0);
+    for (int d = 1; d <= 2; ++d) {
+      if (!b.Moves(d)) continue;
+      for (size_t i = 0; i < F; ++i) {
+        const size_t at = fr.Floor(i, d), below = i == 0 ? fr.Sway(d) : fr.Floor(i - 1, d);
+        const double q = b.k[i] * (u[at] - u[below]);
+        f[at] += q;
+        f[below] -= q;
+        T[at * N + at] += b.k[i];
+        T[below * N + below] += b.k[i];
+        T[below * N + at] -= b.k[i];
+        T[at * N + below] -= b.k[i];
+      }
+    }
+    if (move) std::fill(held.begin(), held.end(), std::pair{0.0, 0.0});
+    for (Part& p : parts) {
+      RuleSpring tried = p.spring;
+      double tangent = 0.0, x = 0.0;
+      for (const auto& [i, c] : p.line) x += c * u[i];
+      const double force = tried.Force(x, tangent);
+      for (const auto& [i, c] : p.line) {
+        f[i] += c * force;
+        for (const auto& [j, e] : p.line) T[j * N + i] += c * e * tangent;
+      }
+      if (!move) continue;
+      p.spring = tried;
+      if (p.shown >= 0) {
+        held[size_t(p.shown)] = {x, force};
+        continue;
+      }
+      // the base element's motion and force in X and in Y
+      for (const auto& [i, c] : p.line) {
+        const size_t d = i == fr.Sway(1) && b.Moves(1) ? 0 : 1;
+        held[size_t(shown) + d] = {u[i], held[size_t(shown) + d].second + c * force};
+      }
+    }
+    if (move && b.mss)
+      for (int d = 1; d <= 2; ++d)
+        if (b.Moves(d)) held[size_t(shown) + size_t(d - 1)].first = u[fr.Sway(d)];
+  };
+  const double h = dt / sub;
+  std::vector<double> u(N, 0.0), v(N, 0.0), a(N, 0.0), x(N), f, T, rhs(N), du(N), an(N);
+  BaseHistory history;
+  const long steps = std::lround(end / h);
+  for (long s = 1; s <= steps; ++s) {
+    const double g[2] = {scale[0] * record(double(s) * h), scale[1] * record(double(s) * h)};
+    for (size_t i = 0; i < N; ++i) x[i] = u[i] + h * v[i] + h * h / 4.0 * a[i];
+    for (int iteration = 0; iteration < 60; ++iteration) {
+      restoring(x, f, T, false);
+      for (size_t i = 0; i < N; ++i) an[i] = (x[i] - u[i] - h * v[i] - h * h / 4.0 * a[i]) * 4.0 / (h * h);
+      double worst = 0.0;
+      for (size_t i = 0; i < N; ++i) {
+        double r = f[i] + load[0][i] * g[0] + load[1][i] * g[1];
+        for (size_t j = 0; j < N; ++j) r += M[j * N + i] * an[j];
+        rhs[i] = -r;
+        worst = std::max(worst, std::fabs(r) / (i >= fr.D * (fr.F + 1) ? 1000.0 : 1.0));
+        for (size_t j = 0; j < N; ++j) T[j * N + i] += 4.0 * M[j * N + i] / (h * h);
+      }
+      if (worst <= 1e-9 * b.weights[0]) break;
+      for (size_t c = 0; c < N; ++c)
+        for (size_t r2 = c + 1; r2 < N; ++r2) {
+          const double q = T[c * N + r2] / T[c * N + c];
+          for (size_t j = c; j < N; ++j) T[j * N + r2] -= q * T[j * N + c];
+          rhs[r2] -= q * rhs[c];
+        }
+      for (size_t i = N; i-- > 0;) {
+        double sum = rhs[i];
+        for (size_t j = i + 1; j < N; ++j) sum -= T[j * N + i] * du[j];
+        du[i] = sum / T[i * N + i];
+      }
+      for (size_t i = 0; i < N; ++i) x[i] += du[i];
+    }
+    restoring(x, f, T, true);
+    for (size_t i = 0; i < N; ++i) {
+      const double next = (x[i] - u[i] - h * v[i] - h * h / 4.0 * a[i]) * 4.0 / (h * h);
+      v[i] += h / 2.0 * (a[i] + next);
+      u[i] = x[i];
+      a[i] = next;
+    }
+    if (s % sub != 0) continue;
+    history.u.push_back(u);
+    history.s.push_back(held);
+  }
+  return history;
+}
+
+// The rows of a maximum table of the first case's file: under the title that begins with
+// `section`, the rows under the heading that begins with `quantity`, each its label and largest.
+std::vector<std::pair<std::string, double>> MaximumRows(const std::string& path, const std::string& section,
+                                                        const std::string& quantity) {
+  std::vector<std::pair<std::string, double>> rows;
+  bool inside = false, under = false;
+  for (const std::string& line : testsupport::CrLfLines(testsupport::ReadBytes(path))) {
+    if (line.find("［") != std::string::npos || line.find("に関する最大応答値") != std::string::npos) {
+      inside = line.find(section) != std::string::npos;
+      under = false;
+      continue;
+    }
+    const std::vector<std::string> cells = Cells(line);
+    if (!inside || line.empty() || cells.size() < 2) continue;
+    if (line.rfind("最大", 0) == 0) {
+      under = line.rfind(quantity, 0) == 0;
+      continue;
+    }
+    if (under) rows.emplace_back(cells[0], std::strtod(cells[1].c_str(), nullptr));
+  }
+  return rows;
+}
+
+// The printed histories and largest responses of the base against the hand run, and each
+// spring's printed ductility against its largest deformation over the deformation it is
+// counted from.
+void CheckBase(const BaseBuilding& b) {
+  const double dt = 0.001, end = 3.0;
+  const char* directions[4] = {"", ", in X", ", in Y", ", in X and Y"};
+  std::string described = "base seed " + std::to_string(b.seed) + ": " + std::to_string(b.weights.size()) +
+                          " floors, " + (b.tf ? "tf" : "kN") + directions[b.direction] + ", *Duct " +
+                          std::to_string(b.duct) + ", sways";
+  for (const BaseSpring& s : b.sways)
+    described += " (" + std::to_string(s.direction) + ": rule " + std::to_string(s.rule) + " at " + Number(s.angle) +
+                 (s.line ? " by two points" : "") + ", duct " + Number(s.duct) + ")";
+  for (const BaseSpring& s : b.rockings)
+    described += ", rocking (" + std::to_string(s.direction) + ": rule " + std::to_string(s.rule) + " at " +
+                 Number(s.angle) + ", duct " + Number(s.duct) + ")";
+  if (b.mss)
+    described += ", base element of " + std::to_string(b.base.springs) + " springs rule " + std::to_string(b.base.rule) +
+                 " duct " + Number(b.base.duct);
+  SCOPED_TRACE(described);
+  Chain chain(Chain::FromText{}, "base", BaseText(b, dt, end));
+  chain.RunThroughResponse();
+  if (testing::Test::HasFatalFailure()) {
+    for (const std::string& l : chain.Report()) ADD_FAILURE() << l;
+    return;
+  }
+  std::string out;
+  ASSERT_EQ(chain.Run(CHAIN_CSV_EXPORT, "'" + chain.data + "'", &out), 0) << out;
+  const BaseHistory hand = BaseRun(b, dt, end, int(std::lround(dt / 0.0002)));
+  const BaseFreedoms fr(b);
+  const size_t F = fr.F, shown = b.sways.size() + b.rockings.size();
+  const std::string folder = chain.data + "/History(1)/";
+  // One printed column against the hand's values at every step: the largest gap within `allowed`
+  // (0: 1 % of the hand's largest); gives the largest gap.
+  auto follow = [&](const std::string& file, size_t column, const std::vector<double>& want, double allowed,
+                    const std::string& what) {
+    const std::vector<std::vector<double>> rows = chaintest::HistoryRows(folder + file, 1);
+    EXPECT_EQ(rows.size(), want.size() + 1) << file;
+    if (rows.size() != want.size() + 1) return 0.0;
+    double largest = 0.0, gap = 0.0;
+    size_t at = 0;
+    for (double w : want) largest = std::max(largest, std::fabs(w));
+    for (size_t t = 0; t < want.size(); ++t) {
+      EXPECT_GT(rows[t + 1].size(), column) << file;
+      if (rows[t + 1].size() <= column) return 0.0;
+      const double off = std::fabs(rows[t + 1][column] - want[t]);
+      if (off > gap) gap = off, at = t;
+    }
+    if (allowed == 0.0) allowed = 0.01 * largest;
+    EXPECT_LE(gap, allowed) << file << " " << what << ": at step " << at + 1 << " printed " << rows[at + 1][column]
+                            << ", by hand " << want[at] << " (largest " << largest << ")";
+    return gap;
+  };
+  auto series = [&](auto&& of) {
+    std::vector<double> v;
+    for (size_t t = 0; t < hand.u.size(); ++t) v.push_back(of(t));
+    return v;
+  };
+  for (int d = 1; d <= 2; ++d) {
+    if (!b.Moves(d)) continue;
+    const bool y = d == 2;
+    // the base's sway; its shear, what its springs carry in the direction, within what the gap in
+    // sway makes of it on their elastic slopes
+    const double gap =
+        follow("Base-Sw.csv", y ? 10 : 5, series([&](size_t t) { return hand.u[t][fr.Sway(d)]; }), 0.0, "sway");
+    double stiffness = b.mss ? b.base.K() : 0.0;
+    for (const BaseSpring& s : b.sways) stiffness += s.K();
+    follow("Base-Sw.csv", y ? 11 : 6, series([&](size_t t) {
+             double q = 0.0;
+             for (size_t j = 0; j < b.sways.size(); ++j) q += SwayLine(b.sways[j])[size_t(d - 1)] * hand.s[t][j].second;
+             if (b.mss) q += hand.s[t][shown + size_t(d - 1)].second;
+             return q;
+           }),
+           1.5 * gap * stiffness + 1e-9, "shear");
+    // each floor over the ground: its own freedom and the rocking angle times its level
+    for (size_t f = 0; f < F; ++f) {
+      char file[32];
+      std::snprintf(file, sizeof file, "Fl-%02d.csv", int(f + 1));
+      follow(file, y ? 9 : 5, series([&](size_t t) {
+               return hand.u[t][fr.Floor(f, d)] + (b.rocks ? b.levels[f] * hand.u[t][fr.Rocking(d)] : 0.0);
+             }),
+             0.0, "floor");
+    }
+  }
+  if (b.rocks)
+    for (int d = 1; d <= 2; ++d)
+      if (b.Moves(d))
+        follow("Base-Rc.csv", d == 2 ? 10 : 5, series([&](size_t t) { return hand.u[t][fr.Rocking(d)]; }), 0.0,
+               "rocking");
+  // each spring's deformation, and its force within what the gap in deformation makes of it on
+  // the elastic slope
+  auto spring = [&](const std::string& file, size_t column, size_t j, double k) {
+    const double gap = follow(file, column, series([&](size_t t) { return hand.s[t][j].first; }), 0.0, "deformation");
+    follow(file, column + 1, series([&](size_t t) { return hand.s[t][j].second; }), 1.5 * gap * k + 1e-9, "force");
+  };
+  for (size_t j = 0, within = 0; j < b.sways.size(); ++j) {
+    const BaseSpring& s = b.sways[j];
+    within = j > 0 && b.sways[j - 1].direction == s.direction ? within + 1 : 1;
+    char file[32];
+    std::snprintf(file, sizeof file, "Sw-%s%02d.csv", s.direction == 1 ? "X" : "Y", int(within));
+    spring(file, 2, j, s.K());
+  }
+  for (size_t j = 0; j < b.rockings.size(); ++j)
+    spring(std::string("Rc-") + (b.rockings[j].direction == 1 ? "X" : "Y") + "01.csv", 2, b.sways.size() + j,
+           b.rockings[j].K());
+  if (b.mss)
+    for (int d = 1; d <= 2; ++d)
+      if (b.Moves(d)) spring("Bm-01.csv", d == 1 ? 2 : 5, shown + size_t(d - 1), b.base.K());
+  // The largest responses and the ductilities: the largest deformation over the deformation
+  // given for the spring (none: 0), over its first break point (bilinear: no second, 0); rows in
+  // X, then in Y.
+  const std::string results = chain.data + "/応答 1.csv";
+  auto maxima = [&](const std::string& section, const std::vector<std::pair<const BaseSpring*, size_t>>& springs,
+                    const std::string& deformation, const std::string& force) {
+    SCOPED_TRACE(section);
+    std::vector<std::vector<std::pair<std::string, double>>> q;
+    for (const std::string& quantity : {deformation, force, std::string("最大塑性率０"), std::string("最大塑性率１"),
+                                        std::string("最大塑性率２")})
+      q.push_back(MaximumRows(results, section, quantity));
+    for (size_t row = 0; row < springs.size(); ++row) {
+      const auto& [s, j] = springs[row];
+      double most = 0.0, strongest = 0.0;
+      for (const auto& step : hand.s) {
+        most = std::max(most, std::fabs(step[j].first));
+        strongest = std::max(strongest, std::fabs(step[j].second));
+      }
+      const double want[5] = {most, strongest, s->duct > 0.0 ? most / s->duct : 0.0, most / (s->Fy() / s->K()), 0.0};
+      for (size_t k = 0; k < 5; ++k) {
+        ASSERT_GT(q[k].size(), row) << k;
+        EXPECT_NEAR(q[k][row].second, want[k], 0.01 * want[k] + 1e-9)
+            << "row " << row + 1 << " quantity " << k << " (" << q[k][row].first << ")";
+      }
+    }
+  };
+  std::vector<std::pair<const BaseSpring*, size_t>> sways;
+  for (size_t j = 0; j < b.sways.size(); ++j) sways.push_back({&b.sways[j], j});
+  maxima("［スウェイ要素", sways, "最大変位", "最大せん断力");
+  std::vector<std::pair<const BaseSpring*, size_t>> rockings;
+  for (size_t j = 0; j < b.rockings.size(); ++j) rockings.push_back({&b.rockings[j], b.sways.size() + j});
+  if (b.rocks) maxima("［ロッキング要素", rockings, "最大変位", "最大モーメント");
+  // the base element's rows in X and in Y (those of a direction it does not move in: 0)
+  if (b.mss) maxima("基礎部MSS要素", {{&b.base, shown}, {&b.base, shown + 1}}, "最大変位", "最大せん断力");
+  // The model data file's base point of each spring's ductility: its own value, or the model-wide
+  // point, a value of 0 or its first break point (no second on a bilinear skeleton).
+  auto definitions = [&](const std::string& heading, const std::vector<const BaseSpring*>& springs) {
+    SCOPED_TRACE(heading);
+    std::vector<std::vector<std::string>> rows;
+    bool under = false;
+    for (const std::string& line : testsupport::CrLfLines(testsupport::ReadBytes(chain.data + "/入力.csv"))) {
+      if (line == heading) {
+        under = true;
+        continue;
+      }
+      if (under && line.empty()) break;
+      if (under && line.find("塑性率計算基点") == std::string::npos) rows.push_back(Cells(line));
+    }
+    ASSERT_EQ(rows.size(), springs.size());
+    for (size_t j = 0; j < springs.size(); ++j) {
+      const BaseSpring& s = *springs[j];
+      const int point = s.duct > 0.0 ? 0 : b.duct % 10;
+      const char* labels[3] = {"直接指定", "第１点", "第２点"};
+      const double value = s.duct > 0.0 ? s.duct : point == 1 ? s.Fy() / s.K()
+                                                              : 0.0;
+      char text[32];
+      std::snprintf(text, sizeof text, "%4.2f", value);
+      ASSERT_EQ(rows[j].size(), 6u);
+      EXPECT_EQ(rows[j][4], labels[point]) << "spring " << j + 1;
+      EXPECT_EQ(rows[j][5], text) << "spring " << j + 1;
+    }
+  };
+  std::vector<const BaseSpring*> all;
+  for (const BaseSpring& s : b.sways) all.push_back(&s);
+  definitions("基礎部スウェイの復元力特性定義データ", all);
+  std::vector<const BaseSpring*> rocking;
+  for (const BaseSpring& s : b.rockings) rocking.push_back(&s);
+  if (b.rocks) definitions("基礎部ロッキングの復元力特性定義データ", rocking);
+  if (b.mss) definitions("基礎部ＭＳＳ要素の復元力特性定義データ", {&b.base});
+}
+
+// One or two storeys on flexural-shear columns: one or two frames in X or in Y, each a column a
+// storey, each column's bending part (Young's modulus and second moment with its factor,
+// "*FrEBStif", "*FrEBEnlr1") in series with its yielding shear spring (shear modulus and area
+// with its factor, "*FrESStif", "*FrESEnlr1"; strength and its factor, "*FrElYild",
+// "*FrElEnlr2"; second slope "*FrESPlas"), on a rule of its own, its ductility counted from a
+// deformation given for the shear spring ("*FrESDuct") or from the model-wide base point. The
+// columns stand on the ground, each level of a frame free to turn: the hand model gives every
+// level its translation and its rotation and every column its shear spring's deformation, the
+// bending part an Euler-Bernoulli beam from the level below to the level above less the shear
+// spring's deformation (the spring's slope G A / L).
+struct ShearColumn {
+  int rule = 1;
+  double E = 0.0, I = 0.0, IFactor = 1.0, G = 0.0, A = 0.0, AFactor = 1.0, F1 = 0.0, FFactor = 1.0, alpha = 0.0;
+  double duct = 0.0;  // the shear spring's deformation its ductility is counted from (0: none given)
+};
+
+struct ShearBuilding {
+  uint32_t seed = 0;
+  bool tf = false;
+  int direction = 1;
+  std::vector<double> weights, heights;          // per storey
+  std::vector<std::vector<ShearColumn>> frames;  // per frame, per storey
+  double factor = 1.0;
+  int duct = 0;  // "*Duct" (0: none)
+  double Shear(const ShearColumn& c, size_t storey) const { return c.G * c.A * c.AFactor / heights[storey]; }
+  double Bending(const ShearColumn& c, size_t storey) const {
+    return 12.0 * c.E * c.I * c.IFactor / std::pow(heights[storey], 3);
+  }
+};
+
+ShearBuilding GenerateShear(uint32_t seed) {
+  Draw r(seed * 15485863u + 11u);
+  ShearBuilding b;
+  b.seed = seed;
+  b.tf = r.Int(0, 1) == 1;
+  b.direction = r.Int(1, 2);
+  const int F = r.Int(1, 2), n = r.Int(1, 2);
+  for (int f = 0; f < F; ++f) {
+    b.weights.push_back(Round(r.Real(500.0, 2000.0), 1));
+    b.heights.push_back(Round(r.Real(280.0, 480.0), 1));
+  }
+  b.frames.resize(size_t(n));
+  for (int f = 0; f < F; ++f) {
+    double above = 0.0;
+    for (int g = f; g < F; ++g) above += b.weights[size_t(g)];
+    const double h = b.heights[size_t(f)];
+    for (int i = 0; i < n; ++i) {
+      ShearColumn c;
+      c.rule = r.Int(1, 3);
+      // bending and shear parts each about as stiff as the weight above wants for 0.3 s, or stiffer
+      const double part = above / n * r.Real(1.5, 4.0);
+      c.E = Round(r.Real(2000.0, 21000.0), 0);
+      if (r.Int(0, 1) == 1) c.IFactor = Round(r.Real(0.7, 1.6), 3);
+      c.I = Round(part * r.Real(0.7, 1.5) * std::pow(h, 3) / (3.0 * c.E * c.IFactor), 0);
+      c.G = Round(r.Real(800.0, 8000.0), 0);
+      if (r.Int(0, 1) == 1) c.AFactor = Round(r.Real(0.7, 1.6), 3);
+      c.A = Round(part * r.Real(0.7, 1.5) * h / (c.G * c.AFactor), 1);
+      if (r.Int(0, 1) == 1) c.FFactor = Round(r.Real(0.7, 1.4), 3);
+      c.F1 = Round(above / n * r.Real(0.08, 0.16) / c.FFactor, 1);
+      c.alpha = Round(r.Real(0.05, 0.3), 3);
+      if (r.Int(0, 2) != 0) c.duct = Round(c.F1 * c.FFactor / (c.G * c.A * c.AFactor / h) * r.Real(0.5, 2.0), 4);
+      b.frames[size_t(i)].push_back(c);
+    }
+  }
+  static const int kDuct[] = {0, 1, 2, 10, 11, 12};
+  b.duct = kDuct[r.Int(0, 5)];
+  b.factor = Round(r.Real(0.8, 1.5), 2);
+  return b;
+}
+
+std::string ShearText(const ShearBuilding& b, double dt, double end) {
+  const int F = int(b.weights.size());
+  const std::string d = std::to_string(b.direction), n = std::to_string(b.frames.size()), N = std::to_string(F);
+  std::string t;
+  Lines(t, {"*Titl", "1,Generated shear columns " + std::to_string(b.seed), "*Unit", b.tf ? "1" : "0", "*Disp",
+            b.direction == 1 ? "1,0,0,0,0,0,0,0" : "0,1,0,0,0,0,0,0", "*Flor", N, "*Fram",
+            b.direction == 1 ? n + ",0" : "0," + n, "*FramMaEl", d + ",1," + n + "," + N + "," + N, "*Wave", "1",
+            "*Grop", "1", "*Case", "1,1,1", "*Matr", "0,0,0", "*Eign", "1", "*Damp", "11,0", "*Resp", "3,4,0,0,0,0,0,0",
+            "*Modl", "0,0,0,0,0"});
+  if (b.duct != 0) Lines(t, {"*Duct", std::to_string(b.duct)});
+  std::string fname, fheight, fweight;
+  double level = 0.0;
+  for (int f = 1; f <= F; ++f) {
+    const std::string k = std::to_string(f) + "," + std::to_string(f) + ",";
+    level = Round(level + b.heights[size_t(f - 1)], 1);
+    fname += k + (f == F ? std::string("RF") : std::to_string(f + 1) + "F") + "\r\n";
+    fheight += k + std::to_string(f) + "," + Number(level) + "\r\n";
+    fweight += k + Number(b.weights[size_t(f - 1)]) + "," + Number(b.weights[size_t(f - 1)]) + ",0.0\r\n";
+  }
+  t += "*FlorName\r\n" + fname + "*FlorHeig\r\n" + fheight + "*FlorWeig\r\n" + fweight;
+  std::string name, model, node, data, type, yild, enlr2, eb, ebf, es, esf, plas, duct, step;
+  for (size_t i = 1; i <= b.frames.size(); ++i) {
+    const std::string f = d + "," + std::to_string(i) + "," + std::to_string(i) + ",";
+    name += f + (b.direction == 1 ? "X" : "Y") + std::to_string(i) + "\r\n";
+    model += f + "1,0\r\n";
+    for (int s = 1; s <= F; ++s) {
+      const ShearColumn& c = b.frames[i - 1][size_t(s - 1)];
+      const std::string e = f + std::to_string(s) + "," + std::to_string(s) + ",";
+      node += e + std::to_string(s) + "\r\n";
+      data += e + std::to_string(s) + "," + std::to_string(s == 1 ? -1 : s - 1) + "," + std::to_string(s) + ",1\r\n";
+      type += e + std::to_string(c.rule) + ",1\r\n";
+      yild += e + Number(c.F1) + "\r\n";
+      if (c.FFactor != 1.0) enlr2 += e + Number(c.FFactor) + "\r\n";
+      eb += e + Number(c.E) + "," + Number(c.I) + "\r\n";
+      if (c.IFactor != 1.0) ebf += e + Number(c.IFactor) + "\r\n";
+      es += e + Number(c.G) + "," + Number(c.A) + "\r\n";
+      if (c.AFactor != 1.0) esf += e + Number(c.AFactor) + "\r\n";
+      plas += e + Number(c.alpha) + "\r\n";
+      if (c.duct != 0.0) duct += e + "10," + Number(c.duct) + "\r\n";
+      step += e + "1\r\n";
+    }
+  }
+  t += "*FramName\r\n" + name + "*FramModl\r\n" + model + "*FrMaData\r\n" + node + "*FrElData\r\n" + data +
+       "*FrElType\r\n" + type + "*FrElYild\r\n" + yild + "*FrEBStif\r\n" + eb + "*FrESStif\r\n" + es + "*FrESPlas\r\n" +
+       plas + "*FrElStep\r\n" + step;
+  if (!enlr2.empty()) t += "*FrElEnlr2\r\n" + enlr2;
+  if (!ebf.empty()) t += "*FrEBEnlr1\r\n" + ebf;
+  if (!esf.empty()) t += "*FrESEnlr1\r\n" + esf;
+  if (!duct.empty()) t += "*FrESDuct\r\n" + duct;
+  Lines(t, {"*ModeDamp1", "1," + N + ",0.0", "*WaveData",
+            "1," + d + ",ELCENTRO,3,0.0,0.0,0.0," + Number(b.factor) + ",0.0", "*WaveTime",
+            "1,0.0," + Number(end) + "," + Number(dt) + ",1,0.0," + Number(end) + "," + Number(dt), "*CaseWave",
+            "1,1,1"});
+  return t;
+}
+
+// Each column's drift, its shear spring's deformation and its force at every step of the
+// program's, by hand: Newton-Newmark over the floors' translations (the frames' levels moving
+// with them), the levels' rotations and the shear springs' deformations, of which only the
+// translations carry mass.
+struct ShearHistory {
+  std::vector<std::vector<std::array<double, 3>>> column;  // per step, per column (frame by frame): drift, shear spring's, force
+};
+
+ShearHistory ShearRun(const ShearBuilding& b, double dt, double end, int sub) {
+  const size_t F = b.weights.size(), P = b.frames.size();
+  // freedoms: the floors' translations, each frame's level rotations, each column's shear spring
+  const size_t N = F + 2 * P * F;
+  auto rotation = [&](size_t p, size_t f) { return F + p * F + f; };
+  auto spring = [&](size_t p, size_t f) { return F + P * F + p * F + f; };
+  std::vector<RuleSpring> springs;
+  for (size_t p = 0; p < P; ++p)
+    for (size_t f = 0; f < F; ++f) {
+      const ShearColumn& c = b.frames[p][f];
+      springs.emplace_back(c.rule, b.Shear(c, f), c.F1 * c.FFactor, c.alpha);
+    }
+  std::vector<double> forces(P * F, 0.0);
+  auto restoring = [&](const std::vector<double>& u, std::vector<double>& r, std::vector<double>& T, bool move) {
+    r.assign(N, 0.0);
+    T.assign(N * N, 0.0);
+    for (size_t p = 0; p < P; ++p)
+      for (size_t f = 0; f < F; ++f) {
+        const ShearColumn& c = b.frames[p][f];
+        const double L = b.heights[f], EI = c.E * c.I * c.IFactor;
+        // the beam's ends: (translation, rotation) below and above, the shear spring's
+        // deformation taken off the translation above; -1: the ground
+        const long at[4] = {f == 0 ? -1 : long(f - 1), f == 0 ? -1 : long(rotation(p, f - 1)), long(f),
+                            long(rotation(p, f))};
+        const double k[4][4] = {{12.0, 6.0 * L, -12.0, 6.0 * L},
+                                {6.0 * L, 4.0 * L * L, -6.0 * L, 2.0 * L * L},
+                                {-12.0, -6.0 * L, 12.0, -6.0 * L},
+                                {6.0 * L, 2.0 * L * L, -6.0 * L, 4.0 * L * L}};
+        const size_t s = spring(p, f);
+        double d[4];
+        for (size_t i = 0; i < 4; ++i) d[i] = at[i] < 0 ? 0.0 : u[size_t(at[i])];
+        d[2] -= u[s];
+        // the beam's end forces over the ends' freedoms, the third also against the spring's
+        for (size_t i = 0; i < 4; ++i) {
+          double q = 0.0;
+          for (size_t j = 0; j < 4; ++j) q += EI / (L * L * L) * k[i][j] * d[j];
+          if (at[i] >= 0) r[size_t(at[i])] += q;
+          if (i == 2) r[s] -= q;
+          for (size_t j = 0; j < 4; ++j) {
+            const double kij = EI / (L * L * L) * k[i][j];
+            const long ri = at[i], cj = at[j];
+            if (ri >= 0 && cj >= 0) T[size_t(cj) * N + size_t(ri)] += kij;
+            if (ri >= 0 && j == 2) T[s * N + size_t(ri)] -= kij;
+            if (i == 2 && cj >= 0) T[size_t(cj) * N + s] -= kij;
+            if (i == 2 && j == 2) T[s * N + s] += kij;
+          }
+        }
+        RuleSpring tried = springs[p * F + f];
+        double kt = 0.0;
+        const double q = tried.Force(u[s], kt);
+        r[s] += q;
+        T[s * N + s] += kt;
+        if (move) springs[p * F + f] = tried, forces[p * F + f] = q;
+      }
+  };
+  const chaintest::ElCentro record;
+  double peak = 0.0;
+  for (double t = 0.0; t <= 60.0; t += 0.02) peak = std::max(peak, std::fabs(record(t)));
+  const double scale = Scale(b.factor, peak), h = dt / sub;
+  std::vector<double> u(N, 0.0), v(F, 0.0), a(F, 0.0), x(N), r, T, du(N);
+  ShearHistory history;
+  const long steps = std::lround(end / h);
+  for (long step = 1; step <= steps; ++step) {
+    const double g = scale * record(double(step) * h);
+    x = u;
+    for (size_t i = 0; i < F; ++i) x[i] = u[i] + h * v[i] + h * h / 4.0 * a[i];
+    for (int iteration = 0; iteration < 100; ++iteration) {
+      restoring(x, r, T, false);
+      double worst = 0.0;
+      for (size_t i = 0; i < N; ++i) {
+        if (i < F) {
+          const double m = b.weights[i] * kMassFactor, an = (x[i] - u[i] - h * v[i] - h * h / 4.0 * a[i]) * 4.0 / (h * h);
+          r[i] += m * (an + g);
+          T[i * N + i] += 4.0 * m / (h * h);
+        }
+        worst = std::max(worst, std::fabs(r[i]) / (i >= F && i < F + P * F ? b.heights[0] : 1.0));
+      }
+      if (worst <= 1e-9 * b.weights[0]) break;
+      for (size_t c = 0; c < N; ++c)
+        for (size_t r2 = c + 1; r2 < N; ++r2) {
+          const double q = T[c * N + r2] / T[c * N + c];
+          for (size_t j = c; j < N; ++j) T[j * N + r2] -= q * T[j * N + c];
+          r[r2] -= q * r[c];
+        }
+      for (size_t i = N; i-- > 0;) {
+        double sum = -r[i];
+        for (size_t j = i + 1; j < N; ++j) sum -= T[j * N + i] * du[j];
+        du[i] = sum / T[i * N + i];
+      }
+      for (size_t i = 0; i < N; ++i) x[i] += du[i];
+    }
+    restoring(x, r, T, true);
+    for (size_t i = 0; i < F; ++i) {
+      const double an = (x[i] - u[i] - h * v[i] - h * h / 4.0 * a[i]) * 4.0 / (h * h);
+      v[i] += h / 2.0 * (a[i] + an);
+      a[i] = an;
+    }
+    u = x;
+    if (step % sub != 0) continue;
+    std::vector<std::array<double, 3>> now;
+    for (size_t p = 0; p < P; ++p)
+      for (size_t f = 0; f < F; ++f)
+        now.push_back({u[f] - (f > 0 ? u[f - 1] : 0.0), u[spring(p, f)], forces[p * F + f]});
+    history.column.push_back(now);
+  }
+  return history;
+}
+
+// The columns' shear springs leave their branches within the program's steps, whose lag behind the
+// hand's iterations grows with the step: a step of 0.5 ms.
+void CheckShear(const ShearBuilding& b) {
+  const double dt = 0.0005, end = 3.0;
+  const size_t F = b.weights.size();
+  std::string described = "shear columns seed " + std::to_string(b.seed) + ": " + std::to_string(F) + " storeys, " +
+                          (b.tf ? "tf" : "kN") + (b.direction == 2 ? ", in Y" : ", in X") + ", *Duct " +
+                          std::to_string(b.duct);
+  for (const auto& frame : b.frames)
+    for (size_t f = 0; f < F; ++f)
+      described += ", (rule " + std::to_string(frame[f].rule) + ", bending " + Number(b.Bending(frame[f], f)) +
+                   ", shear " + Number(b.Shear(frame[f], f)) + ", duct " + Number(frame[f].duct) + ")";
+  SCOPED_TRACE(described);
+  Chain chain(Chain::FromText{}, "shear", ShearText(b, dt, end));
+  chain.RunThroughResponse();
+  if (testing::Test::HasFatalFailure()) {
+    for (const std::string& l : chain.Report()) ADD_FAILURE() << l;
+    return;
+  }
+  std::string out;
+  ASSERT_EQ(chain.Run(CHAIN_CSV_EXPORT, "'" + chain.data + "'", &out), 0) << out;
+  const ShearHistory hand = ShearRun(b, dt, end, int(std::lround(dt / 0.0002)));
+  const std::string dir = b.direction == 1 ? "X" : "Y";
+  const std::string results = chain.data + "/応答 1.csv";
+  std::vector<std::vector<std::pair<std::string, double>>> maxima;
+  for (const char* quantity : {"最大層間変位", "最大せん断力", "最大塑性率０", "最大塑性率１", "最大塑性率２"})
+    maxima.push_back(MaximumRows(results, "［フレーム要素", quantity));
+  double largest = 0.0;
+  for (const auto& step : hand.column)
+    for (const auto& column : step) largest = std::max(largest, std::fabs(column[0]));
+  for (size_t p = 0, i = 0; p < b.frames.size(); ++p)
+    for (size_t f = 0; f < F; ++f, ++i) {
+      const ShearColumn& c = b.frames[p][f];
+      char file[32];
+      std::snprintf(file, sizeof file, "El-%s%02d%02d.csv", dir.c_str(), int(p + 1), int(f + 1));
+      SCOPED_TRACE(file);
+      const std::vector<std::vector<double>> rows = chaintest::HistoryRows(chain.data + "/History(1)/" + file, 1);
+      ASSERT_EQ(rows.size(), hand.column.size() + 1);
+      // drift, the shear spring's deformation, force: the deformations within 1 % of the largest
+      // drift, the force within what that gap makes of it on the shear spring's elastic slope
+      double gaps[3] = {0.0, 0.0, 0.0}, most[3] = {0.0, 0.0, 0.0};
+      size_t at[3] = {0, 0, 0};
+      for (size_t t = 0; t < hand.column.size(); ++t) {
+        ASSERT_GE(rows[t + 1].size(), 5u);
+        for (size_t q = 0; q < 3; ++q) {
+          const double off = std::fabs(rows[t + 1][2 + q] - hand.column[t][i][q]);
+          if (off > gaps[q]) gaps[q] = off, at[q] = t;
+          most[q] = std::max(most[q], std::fabs(hand.column[t][i][q]));
+        }
+      }
+      const double allowed[3] = {0.01 * largest, 0.01 * largest,
+                                 1.5 * std::max(gaps[0], gaps[1]) * b.Shear(c, f) + 1e-6 * most[2]};
+      const char* what[3] = {"drift", "shear spring's deformation", "force"};
+      for (size_t q = 0; q < 3; ++q)
+        EXPECT_LE(gaps[q], allowed[q]) << what[q] << " at step " << at[q] + 1 << ": printed " << rows[at[q] + 1][2 + q]
+                                       << ", by hand " << hand.column[at[q]][i][q];
+      // the largest drift and force; the ductility of the shear spring: its largest deformation
+      // over the value given for it, over its yield deformation, and no second break point
+      const double yield = c.F1 * c.FFactor / b.Shear(c, f);
+      const double want[5] = {most[0], most[2], c.duct > 0.0 ? most[1] / c.duct : 0.0, most[1] / yield, 0.0};
+      for (size_t k = 0; k < 5; ++k) {
+        // the rows of a frame from its top element down
+        const size_t row = p * F + (F - 1 - f);
+        ASSERT_GT(maxima[k].size(), row) << k;
+        EXPECT_NEAR(maxima[k][row].second, want[k], 0.01 * want[k] + 1e-9)
+            << "quantity " << k << " (" << maxima[k][row].first << ")";
+      }
+      // The model data file's base point: the member's own (here the model-wide one), its value
+      // on the shear spring's set: the value given for it, its yield deformation, no second point.
+      const std::string heading = std::string(b.direction == 1 ? "X" : "Y") + std::to_string(p + 1) +
+                                  "フレームの復元力特性定義データ";
+      std::vector<std::vector<std::string>> definitions;
+      bool under = false;
+      for (const std::string& line : testsupport::CrLfLines(testsupport::ReadBytes(chain.data + "/入力.csv"))) {
+        if (line == heading) {
+          under = true;
+          continue;
+        }
+        if (under && line.empty()) break;
+        if (under && line.find("塑性率計算基点") == std::string::npos) definitions.push_back(Cells(line));
+      }
+      ASSERT_EQ(definitions.size(), F) << heading;
+      const std::vector<std::string>& definition = definitions[F - 1 - f];
+      ASSERT_EQ(definition.size(), 6u);
+      const int point = b.duct % 10;
+      const char* labels[3] = {"直接指定", "第１点", "第２点"};
+      char text[32];
+      std::snprintf(text, sizeof text, "%4.2f", point == 0 ? c.duct : point == 1 ? yield
+                                                                                 : 0.0);
+      EXPECT_EQ(definition[4], labels[point]) << heading;
+      EXPECT_EQ(definition[5], text) << heading;
+    }
+}
+
+// A floor that turns on yielding torsion springs down to its base, the base turning on base
+// torsion springs of its own (or no base: the floor's springs down to the ground), under the
+// record as a rotation of the ground; each spring on a rule and bilinear skeleton of its own, with
+// stiffness and strength factors and its ductility counted from a value of its own or from the
+// model-wide base point. The result file's largest deformation and ductility of each spring
+// against the hand run.
+struct TorsionBuilding {
+  uint32_t seed = 0;
+  bool tf = false, base = false;
+  double inertia = 0.0, baseInertia = 0.0, factor = 0.0;
+  std::vector<BaseSpring> floorSprings, baseSprings;
+  int duct = 0;
+};
+
+TorsionBuilding GenerateTorsion(uint32_t seed) {
+  Draw r(seed * 32452843u + 5u);
+  TorsionBuilding b;
+  b.seed = seed;
+  b.tf = r.Int(0, 1) == 1;
+  b.base = r.Int(0, 1) == 1;
+  b.inertia = Round(r.Real(0.5e8, 3e8), -3);
+  b.factor = Round(r.Real(0.0003, 0.0008), 4);
+  const double g = 300.0 * b.factor;  // about the record's peak as a rotation, rad/s2
+  auto spring = [&](double inertia, int n) {
+    BaseSpring s;
+    s.rule = r.Int(1, 3);
+    // about 0.3 s on its own, yielding at a third to two thirds of what the record asks of it
+    s.k = Round(inertia * kMassFactor * 440.0 / n * r.Real(0.7, 1.3), -3);
+    s.fy = Round(inertia * kMassFactor * g / n * r.Real(0.3, 0.7), 0);
+    s.alpha = Round(r.Real(0.05, 0.3), 3);
+    if (r.Int(0, 1) == 1) s.kFactor = Round(r.Real(0.7, 1.4), 3);
+    if (r.Int(0, 1) == 1) s.fFactor = Round(r.Real(0.7, 1.4), 3);
+    if (r.Int(0, 2) != 0) s.duct = Round(s.Fy() / s.K() * r.Real(0.5, 2.0), 7);
+    return s;
+  };
+  const int n = r.Int(1, 2);
+  for (int j = 0; j < n; ++j) b.floorSprings.push_back(spring(b.inertia, n));
+  if (b.base) {
+    b.baseInertia = Round(b.inertia * r.Real(0.3, 0.8), -3);
+    const int m = r.Int(1, 2);
+    for (int j = 0; j < m; ++j) b.baseSprings.push_back(spring(b.inertia + b.baseInertia, m));
+  }
+  static const int kDuct[] = {0, 1, 2, 10, 11, 12};
+  b.duct = kDuct[r.Int(0, 5)];
+  return b;
+}
+
+std::string TorsionText(const TorsionBuilding& b, double dt, double end) {
+  std::string t;
+  Lines(t, {"*Titl", "1,Generated torsion " + std::to_string(b.seed), "*Unit", b.tf ? "1" : "0", "*Disp",
+            b.base ? "0,0,1,0,0,1,0,0" : "0,0,1,0,0,0,0,0", "*Flor", "1", "*FlorTors",
+            "1,1," + std::to_string(b.floorSprings.size())});
+  if (b.base) Lines(t, {"*BaseTors", std::to_string(b.baseSprings.size())});
+  Lines(t, {"*Wave", "1", "*Grop", "1", "*Case", "1,1,1", "*Matr", "0,0,0", "*Eign", "1", "*Damp", "11,0", "*Resp",
+            "3,4,0,0,0,0,0,0", "*Modl", "0,0,0,0,0"});
+  if (b.duct != 0) Lines(t, {"*Duct", std::to_string(b.duct)});
+  Lines(t, {"*FlorName", "1,1,RF", "*FlorHeig", "1,1,1,350.0", "*FlorWeig", "1,1,1000.0,1000.0," + Number(b.inertia)});
+  if (b.base) Lines(t, {"*BaseWeig", "1000.0,1000.0," + Number(b.baseInertia) + ",0.0,0.0"});
+  auto family = [&](const std::string& prefix, const std::string& keys, const BaseSpring& s) {
+    Lines(t, {"*" + prefix + "Type", keys + std::to_string(s.rule) + ",1", "*" + prefix + "Stif", keys + Number(s.k),
+              "*" + prefix + "Yild", keys + Number(s.fy), "*" + prefix + "Plas", keys + Number(s.alpha)});
+    if (s.kFactor != 1.0) Lines(t, {"*" + prefix + "Enlr1", keys + Number(s.kFactor)});
+    if (s.fFactor != 1.0) Lines(t, {"*" + prefix + "Enlr2", keys + Number(s.fFactor)});
+    if (s.duct != 0.0) Lines(t, {"*" + prefix + "Duct", keys + "10," + Number(s.duct)});
+  };
+  for (size_t j = 1; j <= b.floorSprings.size(); ++j)
+    family("FlTo", "1,1," + std::to_string(j) + "," + std::to_string(j) + ",", b.floorSprings[j - 1]);
+  for (size_t j = 1; j <= b.baseSprings.size(); ++j)
+    family("BaTo", std::to_string(j) + "," + std::to_string(j) + ",", b.baseSprings[j - 1]);
+  Lines(t, {"*ModeDamp1", "1,2,0.0", "*WaveData", "1,3,ELCENTRO,3,0.0,0.0,0.0," + Number(b.factor) + ",0.0",
+            "*WaveTime", "1,0.0," + Number(end) + "," + Number(dt) + ",1,0.0," + Number(end) + "," + Number(dt),
+            "*CaseWave", "1,1,1"});
+  return t;
+}
+
+// The floor's and the base's turning at every step, and each spring's largest deformation (the
+// floor's springs, then the base's), by Newton-Newmark.
+struct TorsionHistory {
+  std::vector<std::array<double, 2>> turn;
+  std::vector<double> most;
+};
+
+TorsionHistory TorsionRun(const TorsionBuilding& b, double dt, double end, int sub) {
+  const size_t N = b.base ? 2 : 1;
+  const double m[2] = {b.inertia * kMassFactor, b.baseInertia * kMassFactor};
+  std::vector<RuleSpring> springs;
+  for (const BaseSpring& s : b.floorSprings) springs.emplace_back(s.rule, s.K(), s.Fy(), s.alpha);
+  for (const BaseSpring& s : b.baseSprings) springs.emplace_back(s.rule, s.K(), s.Fy(), s.alpha);
+  TorsionHistory history;
+  history.most.assign(springs.size(), 0.0);
+  // the springs' deformations at the turnings u: the floor's over the base's, the base's
+  auto deformation = [&](size_t j, const double* u) {
+    return j < b.floorSprings.size() ? u[0] - (b.base ? u[1] : 0.0) : u[1];
+  };
+  const chaintest::ElCentro record;
+  double peak = 0.0;
+  for (double t = 0.0; t <= 60.0; t += 0.02) peak = std::max(peak, std::fabs(record(t)));
+  const double scale = Scale(b.factor, peak), h = dt / sub;
+  double u[2] = {0.0, 0.0}, v[2] = {0.0, 0.0}, a[2] = {0.0, 0.0};
+  const long steps = std::lround(end / h);
+  for (long step = 1; step <= steps; ++step) {
+    const double g = scale * record(double(step) * h);
+    double x[2] = {u[0] + h * v[0] + h * h / 4.0 * a[0], u[1] + h * v[1] + h * h / 4.0 * a[1]};
+    for (int iteration = 0; iteration < 60; ++iteration) {
+      double f[2] = {0.0, 0.0}, T[2][2] = {{0.0, 0.0}, {0.0, 0.0}}, r[2];
+      for (size_t j = 0; j < springs.size(); ++j) {
+        RuleSpring tried = springs[j];
+        double k = 0.0;
+        const double q = tried.Force(deformation(j, x), k);
+        if (j < b.floorSprings.size()) {
+          f[0] += q, T[0][0] += k;
+          if (b.base) f[1] -= q, T[1][1] += k, T[0][1] -= k, T[1][0] -= k;
+        } else {
+          f[1] += q, T[1][1] += k;
+        }
+      }
+      double worst = 0.0;
+      for (size_t i = 0; i < N; ++i) {
+        const double an = (x[i] - u[i] - h * v[i] - h * h / 4.0 * a[i]) * 4.0 / (h * h);
+        r[i] = m[i] * (an + g) + f[i];
+        T[i][i] += 4.0 * m[i] / (h * h);
+        worst = std::max(worst, std::fabs(r[i]));
+      }
+      if (worst <= 1e-10 * b.floorSprings[0].Fy()) break;
+      if (N == 1) {
+        x[0] -= r[0] / T[0][0];
+      } else {
+        const double det = T[0][0] * T[1][1] - T[0][1] * T[1][0];
+        x[0] -= (T[1][1] * r[0] - T[0][1] * r[1]) / det;
+        x[1] -= (T[0][0] * r[1] - T[1][0] * r[0]) / det;
+      }
+    }
+    for (size_t j = 0; j < springs.size(); ++j) {
+      double k = 0.0;
+      const double d = deformation(j, x);
+      springs[j].Force(d, k);
+      history.most[j] = std::max(history.most[j], std::fabs(d));
+    }
+    for (size_t i = 0; i < N; ++i) {
+      const double an = (x[i] - u[i] - h * v[i] - h * h / 4.0 * a[i]) * 4.0 / (h * h);
+      v[i] += h / 2.0 * (a[i] + an);
+      u[i] = x[i];
+      a[i] = an;
+    }
+    if (step % sub == 0) history.turn.push_back({u[0], u[1]});
+  }
+  return history;
+}
+
+void CheckTorsion(const TorsionBuilding& b) {
+  const double dt = 0.001, end = 3.0;
+  std::string described = "torsion seed " + std::to_string(b.seed) + ": " + (b.tf ? "tf" : "kN") +
+                          (b.base ? ", on a turning base" : "") + ", *Duct " + std::to_string(b.duct);
+  for (const BaseSpring& s : b.floorSprings)
+    described += ", floor (rule " + std::to_string(s.rule) + ", duct " + Number(s.duct) + ")";
+  for (const BaseSpring& s : b.baseSprings)
+    described += ", base (rule " + std::to_string(s.rule) + ", duct " + Number(s.duct) + ")";
+  SCOPED_TRACE(described);
+  Chain chain(Chain::FromText{}, "torsion", TorsionText(b, dt, end));
+  chain.RunThroughResponse();
+  if (testing::Test::HasFatalFailure()) {
+    for (const std::string& l : chain.Report()) ADD_FAILURE() << l;
+    return;
+  }
+  std::string out;
+  ASSERT_EQ(chain.Run(CHAIN_CSV_EXPORT, "'" + chain.data + "'", &out), 0) << out;
+  const TorsionHistory hand = TorsionRun(b, dt, end, int(std::lround(dt / 0.0002)));
+  // the floor's and the base's printed turning at every step
+  double largest = 0.0;
+  for (const auto& step : hand.turn) largest = std::max(largest, std::fabs(step[0]));
+  for (int part = 0; part < (b.base ? 2 : 1); ++part) {
+    const std::string file = part == 0 ? "Fl-01.csv" : "Base-Sw.csv";
+    const size_t column = part == 0 ? 13 : 15;
+    const std::vector<std::vector<double>> rows = chaintest::HistoryRows(chain.data + "/History(1)/" + file, 1);
+    ASSERT_EQ(rows.size(), hand.turn.size() + 1) << file;
+    double gap = 0.0;
+    size_t at = 0;
+    for (size_t t = 0; t < hand.turn.size(); ++t) {
+      ASSERT_GT(rows[t + 1].size(), column) << file;
+      const double off = std::fabs(rows[t + 1][column] - hand.turn[t][size_t(part)]);
+      if (off > gap) gap = off, at = t;
+    }
+    EXPECT_LE(gap, 0.01 * largest) << file << " at step " << at + 1 << ": printed " << rows[at + 1][column]
+                                   << ", by hand " << hand.turn[at][size_t(part)];
+  }
+  // The result file's largest deformation of each spring and its ductility: over the value given
+  // for it (none: 0), over its yield deformation, and no second break point.
+  struct Held {
+    double most, ductility[3];
+  };
+  const std::vector<Held> held = chain.WithModelStore([&](core::CoreState& state, const core::ModelCountTables&) {
+    std::vector<Held> springs;
+    const std::string results = core::WorkFilePath(state.slots, core::ResultFileName(1, core::RESULT_REAL_FILE_PART));
+    state.files.OpenDirect(core::UNIT_RESULT_REAL, results, 8, core::OpenStatus::kOld);
+    const size_t n = b.floorSprings.size();
+    for (size_t j = 0; j < n + b.baseSprings.size(); ++j) {
+      const int kind = j < n ? core::TABLE_FLTO : core::TABLE_BATO;
+      const int16_t item = int16_t(j < n ? 1 : j - n + 1), sub = int16_t(j < n ? j + 1 : 0);
+      auto field = [&](int f) { return core::RecordStoreReadReal(state, core::UNIT_RESULT_REAL, kind, f, item, sub, 0); };
+      springs.push_back({field(4), {field(6), field(7), field(8)}});
+    }
+    state.files.Close(core::UNIT_RESULT_REAL);
+    return springs;
+  });
+  ASSERT_EQ(held.size(), hand.most.size());
+  for (size_t j = 0; j < held.size(); ++j) {
+    const BaseSpring& s = j < b.floorSprings.size() ? b.floorSprings[j] : b.baseSprings[j - b.floorSprings.size()];
+    const double most = hand.most[j];
+    SCOPED_TRACE(j < b.floorSprings.size() ? "floor torsion spring " + std::to_string(j + 1)
+                                           : "base torsion spring " + std::to_string(j + 1 - b.floorSprings.size()));
+    EXPECT_NEAR(held[j].most, most, 0.01 * most);
+    const double want[3] = {s.duct > 0.0 ? most / s.duct : 0.0, most / (s.Fy() / s.K()), 0.0};
+    for (size_t k = 0; k < 3; ++k) EXPECT_NEAR(held[j].ductility[k], want[k], 0.01 * want[k] + 1e-12) << "ductility " << k;
+  }
+}
+
 std::vector<uint32_t> Seeds() {
   std::vector<uint32_t> seeds;
   if (const char* range = std::getenv("GENERATED_SEEDS")) {
@@ -1550,6 +2713,47 @@ TEST(GeneratedBuildingsMore, YieldingSeedsOfTheEnvironment) {
   const std::vector<uint32_t> seeds = Seeds();
   if (seeds.empty()) GTEST_SKIP() << "GENERATED_SEEDS=first-last not set";
   for (uint32_t seed : seeds) CheckYielding(GenerateYielding(seed));
+}
+
+class GeneratedBase : public testing::TestWithParam<uint32_t> {};
+
+TEST_P(GeneratedBase, FollowsTheHandRun) { CheckBase(GenerateBase(GetParam())); }
+
+// Seeds that between them take bases moving in X, in Y and in both, sway springs of both
+// directions at angles given or by two points, rocking in one direction and in both at an angle,
+// the base element, every rule and the model-wide base points.
+INSTANTIATE_TEST_SUITE_P(Seeds, GeneratedBase, testing::Values(4u, 5u, 7u, 8u, 20u));
+
+TEST(GeneratedBuildingsMore, BaseSeedsOfTheEnvironment) {
+  const std::vector<uint32_t> seeds = Seeds();
+  if (seeds.empty()) GTEST_SKIP() << "GENERATED_SEEDS=first-last not set";
+  for (uint32_t seed : seeds) CheckBase(GenerateBase(seed));
+}
+
+class GeneratedShearColumns : public testing::TestWithParam<uint32_t> {};
+
+TEST_P(GeneratedShearColumns, FollowTheHandRun) { CheckShear(GenerateShear(GetParam())); }
+
+// Seeds that between them take one and two columns in X and in Y and every rule.
+INSTANTIATE_TEST_SUITE_P(Seeds, GeneratedShearColumns, testing::Values(1u, 2u, 3u, 4u));
+
+TEST(GeneratedBuildingsMore, ShearColumnSeedsOfTheEnvironment) {
+  const std::vector<uint32_t> seeds = Seeds();
+  if (seeds.empty()) GTEST_SKIP() << "GENERATED_SEEDS=first-last not set";
+  for (uint32_t seed : seeds) CheckShear(GenerateShear(seed));
+}
+
+class GeneratedTorsion : public testing::TestWithParam<uint32_t> {};
+
+TEST_P(GeneratedTorsion, FollowsTheHandRun) { CheckTorsion(GenerateTorsion(GetParam())); }
+
+// Seeds that between them take floors alone and on a turning base, and every rule.
+INSTANTIATE_TEST_SUITE_P(Seeds, GeneratedTorsion, testing::Values(1u, 2u, 3u, 4u));
+
+TEST(GeneratedBuildingsMore, TorsionSeedsOfTheEnvironment) {
+  const std::vector<uint32_t> seeds = Seeds();
+  if (seeds.empty()) GTEST_SKIP() << "GENERATED_SEEDS=first-last not set";
+  for (uint32_t seed : seeds) CheckTorsion(GenerateTorsion(seed));
 }
 
 }  // namespace
