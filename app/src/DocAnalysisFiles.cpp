@@ -79,6 +79,45 @@ std::string LexicallyNormal(const std::string& path) {
   return plat::FromNativePath(cleaned, normal) ? normal : path;
 }
 
+// For one write of the solver input: data that say no unit system go by the one their solver
+// input said when they were opened (what the forms and grids show). A unit chosen, written into
+// the solver input and then undone would otherwise stay in the file, and the solvers would compute
+// in the unit taken back: the model then says the unit it goes by while it is written. A unit the
+// engineer put into the file by other means stays, as everything the model does not hold.
+class UnitGoneBy {
+ public:
+  UnitGoneBy(CVK08Data* model, const std::string& mav, int goneBy, int written) {
+    CData2Ext* base = GetVK08BaseData(model);
+    header_ = base ? AsCData2(base) : nullptr;
+    if (!header_ || GetCData2ArraySize(header_, CDATA2_ARRAY_LONG) <= MODEL_BASE_UNIT_SLOT ||
+        GetCData2LongData(header_, MODEL_BASE_UNIT_SLOT) != MODEL_UNIT_NOT_SAID)
+      return;
+    // No "*Unit" line is kN to the solvers.
+    const int says = CVelkora08Doc::ReadSolverInputUnit(mav) == 1 ? 1 : 0;
+    if (says == goneBy || says != written) return;
+    SetCData2LongData(header_, MODEL_BASE_UNIT_SLOT, goneBy == 1 ? MODEL_UNIT_TF : MODEL_UNIT_KN);
+    said_ = true;
+  }
+  ~UnitGoneBy() {
+    if (said_) SetCData2LongData(header_, MODEL_BASE_UNIT_SLOT, MODEL_UNIT_NOT_SAID);
+  }
+  UnitGoneBy(const UnitGoneBy&) = delete;
+  UnitGoneBy& operator=(const UnitGoneBy&) = delete;
+
+  // The "*Unit" value the write gives the file, -1 when it keeps the file's.
+  int Writes() const {
+    if (!header_ || GetCData2ArraySize(header_, CDATA2_ARRAY_LONG) <= MODEL_BASE_UNIT_SLOT) return -1;
+    const int said = GetCData2LongData(header_, MODEL_BASE_UNIT_SLOT);
+    if (said == MODEL_UNIT_TF) return 1;
+    if (said == MODEL_UNIT_KN) return 0;
+    return -1;
+  }
+
+ private:
+  CData2* header_ = nullptr;
+  bool said_ = false;
+};
+
 }  // namespace
 
 DocResult CVelkora08Doc::WriteSolverInput(const std::string& folder, const std::string& restFile) {
@@ -93,7 +132,13 @@ DocResult CVelkora08Doc::WriteSolverInput(const std::string& folder, const std::
   // success only when every step of the composition succeeded.
   plat::ClearTextReadProblem();
   plat::ClearFileWriteProblem();
-  if (WriteVK08MavFile(model_, mav.c_str(), 0) != 1) {
+  int written = 0;
+  {
+    const UnitGoneBy unit(model_, mav, inputUnit_, unitWritten_);
+    written = WriteVK08MavFile(model_, mav.c_str(), 0);
+    if (written == 1 && unit.Writes() >= 0) unitWritten_ = unit.Writes();
+  }
+  if (written != 1) {
     // Stopped from the wait box while the old file was read: nothing to tell.
     if (plat::CancellableWork::Cancelled()) return DocResult::kCancelled;
     // A solver input that stands there but cannot be read is never written over from the model

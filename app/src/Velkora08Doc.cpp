@@ -199,6 +199,7 @@ DocResult CVelkora08Doc::OnNewDocument() {
   if (!model_) return DocResult::kFailed;
   pathName_.clear();
   attached_.clear();
+  unitWritten_ = -1;
   if (ReadSettingFile(GetVK08DeviceListData(model_), kSettingTableDevices, kSettingItemDeviceList) != 0)
     Message("装置リストの読み込みに失敗しました");
   if (ReadSettingFile(GetVK08BaseData(model_), kSettingTableNewData, kSettingItemBaseData) != 0)
@@ -290,6 +291,7 @@ DocResult CVelkora08Doc::OnOpenDocument(const std::string& path) {
   // Data saved before the model kept its units: its solver input says them.
   const int unit = ReadSolverInputUnit(plat::JoinPath(GetDataFolder(), GetDataName() + ".mav"));
   inputUnit_ = unit == 1 ? 1 : 0;
+  unitWritten_ = -1;
   CData2Ext* devices = GetVK08DeviceListData(model_);
   std::string version = devices ? CData2Text(AsCData2(devices), 0) : std::string();
   if (ReadSettingFile(GetVK08DeviceInitList(model_), kSettingTableNewData, kSettingItemDeviceInitial) != 0)

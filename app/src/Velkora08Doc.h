@@ -161,7 +161,9 @@ class CVelkora08Doc {
   // Writes {folder}/{name}.mav and the solver's input {name}.mav13 ("" folder: the data
   // folder; "" rest file: none), each whole or not at all. A solver input that stands there but
   // cannot be read is not written over: it holds what the model does not (the solvers' own
-  // keywords), and the reader's reason is told. kDone only when every step succeeded.
+  // keywords), and the reader's reason is told. Data that say no unit system write the one they
+  // go by (GetUnitSystem) over a unit this program wrote there for a unit since taken back.
+  // kDone only when every step succeeded.
   DocResult WriteSolverInput(const std::string& folder, const std::string& restFile);
   // The merge file the engineer chose himself (the merge dialog): appended without a question.
   // "" takes back an answer given.
@@ -211,6 +213,10 @@ class CVelkora08Doc {
   // The "*Unit" of the data set's solver input when the data was opened, for data whose model
   // says nothing of its units.
   int inputUnit_ = 0;
+  // The "*Unit" value the last solver input written from a model that said its unit was given
+  // (-1 none since the data were opened): a file that still says it after that unit was undone
+  // says it because of this program, not of the engineer.
+  int unitWritten_ = -1;
   // The project file being opened: its folder receives the attached files.
   std::string openingPath_;
   // The merge file the data set names, once the engineer has answered for it: appended only

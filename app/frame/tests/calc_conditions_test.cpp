@@ -241,5 +241,43 @@ TEST_F(CalcConditionsTest, EveryChoiceOfTheFormsReachesItsKeywordAndColumnAndSta
   EXPECT_EQ(plat::ui::FromWx(Edit(1120)->GetValue()), "0.437");
 }
 
+// The Takeda parameter typed at the edges of its range and just past them, in the main frame: a
+// value from 0 to 1 is taken and written with three decimals into the definition the analysis
+// appends; one past either edge is refused with the caption bar's message and leaves the line as
+// it was, the typed text in the edit. A value the edit shows rounded stays as typed.
+TEST_F(CalcConditionsTest, TheTakedaParameterIsTakenAtTheEdgesOfItsRangeAndRefusedPastThem) {
+  const std::string refusal = "内部ループパラメータは0.00～1.00を指定してください。";
+  const struct {
+    const char* typed;
+    const char* written;  // the value in the appended line
+    bool refused;
+    double stored;
+  } cases[] = {
+      {"1", "1.000", false, 1.0},
+      {"1.0004", "1.000", true, 1.0},
+      {"0", "0.000", false, 0.0},
+      {"-0.0001", "0.000", true, 0.0},
+      {"0.9996", "1.000", false, 0.9996},
+      {"1e-4", "0.000", false, 0.0001},
+      {" 0.25abc", "0.250", false, 0.25},
+      {"2", "0.250", true, 0.25},
+  };
+  wxWindow* takeda = OpenCondition("TAKEDAモデルの条件", 38);
+  ASSERT_NE(takeda, nullptr);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    ui.events.clear();
+    TypeInto(Edit(1120), c.typed);
+    Idle();
+    EXPECT_EQ(TakedaLine(), std::string("  1, 1, 82,,,,,,,,,,,,,,,") + c.written);
+    EXPECT_EQ(GetCData2DoubleData(AsCData2(GetVK08BaseData(Doc()->GetModel())), 0), c.stored);
+    const std::vector<std::string> captions = ui.Texts(testsupport::UiEvent::kCaption);
+    EXPECT_EQ(std::count(captions.begin(), captions.end(), refusal), c.refused ? 1 : 0);
+    if (c.refused) {
+      EXPECT_EQ(plat::ui::FromWx(Edit(1120)->GetValue()), c.typed) << "the typed text stays";
+    }
+  }
+}
+
 }  // namespace
 }  // namespace frametest

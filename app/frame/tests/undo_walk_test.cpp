@@ -768,6 +768,93 @@ TEST_F(UndoWalkTest, EveryConditionEditUndoneAndRedoneGivesBackTheBytes) {
   EXPECT_EQ(ui.Boxes(), std::vector<std::string>{});
 }
 
+// Data that says no unit system (a solver input without "*Unit" taken in as new data) goes by
+// what its solver input said when it was opened, kN when it said nothing. A unit chosen on the
+// basic-data form and saved, then undone, must leave the solver input saved next in the unit the
+// form shows again, not in the one taken back; the redo brings the chosen unit back, and the data
+// opened again show the unit they went by.
+TEST_F(UndoWalkTest, AUnitChosenSavedAndUndoneLeavesTheSolverInputInTheUnitTheDataGoBy) {
+  struct Case {
+    const char* name;
+    const char* inputSays;  // the "*Unit" block of the solver input the data are opened with
+    int goneBy;             // 0 kN, 1 tf
+  } cases[] = {{"no unit", "", 0}, {"tf", "*Unit\r\n1\r\n", 1}};
+  // A solver input without "*Unit": new data's, the block taken out.
+  ASSERT_NO_FATAL_FAILURE(OpenNewData());
+  TypeInto(Edit(IDC_BASE_STORIES), "2");
+  TypeInto(Edit(IDC_BASE_FRAMES_X), "1");
+  Idle();
+  ASSERT_NO_FATAL_FAILURE(SaveAs(dir.file("data/New"), "Units"));
+  std::string given = testsupport::ReadBytes(dir.file("data/New/Units.mav"));
+  const size_t block = given.find("*Unit\r\n");
+  ASSERT_NE(block, std::string::npos);
+  given.erase(block, given.find('*', block + 1) - block);
+  Choose(ID_FILE_CLOSE);
+  ASSERT_EQ(Doc(), nullptr);
+  plat::CreateDirectories(dir.file("source"));
+  testsupport::WriteBytes(dir.file("source/Units.mav"), given);
+  ui.open_choices = {dir.file("source/Units.mav")};
+  AnswerChooser("Units", dir.file("data/Units"));
+  Choose(ID_NEW_FROM_MAV_FILE);
+  ASSERT_NE(Doc(), nullptr) << testing::PrintToString(ui.Boxes());
+  Choose(ID_FILE_SAVE);
+  const std::string path = Doc()->GetPathName(), mav = dir.file("data/Units/Units.mav");
+  const std::string imported = testsupport::ReadBytes(mav);
+  ASSERT_EQ(imported.find("*Unit"), std::string::npos);
+
+  // The unit the solvers take from the data folder's solver input: kN without a "*Unit" line.
+  auto written = [&] { return CVelkora08Doc::ReadSolverInputUnit(mav) == 1 ? 1 : 0; };
+  auto shown = [&] {
+    auto* unit = dynamic_cast<wxChoice*>(BasicForm() ? Control(IDC_BASE_UNIT) : nullptr);
+    return unit ? unit->GetSelection() : -1;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Choose(ID_FILE_CLOSE);
+    ASSERT_EQ(Doc(), nullptr);
+    testsupport::WriteBytes(mav, c.inputSays + imported);
+    ui.open_choices = {path};
+    Choose(ID_FILE_OPEN);
+    ASSERT_NE(Doc(), nullptr);
+    ASSERT_EQ(Doc()->GetUnitSystem(), c.goneBy);
+    ASSERT_EQ(shown(), c.goneBy);
+
+    // The other unit, chosen with the keys: the list opens on the present entry.
+    auto* unit = dynamic_cast<wxChoice*>(Control(IDC_BASE_UNIT));
+    ASSERT_NE(unit, nullptr);
+    const int other = 1 - c.goneBy;
+    ClickControl(unit);
+    guitest::Settle(300);
+    wxUIActionSimulator sim;
+    sim.Char(other == 1 ? WXK_DOWN : WXK_UP);
+    sim.Char(WXK_RETURN);
+    guitest::RunEventsUntil([&] { return unit->GetSelection() == other; }, 3000);
+    Idle();
+    ASSERT_EQ(Doc()->GetUnitSystem(), other);
+    Choose(ID_FILE_SAVE);
+    EXPECT_EQ(written(), other);
+
+    const struct {
+      int command, unit;
+    } steps[] = {{ID_EDIT_UNDO, c.goneBy}, {ID_EDIT_REDO, other}, {ID_EDIT_UNDO, c.goneBy}};
+    for (const auto& step : steps) {
+      SCOPED_TRACE(step.command == ID_EDIT_UNDO ? "undone" : "redone");
+      ASSERT_TRUE(Enabled(step.command));
+      Choose(step.command);
+      Idle();
+      EXPECT_EQ(Doc()->GetUnitSystem(), step.unit);
+      EXPECT_EQ(shown(), step.unit);
+      Choose(ID_FILE_SAVE);
+      EXPECT_EQ(written(), step.unit) << "the solvers would compute in the other unit";
+    }
+    ASSERT_NO_FATAL_FAILURE(SaveCloseAndReopen());
+    EXPECT_EQ(Doc()->GetUnitSystem(), c.goneBy);
+    EXPECT_EQ(shown(), c.goneBy);
+    EXPECT_EQ(written(), c.goneBy);
+  }
+  EXPECT_EQ(ui.Boxes(), std::vector<std::string>{});
+}
+
 // A frame added in the tree after a frame whose elements were typed left the building, its adding
 // undone or the frame deleted: the new frame's element grid and the solver input's stiffness
 // lines show what a new frame holds, none of the values typed for the frame that left.

@@ -545,6 +545,11 @@ void CBuildingStructTreeCtrl::RefreshFrameNodes(const Counts& before, int isX, i
   int old = before.frames[isX];
   int n = GetVK08FramDataNum(model_, isX);
   if (old != n) {
+    ++builds_;
+    // One frame added or deleted at `firstIndex` moves those after it by one.
+    const long at = firstIndex;
+    if ((n == old + 1 && at >= 0 && at < n) || (n == old - 1 && at >= 0 && at < old))
+      shift_ = Shift{plat::Format("0,%d", section), at, n - old};
     SetNoData(plat::Format("0,%d", section), n <= 0);
     for (int i = 0; i < old; ++i) RemoveNode(plat::Format("0,%d,%d", section, i));
     for (int i = 0; i < n; ++i) InsertFrame(isX, i);
@@ -606,15 +611,44 @@ void CBuildingStructTreeCtrl::OnModelUpdate(CUpdateSender* sender, int kind, CCo
   const bool keepPlace = kind != UPDATE_RELOAD && kind != UPDATE_NEW;
   const Place place = keepPlace ? SavePlace() : Place{};
   const int builds = builds_;
+  shift_ = Shift{};
   // An update that only copies its part leaves every item as it is: nothing to colour or paint.
+  Place after = place;
   if (Dispatch(kind, command)) {
-    if (keepPlace && builds_ != builds) RestorePlace(place);
+    after = ShiftedPlace(place, shift_);
+    if (keepPlace && builds_ != builds) RestorePlace(after);
     ColourItems();
     tree_.Redraw();
   }
   EndUpdate();
   // After the window's own scroll keeping, which counts in lines that the rebuild moved.
-  if (keepPlace && builds_ != builds) ScrollToPlace(place);
+  if (keepPlace && builds_ != builds) ScrollToPlace(after);
+}
+
+std::string CBuildingStructTreeCtrl::ShiftedKey(const std::string& key, const Shift& shift) {
+  const std::string head = shift.folder + ",";
+  if (shift.delta == 0 || key.compare(0, head.size(), head) != 0) return key;
+  const long index = std::strtol(key.c_str() + head.size(), nullptr, 10);
+  // A deleted frame's key goes to the frame that took its place.
+  if (index < shift.index || (shift.delta < 0 && index == shift.index)) return key;
+  const size_t rest = key.find(',', head.size());
+  return head + std::to_string(index + shift.delta) + (rest == std::string::npos ? "" : key.substr(rest));
+}
+
+CBuildingStructTreeCtrl::Place CBuildingStructTreeCtrl::ShiftedPlace(const Place& place, const Shift& shift) {
+  Place out = place;
+  out.open.clear();
+  for (const auto& [key, open] : place.open) {
+    const std::string moved = ShiftedKey(key, shift);
+    // A frame that moved onto a deleted one's key brings its own folders.
+    if (moved != key)
+      out.open[moved] = open;
+    else
+      out.open.emplace(key, open);
+  }
+  out.selectedKey = ShiftedKey(place.selectedKey, shift);
+  out.topKey = ShiftedKey(place.topKey, shift);
+  return out;
 }
 
 std::string CBuildingStructTreeCtrl::KeyOf(TreeItem item) const {

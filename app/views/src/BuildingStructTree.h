@@ -158,6 +158,14 @@ class CBuildingStructTreeCtrl : public CModelObserver {
   // The item of a key; of a key that is gone, the item that took its place: a numbered item's
   // neighbour below it in the list (the last one when it was the last), else its folder.
   plat::TreeItem NearestItem(const std::string& key) const;
+  // Frames added or deleted move the frames after them by one; the place follows them.
+  struct Shift {
+    std::string folder;
+    long index = -1;
+    int delta = 0;
+  };
+  static std::string ShiftedKey(const std::string& key, const Shift& shift);
+  static Place ShiftedPlace(const Place& place, const Shift& shift);
   // After a rebuild: the folders as they were, the same selection; the top is ScrollToPlace's.
   void RestorePlace(const Place& place);
   void ScrollToPlace(const Place& place);
@@ -195,6 +203,8 @@ class CBuildingStructTreeCtrl : public CModelObserver {
   uint32_t nextHandle_ = 1;
   std::map<std::string, plat::TreeItem> itemMap_;
   std::map<std::string, uint32_t> recordMap_;
-  // Full builds so far: an update that made one puts the engineer back where they were.
+  // Full builds and frame lists built anew so far: an update that made one puts the engineer
+  // back where they were; `shift_` tells how the frames moved in the last of them.
   int builds_ = 0;
+  Shift shift_;
 };

@@ -173,12 +173,12 @@ void CGridCtrlViewFlor1::InsertRows(int row, int count) {
 }
 
 void CGridCtrlViewFlor1::DeleteRows(int row, int count) {
-  // Row r shows floor N - r. Element groups on the floors go with them, with their elements:
-  // then the engineer is asked first, as the structure tree asks.
+  // Row r shows floor N - r. Element groups on the floors go with them, with their elements, and
+  // so do the nodes on them: then the engineer is asked first, as the structure tree asks.
   std::vector<int> indexes;
   for (int r = row; r < row + count; ++r) indexes.push_back(GetVK08FlorDataNum(ModelCopy) - r);
   CVK08Data* groups = storeysChanged_ ? ModelCopy : DocModel();
-  if (!indexes.empty() && groups && !GroupsOnFloorsText(groups, indexes).empty() &&
+  if (!indexes.empty() && groups && !StoreyDependentsText(groups, indexes).empty() &&
       !ConfirmStoreyDelete(groups, indexes)) {
     deleteRefused_ = true;
     return;

@@ -378,10 +378,10 @@ TEST_F(ModelViews, FloorRowsMoveTheElementGroupsWithTheirFloors) {
   Close(frame);
 }
 
-// Deleting floor rows that element groups stand on asks first, as the structure tree does, and
-// names the floors and the groups; No keeps every row and sends nothing. Rows that no group
-// names go without a question.
-TEST_F(ModelViews, DeletingFloorRowsAsksWhenElementGroupsGoWithThem) {
+// Deleting floor rows that element groups or nodes stand on asks first, as the structure tree
+// does, and names the floors, the groups and the nodes; No keeps every row and sends nothing.
+// Rows that nothing names go without a question.
+TEST_F(ModelViews, DeletingFloorRowsAsksWhenElementGroupsOrNodesGoWithThem) {
   const std::string tail = "よろしいですか？\n（［編集］→［元に戻す］で取り消せます）";
   using Ends = std::vector<std::pair<int, int>>;
   struct Case {
@@ -392,12 +392,16 @@ TEST_F(ModelViews, DeletingFloorRowsAsksWhenElementGroupsGoWithThem) {
     int floors;            // after
     Ends ends;
     size_t sent;
+    std::vector<int> nodes = {};  // the floor of each node (0 the base)
   } cases[] = {
       {"no to the top floor", 3, 1, 1, plat::kIdNo, "層「3FL」を削除します。\n要素群「3」とその要素も削除されます。\n" + tail, 3, {{0, 1}, {1, 2}, {2, 3}}, 0},
       {"yes to the top floor", 3, 1, 1, plat::kIdYes, "層「3FL」を削除します。\n要素群「3」とその要素も削除されます。\n" + tail, 2, {{0, 1}, {1, 2}}, 1},
       // 2FL takes group 2 (1FL to 2FL) as well.
       {"yes to two floors", 3, 1, 2, plat::kIdYes, "層「3FL」、層「2FL」を削除します。\n要素群「2」、「3」とその要素も削除されます。\n" + tail, 1, {{0, 1}}, 1},
       {"no group on the top floor", 2, 1, 1, plat::kIdNo, "", 2, {{0, 1}, {1, 2}}, 1},
+      // Nodes on a floor go with it too: numbered as the node grid numbers its rows.
+      {"no to a node on the top floor", 2, 1, 1, plat::kIdNo, "層「3FL」を削除します。\n節点2も削除されます。\n" + tail, 3, {{0, 1}, {1, 2}}, 0, {1, 3, 0}},
+      {"yes to two floors with a group and nodes", 3, 1, 2, plat::kIdYes, "層「3FL」、層「2FL」を削除します。\n要素群「2」、「3」とその要素も削除されます。\n節点1、3も削除されます。\n" + tail, 1, {{0, 1}}, 1, {3, 1, 2}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -409,6 +413,8 @@ TEST_F(ModelViews, DeletingFloorRowsAsksWhenElementGroupsGoWithThem) {
       SetCData2LongData(Row(GetVK08ElmGroupData(m), i), 1, i);
       SetCData2LongData(Row(GetVK08ElmGroupData(m), i), 2, i + 1);
     }
+    SetVK08SettenDataNum(m, static_cast<int>(c.nodes.size()));
+    for (size_t i = 0; i < c.nodes.size(); ++i) SetCData2LongData(Row(GetVK08SettenData(m), static_cast<int>(i)), 0, c.nodes[i]);
     TestFrame* frame = nullptr;
     CGridViewBase* view = OpenActive(Make<CGridCtrlViewFlor1>(), frame, 0, "0,2,0");
     boxes.boxes.clear();

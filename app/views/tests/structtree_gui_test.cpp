@@ -265,6 +265,84 @@ TEST_F(TreeWindowTest, AStoreyEditKeepsTheSelectionAndTheItemAtTheTop) {
   }
 }
 
+// A frame added or deleted from the popup builds its direction's frames anew: the open folders,
+// the selection and the item at the top of the view follow the frames they were on (a new frame
+// comes before the selected one and moves it down; the frame after a deleted one takes its place,
+// the one above it when it was the last), and so does the undo.
+TEST_F(TreeWindowTest, AFrameEditKeepsTheOpenFramesTheSelectionAndTheItemAtTheTop) {
+  // X frames: 0 X1, 1 X2; Y frames: 0 Y1.
+  struct Place {
+    const char* selected;
+    const char* name;
+    std::vector<const char*> open, closed;
+  };
+  struct Case {
+    const char* what;
+    const char* select;
+    std::vector<const char*> open;  // frames the engineer opened before the edit
+    int command;
+    int xFrames, yFrames;
+    Place after, undone;
+  } cases[] = {
+      {"a frame added at X2", "0,3,1", {"0,3,1"}, ID_TREE_ADD_FRAME_X, 3, 1, {"0,3,2", "X2", {"0,3,2"}, {"0,3,0", "0,3,1"}}, {"0,3,1", "X2", {"0,3,1"}, {"0,3,0"}}},
+      {"X1 deleted: X2 takes its place", "0,3,0", {"0,3,1"}, ID_TREE_DELETE_FRAME_X, 1, 1, {"0,3,0", "X2", {"0,3,0"}, {}}, {"0,3,1", "X2", {"0,3,1"}, {"0,3,0"}}},
+      {"the last deleted: the one above it", "0,3,1", {"0,3,0"}, ID_TREE_DELETE_FRAME_X, 1, 1, {"0,3,0", "X1", {"0,3,0"}, {}}, {"0,3,0", "X1", {"0,3,0"}, {"0,3,1"}}},
+      {"the only Y frame deleted: its folder", "0,4,0", {"0,4,0", "0,3,1"}, ID_TREE_DELETE_FRAME_Y, 2, 0, {"0,4", "Yフレームの基本データ", {"0,3,1"}, {"0,3,0"}}, {"0,4", "Yフレームの基本データ", {"0,3,1"}, {"0,3,0", "0,4,0"}}},
+  };
+  // A window that shows a few items, so that the frames can stand at its top.
+  top->SetSize(wxSize(360, 160));
+  boxes.set_answer(plat::kIdYes);
+  int unitX = 0, unitY = 0;
+  window->GetScrollPixelsPerUnit(&unitX, &unitY);
+  ASSERT_GT(unitY, 0);
+  auto atTop = [&](const std::string& key) {
+    wxRect rect;
+    return window->IsVisible(Id(key)) && window->GetBoundingRect(Id(key), rect) && rect.y >= 0 && rect.y < unitY;
+  };
+  auto expect = [&](const Place& p, const char* stage) {
+    SCOPED_TRACE(stage);
+    ASSERT_TRUE(Id(p.selected).IsOk()) << p.selected;
+    EXPECT_EQ(window->GetSelection(), Id(p.selected)) << p.selected;
+    EXPECT_EQ(Text(p.selected), p.name);
+    for (const char* key : p.open) EXPECT_TRUE(window->IsExpanded(Id(key))) << key << " open";
+    for (const char* key : p.closed) EXPECT_FALSE(window->IsExpanded(Id(key))) << key << " closed";
+    EXPECT_TRUE(atTop(p.selected)) << p.selected << " at the top";
+    EXPECT_TRUE(window->IsExpanded(Id("0,2,3"))) << "the folders as the engineer left them";
+    EXPECT_FALSE(window->IsExpanded(Id("0,6")));
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    window->Tree().OnModelUpdate(nullptr, UPDATE_RELOAD, nullptr);
+    window->Expand(Id("0,2,3"));
+    window->Collapse(Id("0,6"));
+    for (const char* key : c.open) window->Expand(Id(key));
+    window->SelectItem(Id(c.select));
+    guitest::Settle(50);
+    wxRect rect;
+    ASSERT_TRUE(window->GetBoundingRect(Id(c.select), rect));
+    int viewX = 0, viewY = 0;
+    window->GetViewStart(&viewX, &viewY);
+    window->Scroll(-1, viewY + rect.y / unitY);
+    guitest::Settle(50);
+    ASSERT_TRUE(atTop(c.select));
+    frame.log.clear();
+
+    wxCommandEvent pick(wxEVT_MENU, TreeMenuItemId(c.command));
+    window->GetEventHandler()->ProcessEvent(pick);
+    guitest::Settle(50);
+    EXPECT_EQ(GetVK08FramDataNum(doc->GetModel(), 1), c.xFrames);
+    EXPECT_EQ(GetVK08FramDataNum(doc->GetModel(), 0), c.yFrames);
+    expect(c.after, "after the edit");
+    EXPECT_TRUE(Opened().empty()) << "the selection the tree put back opens nothing";
+
+    doc->Undo(nullptr);
+    guitest::Settle(50);
+    EXPECT_EQ(GetVK08FramDataNum(doc->GetModel(), 1), 2);
+    EXPECT_EQ(GetVK08FramDataNum(doc->GetModel(), 0), 1);
+    expect(c.undone, "after the undo");
+  }
+}
+
 TEST_F(TreeWindowTest, ItemsWithoutAPopupShowNoMenuAndTheRestoringForcePopupNeedsIsolation) {
   for (const char* key : {"0,0", "0,3", "0,9"}) {
     window->SelectItem(Id(key));

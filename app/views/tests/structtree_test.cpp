@@ -775,6 +775,44 @@ TEST_F(TreeTest, DeletingAStoryTakesTheGroupsOnItsFloorAndOneUndoBringsThemBack)
   EXPECT_FALSE(Grey("0,5"));
 }
 
+// The question before a storey goes names what goes with it: the element groups that stand on
+// its floor and the nodes on it, by the numbers of the node grid's rows.
+TEST_F(TreeTest, DeletingAStoryNamesTheGroupsAndTheNodesOnItsFloor) {
+  const std::string tail = "よろしいですか？\n（［編集］→［元に戻す］で取り消せます）";
+  struct Case {
+    const char* what;
+    int groups;              // k = 1.. from floor k - 1 to floor k
+    std::vector<int> nodes;  // the floor of each node (0 the base)
+    std::string question;
+    std::vector<int> left;  // the floors of the nodes after a Yes
+  } cases[] = {
+      {"nodes only", 0, {0, 2, 3, 2}, "層「2FL」を削除します。\n節点2、4も削除されます。\n" + tail, {0, 2}},
+      {"groups and a node", 3, {2, 1}, "層「2FL」を削除します。\n要素群「2」、「3」とその要素も削除されます。\n節点1も削除されます。\n" + tail, {1}},
+      {"nothing on the floor", 1, {0, 1, 3}, "層「2FL」を削除します。" + tail, {0, 1, 2}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Reload([&](CVK08Data* m) {
+      MakeSample(m);
+      SetVK08ElmGroupDataItemNum(m, 0, 0);
+      SetVK08ElmGroupDataItemNum(m, c.groups, c.groups);
+      SetVK08SettenDataNum(m, static_cast<int>(c.nodes.size()));
+      for (size_t i = 0; i < c.nodes.size(); ++i)
+        SetCData2LongData(Row(GetVK08SettenData(m), static_cast<int>(i)), 0, c.nodes[i]);
+    });
+    boxes.boxes.clear();
+    Select("0,2,3,1");  // 2FL
+    boxes.set_answer(plat::kIdYes);
+    EXPECT_TRUE(tree.OnCommand(ID_TREE_DELETE_STORY));
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].text, c.question);
+    std::vector<int> left;
+    for (int i = 0; i < GetVK08SettenDataNum(doc->GetModel()); ++i)
+      left.push_back(GetCData2LongData(Row(GetVK08SettenData(doc->GetModel()), i), 0));
+    EXPECT_EQ(left, c.left);
+  }
+}
+
 TEST_F(TreeTest, DeletingTheOnlyFloorFromTheMenuGreysTheFloorItems) {
   Reload([](CVK08Data* m) {
     MakeSample(m);

@@ -53,6 +53,14 @@ std::string FormatTimeStep(double step) {
   return plat::Format("%.15g", step);
 }
 
+std::string FormatScale(double scale) {
+  // Six significant digits as shown to the engineer; a scale they would change (one typed with
+  // more digits) keeps the digits it needs, for the text is what is stored again.
+  std::string text = plat::Format("%g", scale);
+  for (int digits = 7; digits <= 17 && plat::AtoF(text) != scale; ++digits) text = plat::Format("%.*g", digits, scale);
+  return text;
+}
+
 // ---- page base ----
 
 CHomePropPage::CHomePropPage(int dialogId) : helpNumber(dialogId), dialogId_(dialogId) {}
@@ -508,7 +516,7 @@ void CReadParamPage::FillCommonFromWave() {
   countText = plat::Format("%d", w.sampleCount);
   timeStepText = FormatTimeStep(w.timeStep);
   durationText = plat::Format("%.3f", w.duration);
-  scaleText = plat::Format("%g", w.scale);
+  scaleText = FormatScale(w.scale);
 }
 
 void CReadParamPage::ParseTexts() {

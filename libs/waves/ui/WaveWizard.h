@@ -378,5 +378,7 @@ constexpr int kPeakDisplacement = 2008;
 
 // The time step as the pages show it: three decimals, more where three would change it.
 std::string FormatTimeStep(double step);
+// A stored read scale as the pages show it: six significant digits, more where six would change it.
+std::string FormatScale(double scale);
 
 }  // namespace ondrel

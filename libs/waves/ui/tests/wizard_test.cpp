@@ -451,6 +451,39 @@ TEST_F(WizardTest, BackToTheStartAfterThePeaksRestoresTheInitialRecord) {
   EXPECT_TRUE(plat::FileExists(dir.file("ind/quake.vkwv")));
 }
 
+// A stored wave leafed through for an edit keeps its read scale: the parameter page shows it as
+// six significant digits when they hold it whole, else with the digits it needs, and the text is
+// what Next stores again.
+TEST_F(WizardTest, AnEditKeepsTheScaleOfTheStoredWave) {
+  const struct {
+    double scale;
+    const char* shown;
+  } cases[] = {
+      {2.0, "2"},
+      {980.665, "980.665"},
+      {0.000634021, "0.000634021"},
+      {0.0123456789, "0.0123456789"},
+      {2000.0 / 8388608, "0.0002384185791015625"},
+      {1.0 / 3, "0.3333333333333333"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.shown);
+    initial = CWaveWorkInfo();
+    initial.wave->waveName = "EW";
+    initial.wave->scale = c.scale;
+    Stored(Source("ew.csv", "1 2 3 4\n"), {1, 2, 3}, 3 * c.scale);
+    Build("編集");
+    ASSERT_TRUE(Sheet().Start());
+    ASSERT_TRUE(Sheet().Next());
+    ASSERT_TRUE(Sheet().Next()) << testing::PrintToString(Messages());
+    ASSERT_EQ(Sheet().ActiveIndex(), 2);
+    EXPECT_EQ(wizard->delimited.scaleText, c.shown);
+    ASSERT_TRUE(Sheet().Next()) << testing::PrintToString(Messages());
+    EXPECT_EQ(working.wave->scale, c.scale);
+    EXPECT_EQ(working.wave->maxAcceleration, 3 * c.scale);
+  }
+}
+
 TEST_F(WizardTest, StandardWaveShowsItsSummaryAndCannotBeSaved) {
   initial.wave->folderKind = kWaveFolderStandard;
   Stored(Source("ew.csv", "1 2\n"), {1, 2}, 2);
