@@ -1,15 +1,17 @@
 // Buildings drawn at random from a seed, run through the whole chain and held against a model of
 // the same building worked out here: floors of their own weights in X and Y, rotational inertia,
 // heights and centres apart in plan, on several multi-shear springs a storey at their own places
-// and on shear frames in X and Y on grid lines of their own (so that the floors turn as they
-// sway), in either unit system, under the record in X, in Y or in both at factors of their own
+// and on shear frames in X and Y on grid lines of their own, on points and turned or through two
+// points (so that the floors turn as they sway), in either unit system, under the record in X, in Y or in both at factors of their own
 // and turned by a direction angle, integrated by every Newmark beta the response program offers
 // in either form or by modal superposition, damped in proportion to the mass, the stiffness, by
 // two modes or mode by mode. The hand model assembles M and K from the input, solves the
 // eigenproblem with LAPACK and integrates M, C, K by the textbook Newmark method; the floors',
 // springs' and storeys' tables and histories follow from it. Yielding storeys, some with a second
 // member or a multi-shear spring of another rule beside their own, some moving in X and Y under
-// turned records, follow a hand Newton-Newmark integration; so do buildings on a yielding base
+// turned records, follow a hand Newton-Newmark integration; so do buildings whose floors turn
+// while their multi-shear springs (turned, of strength factors of their own) and frames yield,
+// under every integrator and damping of the response program, buildings on a yielding base
 // (sway springs at angles, a rocking spring, a base multi-shear-spring element), storeys on
 // flexural-shear columns whose shear springs yield, and floors and bases turning on yielding
 // torsion springs, each spring's printed ductility held against its largest deformation by hand.
@@ -51,26 +53,40 @@ struct Floor {
 
 // A multi-shear spring from floor `lower` (0: the ground) up to floor `storey` at (x, y) in plan,
 // of stiffness k1 x factor in X and in Y; code 2 gives its lower end first, code 4 its upper end.
+// A yielding one (rule 1 standard, 2 origin-, 3 peak-oriented; 0 elastic) yields at fy x strength
+// shared among its springs, with the second slope alpha.
 struct Spring {
   int storey, springs;
   double angle, x, y, k1, factor;
   int lower = 0, code = 2;
+  int rule = 0;
+  double fy = 0.0, alpha = 0.0, strength = 1.0;
 };
 
 // A shear frame in X (direction 1) or Y (2) on grid line `line` across it, of one spring a storey
 // from the floor below (the ground for the first) with the stiffness of `k`; its nodes stand
 // where the pre-check puts nodes given no place of their own: on the first grid line along it.
+// Placed otherwise (`placement` 2), every node stands on the point (px, py) with the frame turned
+// by `turn` degrees; by two points (1), on the line through (px, py) and (qx, qy). A yielding
+// frame's springs (rule as a multi-shear spring's) yield at fy with the second slope alpha.
 struct Frame {
-  int direction, line;
+  int direction = 1, line = 1;
   std::vector<double> k;
+  int placement = 0;
+  double px = 0.0, py = 0.0, turn = 0.0, qx = 0.0, qy = 0.0;
+  int rule = 0;
+  std::vector<double> fy;
+  double alpha = 0.0;
 };
 
 // A spring of the hand model: from floor `lower` up to floor `storey` at (x, y), of stiffness k
-// in X and Y (direction 0) or in one of them; it adds to the shear of storey `storey`.
+// in X and Y (direction 0) or in one of them turned by `angle` (radians); it adds to the shear of
+// storey `storey`.
 struct Link {
   int storey, lower;
   double x, y, k;
   int direction;
+  double angle = 0.0;
 };
 
 struct Building {
@@ -81,6 +97,7 @@ struct Building {
   int damping = 2;            // *Damp: 1 mass-, 2 stiffness-proportional, 3 Rayleigh by two modes, 11 modal
   std::vector<double> ratio;  // damping ratio of each mode as "*ModeDamp1" gives it
   int kind = 3, code = 4, form = 0, method = 1;
+  int dampingForce = 0;                 // the damping force summed from its increments (1) or C v (0)
   int modes = 0;                        // modes summed by modal superposition (0: all)
   double fx = 0.0, fy = 0.0;            // factors of the record in X and Y (0: no wave)
   double fr = 0.0;                      // factor of the record as a rotation of the ground (rad/s2 a cm/s2)
@@ -98,14 +115,25 @@ double GridPosition(const std::vector<double>& spacings, int line) {
   return p;
 }
 
+// The direction of a frame placed off its grid line, radians: its own angle, or that of the line
+// through its two points (within a right angle of the frame's direction, whichever point comes
+// first).
+double FrameAngle(const Frame& f) {
+  if (f.placement == 2) return f.turn * M_PI / 180.0;
+  const double dx = f.qx - f.px, dy = f.qy - f.py, length = std::sqrt(dx * dx + dy * dy);
+  if (f.direction == 1) return std::asin(std::fabs(dy) / length) * (dx * dy < 0.0 ? -1.0 : 1.0);
+  return -std::asin(std::fabs(dx) / length) * (dx * dy < 0.0 ? -1.0 : 1.0);
+}
+
 // The multi-shear springs and the frames' springs as springs of the hand model.
 std::vector<Link> Links(const Building& b) {
   std::vector<Link> links;
   for (const Spring& s : b.springs) links.push_back({s.storey, s.lower, s.x, s.y, s.k1 * s.factor, 0});
   for (const Frame& f : b.frames) {
-    const double x = GridPosition(b.gridX, f.direction == 1 ? 1 : f.line);
-    const double y = GridPosition(b.gridY, f.direction == 1 ? f.line : 1);
-    for (size_t i = 0; i < f.k.size(); ++i) links.push_back({int(i) + 1, int(i), x, y, f.k[i], f.direction});
+    double x = GridPosition(b.gridX, f.direction == 1 ? 1 : f.line);
+    double y = GridPosition(b.gridY, f.direction == 1 ? f.line : 1), angle = 0.0;
+    if (f.placement != 0) x = f.px, y = f.py, angle = FrameAngle(f);
+    for (size_t i = 0; i < f.k.size(); ++i) links.push_back({int(i) + 1, int(i), x, y, f.k[i], f.direction, angle});
   }
   return links;
 }
@@ -114,12 +142,18 @@ std::string Describe(const Building& b) {
   std::string d = "seed " + std::to_string(b.seed) + ": " + std::to_string(b.floors.size()) + " floors, " +
                   std::to_string(b.springs.size()) + " springs, " + (b.tf ? "tf" : "kN") + ", damping " +
                   std::to_string(b.damping) + ", kind " + std::to_string(b.kind) + ", code " + std::to_string(b.code) +
-                  ", form " + std::to_string(b.form) + ", eigen method " + std::to_string(b.method) + ", modes " +
+                  ", form " + std::to_string(b.form) + (b.dampingForce ? " damping force by increments" : "") +
+                  ", eigen method " + std::to_string(b.method) + ", modes " +
                   std::to_string(b.modes) + ", waves X " +
                   Number(b.fx) + " Y " + Number(b.fy) + " R " + Number(b.fr) + " enlarged " + Number(b.enlarge[0]) +
                   " " + Number(b.enlarge[1]) + " " + Number(b.enlarge[2]) + ", angle " + Number(b.angle) + ", step " +
                   Number(b.dt);
-  for (const Frame& f : b.frames) d += ", frame " + std::string(f.direction == 1 ? "X" : "Y") + std::to_string(f.line);
+  for (const Frame& f : b.frames) {
+    d += ", frame " + std::string(f.direction == 1 ? "X" : "Y") + std::to_string(f.line);
+    if (f.placement == 2) d += " at (" + Number(f.px) + ", " + Number(f.py) + ") turned " + Number(f.turn);
+    if (f.placement == 1)
+      d += " through (" + Number(f.px) + ", " + Number(f.py) + ") and (" + Number(f.qx) + ", " + Number(f.qy) + ")";
+  }
   return d;
 }
 
@@ -134,6 +168,23 @@ class Draw {
  private:
   std::mt19937 rng_;
 };
+
+// Some frames placed off their grid lines, from a stream of their own so that a seed's building is
+// otherwise the same: on a point and turned by an angle, or on the line through two points given
+// in either order.
+void PlaceFrames(uint32_t seed, std::vector<Frame>& frames) {
+  Draw r(seed * 2654435761u + 7u);
+  for (Frame& f : frames) {
+    f.placement = r.Int(0, 2);
+    f.px = Round(r.Real(-700.0, 700.0), 1);
+    f.py = Round(r.Real(-700.0, 700.0), 1);
+    f.turn = r.Int(0, 1) == 0 ? Round(r.Real(-40.0, 40.0), 1) : 0.0;
+    const double along = Round(r.Real(200.0, 900.0), 1), across = Round(r.Real(-500.0, 500.0), 1);
+    f.qx = f.px + (f.direction == 1 ? along : across);
+    f.qy = f.py + (f.direction == 1 ? across : along);
+    if (r.Int(0, 1) == 1) std::swap(f.px, f.qx), std::swap(f.py, f.qy);
+  }
+}
 
 Building Generate(uint32_t seed) {
   Draw r(seed);
@@ -198,7 +249,9 @@ Building Generate(uint32_t seed) {
   const int framesX = r.Int(0, 2), framesY = r.Int(0, 2);
   for (int d = 1; d <= 2; ++d)
     for (int j = 1; j <= (d == 1 ? framesX : framesY); ++j) {
-      Frame f{d, j, {}};
+      Frame f;
+      f.direction = d;
+      f.line = j;
       for (int s = 1; s <= F; ++s) {
         double above = 0.0;
         for (int k = s; k <= F; ++k) above += b.floors[size_t(k - 1)].wx;
@@ -210,6 +263,7 @@ Building Generate(uint32_t seed) {
     for (int g = 0; g < std::max(framesY, 1); ++g) b.gridX.push_back(Round(g == 0 ? r.Real(-700.0, -100.0) : r.Real(300.0, 900.0), 1));
     for (int g = 0; g < std::max(framesX, 1); ++g) b.gridY.push_back(Round(g == 0 ? r.Real(-700.0, -100.0) : r.Real(300.0, 900.0), 1));
   }
+  PlaceFrames(seed, b.frames);
   static const double kAngles[] = {0.0, 0.0, 90.0, 30.0, 45.0, -60.0, 135.0, 210.0};
   b.angle = kAngles[r.Int(0, 7)];
   if (r.Int(0, 3) == 0) b.angle = Round(r.Real(-180.0, 360.0), 1);
@@ -234,15 +288,23 @@ std::vector<double> Masses(const Building& b) {
 
 // The deformation of a spring in X (1) or Y (2) over the freedoms: its floor's point (x, y) moving by
 // X - (y - yc) theta and Y + (x - xc) theta, less the floor below's.
+// A link turned by an angle deforms along its own axes: X turned by it for direction 1, Y turned by
+// it for direction 2.
 std::vector<double> Deformation(const Building& b, const Link& s, int direction) {
   const size_t F = b.floors.size();
   std::vector<double> row(3 * F, 0.0);
+  const double c = std::cos(s.angle), sn = std::sin(s.angle);
+  // the link's own direction as parts of X and Y
+  const double along[2] = {direction == 1 ? c : -sn, direction == 1 ? sn : c};
   for (auto [floor, sign] : {std::pair{s.storey, 1.0}, std::pair{s.lower, -1.0}}) {
     if (floor < 1) continue;
     const size_t f = size_t(floor - 1);
     const Floor& fl = b.floors[f];
-    row[size_t(direction - 1) * F + f] += sign;
-    row[2 * F + f] += sign * (direction == 1 ? -(s.y - fl.yc) : s.x - fl.xc);
+    for (size_t d = 0; d < 2; ++d) {
+      if (along[d] == 0.0) continue;
+      row[d * F + f] += sign * along[d];
+      row[2 * F + f] += sign * along[d] * (d == 0 ? -(s.y - fl.yc) : s.x - fl.xc);
+    }
   }
   return row;
 }
@@ -439,7 +501,8 @@ std::string InputText(const Building& b) {
   Lines(t, {"*Wave", "1", "*Grop", "1", "*Case", "1,1,1", "*Matr", "0,0,0", "*Eign",
             std::to_string(b.method) + ",10,0,0," + std::to_string(b.modes), "*Damp",
             std::to_string(b.damping) + ",0", "*Resp",
-            std::to_string(b.kind) + "," + std::to_string(b.code) + "," + std::to_string(b.form) + ",0,0,0,0,0"});
+            std::to_string(b.kind) + "," + std::to_string(b.code) + "," + std::to_string(b.form) + ",0,0,0,0," +
+                std::to_string(b.dampingForce)});
   std::string name, height, cord, weight;
   double level = 0.0;
   for (int f = 1; f <= F; ++f) {
@@ -459,23 +522,37 @@ std::string InputText(const Building& b) {
       for (size_t g = 1; g <= spacings.size(); ++g)
         t += std::to_string(axis) + "," + std::to_string(g) + "," + std::to_string(g) + "," + Number(spacings[g - 1]) + "\r\n";
     }
-    std::string fname, fmodl, fnode, fdata, ftype, fstif;
+    std::string fname, fmodl, fnode, fdata, ftype, fstif, fyild, fplas;
     for (const Frame& f : b.frames) {
       const std::string k = std::to_string(f.direction) + "," + std::to_string(f.line) + "," + std::to_string(f.line) + ",";
       fname += k + (f.direction == 1 ? "X" : "Y") + std::to_string(f.line) + "\r\n";
       fmodl += k + "0,0\r\n";
-      ftype += k + "1," + std::to_string(F) + ",0,0\r\n";
+      ftype += k + "1," + std::to_string(F) + (f.rule == 0 ? std::string(",0,0") : "," + std::to_string(f.rule) + ",1") +
+               "\r\n";
+      if (f.rule != 0) fplas += k + "1," + std::to_string(F) + "," + Number(f.alpha) + "\r\n";
       for (int i = 1; i <= F; ++i) {
         const std::string e = k + std::to_string(i) + "," + std::to_string(i) + ",";
         fnode += e + std::to_string(i) + "\r\n";
         fdata += e + std::to_string(i) + "," + std::to_string(i == 1 ? -1 : i - 1) + "," + std::to_string(i) + ",1\r\n";
         fstif += e + Number(f.k[size_t(i - 1)]) + "\r\n";
+        if (f.rule != 0) fyild += e + Number(f.fy[size_t(i - 1)]) + "\r\n";
       }
     }
     t += "*FramName\r\n" + fname + "*FramModl\r\n" + fmodl + "*FrMaData\r\n" + fnode + "*FrElData\r\n" + fdata +
          "*FrElType\r\n" + ftype + "*FrElStif\r\n" + fstif;
+    if (!fyild.empty()) t += "*FrElYild\r\n" + fyild + "*FrElPlas\r\n" + fplas;
+    // The nodes of frames placed off their grid lines, by points given apart from the grid.
+    std::string place;
+    for (const Frame& f : b.frames) {
+      if (f.placement == 0) continue;
+      for (int i = 1; i <= F; ++i)
+        place += std::to_string(f.direction) + "," + std::to_string(f.line) + "," + std::to_string(f.line) + "," +
+                 std::to_string(i) + "," + std::to_string(i) + "," + std::to_string(f.placement) + "," + Number(f.turn) +
+                 ",0,0," + Number(f.px) + "," + Number(f.py) + ",0,0," + Number(f.qx) + "," + Number(f.qy) + "\r\n";
+    }
+    if (!place.empty()) t += "*FrMaCord\r\n" + place;
   }
-  std::string data, ecord, type, stif, enlr;
+  std::string data, ecord, type, stif, enlr, yild, plas, strength;
   for (size_t e = 1; e <= E; ++e) {
     const Spring& s = b.springs[e - 1];
     const std::string k = std::to_string(e) + "," + std::to_string(e) + ",";
@@ -485,12 +562,17 @@ std::string InputText(const Building& b) {
     data += k + std::to_string(s.storey) + "," + std::to_string(end1) + "," + std::to_string(end2) + "," +
             std::to_string(s.code) + "\r\n";
     ecord += k + Number(s.angle) + ",0,0," + Number(s.x) + "," + Number(s.y) + "\r\n";
-    type += k + "0,0\r\n";
+    type += k + (s.rule == 0 ? std::string("0,0") : std::to_string(s.rule) + ",1") + "\r\n";
     stif += k + Number(s.k1) + "\r\n";
     enlr += k + Number(s.factor) + "\r\n";
+    if (s.rule == 0) continue;
+    yild += k + Number(s.fy) + "\r\n";
+    plas += k + Number(s.alpha) + "\r\n";
+    strength += k + Number(s.strength) + "\r\n";
   }
   t += "*MuSSData\r\n" + data + "*MuSSCord\r\n" + ecord + "*MuSSType\r\n" + type + "*MuSSStif\r\n" + stif +
        "*MuSSEnlr1\r\n" + enlr;
+  if (!yild.empty()) t += "*MuSSYild\r\n" + yild + "*MuSSPlas\r\n" + plas + "*MuSSEnlr2\r\n" + strength;
   t += "*ModeDamp1\r\n";
   for (size_t k = 0; k < b.ratio.size(); ++k)
     t += std::to_string(k + 1) + "," + std::to_string(k + 1) + "," + Number(b.ratio[k]) + "\r\n";
@@ -558,6 +640,31 @@ std::map<std::string, std::map<std::string, std::vector<std::string>>> Tables(co
     tables[heading][label] = cells;
   }
   return tables;
+}
+
+// The frame elements' largest responses, by quantity (up to its first "(") and row "X1-2" (the
+// frame's name and the element's number).
+std::map<std::string, std::map<std::string, std::string>> FrameElementTables(const std::string& path) {
+  std::map<std::string, std::map<std::string, std::string>> printed;
+  bool inside = false;
+  std::string heading;
+  for (const std::string& line : testsupport::CrLfLines(testsupport::ReadBytes(path))) {
+    if (line.rfind("［", 0) == 0) {
+      inside = line.rfind("［フレーム要素に関する最大応答値］", 0) == 0;
+      continue;
+    }
+    const std::vector<std::string> cells = Cells(line);
+    if (!inside || line.empty() || cells.size() < 2) continue;
+    if (line.rfind("最大", 0) == 0) {
+      heading = cells[0].substr(0, cells[0].find('('));
+      continue;
+    }
+    const size_t dash = cells[0].find('-');
+    EXPECT_NE(dash, std::string::npos) << line;
+    if (dash == std::string::npos) continue;
+    printed[heading][cells[0].substr(0, dash) + "-" + std::to_string(std::atoi(cells[0].substr(dash + 1).c_str()))] = cells[1];
+  }
+  return printed;
 }
 
 // Runs one building through the chain and holds what it stores and prints against the hand model.
@@ -636,7 +743,15 @@ void CheckBuilding(const Building& b) {
         const std::vector<double> row = Deformation(b, l, d);
         double def = 0.0;
         for (size_t i = 0; i < N; ++i) def += row[i] * x[i];
-        storeys.back()[size_t(l.storey - 1)][2 * size_t(d - 1) + 1] += l.k * def;
+        std::array<double, 4>& storey = storeys.back()[size_t(l.storey - 1)];
+        if (l.angle == 0.0) {
+          storey[2 * size_t(d - 1) + 1] += l.k * def;
+          continue;
+        }
+        // a turned frame's force along its own axis, in X and in Y
+        const double c = std::cos(l.angle), sn = std::sin(l.angle);
+        storey[1] += l.k * def * (d == 1 ? c : -sn);
+        storey[3] += l.k * def * (d == 1 ? sn : c);
       }
   };
   if (b.kind == 1 && b.modes > 0 && size_t(b.modes) < N) {
@@ -829,24 +944,7 @@ void CheckBuilding(const Building& b) {
     // The frames' springs, rows "X1- 2" (the frame's name and the element's number): the largest
     // drift, shear and drift angle.
     SCOPED_TRACE("応答 1.csv, frame elements");
-    std::map<std::string, std::map<std::string, std::string>> printed;  // quantity, row: largest
-    bool inside = false;
-    std::string heading;
-    for (const std::string& line : testsupport::CrLfLines(testsupport::ReadBytes(chain.data + "/応答 1.csv"))) {
-      if (line.rfind("［", 0) == 0) {
-        inside = line.rfind("［フレーム要素に関する最大応答値］", 0) == 0;
-        continue;
-      }
-      const std::vector<std::string> cells = Cells(line);
-      if (!inside || line.empty() || cells.size() < 2) continue;
-      if (line.rfind("最大", 0) == 0) {
-        heading = cells[0].substr(0, cells[0].find('('));
-        continue;
-      }
-      const size_t dash = cells[0].find('-');
-      ASSERT_NE(dash, std::string::npos) << line;
-      printed[heading][cells[0].substr(0, dash) + "-" + std::to_string(std::atoi(cells[0].substr(dash + 1).c_str()))] = cells[1];
-    }
+    std::map<std::string, std::map<std::string, std::string>> printed = FrameElementTables(chain.data + "/応答 1.csv");
     const char* quantities[3] = {"最大層間変位", "最大せん断力", "最大層間変形角"};
     for (int q = 0; q < 3; ++q) {
       std::map<std::string, double> hand;
@@ -1498,6 +1596,373 @@ void CheckYielding(const YieldingBuilding& b) {
     EXPECT_NEAR(row("最大層間変形角", i), drift / heights[i], 0.005 * largest / heights[i]);
   }
   EXPECT_GT(yielded, 0) << "no storey yields";
+}
+
+// The sum of the sizes of the sines of a set's springs' directions, over which they share its
+// strength: a spring past pi lies on the line of one short of it and bears as that one does.
+double SpringSineSum(int springs, double degrees) {
+  double sum = 0.0;
+  for (int j = 0; j < springs; ++j) sum += std::fabs(std::sin(degrees * M_PI / 180.0 + j * M_PI / springs));
+  return sum;
+}
+
+// Yielding buildings whose floors turn: the buildings above on yielding multi-shear springs at
+// angles of their own and with strength factors of their own, and on yielding frames on their
+// grid lines, on points or turned, under the records in X and Y together, integrated by any of
+// the response program's schemes and damped in any of its ways.
+Building GenerateTurning(uint32_t seed) {
+  Draw r(seed * 104729u + 31u);
+  Building b;
+  b.seed = seed;
+  b.tf = r.Int(0, 1) == 1;
+  b.kind = 3;
+  b.dt = 0.001;
+  const int F = r.Int(1, 3);
+  for (int f = 0; f < F; ++f) {
+    Floor fl;
+    const double w = Round(r.Real(300.0, 1500.0), 1), lx = r.Real(600.0, 2000.0), ly = r.Real(600.0, 2000.0);
+    fl.wx = w;
+    fl.wy = r.Int(0, 2) == 0 ? w : Round(w * r.Real(0.8, 1.25), 1);
+    fl.inertia = Round(w * (lx * lx + ly * ly) / 12.0 * r.Real(0.7, 1.3), -3);
+    fl.height = Round(r.Real(280.0, 480.0), 1);
+    fl.xc = Round(r.Real(-150.0, 150.0), 1);
+    fl.yc = Round(r.Real(-150.0, 150.0), 1);
+    b.floors.push_back(fl);
+  }
+  auto above = [&](int s) {
+    double w = 0.0;
+    for (int f = s; f <= F; ++f) w += b.floors[size_t(f - 1)].wx;
+    return w;
+  };
+  static const double kTurns[] = {0.0, 15.0, 30.0, 45.0, 60.0, -30.0, 90.0, 135.0, -15.0, 200.0};
+  for (int s = 1; s <= F; ++s) {
+    // two sets a storey at least, so that each floor stands in rotation without the frames
+    const int n = r.Int(2, 3);
+    for (int k = 0; k < n; ++k) {
+      Spring sp;
+      sp.storey = s;
+      sp.lower = s - 1;
+      sp.springs = r.Int(2, 8);
+      sp.angle = kTurns[r.Int(0, 9)];
+      sp.x = Round(r.Real(-600.0, 600.0), 1);
+      sp.y = Round(r.Real(-600.0, 600.0), 1);
+      sp.k1 = Round(above(s) / n * r.Real(0.6, 1.4), 1);
+      sp.factor = Round(r.Real(0.8, 1.25), 3);
+      sp.code = r.Int(0, 1) == 0 ? 2 : 4;
+      sp.rule = r.Int(0, 3);
+      sp.fy = Round(above(s) / n * r.Real(0.08, 0.18), 1);
+      sp.alpha = Round(r.Real(0.05, 0.3), 3);
+      sp.strength = Round(r.Real(0.7, 1.4), 3);
+      b.springs.push_back(sp);
+    }
+  }
+  const int framesX = r.Int(0, 2), framesY = r.Int(0, 1);
+  for (int d = 1; d <= 2; ++d)
+    for (int j = 1; j <= (d == 1 ? framesX : framesY); ++j) {
+      Frame f;
+      f.direction = d;
+      f.line = j;
+      f.rule = r.Int(0, 3);
+      f.alpha = Round(r.Real(0.05, 0.3), 3);
+      for (int s = 1; s <= F; ++s) {
+        f.k.push_back(Round(above(s) * r.Real(0.2, 0.6), 1));
+        f.fy.push_back(Round(above(s) * r.Real(0.04, 0.1), 1));
+      }
+      b.frames.push_back(f);
+    }
+  if (!b.frames.empty()) {
+    for (int g = 0; g < std::max(framesY, 1); ++g) b.gridX.push_back(Round(g == 0 ? r.Real(-700.0, -100.0) : r.Real(300.0, 900.0), 1));
+    for (int g = 0; g < std::max(framesX, 1); ++g) b.gridY.push_back(Round(g == 0 ? r.Real(-700.0, -100.0) : r.Real(300.0, 900.0), 1));
+  }
+  PlaceFrames(seed, b.frames);
+  if (b.springs[0].rule == 0 && std::none_of(b.frames.begin(), b.frames.end(), [](const Frame& f) { return f.rule != 0; }))
+    b.springs[0].rule = 1;
+  static const int kDamping[] = {1, 2, 3, 11};
+  b.damping = kDamping[r.Int(0, 3)];
+  for (int m = 0; m < 3 * F; ++m) b.ratio.push_back(Round(r.Real(0.01, 0.05), 3));
+  if (b.damping == 3 && b.ratio[1] < b.ratio[0]) std::swap(b.ratio[0], b.ratio[1]);
+  static const int kCodes[] = {4, 6, 8, -1, 5, 0};
+  b.code = kCodes[r.Int(0, 5)];
+  b.form = b.code > 0 && r.Int(0, 1) == 1 ? 1 : 0;
+  b.fx = Round(r.Real(0.6, 1.3), 2);
+  b.fy = Round(r.Real(0.6, 1.3), 2);
+  static const double kAngles[] = {0.0, 30.0, -45.0, 120.0};
+  b.angle = kAngles[r.Int(0, 3)];
+  const double c = std::cos(b.angle * M_PI / 180.0), s = std::sin(b.angle * M_PI / 180.0);
+  if (std::min(std::fabs(c * b.fx + s * b.fy), std::fabs(c * b.fy + s * b.fx)) < 0.3 * std::max(b.fx, b.fy)) b.angle = 0.0;
+  b.end = 3.0;
+  if (b.code == 5 && r.Int(0, 1) == 1) b.code = 12;
+  b.dampingForce = r.Int(0, 1);
+  // now and then the ground turning as well, and the directions' factors over all waves
+  if (r.Int(0, 2) == 0) b.fr = Round(r.Real(0.0002, 0.0008), 4);
+  if (r.Int(0, 2) == 0)
+    for (double& f : b.enlarge) f = Round(r.Real(0.8, 1.2), 2);
+  return b;
+}
+
+// A yielding spring of the hand model: deformed by row x over the freedoms, adding its force times
+// cx and cy to the shears in X and Y of storey `storey`.
+struct TurningPart {
+  RuleSpring spring;
+  std::vector<double> row;
+  int storey;
+  double cx, cy;
+  double yield;  // its yield deformation
+};
+
+std::vector<TurningPart> TurningParts(const Building& b) {
+  std::vector<TurningPart> parts;
+  const std::vector<Link> links = Links(b);
+  const double never = 1e30;
+  for (size_t e = 0; e < b.springs.size(); ++e) {
+    const Spring& sp = b.springs[e];
+    const std::vector<double> rowX = Deformation(b, links[e], 1), rowY = Deformation(b, links[e], 2);
+    // the springs at steps of pi / springs from the set's angle, each taking the set's stiffness
+    // over the sum of their sin2 and its strength over the sum of their sin
+    double S1 = 0.0;
+    for (int j = 0; j < sp.springs; ++j) S1 += std::pow(std::sin(sp.angle * M_PI / 180.0 + j * M_PI / sp.springs), 2);
+    const double S2 = SpringSineSum(sp.springs, sp.angle);
+    const double k = sp.k1 * sp.factor / S1, fy = sp.rule == 0 ? never : sp.fy * sp.strength / S2;
+    for (int j = 0; j < sp.springs; ++j) {
+      const double theta = sp.angle * M_PI / 180.0 + j * M_PI / sp.springs;
+      double c = std::cos(theta), s = std::sin(theta);
+      if (std::fabs(c) <= 1e-15) c = 0.0;
+      if (std::fabs(s) <= 1e-15) s = 0.0;
+      std::vector<double> row(rowX.size());
+      for (size_t i = 0; i < row.size(); ++i) row[i] = c * rowX[i] + s * rowY[i];
+      parts.push_back({RuleSpring(std::max(sp.rule, 1), k, fy, sp.alpha), row, sp.storey, c, s, fy / k});
+    }
+  }
+  size_t l = b.springs.size();
+  for (const Frame& f : b.frames)
+    for (size_t i = 0; i < f.k.size(); ++i, ++l) {
+      const Link& link = links[l];
+      const double c = std::cos(link.angle), s = std::sin(link.angle), fy = f.rule == 0 ? never : f.fy[i];
+      parts.push_back({RuleSpring(std::max(f.rule, 1), f.k[i], fy, f.alpha), Deformation(b, link, f.direction),
+                       link.storey, f.direction == 1 ? c : -s, f.direction == 1 ? s : c, fy / f.k[i]});
+    }
+  return parts;
+}
+
+// The floors' motions at every output step by Newmark's average acceleration with Newton
+// iterations in steps of `h`, and the storeys' drifts and shears.
+struct TurningHistory {
+  std::vector<std::vector<double>> x;      // per step, per freedom
+  std::vector<std::vector<double>> shear;  // per step: storeys' shears in X, then in Y
+  std::vector<double> most;                // per link of Links(), its largest deformation in X and in Y
+  int yielded = 0;                         // parts that went past their yield deformation
+};
+
+TurningHistory TurningDrifts(const Building& b, const std::vector<double>& m, const std::vector<double>& C, double h) {
+  const size_t N = m.size(), F = b.floors.size();
+  std::vector<TurningPart> parts = TurningParts(b);
+  const chaintest::ElCentro record;
+  double peak = 0.0;
+  for (double t = 0.0; t <= 60.0; t += 0.02) peak = std::max(peak, std::fabs(record(t)));
+  const Ground ground{record, Scale(b.fx, peak), Scale(b.fy, peak), Scale(b.fr, peak), b.enlarge[0], b.enlarge[1],
+                      b.enlarge[2], b.angle};
+  const long sub = std::lround(b.dt / h), steps = std::lround(b.end / h);
+  std::vector<double> u(N, 0.0), v(N, 0.0), a(N, 0.0), x(N), f(N), T(N * N), rhs(N), du(N), shear(2 * F);
+  std::vector<char> past(parts.size(), 0);
+  auto restoring = [&](const std::vector<double>& at, bool move) {
+    std::fill(f.begin(), f.end(), 0.0);
+    std::fill(T.begin(), T.end(), 0.0);
+    if (move) std::fill(shear.begin(), shear.end(), 0.0);
+    for (size_t p = 0; p < parts.size(); ++p) {
+      TurningPart& part = parts[p];
+      double def = 0.0, tangent = 0.0;
+      for (size_t i = 0; i < N; ++i) def += part.row[i] * at[i];
+      RuleSpring tried = part.spring;
+      const double force = tried.Force(def, tangent);
+      for (size_t i = 0; i < N; ++i) {
+        if (part.row[i] == 0.0) continue;
+        f[i] += part.row[i] * force;
+        for (size_t j = 0; j < N; ++j) T[j * N + i] += tangent * part.row[i] * part.row[j];
+      }
+      if (!move) continue;
+      part.spring = tried;
+      if (std::fabs(def) > part.yield) past[p] = 1;
+      shear[size_t(part.storey - 1)] += part.cx * force;
+      shear[F + size_t(part.storey - 1)] += part.cy * force;
+    }
+  };
+  TurningHistory history;
+  const std::vector<Link> links = Links(b);
+  std::vector<std::vector<double>> linkRows(2 * links.size());
+  for (size_t l = 0; l < links.size(); ++l)
+    for (int d = 1; d <= 2; ++d)
+      if (links[l].direction == 0 || links[l].direction == d) linkRows[2 * l + size_t(d - 1)] = Deformation(b, links[l], d);
+  history.most.assign(2 * links.size(), 0.0);
+  double scale = 0.0;
+  for (const TurningPart& p : parts) scale = std::max(scale, p.spring.standard.fy < 1e29 ? p.spring.standard.fy : 0.0);
+  for (long s = 1; s <= steps; ++s) {
+    double g[3];
+    ground.At(double(s) * h, g);
+    for (size_t i = 0; i < N; ++i) x[i] = u[i] + h * v[i] + h * h / 4.0 * a[i];
+    for (int iteration = 0; iteration < 60; ++iteration) {
+      restoring(x, false);
+      double worst = 0.0;
+      for (size_t i = 0; i < N; ++i) {
+        const double an = (x[i] - u[i] - h * v[i] - h * h / 4.0 * a[i]) * 4.0 / (h * h);
+        double r = m[i] * (an + g[i / F]) + f[i];
+        for (size_t j = 0; j < N; ++j) {
+          const double vn = v[j] + h / 2.0 * (a[j] + (x[j] - u[j] - h * v[j] - h * h / 4.0 * a[j]) * 4.0 / (h * h));
+          r += C[j * N + i] * vn;
+        }
+        rhs[i] = -r;
+        worst = std::max(worst, std::fabs(r) * (i / F == 2 ? 1e-3 : 1.0));
+        for (size_t j = 0; j < N; ++j) T[j * N + i] += 2.0 / h * C[j * N + i];
+        T[i * N + i] += 4.0 * m[i] / (h * h);
+      }
+      if (worst <= 1e-10 * scale) break;
+      for (size_t c = 0; c < N; ++c)
+        for (size_t r2 = c + 1; r2 < N; ++r2) {
+          const double q = T[c * N + r2] / T[c * N + c];
+          for (size_t j = c; j < N; ++j) T[j * N + r2] -= q * T[j * N + c];
+          rhs[r2] -= q * rhs[c];
+        }
+      for (size_t i = N; i-- > 0;) {
+        double sum = rhs[i];
+        for (size_t j = i + 1; j < N; ++j) sum -= T[j * N + i] * du[j];
+        du[i] = sum / T[i * N + i];
+      }
+      // a correction below rounding (the rotation by its motion 10 m off the centre) ends it too
+      double moved = 0.0;
+      for (size_t i = 0; i < N; ++i) {
+        x[i] += du[i];
+        moved = std::max(moved, std::fabs(du[i]) * (i / F == 2 ? 1000.0 : 1.0));
+      }
+      if (moved <= 1e-12) break;
+    }
+    restoring(x, true);
+    for (size_t i = 0; i < N; ++i) {
+      const double an = (x[i] - u[i] - h * v[i] - h * h / 4.0 * a[i]) * 4.0 / (h * h);
+      v[i] += h / 2.0 * (a[i] + an);
+      u[i] = x[i];
+      a[i] = an;
+    }
+    if (s % sub != 0) continue;
+    history.x.push_back(u);
+    history.shear.push_back(shear);
+    for (size_t r = 0; r < linkRows.size(); ++r) {
+      double def = 0.0;
+      for (size_t i = 0; i < linkRows[r].size(); ++i) def += linkRows[r][i] * u[i];
+      history.most[r] = std::max(history.most[r], std::fabs(def));
+    }
+  }
+  for (char p : past) history.yielded += p;
+  return history;
+}
+
+// The building of a seed with a step short enough for the scheme on its stiffest mode before
+// anything yields (yielding only softens it). Beta 1/6 and 1/8, Newmark's beta 0 and Runge-Kutta
+// are stable only below a limit of w dt, and rightly run away past it: such draws get a shorter step.
+Building DrawnTurning(uint32_t seed) {
+  Building b = GenerateTurning(seed);
+  const double beta = b.code <= 0 ? 0.0 : 1.0 / b.code;
+  if (beta < 0.25) {
+    const double highest = Eigen(Masses(b), Stiffness(b)).omega.back();
+    const double limit = b.code == 0 ? 2.8 : 1.0 / std::sqrt(0.25 - beta);
+    while (highest * b.dt > 0.5 * limit) b.dt /= 2.0;
+  }
+  return b;
+}
+
+// The printed motions of the floors in X, Y and rotation and the storeys' drifts and shears at
+// every step follow the hand integration within a small part of their largest (the program
+// carries a step's unbalanced force into the next where the hand iterates).
+void CheckTurning(const Building& b) {
+  std::string rules;
+  for (const Spring& s : b.springs)
+    rules += " " + std::to_string(s.rule) + "@" + Number(s.angle) + "x" + Number(s.strength) + "n" + std::to_string(s.springs);
+  for (const Frame& f : b.frames) rules += " frame " + std::to_string(f.rule);
+  SCOPED_TRACE("turning " + Describe(b) + ", rules" + rules);
+  const size_t N = Order(b), F = b.floors.size();
+  const std::vector<double> m = Masses(b), K = Stiffness(b);
+  const Modes modes = Eigen(m, K);
+  const std::vector<double> C = Damping(b, m, K, modes);
+  Chain chain(Chain::FromText{}, "turning", InputText(b) + "*Modl\r\n0,0,0,0,0\r\n");
+  ASSERT_NO_FATAL_FAILURE(chain.RunThroughResponse());
+  const Chain::Store store = chain.ReadStore();
+  ASSERT_EQ(store.periods.size(), N);
+  for (size_t k = 0; k < N; ++k) {
+    const double T = 2.0 * M_PI / modes.omega[k];
+    EXPECT_NEAR(store.periods[k], T, 1e-6 * T) << "period of mode " << k + 1;
+  }
+  std::string out;
+  ASSERT_EQ(chain.Run(CHAIN_CSV_EXPORT, "'" + chain.data + "'", &out), 0) << out;
+  // the hand in steps of 0.2 ms or less, a whole number of them to the program's step
+  const TurningHistory hand = TurningDrifts(b, m, C, b.dt / std::ceil(b.dt / 0.0002 - 1e-9));
+  EXPECT_GT(hand.yielded, 0) << "nothing yields";
+  // the largest of the floors' motions in X and Y together, and in rotation
+  double largest[2] = {0.0, 0.0}, largestShear = 0.0;
+  for (const auto& step : hand.x)
+    for (size_t i = 0; i < N; ++i) largest[i / F == 2] = std::max(largest[i / F == 2], std::fabs(step[i]));
+  for (const auto& step : hand.shear)
+    for (double q : step) largestShear = std::max(largestShear, std::fabs(q));
+  for (size_t f = 0; f < F; ++f) {
+    char file[32];
+    std::snprintf(file, sizeof file, "Fl-%02d.csv", int(f + 1));
+    const std::vector<std::vector<double>> rows = chaintest::HistoryRows(chain.data + "/History(1)/" + file, 1);
+    ASSERT_EQ(rows.size(), hand.x.size() + 1) << file;
+    for (size_t g = 0; g < 3; ++g) {
+      double worst = 0.0;
+      size_t at = 0;
+      for (size_t t = 0; t < hand.x.size(); ++t) {
+        ASSERT_EQ(rows[t + 1].size(), 14u) << file;
+        const double gap = std::fabs(rows[t + 1][2 + 4 * g + 3] - hand.x[t][g * F + f]);
+        if (gap > worst) worst = gap, at = t;
+      }
+      EXPECT_LE(worst, 0.005 * largest[g == 2]) << file << " displacement "
+                                                << "XYR"[g] << " at step " << at + 1
+                                                << ": printed " << rows[at + 1][2 + 4 * g + 3] << ", by hand "
+                                                << hand.x[at][g * F + f];
+    }
+    std::snprintf(file, sizeof file, "Fe-%02d.csv", int(f + 1));
+    const std::vector<std::vector<double>> storey = chaintest::HistoryRows(chain.data + "/History(1)/" + file, 1);
+    ASSERT_EQ(storey.size(), hand.x.size() + 1) << file;
+    for (size_t d = 0; d < 2; ++d) {
+      double worstDrift = 0.0, worstShear = 0.0;
+      size_t at = 0;
+      for (size_t t = 0; t < hand.x.size(); ++t) {
+        ASSERT_GT(storey[t + 1].size(), 6u) << file;
+        const double drift = hand.x[t][d * F + f] - (f > 0 ? hand.x[t][d * F + f - 1] : 0.0);
+        worstDrift = std::max(worstDrift, std::fabs(storey[t + 1][2 + 3 * d] - drift));
+        const double gap = std::fabs(storey[t + 1][3 + 3 * d] - hand.shear[t][d * F + f]);
+        if (gap > worstShear) worstShear = gap, at = t;
+      }
+      EXPECT_LE(worstDrift, 0.005 * largest[0]) << file << " drift "
+                                                << "XY"[d];
+      EXPECT_LE(worstShear, 0.01 * largestShear) << file << " shear "
+                                                 << "XY"[d] << " at step " << at + 1
+                                                 << ": printed " << storey[at + 1][3 + 3 * d] << ", by hand "
+                                                 << hand.shear[at][d * F + f];
+    }
+  }
+  // The largest drifts of the multi-shear springs in X and Y and of the frames' elements.
+  auto springs = Tables(chain.data + "/応答 1.csv", "［剛床間MSS要素に関する最大応答値］");
+  size_t seen = 0;
+  for (const auto& [label, cells] : springs["最大層間変位"]) {
+    if (label.empty()) continue;
+    const size_t d = label.rfind("Ｙ-", 0) == 0 ? 1 : 0;
+    const size_t e = size_t(std::atoi(label.substr(label.find_last_of(' ') + 1).c_str()));
+    ASSERT_TRUE(e >= 1 && e <= b.springs.size()) << label;
+    ASSERT_GE(cells.size(), 2u);
+    EXPECT_NEAR(std::strtod(cells[1].c_str(), nullptr), hand.most[2 * (e - 1) + d], 0.005 * largest[0])
+        << "largest drift of " << label;
+    ++seen;
+  }
+  EXPECT_EQ(seen, 2 * b.springs.size());
+  if (b.frames.empty()) return;
+  auto frames = FrameElementTables(chain.data + "/応答 1.csv")["最大層間変位"];
+  size_t l = b.springs.size();
+  for (const Frame& f : b.frames)
+    for (size_t i = 0; i < f.k.size(); ++i, ++l) {
+      const std::string row = (f.direction == 1 ? "X" : "Y") + std::to_string(f.line) + "-" + std::to_string(i + 1);
+      ASSERT_TRUE(frames.count(row)) << row;
+      EXPECT_NEAR(std::strtod(frames[row].c_str(), nullptr), hand.most[2 * l + size_t(f.direction - 1)], 0.005 * largest[0])
+          << "largest drift of frame element " << row;
+    }
 }
 
 // A building on a yielding base: a shear frame of elastic members a storey in X, in Y or in both,
@@ -2702,11 +3167,27 @@ TEST_P(GeneratedYielding, FollowTheHandIntegration) { CheckYielding(GenerateYiel
 // multi-shear springs beside them, and storeys moving in X and Y.
 INSTANTIATE_TEST_SUITE_P(Seeds, GeneratedYielding, testing::Values(1u, 2u, 3u, 4u, 9u));
 
+class GeneratedTurning : public testing::TestWithParam<uint32_t> {};
+
+TEST_P(GeneratedTurning, FollowTheHandIntegration) { CheckTurning(DrawnTurning(GetParam())); }
+
+// Seeds that between them take Runge-Kutta, beta 1/8 in the displacement form, beta 0 and 1/12,
+// damping by the mass, the stiffness, two modes and mode by mode, the damping force by its
+// increments and from C v, springs on every rule turned by angles past 90 degrees with strength
+// factors of their own, and frames on points, turned and through two points, elastic and yielding.
+INSTANTIATE_TEST_SUITE_P(Seeds, GeneratedTurning, testing::Values(2u, 13u, 18u, 48u, 72u));
+
 // More seeds where GENERATED_SEEDS asks for them.
 TEST(GeneratedBuildingsMore, ElasticSeedsOfTheEnvironment) {
   const std::vector<uint32_t> seeds = Seeds();
   if (seeds.empty()) GTEST_SKIP() << "GENERATED_SEEDS=first-last not set";
   for (uint32_t seed : seeds) CheckBuilding(Drawn(seed));
+}
+
+TEST(GeneratedBuildingsMore, TurningSeedsOfTheEnvironment) {
+  const std::vector<uint32_t> seeds = Seeds();
+  if (seeds.empty()) GTEST_SKIP() << "GENERATED_SEEDS=first-last not set";
+  for (uint32_t seed : seeds) CheckTurning(DrawnTurning(seed));
 }
 
 TEST(GeneratedBuildingsMore, YieldingSeedsOfTheEnvironment) {

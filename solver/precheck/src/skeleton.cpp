@@ -44,7 +44,10 @@ void GetPointLineOffset(int16_t mode, double px, double py, double x1, double y1
     return;
   } else {
     double length = std::sqrt(dx * dx + dy * dy);
+    // The line's angle, whichever of its two points is given first: the rise taken along the
+    // line's own axis (X in mode 1, Y in mode 2), not from the first point to the second.
     angle = mode == 1 ? std::asin(dy / length) : -std::asin(dx / length);
+    if (mode == 1 ? dx < 0.0 : dy < 0.0) angle = -angle;
     double m = dy / dx;
     footX = (m * x2 + px / m - y2 + py) / (m + 1.0 / m);
     footY = (m * py + y2 / m - x2 + px) / (m + 1.0 / m);

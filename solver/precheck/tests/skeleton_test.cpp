@@ -58,6 +58,13 @@ TEST(Geometry, PointLineOffset) {
       {2, 4, 5, 3, 0, 3, 9, 0.0, -1.0},
       {2, 0, 0, 0, 0, 1, 1, -kPi / 4, 0.0},
       {1, 5, 5, 3, 0, 3, 9, 0.0, 0.0},  // along the other axis: no foot, zeros
+      // A line's angle whichever of its points comes first: y = x / 2 given from its far end
+      // rises as from its near end (atan 0.5), and so does x = y / 2 in Y.
+      {1, 0, 1, 0, 0, 2, 1, std::atan(0.5), -2.0 / std::sqrt(5.0)},
+      {1, 0, 1, 2, 1, 0, 0, std::atan(0.5), -2.0 / std::sqrt(5.0)},
+      {1, 0, 1, 2, -1, -2, 1, -std::atan(0.5), -2.0 / std::sqrt(5.0)},
+      {2, 1, 0, 0, 0, 1, 2, -std::atan(0.5), -2.0 / std::sqrt(5.0)},
+      {2, 1, 0, 1, 2, 0, 0, -std::atan(0.5), -2.0 / std::sqrt(5.0)},
   };
   for (const auto& c : cases) {
     double angle = -9.0, offset = -9.0;
