@@ -264,7 +264,13 @@ void Analyse(EigenRun& r) {
   if (o(OPTION_DAMPING_SOURCE) == 0 && s.dofs.baseOrder > 0 && ModalBaseDampingType(o(OPTION_BASE_DAMPING_TYPE)))
     AssembleBaseDamping(s, 0, r.baseMass.data(), r.baseStiffness.data(), r.C.data(), r.baseDamping.data(),
                         r.massT.data(), r.work1.data(), r.work2.data(), r.work3.data());
-  RecordStorePutShort(s, UNIT_MODEL_SHORT, TABLE_BUILDING, RUN_STAGE_FIELD, 1, 0, 0, 2);
+  // The modes reach their files before the stage says they are there: a run cut off while it
+  // writes them leaves a checked model, which no response analysis takes for analysed.
+  for (int unit : {UNIT_MODEL_REAL, UNIT_MODEL_PAIR, UNIT_MODEL_SHORT}) {
+    WriteBackUnit(s, unit);
+    s.files.Flush(unit);
+  }
+  StoreRunStage(s, 2);
 }
 
 int Run(CoreState& state, std::istream& input) {
