@@ -1,15 +1,18 @@
-// The eigenvalue program's main routine over whole runs in a scratch solver folder, on the model
-// files of a pre-check run there.
+// The eigenvalue and response programs killed at each of their file calls in a scratch solver
+// folder, on the files the programs before them left there: the run stage the model files carry
+// must never say that more is there than is there whole.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "eigen/EigenMain.h"
 #include "precheck/precheckmain.h"
+#include "response/ResponseMain.h"
 #include "solvercore/constants.h"
 #include "solvercore/filenames.h"
 #include "solvercore/modelfiles.h"
@@ -53,13 +56,22 @@ class SolverFolder {
     return status;
   }
 
-  std::vector<std::string> ModelFiles() const {
-    std::vector<std::string> bytes;
-    for (const char* name : kModelFiles) bytes.push_back(testsupport::ReadBytes(dir.file(name)));
+  // The bytes of the model files and of the result files by name.
+  std::map<std::string, std::string> Files() const {
+    std::map<std::string, std::string> bytes;
+    for (const char* name : kModelFiles) bytes[name] = testsupport::ReadBytes(dir.file(name));
+    for (const auto& entry : fs::directory_iterator(dir.path())) {
+      const std::string name = entry.path().filename().string();
+      if (name.rfind(core::RESULT_FILE_PREFIX, 0) == 0) bytes[name] = testsupport::ReadBytes(entry.path().string());
+    }
     return bytes;
   }
-  void PutBack(const std::vector<std::string>& bytes) {
-    for (size_t i = 0; i < bytes.size(); ++i) testsupport::WriteBytes(dir.file(kModelFiles[i]), bytes[i]);
+  void PutBack(const std::map<std::string, std::string>& bytes) {
+    for (const auto& entry : fs::directory_iterator(dir.path())) {
+      const std::string name = entry.path().filename().string();
+      if (name.rfind(core::RESULT_FILE_PREFIX, 0) == 0) fs::remove(entry.path());
+    }
+    for (const auto& [name, file] : bytes) testsupport::WriteBytes(dir.file(name), file);
   }
 
   // The run stage as the later programs read it; -1 when the files cannot be read.
@@ -88,34 +100,45 @@ class SolverFolder {
   testsupport::ScratchDir dir;
 };
 
-// The eigenvalue program killed at any of its file calls over a checked model: the stage says the
-// modes are there (which the response program asks for) only when the files hold all of them, as
-// a whole run leaves them; otherwise the files are still a checked model, and the next run ends
-// as a whole one.
-TEST(EigenMain, AKilledRunLeavesNoModesThatPassForWhole) {
+using Main = int (*)(int32_t, std::istream&);
+
+// Each program killed at any of its file calls over what the programs before it left: the stage
+// says the program's results are there (the stage it ends with) only when the model and result
+// files are all as a whole run leaves them; otherwise it still says what it said before, and the
+// next run ends as a whole one.
+TEST(KilledRuns, AProgramKilledAtAnyCallLeavesNoResultsThatPassForWhole) {
   SolverFolder f;
   ASSERT_EQ(f.Run(precheck::PreCheckMain), 0) << testsupport::ReadBytes(f.dir.file("PreCheck.txt"));
-  const std::vector<std::string> checked = f.ModelFiles();
-  ASSERT_EQ(f.Run(eigen::EigenMain), 0);
-  ASSERT_EQ(f.Stage(), 2);
-  const std::vector<std::string> analysed = f.ModelFiles();
-  ASSERT_NE(analysed, checked);
-  int kills = 0;
-  for (int n = 1;; ++n) {
-    SCOPED_TRACE("killed at call " + std::to_string(n));
-    f.PutBack(checked);
-    const bool killed = testsupport::RunKilledAtFileCall(n, [&] { (void)f.Run(eigen::EigenMain); });
-    const int stage = f.Stage();
-    EXPECT_TRUE(stage == 1 || stage == 2) << stage;
-    if (stage == 2) {
-      EXPECT_TRUE(f.ModelFiles() == analysed);
+  const struct {
+    const char* what;
+    Main main;
+    int stage;  // the stage it ends with
+  } programs[] = {{"eigenvalue program", eigen::EigenMain, 2}, {"response program", response::ResponseMain, 3}};
+  for (const auto& program : programs) {
+    SCOPED_TRACE(program.what);
+    const std::map<std::string, std::string> before = f.Files();
+    const int stageBefore = f.Stage();
+    ASSERT_EQ(f.Run(program.main), 0);
+    ASSERT_EQ(f.Stage(), program.stage);
+    const std::map<std::string, std::string> whole = f.Files();
+    ASSERT_NE(whole, before);
+    int kills = 0;
+    for (int n = 1;; ++n) {
+      SCOPED_TRACE("killed at call " + std::to_string(n));
+      f.PutBack(before);
+      const bool killed = testsupport::RunKilledAtFileCall(n, [&] { (void)f.Run(program.main); });
+      const int stage = f.Stage();
+      EXPECT_TRUE(stage == stageBefore || stage == program.stage) << stage;
+      if (stage == program.stage) {
+        EXPECT_TRUE(f.Files() == whole);
+      }
+      if (!killed) break;
+      ++kills;
+      EXPECT_EQ(f.Run(program.main), 0);
+      EXPECT_TRUE(f.Files() == whole);
     }
-    if (!killed) break;
-    ++kills;
-    EXPECT_EQ(f.Run(eigen::EigenMain), 0);
-    EXPECT_TRUE(f.ModelFiles() == analysed);
+    EXPECT_GT(kills, 3);
   }
-  EXPECT_GT(kills, 3);
 }
 
 }  // namespace
