@@ -32,6 +32,9 @@ constexpr const char* kConverterArgument = "/auto";
 // The modeller's input in the chosen folder, and the modelling data kept beside it.
 constexpr const char* kModellerInput = "Bivane.mav";
 constexpr const char* kModellerKeep = "BivaneBk.mav";
+// The modelling data of a start under way, which takes the name above once the modeller's input
+// holds it: one left there by a start that was cut off holds what the converter's output lacks.
+constexpr const char* kModellerKeepPending = "BivaneBk.mav~";
 // Base data items of the last chosen structural-design folder.
 constexpr int kChosenFolderText = 4;
 constexpr int kChosenFolderFlag = 4;
@@ -281,11 +284,18 @@ void CProgramLauncher::RunModeller(CVelkora08Doc* doc) {
 
   const bool keep = request.discardModelling == 0, prefer = request.preferInputValues != 0;
   const std::string input = plat::JoinPath(chosen, kModellerInput), kept = plat::JoinPath(chosen, kModellerKeep);
+  const std::string pending = plat::JoinPath(chosen, kModellerKeepPending);
   const std::string own = plat::JoinPath(app_.GetTempFolder(), kModellerInput);
-  if (keep && !prefer) CopyMav(input, kept, true);
+  // From the converter's start until the modelling data is appended, the input holds none: the
+  // data to keep is written aside first and takes its name only then. A start cut off in between
+  // leaves it aside, and the next start keeps it rather than read the bare input.
+  const bool cutOff = plat::FileExists(pending);
+  if (!keep) plat::RemoveFile(pending);
+  if (keep && !prefer && !cutOff) CopyMav(input, pending, true);
   if (keep && prefer) {
     WriteVK08MavFile(copy.get(), own.c_str(), 0);
     CopyMav(own, own, true);
+    CopyMav(own, pending, false);
   }
 
   // The converter runs to its end here; its end is nobody else's business, so nothing is posted.
@@ -295,6 +305,8 @@ void CProgramLauncher::RunModeller(CVelkora08Doc* doc) {
   spec.args = arguments_;
   ProgramRunResult converted = RunProgramAndWait(spec, "Bivane.exeの実行...");
   if (!converted.started) {
+    // The input is as it was.
+    if (!cutOff) plat::RemoveFile(pending);
     Message(DescribeProgramFailure("変換プログラム（" + docpath::FileName(program_) + "）", converted),
             plat::kMbOk | plat::kMbIconError);
     return;
@@ -303,9 +315,9 @@ void CProgramLauncher::RunModeller(CVelkora08Doc* doc) {
   plat::Ui().SetStatusText("Bivaneを合成しました");
 
   if (keep) {
-    if (prefer) CopyMav(own, kept, false);
     CopyMav(input, input, false);
-    AddCPallixMavFile(input.c_str(), kept.c_str());
+    AddCPallixMavFile(input.c_str(), pending.c_str());
+    plat::RenameFile(pending, kept);
   }
 
   program_ = ModellerPath();

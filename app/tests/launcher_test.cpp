@@ -313,6 +313,33 @@ TEST_F(ModellerTest, TheConverterRunsOnTheChosenFolderAndTheModellerOnItsOutput)
 
 // The converter reads the folder to convert from the settings beside it: where they cannot be
 // written it would convert another folder, so it is not started.
+// A start killed at any of its file calls, the earlier modeller run's data to be kept: the next
+// start still hands the modeller that data after the converter's output, and keeps it.
+TEST_F(ModellerTest, AStartKilledAtAnyCallLosesNoModellingData) {
+  const std::string earlier = "*Flor\r\n3\r\n*FrElYild\r\n1,1,1,1,1,5.0\r\n";
+  int kills = 0;
+  for (int n = 1;; ++n) {
+    SCOPED_TRACE("killed at call " + std::to_string(n));
+    for (const std::string& name : plat::ListDirectory(chosen)) plat::RemoveFile(chosen + "/" + name);
+    WriteBytes(chosen + "/Bivane.mav", earlier);
+    const bool killed = testsupport::RunKilledAtFileCall(n, [&] {
+      launcher.RunModeller(doc.get());
+      launcher.WaitForProgram();
+    });
+    launcher.RunModeller(doc.get());
+    EndProgram(LAUNCH_MODELLER);
+    const std::string input = ReadBytes(chosen + "/Bivane.mav");
+    EXPECT_NE(input.find("*FramModl"), std::string::npos) << input;
+    EXPECT_NE(input.find("1,1,1,1,1,5.0"), std::string::npos) << input;
+    EXPECT_NE(ReadBytes(chosen + "/BivaneBk.mav").find("1,1,1,1,1,5.0"), std::string::npos);
+    // Nothing of the start cut off is left beside them.
+    EXPECT_FALSE(plat::PathExists(chosen + "/BivaneBk.mav~"));
+    if (!killed) break;
+    ++kills;
+  }
+  EXPECT_GT(kills, 3);
+}
+
 TEST_F(ModellerTest, AConverterFolderThatCannotBeWrittenIsToldAndNothingStarted) {
   const std::string folder = app.install + "/BivaneMAV";
   WriteBytes(folder + "/mav.ini", "[MAVConv]\r\nlocation=/elsewhere\r\n");
