@@ -11,6 +11,7 @@
 #include "SolverRunner.h"
 #include "UpdateKind.h"
 #include "Velkora08Doc.h"
+#include "platform/file.h"
 #include "platform/inifile.h"
 #include "platform/path.h"
 #include "platform/process.h"
@@ -24,6 +25,10 @@ using coretext::Message;
 
 // The older program's own wave control file while ours stands in its place.
 constexpr const char* kWaveControlBackup = "VelkWave.bak";
+// The same while the older program runs: it takes the name above once the file is back. One left
+// there by a start that was cut off (killed before that program ended) holds the program's own
+// file, and the file in its place is ours.
+constexpr const char* kWaveControlPending = "VelkWave.bak~";
 // The converter's settings beside it, and the key that names the folder to convert.
 constexpr const char* kConverterIni = "mav.ini";
 constexpr const char* kConverterSection = "MAVConv";
@@ -192,11 +197,16 @@ void CProgramLauncher::RunOlderProgram(CVelkora08Doc* doc) {
   // A file that cannot be put there stops the start: the program would show another run.
   const std::string own = docpath::Folder(program_), solver = app_.GetSolverFolder();
   const std::string wave = plat::JoinPath(own, core::WAVE_CONTROL_FILE_NAME);
+  const std::string pending = plat::JoinPath(own, kWaveControlPending);
   waveRestore_ = WaveRestore::kNothing;
+  // Copies a start cut off left half written.
+  plat::RemoveStaleReplacements(own);
   if (!CopyForStart(plat::JoinPath(solver, core::CONTROL_FILE_NAME), plat::JoinPath(own, core::CONTROL_FILE_NAME)))
     return;
-  if (plat::FileExists(wave)) {
-    if (!CopyForStart(wave, plat::JoinPath(own, kWaveControlBackup))) return;
+  if (plat::FileExists(pending)) {
+    waveRestore_ = WaveRestore::kFromBackup;
+  } else if (plat::FileExists(wave)) {
+    if (!CopyForStart(wave, pending)) return;
     waveRestore_ = WaveRestore::kFromBackup;
   } else {
     waveRestore_ = WaveRestore::kRemove;
@@ -218,10 +228,13 @@ bool CProgramLauncher::CopyForStart(const std::string& from, const std::string& 
 }
 
 void CProgramLauncher::RestoreWaveControl() {
-  // Only a backup made at this start goes back: an older one would be stale.
+  // Only what this start, or one cut off before it, set aside goes back: the backup of an earlier
+  // end may be stale.
   const std::string own = docpath::Folder(program_);
   const std::string wave = plat::JoinPath(own, core::WAVE_CONTROL_FILE_NAME);
-  if (waveRestore_ == WaveRestore::kFromBackup) coretext::CopyWhole(plat::JoinPath(own, kWaveControlBackup), wave);
+  const std::string pending = plat::JoinPath(own, kWaveControlPending);
+  if (waveRestore_ == WaveRestore::kFromBackup && coretext::CopyWhole(pending, wave))
+    plat::RenameFile(pending, plat::JoinPath(own, kWaveControlBackup));
   if (waveRestore_ == WaveRestore::kRemove) plat::RemoveFile(wave);
   waveRestore_ = WaveRestore::kNothing;
 }
@@ -271,6 +284,9 @@ void CProgramLauncher::RunModeller(CVelkora08Doc* doc) {
   // The converter reads the folder to convert from its own folder: without it, no start. (A
   // converter that is not there is told by its start.)
   const std::string ini = plat::JoinPath(docpath::Folder(converter), kConverterIni);
+  // Files a start cut off left half written, here and in the chosen folder.
+  plat::RemoveStaleReplacements(docpath::Folder(converter));
+  plat::RemoveStaleReplacements(chosen);
   plat::FileError::Cause cause = plat::FileError::kGeneric;
   if (plat::CanRunFile(converter) && !SetConverterFolder(ini, chosen, cause)) {
     Message(plat::Format("変換プログラム（%s）を起動できませんでした。\n%s", docpath::FileName(converter).c_str(),
