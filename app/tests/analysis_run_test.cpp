@@ -870,7 +870,8 @@ TEST_F(AnalysisRunTest, ARunKilledAtAnyCallLeavesOneRunsResultsWhole) {
           WriteBytes(data + f + "/" + name, bytes);
         }
       }
-      const bool killed = testsupport::RunKilledAtFileCall(n, [&] { (void)Run(); }, changes);
+      const bool killed = testsupport::RunKilledAtFileCall(
+          n, [&] { (void)Run(); }, changes);
       // Another start of the program opens the data set.
       doc = NewDoc();
       {
