@@ -11,6 +11,7 @@
 #include "SolverRunner.h"
 #include "UpdateKind.h"
 #include "Velkora08Doc.h"
+#include "platform/file.h"
 #include "platform/inifile.h"
 #include "platform/path.h"
 #include "platform/process.h"
@@ -24,6 +25,10 @@ using coretext::Message;
 
 // The older program's own wave control file while ours stands in its place.
 constexpr const char* kWaveControlBackup = "VelkWave.bak";
+// The same while the older program runs: it takes the name above once the file is back. One left
+// there by a start that was cut off (killed before that program ended) holds the program's own
+// file, and the file in its place is ours.
+constexpr const char* kWaveControlPending = "VelkWave.bak~";
 // The converter's settings beside it, and the key that names the folder to convert.
 constexpr const char* kConverterIni = "mav.ini";
 constexpr const char* kConverterSection = "MAVConv";
@@ -32,6 +37,9 @@ constexpr const char* kConverterArgument = "/auto";
 // The modeller's input in the chosen folder, and the modelling data kept beside it.
 constexpr const char* kModellerInput = "Bivane.mav";
 constexpr const char* kModellerKeep = "BivaneBk.mav";
+// The modelling data of a start under way, which takes the name above once the modeller's input
+// holds it: one left there by a start that was cut off holds what the converter's output lacks.
+constexpr const char* kModellerKeepPending = "BivaneBk.mav~";
 // Base data items of the last chosen structural-design folder.
 constexpr int kChosenFolderText = 4;
 constexpr int kChosenFolderFlag = 4;
@@ -189,11 +197,16 @@ void CProgramLauncher::RunOlderProgram(CVelkora08Doc* doc) {
   // A file that cannot be put there stops the start: the program would show another run.
   const std::string own = docpath::Folder(program_), solver = app_.GetSolverFolder();
   const std::string wave = plat::JoinPath(own, core::WAVE_CONTROL_FILE_NAME);
+  const std::string pending = plat::JoinPath(own, kWaveControlPending);
   waveRestore_ = WaveRestore::kNothing;
+  // Copies a start cut off left half written.
+  plat::RemoveStaleReplacements(own);
   if (!CopyForStart(plat::JoinPath(solver, core::CONTROL_FILE_NAME), plat::JoinPath(own, core::CONTROL_FILE_NAME)))
     return;
-  if (plat::FileExists(wave)) {
-    if (!CopyForStart(wave, plat::JoinPath(own, kWaveControlBackup))) return;
+  if (plat::FileExists(pending)) {
+    waveRestore_ = WaveRestore::kFromBackup;
+  } else if (plat::FileExists(wave)) {
+    if (!CopyForStart(wave, pending)) return;
     waveRestore_ = WaveRestore::kFromBackup;
   } else {
     waveRestore_ = WaveRestore::kRemove;
@@ -215,10 +228,13 @@ bool CProgramLauncher::CopyForStart(const std::string& from, const std::string& 
 }
 
 void CProgramLauncher::RestoreWaveControl() {
-  // Only a backup made at this start goes back: an older one would be stale.
+  // Only what this start, or one cut off before it, set aside goes back: the backup of an earlier
+  // end may be stale.
   const std::string own = docpath::Folder(program_);
   const std::string wave = plat::JoinPath(own, core::WAVE_CONTROL_FILE_NAME);
-  if (waveRestore_ == WaveRestore::kFromBackup) coretext::CopyWhole(plat::JoinPath(own, kWaveControlBackup), wave);
+  const std::string pending = plat::JoinPath(own, kWaveControlPending);
+  if (waveRestore_ == WaveRestore::kFromBackup && coretext::CopyWhole(pending, wave))
+    plat::RenameFile(pending, plat::JoinPath(own, kWaveControlBackup));
   if (waveRestore_ == WaveRestore::kRemove) plat::RemoveFile(wave);
   waveRestore_ = WaveRestore::kNothing;
 }
@@ -268,6 +284,9 @@ void CProgramLauncher::RunModeller(CVelkora08Doc* doc) {
   // The converter reads the folder to convert from its own folder: without it, no start. (A
   // converter that is not there is told by its start.)
   const std::string ini = plat::JoinPath(docpath::Folder(converter), kConverterIni);
+  // Files a start cut off left half written, here and in the chosen folder.
+  plat::RemoveStaleReplacements(docpath::Folder(converter));
+  plat::RemoveStaleReplacements(chosen);
   plat::FileError::Cause cause = plat::FileError::kGeneric;
   if (plat::CanRunFile(converter) && !SetConverterFolder(ini, chosen, cause)) {
     Message(plat::Format("変換プログラム（%s）を起動できませんでした。\n%s", docpath::FileName(converter).c_str(),
@@ -281,11 +300,18 @@ void CProgramLauncher::RunModeller(CVelkora08Doc* doc) {
 
   const bool keep = request.discardModelling == 0, prefer = request.preferInputValues != 0;
   const std::string input = plat::JoinPath(chosen, kModellerInput), kept = plat::JoinPath(chosen, kModellerKeep);
+  const std::string pending = plat::JoinPath(chosen, kModellerKeepPending);
   const std::string own = plat::JoinPath(app_.GetTempFolder(), kModellerInput);
-  if (keep && !prefer) CopyMav(input, kept, true);
+  // From the converter's start until the modelling data is appended, the input holds none: the
+  // data to keep is written aside first and takes its name only then. A start cut off in between
+  // leaves it aside, and the next start keeps it rather than read the bare input.
+  const bool cutOff = plat::FileExists(pending);
+  if (!keep) plat::RemoveFile(pending);
+  if (keep && !prefer && !cutOff) CopyMav(input, pending, true);
   if (keep && prefer) {
     WriteVK08MavFile(copy.get(), own.c_str(), 0);
     CopyMav(own, own, true);
+    CopyMav(own, pending, false);
   }
 
   // The converter runs to its end here; its end is nobody else's business, so nothing is posted.
@@ -295,6 +321,8 @@ void CProgramLauncher::RunModeller(CVelkora08Doc* doc) {
   spec.args = arguments_;
   ProgramRunResult converted = RunProgramAndWait(spec, "Bivane.exeの実行...");
   if (!converted.started) {
+    // The input is as it was.
+    if (!cutOff) plat::RemoveFile(pending);
     Message(DescribeProgramFailure("変換プログラム（" + docpath::FileName(program_) + "）", converted),
             plat::kMbOk | plat::kMbIconError);
     return;
@@ -303,9 +331,9 @@ void CProgramLauncher::RunModeller(CVelkora08Doc* doc) {
   plat::Ui().SetStatusText("Bivaneを合成しました");
 
   if (keep) {
-    if (prefer) CopyMav(own, kept, false);
     CopyMav(input, input, false);
-    AddCPallixMavFile(input.c_str(), kept.c_str());
+    AddCPallixMavFile(input.c_str(), pending.c_str());
+    plat::RenameFile(pending, kept);
   }
 
   program_ = ModellerPath();

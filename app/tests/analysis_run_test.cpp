@@ -810,6 +810,93 @@ TEST_F(AnalysisRunTest, ARunKilledWhileItMovesTheResultsLosesNone) {
   }
 }
 
+// The whole run killed at any of its file calls, over the results of a run before: the data set
+// then opens with the results of one run in each analysis folder, whole, that one's or the killed
+// one's, and the next run ends well and leaves nothing of the killed one beside its own.
+TEST_F(AnalysisRunTest, ARunKilledAtAnyCallLeavesOneRunsResultsWhole) {
+  const std::vector<std::string> newResults = {"固有.csv", "History(1)/Fl-01.csv", "bldg.FL3"};
+  exporters.tables = {{"固有.csv", "new"}, {"History(1)/Fl-01.csv", "new"}};
+  exporters.animations = {{"bldg.FL3", "new"}};
+  Program("Tarrow", ": > \"$data/W01Rsp01.KX5\"\n");
+  std::map<std::string, std::string> before, after;
+  for (const std::string& name : kOldResults) before[name] = "old";
+  for (const std::string& name : newResults) after[name] = "new";
+  // The results in an analysis folder, by name, with what they hold.
+  auto results = [](const std::string& folder) {
+    CRunResults found(folder, "bldg");
+    std::map<std::string, std::string> held;
+    for (const std::string& name : found.List()) held[name] = ReadBytes(folder + "/" + name);
+    return held;
+  };
+  // What a run leaves in an analysis folder that is none of its files: the work of one cut off.
+  auto leftOver = [](const std::string& folder) {
+    std::vector<std::string> left;
+    for (const std::string& name : plat::ListDirectory(folder))
+      if (name.rfind(".replace-", 0) == 0 || name == ".previous-results") left.push_back(name);
+    return left;
+  };
+  // Every call that changes what a folder holds; the writes into a file between its creation and
+  // its rename or the next such call leave the folders alike.
+  const testsupport::CountedFileCall changes = [](plat::FileCall call, std::string_view) {
+    return call != plat::FileCall::kFlush && call != plat::FileCall::kWrite;
+  };
+  const struct {
+    const char* what;
+    bool isolation;
+    std::vector<std::string> folders;  // the analysis folders below the data folder
+  } cases[] = {{"standard data", false, {""}}, {"isolation-design data", true, {"/S"}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetCData2LongData(Base(), 3, c.isolation ? 1 : 0);
+    for (const std::string& f : c.folders)
+      if (c.isolation) {
+        plat::CreateDirectories(data + f);
+        WriteBytes(data + f + f + "-RestData.mav", "C rest data\r\n");
+      }
+    dialogs.choose = [](CalcSetting& setting) {
+      setting.level = 1;
+      setting.csv = true;
+      setting.standard = 0, setting.positive = 0, setting.negative = 1;
+      return true;
+    };
+    ASSERT_EQ(doc->SaveDataFile(), DocResult::kDone);
+    int kills = 0;
+    for (int n = 1;; ++n) {
+      SCOPED_TRACE("killed at call " + std::to_string(n));
+      for (const std::string& f : c.folders) {
+        for (const auto& [name, bytes] : results(data + f)) plat::RemoveFile(data + f + "/" + name);
+        for (const auto& [name, bytes] : before) {
+          plat::CreateDirectories(docpath::Folder(data + f + "/" + name));
+          WriteBytes(data + f + "/" + name, bytes);
+        }
+      }
+      const bool killed = testsupport::RunKilledAtFileCall(
+          n, [&] { (void)Run(); }, changes);
+      // Another start of the program opens the data set.
+      doc = NewDoc();
+      {
+        CVelkora08Doc opened(&app, &frame);
+        ASSERT_EQ(opened.LoadDataFile(DataPath()), DocResult::kDone);
+        EXPECT_EQ(opened.CloseData(), DocResult::kDone);
+      }
+      for (const std::string& f : c.folders) {
+        const std::map<std::string, std::string> left = results(data + f);
+        EXPECT_TRUE(left == before || left == after) << f << " " << left.size();
+      }
+      doc->SetPathName(DataPath(), false);
+      ASSERT_EQ(doc->LoadDataFile(DataPath()), DocResult::kDone);
+      EXPECT_EQ(Run(), End::kDone);
+      for (const std::string& f : c.folders) {
+        EXPECT_TRUE(results(data + f) == after) << f;
+        EXPECT_EQ(leftOver(data + f), std::vector<std::string>{}) << f;
+      }
+      if (!killed) break;
+      ++kills;
+    }
+    EXPECT_GT(kills, 10);
+  }
+}
+
 // A run stopped by a full disk: what its programs wrote before they stopped goes with it, so that
 // the disk has room again and the data set can be saved; the results before are whole.
 TEST_F(AnalysisRunTest, ARunStoppedByAFullDiskRemovesWhatItsProgramsWrote) {

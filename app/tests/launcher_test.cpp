@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <set>
 
 #include "ProgramLauncher.h"
 #include "doc_spies.h"
@@ -184,6 +185,34 @@ TEST_F(LauncherTest, TheOlderProgramGetsTheLastRunsInputAndItsWaveControlFileCom
   }
 }
 
+// A start of the older program killed at any of its file calls, or while the program runs (the
+// last round, in which nothing kills it but it never learns of the program's end): the next start
+// puts the program's own wave control file back when that program ends, whatever it found there.
+TEST_F(LauncherTest, AStartKilledAtAnyCallLeavesTheOlderProgramsWaveControlFileToComeBack) {
+  const std::string own = dir.file("Quenmoor/VELKWAVE.KX5"), backup = dir.file("Quenmoor/VelkWave.bak");
+  int kills = 0;
+  for (int n = 1;; ++n) {
+    SCOPED_TRACE("killed at call " + std::to_string(n));
+    for (const std::string& name : plat::ListDirectory(dir.file("Quenmoor")))
+      if (name != "Quenmoor") plat::RemoveFile(dir.file("Quenmoor/" + name));
+    WriteBytes(own, "its own");
+    const bool killed = testsupport::RunKilledAtFileCall(n, [&] {
+      launcher.RunOlderProgram(doc.get());
+      launcher.WaitForProgram();
+    });
+    launcher.RunOlderProgram(doc.get());
+    EndProgram(LAUNCH_OLDER_PROGRAM);
+    EXPECT_EQ(ReadBytes(own), "its own");
+    EXPECT_EQ(ReadBytes(backup), "its own");
+    const std::vector<std::string> names = plat::ListDirectory(dir.file("Quenmoor"));
+    EXPECT_EQ(std::set<std::string>(names.begin(), names.end()),
+              (std::set<std::string>{"Quenmoor", "VELKORA5.KX5", "VELKWAVE.KX5", "VelkWave.bak"}));
+    if (!killed) break;
+    ++kills;
+  }
+  EXPECT_GT(kills, 3);
+}
+
 TEST_F(LauncherTest, AProgramThatCannotStartIsToldAndItsEndStillRuns) {
   app.profile["PROGRAM/QUENMOOR"] = dir.file("elsewhere/Quenmoor");
   plat::CreateDirectories(dir.file("elsewhere"));
@@ -313,6 +342,37 @@ TEST_F(ModellerTest, TheConverterRunsOnTheChosenFolderAndTheModellerOnItsOutput)
 
 // The converter reads the folder to convert from the settings beside it: where they cannot be
 // written it would convert another folder, so it is not started.
+// A start killed at any of its file calls, the earlier modeller run's data to be kept: the next
+// start still hands the modeller that data after the converter's output, and keeps it.
+TEST_F(ModellerTest, AStartKilledAtAnyCallLosesNoModellingData) {
+  const std::string earlier = "*Flor\r\n3\r\n*FrElYild\r\n1,1,1,1,1,5.0\r\n";
+  int kills = 0;
+  for (int n = 1;; ++n) {
+    SCOPED_TRACE("killed at call " + std::to_string(n));
+    for (const std::string& name : plat::ListDirectory(chosen)) plat::RemoveFile(chosen + "/" + name);
+    WriteBytes(chosen + "/Bivane.mav", earlier);
+    const bool killed = testsupport::RunKilledAtFileCall(n, [&] {
+      launcher.RunModeller(doc.get());
+      launcher.WaitForProgram();
+    });
+    launcher.RunModeller(doc.get());
+    EndProgram(LAUNCH_MODELLER);
+    const std::string input = ReadBytes(chosen + "/Bivane.mav");
+    EXPECT_NE(input.find("*FramModl"), std::string::npos) << input;
+    EXPECT_NE(input.find("1,1,1,1,1,5.0"), std::string::npos) << input;
+    EXPECT_NE(ReadBytes(chosen + "/BivaneBk.mav").find("1,1,1,1,1,5.0"), std::string::npos);
+    // Nothing of the start cut off is left beside them (the reader's log is the read-back's).
+    std::vector<std::string> names = plat::ListDirectory(chosen);
+    EXPECT_EQ(std::set<std::string>(names.begin(), names.end()),
+              (std::set<std::string>{"Bivane.mav", "BivaneBk.mav", "error.log"}));
+    names = plat::ListDirectory(app.install + "/BivaneMAV");
+    EXPECT_EQ(std::set<std::string>(names.begin(), names.end()), (std::set<std::string>{"Bivane", "mav.ini"}));
+    if (!killed) break;
+    ++kills;
+  }
+  EXPECT_GT(kills, 3);
+}
+
 TEST_F(ModellerTest, AConverterFolderThatCannotBeWrittenIsToldAndNothingStarted) {
   const std::string folder = app.install + "/BivaneMAV";
   WriteBytes(folder + "/mav.ini", "[MAVConv]\r\nlocation=/elsewhere\r\n");

@@ -70,6 +70,7 @@ struct EigenRun {
   int ld;
   ModelCountTables counts;
   int16_t errorCount = 0;
+  bool analysed = false;  // the analysis ended: its files closed by CloseAnalysedFiles
 
   Matrix M, K, Kw, dK, Kp, C, Cd, Phi, W, massT;
   Vector lambda, omega, zeta, work1, work2, work3;
@@ -264,7 +265,19 @@ void Analyse(EigenRun& r) {
   if (o(OPTION_DAMPING_SOURCE) == 0 && s.dofs.baseOrder > 0 && ModalBaseDampingType(o(OPTION_BASE_DAMPING_TYPE)))
     AssembleBaseDamping(s, 0, r.baseMass.data(), r.baseStiffness.data(), r.C.data(), r.baseDamping.data(),
                         r.massT.data(), r.work1.data(), r.work2.data(), r.work3.data());
-  RecordStorePutShort(s, UNIT_MODEL_SHORT, TABLE_BUILDING, RUN_STAGE_FIELD, 1, 0, 0, 2);
+  r.analysed = true;
+}
+
+// The files' close after an analysis: the modes reach their files before the stage says they are
+// there, so that a run cut off while it writes them leaves a checked model, which no response
+// analysis takes for analysed. Each unit is written once.
+void CloseAnalysedFiles(CoreState& s) {
+  for (int unit : {UNIT_MODEL_REAL, UNIT_MODEL_PAIR, UNIT_MODEL_SHORT}) {
+    WriteBackUnit(s, unit);
+    s.files.Flush(unit);
+  }
+  StoreRunStage(s, 2);
+  for (int unit : {UNIT_MODEL_REAL, UNIT_MODEL_PAIR, UNIT_MODEL_SHORT}) s.files.Close(unit);
 }
 
 int Run(CoreState& state, std::istream& input) {
@@ -301,7 +314,8 @@ int Run(CoreState& state, std::istream& input) {
   } else {
     status = 1;
   }
-  OpenEigenModelFiles(state, 1, r.errorCount);
+  if (r.analysed) CloseAnalysedFiles(state);
+  else OpenEigenModelFiles(state, 1, r.errorCount);
   PauseAfterErrors(state, r.errorCount, input);
   return status;
 }

@@ -37,6 +37,12 @@ void ManageModelFiles(PreCheckState& state, int mode) {
     c.store.PositionMap = core::StoreCopy<int32_t>(static_cast<size_t>(c.store.layout.total) + 1);
     for (int unit = kFirstUnit + 1; unit <= kLastUnit; ++unit) core::ZeroFillUnit(c, unit);
   } else if (mode == 1) {
+    // The stage tells the later programs that the files hold a checked model: it reaches its file
+    // only after every other byte of them has, so that a run cut off while it writes them leaves
+    // files that none of those programs takes for one.
+    const int16_t stage =
+        core::RecordStoreGetShort(c, core::UNIT_MODEL_SHORT, core::TABLE_BUILDING, core::RUN_STAGE_FIELD, 1, 0, 0);
+    core::RecordStorePutShort(c, core::UNIT_MODEL_SHORT, core::TABLE_BUILDING, core::RUN_STAGE_FIELD, 1, 0, 0, 0);
     const auto& image = c.store.PositionMap;
     int64_t n = c.store.layout.total;
     if (static_cast<int64_t>(image.size()) >= n + 1 && n > 0) {
@@ -54,8 +60,10 @@ void ManageModelFiles(PreCheckState& state, int mode) {
     }
     for (int unit = kFirstUnit; unit <= kLastUnit; ++unit) {
       core::WriteBackUnit(c, unit);
-      c.files.Close(unit);
+      c.files.Flush(unit);
     }
+    if (stage != 0) core::StoreRunStage(c, stage);
+    for (int unit = kFirstUnit; unit <= kLastUnit; ++unit) c.files.Close(unit);
   }
 }
 

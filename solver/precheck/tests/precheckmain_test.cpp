@@ -12,6 +12,7 @@
 #include "precheck/precheckmain.h"
 #include "solvercore/constants.h"
 #include "solvercore/control.h"
+#include "solvercore/filenames.h"
 #include "solvercore/messages.h"
 #include "solvercore/modelfiles.h"
 #include "solvercore/recordstore.h"
@@ -62,6 +63,16 @@ class SolverFolder {
   }
 
   bool HasModelFiles() const { return fs::exists(dir.file("VlkCal00.KX5")); }
+
+  // The bytes of the model files by name ("" for one that is missing).
+  std::vector<std::string> ModelFiles() const {
+    std::vector<std::string> bytes;
+    for (const char* name : {core::MODEL_HEADER_FILE_NAME, core::MODEL_NAMES_FILE_NAME, core::MODEL_LABELS_FILE_NAME,
+                             core::MODEL_SHORT_FILE_NAME, core::MODEL_WAVE_TABLE_FILE_NAME, core::MODEL_REAL_FILE_NAME,
+                             core::MODEL_PAIR_FILE_NAME})
+      bytes.push_back(testsupport::ReadBytes(dir.file(name)));
+    return bytes;
+  }
 
   // A 16-bit field of the model-wide kind, read back as the later programs read it.
   int ModelWord(int field) {
@@ -181,6 +192,51 @@ TEST(PreCheckMain, EarlyEndsAreReportedAndCounted) {
       EXPECT_EQ(f.ModelWord(core::RUN_STAGE_FIELD), 0) << c.what;
     }
   }
+}
+
+// A pre-check killed at any of its file calls, over the files of another model's run: the model
+// files then say they hold a checked model (the stage the later programs ask for) only when all
+// of them are one run's, whole, this one's or the run before's; otherwise the eigenvalue program
+// refuses them.
+TEST(PreCheckMain, AKilledRunLeavesNoModelFilesThatPassForAChecked) {
+  std::vector<std::string> other = kCleanInput;
+  other[4] = "3";  // *Flor: three floors
+  other[8] = "1,3,980.0,980.0,0.0";
+  SolverFolder f;
+  f.Input(kCleanInput);
+  ASSERT_EQ(f.Run(1), 0);
+  const std::vector<std::string> checked = f.ModelFiles();
+  int kills = 0;
+  for (int n = 1;; ++n) {
+    SCOPED_TRACE("killed at call " + std::to_string(n));
+    f.Input(other);
+    ASSERT_EQ(f.Run(1), 0);
+    const std::vector<std::string> before = f.ModelFiles();
+    ASSERT_NE(before, checked);
+    f.Input(kCleanInput);
+    const bool killed = testsupport::RunKilledAtFileCall(n, [&] {
+      fs::current_path(f.dir.path());
+      std::istringstream keys;
+      (void)precheck::PreCheckMain(1, keys);
+    });
+    // As the later programs read them: a header that cannot be read passes for nothing.
+    int stage = -1;
+    try {
+      stage = f.ModelWord(core::RUN_STAGE_FIELD);
+    } catch (const std::exception&) {
+    }
+    if (stage >= 1) {
+      EXPECT_EQ(f.ModelWord(core::ERROR_COUNT_FIELD), 0);
+      const std::vector<std::string> now = f.ModelFiles();
+      EXPECT_TRUE(now == checked || now == before);
+    }
+    if (!killed) {
+      EXPECT_EQ(stage, 1);
+      break;
+    }
+    ++kills;
+  }
+  EXPECT_GT(kills, 10);
 }
 
 // Input that the passes would otherwise take without a word, each leaving the model short of
