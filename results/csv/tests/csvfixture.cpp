@@ -104,7 +104,7 @@ void BuildSmallFolder(sorvanetest::AnalysisFolder& folder, const Options& o) {
   core::RecordStorePutLabel(state, 22, core::TABLE_FRAM, 1, 1, 1, 0, "FRAME");
   put_short(core::TABLE_FRAM, 7, 1, 1, 0, o.frameSetting);
   for (int i = 1; i <= 2; ++i) {
-    put_short(core::TABLE_FRMA, 1, 1, 1, i, i);
+    put_short(core::TABLE_FRMA, 1, 1, 1, i, o.frameNodesCrossed ? 3 - i : i);
     PutReals(folder, core::TABLE_FRMA, {10, 11}, 1, 1, i, i);
     core::RecordStorePutLabel(state, 22, core::TABLE_FREL, 1, 1, 1, i, i == 1 ? "C1" : "B2");
     put_short(core::TABLE_FREL, 41, 1, 1, i, i);

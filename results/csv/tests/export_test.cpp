@@ -1924,6 +1924,23 @@ TEST(CsvExport, CentreStoryAndFrameNodeMaximaReadTheirOwnFields) {
   }
 }
 
+// A frame node is named by the floor it stands on, not by its own number: with node 1 on the
+// roof and node 2 on the first floor, the rows (node 2 first) read 1FL then ROOF.
+TEST(CsvExport, FrameNodesAreNamedByTheFloorTheyStandOn) {
+  testsupport::MessageRecorder recorder;
+  Options o;
+  o.frameNodesCrossed = true;
+  Analysis a(o);
+  ASSERT_EQ(a.Export(false, true, true, false), 0);
+  EXPECT_TRUE(a.HasLine("入力.csv", "2,1,FRAM-1FL, 11.20,10.20"));
+  EXPECT_TRUE(a.HasLine("入力.csv", "1,2,FRAM-ROOF, 11.10,10.10"));
+  const std::vector<std::string> rows =
+      QuantityRows(a.Lines("応答 1.csv"), "［フレーム質点に関する最大応答値］", "最大変位(cm:rad)");
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0].substr(0, rows[0].find(',')), "FRAM-1FL");
+  EXPECT_EQ(rows[1].substr(0, rows[1].find(',')), "FRAM-ROOF");
+}
+
 namespace {
 // "%-6.4E" with the exponent as the tables print it: no exponent for 0, else "E" and a sign only
 // when negative, two digits.
