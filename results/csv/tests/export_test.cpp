@@ -2046,6 +2046,23 @@ TEST(CsvExport, EigenVectorsOfEveryBaseFreedomReadTheirOwnNumbers) {
 // The base rows of the model file's mass and damping tables with every base freedom considered:
 // the Y rocking row and the Yo, θo and Ry cells, which a model with Xo and Rx alone leaves out,
 // each read their own field of the building (the fixture's building reals hold their field).
+// The Y sway springs have rows only where the base sways in Y, whatever the X sway does.
+TEST(CsvExport, YSwaySpringsFollowTheYSwayFreedom) {
+  for (bool yo : {false, true}) {
+    SCOPED_TRACE(yo ? "Yo" : "no Yo");
+    testsupport::MessageRecorder recorder;
+    Options o;
+    o.ySwaySpring = true;
+    o.allBaseFreedoms = yo;
+    Analysis a(o);
+    ASSERT_EQ(a.Export(false, false, true, false), 0);
+    // Fields 72 and 71 of Y spring 1 (distance, angle), 21 its stiffness.
+    EXPECT_EQ(a.HasLine("入力.csv", "Y-1,Y-SWY, 72.20,71.20"), yo);
+    EXPECT_EQ(a.HasLine("入力.csv", "Y-1,Y-SWY,  21.20"), yo);
+    EXPECT_TRUE(a.HasLine("入力.csv", "X-1,X-SW1, 72.10,71.10"));
+  }
+}
+
 TEST(CsvExport, BaseRowsOfEveryBaseFreedomReadTheirOwnFields) {
   auto f2 = [](int field) { return plat::Format("%6.2f", static_cast<double>(field)); };
   auto f4 = [](int field) { return plat::Format("%6.4f", static_cast<double>(field)); };
