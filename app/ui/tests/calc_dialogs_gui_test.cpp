@@ -139,6 +139,38 @@ TEST_F(CalcDialogsTest, IsolationDesignDataNeedsACaseAndKeepsTheChoiceAtEachClic
   EXPECT_EQ(app_.profile["CALCDLG/N"], "1");
 }
 
+TEST_F(CalcDialogsTest, EachCaseBoxAloneGivesItsOwnCase) {
+  struct Case {
+    int box;
+    const char* key;
+    int standard, positive, negative;
+  };
+  const Case cases[] = {
+      {CDlgCalcSet::IDC_CASE_STANDARD, "N", 1, 0, 0},
+      {CDlgCalcSet::IDC_CASE_POSITIVE, "H", 0, 1, 0},
+      {CDlgCalcSet::IDC_CASE_NEGATIVE, "S", 0, 0, 1},
+  };
+  CWxAnalysisDialogs dialogs(frame_, app_);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    CalcSetting setting;
+    setting.mode = 1;
+    setting.LoadCases(app_);
+    guitest::WhenModal([&](wxDialog& dialog) {
+      for (int box : {CDlgCalcSet::IDC_CASE_STANDARD, CDlgCalcSet::IDC_CASE_POSITIVE, CDlgCalcSet::IDC_CASE_NEGATIVE})
+        ClickCheck(dialog, box, box == c.box);
+      EXPECT_TRUE(guitest::Click(&dialog, wxID_OK));
+    });
+    ASSERT_TRUE(dialogs.ShowCalcSet(setting));
+    EXPECT_EQ(setting.standard, c.standard);
+    EXPECT_EQ(setting.positive, c.positive);
+    EXPECT_EQ(setting.negative, c.negative);
+    EXPECT_EQ(app_.profile["CALCDLG/N"], c.standard ? "1" : "0");
+    EXPECT_EQ(app_.profile["CALCDLG/H"], c.positive ? "1" : "0");
+    EXPECT_EQ(app_.profile["CALCDLG/S"], c.negative ? "1" : "0");
+  }
+}
+
 TEST_F(CalcDialogsTest, TheErrorListShowsTheMessagesItIsGiven) {
   CWxAnalysisDialogs dialogs(frame_, app_);
   std::vector<std::string> shown;

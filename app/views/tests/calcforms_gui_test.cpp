@@ -188,6 +188,15 @@ TEST_F(CalcFormTest, TheAddedDampingBoxIsStoredOnlyByItsOwnClick) {
   EXPECT_EQ(doc->submissions.size(), 2u) << "unchanged";
 }
 
+TEST_F(CalcFormTest, TheAddedDampingBoxShowsTheStoredWordAndClearsIt) {
+  SetLong(38, 1);
+  auto* form = OpenForm<CCalcCondition3FormView>();
+  EXPECT_TRUE(Box(form, 1097)->GetValue()) << "a stored 1 shows ticked";
+  ClickBox(form, 1097, false);
+  EXPECT_EQ(Long(38), 0);
+  EXPECT_EQ(doc->submissions.size(), 1u);
+}
+
 TEST_F(CalcFormTest, DegreesOfFreedomAreStoredTogetherOnEveryClick) {
   for (int i = 0; i < 8; ++i) SetLong(21 + i, i % 2);
   auto* form = OpenForm<CCalcCondition4FormView>();

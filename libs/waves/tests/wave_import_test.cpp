@@ -299,6 +299,8 @@ TEST(ImportVwv, ShortAndDamagedFiles) {
   const Case cases[] = {
       {"cut inside the header", VwvFile(5, 0, 5, "t").substr(0, 700)},
       {"count beyond the samples held", VwvFile(0, 1500, 1499, "t")},
+      // The 32-bit count is the one taken: the 16-bit one fitting the samples does not save it.
+      {"32-bit count beyond the samples held", VwvFile(10, 1500, 1499, "t")},
       {"huge count", VwvFile(0, 0x7FFFFFFF, 2, "t")},
       {"no sample area at all", VwvFile(1, 0, 0, "t").substr(0, 900)},
   };

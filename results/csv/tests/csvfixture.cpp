@@ -39,6 +39,7 @@ void BuildSmallFolder(sorvanetest::AnalysisFolder& folder, const Options& o) {
   image.SetWord(12, 2);  // floor elements
   image.SetWord(21, 1);  // one X frame
   image.SetWord(23, 1);  // one X sway spring
+  if (o.ySwaySpring) image.SetWord(24, 1);
   image.SetWord(25, 1);  // one X rocking spring
   image.SetWord(32, 1);  // one multi-shear-spring element
   image.SetWord(39, o.caseCap);
@@ -104,7 +105,7 @@ void BuildSmallFolder(sorvanetest::AnalysisFolder& folder, const Options& o) {
   core::RecordStorePutLabel(state, 22, core::TABLE_FRAM, 1, 1, 1, 0, "FRAME");
   put_short(core::TABLE_FRAM, 7, 1, 1, 0, o.frameSetting);
   for (int i = 1; i <= 2; ++i) {
-    put_short(core::TABLE_FRMA, 1, 1, 1, i, i);
+    put_short(core::TABLE_FRMA, 1, 1, 1, i, o.frameNodesCrossed ? 3 - i : i);
     PutReals(folder, core::TABLE_FRMA, {10, 11}, 1, 1, i, i);
     core::RecordStorePutLabel(state, 22, core::TABLE_FREL, 1, 1, 1, i, i == 1 ? "C1" : "B2");
     put_short(core::TABLE_FREL, 41, 1, 1, i, i);
@@ -133,6 +134,10 @@ void BuildSmallFolder(sorvanetest::AnalysisFolder& folder, const Options& o) {
     put_short(kind, 3, 1, 1, 0, 1);
     put_short(kind, 4, 1, 1, 0, 2);
     PutReals(folder, kind, {11, 12, 16, 17, 18, 21, 26, 27, 31, 32, 39, 71, 72}, 1, 1, 0, 1);
+  }
+  if (o.ySwaySpring) {
+    core::RecordStorePutLabel(state, 22, core::TABLE_SWAY, 1, 2, 1, 0, "SWY");
+    PutReals(folder, core::TABLE_SWAY, {21, 71, 72}, 2, 1, 0, 2);
   }
 
   // Eigen results: field + mode / 10 (results); field * 1000 + dof * 10 + mode (vectors, negative for

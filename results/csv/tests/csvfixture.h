@@ -52,6 +52,10 @@ struct Options {
   // Wave 2 has a Y and a θ component too ("ELY" "EL CENTRO EW", "ELR" "EL CENTRO RT"), whose
   // wave-table values are the X one's plus 100 and 200.
   bool wave2AllComponents = false;
+  // The X frame's node i stands on floor 3 - i rather than floor i.
+  bool frameNodesCrossed = false;
+  // One Y sway spring "SWY" besides the X one, whether or not the base sways in Y.
+  bool ySwaySpring = false;
 };
 
 // The value every real of the model store gets: its field plus a tenth of its first index,

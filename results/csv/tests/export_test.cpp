@@ -1924,6 +1924,23 @@ TEST(CsvExport, CentreStoryAndFrameNodeMaximaReadTheirOwnFields) {
   }
 }
 
+// A frame node is named by the floor it stands on, not by its own number: with node 1 on the
+// roof and node 2 on the first floor, the rows (node 2 first) read 1FL then ROOF.
+TEST(CsvExport, FrameNodesAreNamedByTheFloorTheyStandOn) {
+  testsupport::MessageRecorder recorder;
+  Options o;
+  o.frameNodesCrossed = true;
+  Analysis a(o);
+  ASSERT_EQ(a.Export(false, true, true, false), 0);
+  EXPECT_TRUE(a.HasLine("入力.csv", "2,1,FRAM-1FL, 11.20,10.20"));
+  EXPECT_TRUE(a.HasLine("入力.csv", "1,2,FRAM-ROOF, 11.10,10.10"));
+  const std::vector<std::string> rows =
+      QuantityRows(a.Lines("応答 1.csv"), "［フレーム質点に関する最大応答値］", "最大変位(cm:rad)");
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0].substr(0, rows[0].find(',')), "FRAM-1FL");
+  EXPECT_EQ(rows[1].substr(0, rows[1].find(',')), "FRAM-ROOF");
+}
+
 namespace {
 // "%-6.4E" with the exponent as the tables print it: no exponent for 0, else "E" and a sign only
 // when negative, two digits.
@@ -2029,6 +2046,23 @@ TEST(CsvExport, EigenVectorsOfEveryBaseFreedomReadTheirOwnNumbers) {
 // The base rows of the model file's mass and damping tables with every base freedom considered:
 // the Y rocking row and the Yo, θo and Ry cells, which a model with Xo and Rx alone leaves out,
 // each read their own field of the building (the fixture's building reals hold their field).
+// The Y sway springs have rows only where the base sways in Y, whatever the X sway does.
+TEST(CsvExport, YSwaySpringsFollowTheYSwayFreedom) {
+  for (bool yo : {false, true}) {
+    SCOPED_TRACE(yo ? "Yo" : "no Yo");
+    testsupport::MessageRecorder recorder;
+    Options o;
+    o.ySwaySpring = true;
+    o.allBaseFreedoms = yo;
+    Analysis a(o);
+    ASSERT_EQ(a.Export(false, false, true, false), 0);
+    // Fields 72 and 71 of Y spring 1 (distance, angle), 21 its stiffness.
+    EXPECT_EQ(a.HasLine("入力.csv", "Y-1,Y-SWY, 72.20,71.20"), yo);
+    EXPECT_EQ(a.HasLine("入力.csv", "Y-1,Y-SWY,  21.20"), yo);
+    EXPECT_TRUE(a.HasLine("入力.csv", "X-1,X-SW1, 72.10,71.10"));
+  }
+}
+
 TEST(CsvExport, BaseRowsOfEveryBaseFreedomReadTheirOwnFields) {
   auto f2 = [](int field) { return plat::Format("%6.2f", static_cast<double>(field)); };
   auto f4 = [](int field) { return plat::Format("%6.4f", static_cast<double>(field)); };

@@ -215,6 +215,39 @@ TEST(CaseWaveTable, OnlyTheCasesTheResponseProgramRanCount) {
   EXPECT_EQ(table.GroupCaseHeader(1, true), header);
 }
 
+// Nothing is computed after the analysis ends: an output window typed past it ends with it.
+TEST(CaseWaveTable, TheOutputWindowEndsNoLaterThanTheAnalysis) {
+  struct Case {
+    int32_t analysisEnd, windowEnd, end;
+  };
+  const Case cases[] = {
+      {60000, 50000, 50000},
+      {40000, 80000, 40000},
+      {40000, 40000, 40000},
+  };
+  testsupport::ScratchDir dir;
+  AnalysisFolder folder(dir.path());
+  sorvanetest::ModelSpec model;
+  const int n = static_cast<int>(std::size(cases));
+  model.waveNumbers = n;
+  model.groups = {{}};
+  for (int w = 1; w <= n; ++w) model.groups[0].push_back(static_cast<int16_t>(w));
+  folder.CreateModel(model);
+  for (int w = 1; w <= n; ++w) {
+    sorvanetest::WaveSpec wave;
+    wave.x = {"EX" + std::to_string(w), "X" + std::to_string(w)};
+    wave.end = cases[w - 1].analysisEnd;
+    wave.windowEnd = cases[w - 1].windowEnd;
+    wave.writeHistories = false;
+    folder.AddWave(w, wave);
+  }
+  folder.Finish();
+  Init(dir.path());
+  CaseWaveTable table;
+  ASSERT_TRUE(table.Build());
+  for (int w = 1; w <= n; ++w) EXPECT_EQ(table.WaveOutputEnd(w), cases[w - 1].end) << w;
+}
+
 }  // namespace
 
 namespace {

@@ -252,6 +252,8 @@ TEST_F(WizardTest, ParameterChecksAndShortSources) {
       {1, "5", "2", "1", "波形の時間間隔は0.001～1です"},
       {1, "5", "1e308", "1", "波形の時間間隔は0.001～1です"},
       {1, "5000", "0.5", "1", "継続時間は0～2000です"},
+      // 4001 samples 0.5 s apart span 2000 s, the longest taken: past that check, the short source stops them.
+      {1, "4001", "0.5", "1", "読み込みデータ数だけの加速度データがありません"},
       {1, "5", "0.01", "0", "読み込み倍率は0より大きく1000000以下です"},
       {1, "5", "0.01", "-2", "読み込み倍率は0より大きく1000000以下です"},
       {1, "5", "0.01", "1e300", "読み込み倍率は0より大きく1000000以下です"},
@@ -326,6 +328,12 @@ TEST_F(WizardTest, HeaderOfAnAccelerationFileFixesItsFields) {
   wizard->delimited.scaleText = "0.5";
   ASSERT_TRUE(Sheet().Next());
   EXPECT_DOUBLE_EQ(working.wave->maxAcceleration, 4.0);
+  // Such a file carries no peaks of its own: they are integrated from the accelerations 0.5, -4,
+  // 1.5, 2, 2.5 taken linearly between the samples. Velocity by trapezoids of 0.01 s: -0.035,
+  // -0.06, -0.025, 0.02. Displacement, adding v dt + (2 a0 + a1) dt^2 / 6 each step: -0.0002,
+  // -0.0009 - 6.5 * 0.0004 / 6, -0.0022, -0.0027 + 6.5 * 0.0004 / 6.
+  EXPECT_NEAR(working.wave->maxVelocity, 0.06, 1e-12);
+  EXPECT_NEAR(working.wave->maxDisplacement, 0.0027 - 6.5 * 0.0004 / 6, 1e-12);
 }
 
 TEST_F(WizardTest, FixedWidthTakesItsOwnPage) {
