@@ -250,8 +250,8 @@ void Model80Step::ReverseToPositive(std::int16_t& L, double dt) {
     fromQ(K());
     SetQ(nx, nF);
   }
-  // A line aimed at the peak of segment 2 that the turn passed goes on along segment 2, like
-  // one that was aimed there from the start.
+  // The pinched lines and the line to the last turn become the line to the peak first, so that a
+  // turn past a peak on segment 2 goes on along segment 2 like any line aimed at that peak.
   if (IsOneOf(BR(), {-32, -301, -302}) && x0() < Qx()) {
     BR() = -31;
     ++L;
@@ -385,7 +385,7 @@ void Model80Step::ReverseToNegative(std::int16_t& L, double dt) {
     fromT(K());
     SetT(nx, nF);
   }
-  // As on the negative side: the peak passed on segment 2 leads on along segment 2.
+  // As on the negative side: the line to the peak first, then segment 2 past a peak on it.
   if (IsOneOf(BR(), {32, 301, 302}) && x0() > Tx()) {
     BR() = 31;
     ++L;
