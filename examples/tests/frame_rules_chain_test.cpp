@@ -15,6 +15,7 @@
 
 #include "FrameRuleLaw.h"
 #include "Model80Law.h"
+#include "ModifiedPsLaw.h"
 #include "chain_run.h"
 
 namespace {
@@ -934,6 +935,23 @@ TEST_P(FrameRulesChainLaw, PrintedForcesFollowTheLawStepByStep) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rules, FrameRulesChainLaw, testing::Values(1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 12, 13));
+
+// The pinching rule has a law of its own; its rule constant sets the pinching force and the
+// unloading stiffness.
+TEST(FrameModifiedPsChainLaw, PrintedForcesFollowTheLawStepByStep) {
+  for (int mode : {0, 3}) {
+    const Typed x = MemberX(11, mode == 0 ? 1 : 2), y = MemberY(11, mode == 0 ? 2 : 1);
+    SCOPED_TRACE("skeleton input mode " + std::to_string(mode));
+    ExpectPrintedForcesFollow(x, y, mode, "pslaw", [mode](const Typed& t) {
+      const Skeleton s = Expected(t, mode);
+      framelaw::Member m;
+      m.k0 = s.k0, m.a2 = s.a2, m.a3 = s.a3, m.r = t.constant;
+      m.F1 = s.F1, m.F2 = s.F2, m.D1 = s.D1, m.D2 = s.D2;
+      m.tri = s.tri;
+      return framelaw::ModifiedPsLaw(m);
+    });
+  }
+}
 
 }  // namespace
 

@@ -250,14 +250,8 @@ void Model80Step::ReverseToPositive(std::int16_t& L, double dt) {
     fromQ(K());
     SetQ(nx, nF);
   }
-  if ((((BR() == -1 || BR() == -21) && p_.n >= 2) || (BR() == -31 && p_.n == 3 && xn() >= -p_.x3)) &&
-      x0() < Qx()) {
-    BR() = -2;
-    ++L;
-    K() = p_.a2 * p_.k0;
-    fromQ(K());
-    if (Qx() > -p_.x3) SetQ(-p_.x3, -p_.F3);
-  }
+  // The pinched lines and the line to the last turn become the line to the peak first, so that a
+  // turn past a peak on segment 2 goes on along segment 2 like any line aimed at that peak.
   if (IsOneOf(BR(), {-32, -301, -302}) && x0() < Qx()) {
     BR() = -31;
     ++L;
@@ -266,6 +260,14 @@ void Model80Step::ReverseToPositive(std::int16_t& L, double dt) {
     K() = SlopeOr(nF - QF(), nx - Qx(), K());
     fromQ(K());
     SetQ(nx, nF);
+  }
+  if ((((BR() == -1 || BR() == -21) && p_.n >= 2) || (BR() == -31 && p_.n == 3 && xn() >= -p_.x3)) &&
+      x0() < Qx()) {
+    BR() = -2;
+    ++L;
+    K() = p_.a2 * p_.k0;
+    fromQ(K());
+    if (Qx() > -p_.x3) SetQ(-p_.x3, -p_.F3);
   }
   if ((BR() == -2 || BR() == -31) && p_.n == 3 && x0() < Qx()) {
     BR() = -3;
@@ -383,13 +385,7 @@ void Model80Step::ReverseToNegative(std::int16_t& L, double dt) {
     fromT(K());
     SetT(nx, nF);
   }
-  if ((((BR() == 1 || BR() == 21) && p_.n >= 2) || (BR() == 31 && p_.n == 3 && xp() <= p_.x3)) && x0() > Tx()) {
-    BR() = 2;
-    ++L;
-    K() = p_.a2 * p_.k0;
-    fromT(K());
-    if (Tx() < p_.x3) SetT(p_.x3, p_.F3);
-  }
+  // As on the negative side: the line to the peak first, then segment 2 past a peak on it.
   if (IsOneOf(BR(), {32, 301, 302}) && x0() > Tx()) {
     BR() = 31;
     ++L;
@@ -398,6 +394,13 @@ void Model80Step::ReverseToNegative(std::int16_t& L, double dt) {
     K() = SlopeOr(nF - TF(), nx - Tx(), K());
     fromT(K());
     SetT(nx, nF);
+  }
+  if ((((BR() == 1 || BR() == 21) && p_.n >= 2) || (BR() == 31 && p_.n == 3 && xp() <= p_.x3)) && x0() > Tx()) {
+    BR() = 2;
+    ++L;
+    K() = p_.a2 * p_.k0;
+    fromT(K());
+    if (Tx() < p_.x3) SetT(p_.x3, p_.F3);
   }
   if ((BR() == 2 || BR() == 31) && p_.n == 3 && x0() > Tx()) {
     BR() = 3;

@@ -68,15 +68,17 @@ class Law {
       const double trial = At(x);
       const double xe = TurnWithinStep(xp_, v, a, dt);
       double xr = xp_, Fr = fp_;
+      bool met = false;
       if (Beyond(s, xe, xp_)) {
         // The motion went on to xe before it turned: on along the line and whatever it meets.
-        for (int guard = 0; guard < 16 && Cross(xe); ++guard) {
-        }
+        for (int guard = 0; guard < 16 && Cross(xe); ++guard) met = true;
         xr = xe, Fr = At(xe);
         Peak(xr, Fr);
       }
-      // What it met on the way may be a line it keeps (the elastic line of rule 12).
-      if (Turns(std::abs(code_))) Reverse(s, xr, Out(s, Out(s, Fr, trial), fp_));
+      // What it met on the way may be a line it keeps (the elastic line of rule 12). The turning
+      // force is bounded by the step's ends on the line it started on; a line met on the way
+      // gives it afresh (back on the skeleton from a slip that ended beyond it).
+      if (Turns(std::abs(code_))) Reverse(s, xr, met ? Fr : Out(s, Out(s, Fr, trial), fp_));
     }
     mv_ = dir;
     for (int guard = 0; guard < 16 && Cross(x); ++guard) {

@@ -165,3 +165,41 @@ TEST(FrameRuleSlipTimber, ReversalBeyondThePeakAfterASlipTurnsOnTheSkeleton) {
     EXPECT_NEAR(r.force, c.side * 50.0 * (-0.01 - zero), 1e-9);
   }
 }
+
+// A slip along the third branch's slope whose end the elastic line through the peak would only
+// meet beyond that peak ends instead on the second branch. A turn placed within the step beyond
+// that end enters the second branch there and turns on it, aiming next at the second break point;
+// it does not turn on a line of the third branch's slope through the first break point.
+TEST(FrameRuleSlipTimber, ReversalPastTheEndOfASlipThatEndsOnTheSecondBranch) {
+  for (double side : {1.0, -1.0}) {
+    SCOPED_TRACE(side);
+    FrameMember m(hyst::FRAME_RULE_SLIP_TIMBER, 2, Skeleton{});
+    // Out to (1.5, 28) on the third branch and back: the elastic line reaches zero force at
+    // 1.22, before it meets the other side's third-branch line (at 1.2111, -0.889), so the
+    // target is capped at zero force and the slip of slope 10 follows.
+    for (double x : {0.1, 0.2, 0.5, 1.0, 1.5, 1.4, 1.3}) m.Step(side * x);
+    EXPECT_EQ(m.Step(side * 1.0).branch, side * -21);
+    // From (1.22, 0) the slip would meet the elastic line through (-0.1, -10) at -0.1356,
+    // beyond it: it ends on the second branch's line, 10 (x - 1.22) = -10 + 50 (x + 0.1), at
+    // (-0.18, -14).
+    const hyst::HysteresisState& s = m.Stored();
+    EXPECT_EQ(side > 0 ? s.I(18) : s.I(17), side * -1);
+    EXPECT_NEAR(side > 0 ? s.R(26) : s.R(24), side * -0.18, 1e-12);
+    EXPECT_NEAR(side > 0 ? s.R(25) : s.R(23), side * -14.0, 1e-9);
+    for (double x : {0.5, 0.0, -0.1}) m.Step(side * x);
+    // At -0.17 (force -13.9) still moving out: the motion stops 10 ms on, at
+    // x = -0.17 - 4 (0.01) + 400 (0.01)^2 / 2 = -0.19.
+    EXPECT_EQ(m.Step(side * -0.17, side * -4.0, side * 400.0).branch, side * -21);
+    EXPECT_NEAR(m.Force(), side * -13.9, 1e-9);
+    const StepResult r = m.Step(side * -0.16);
+    // The turn at -0.19 on the second branch: -10 + 50 (-0.19 + 0.1) = -14.5; elastic back to
+    // -0.16.
+    EXPECT_EQ(r.level, 2);
+    EXPECT_EQ(r.branch, 0);
+    EXPECT_NEAR(r.force, side * -11.5, 1e-9);
+    EXPECT_EQ(side > 0 ? s.I(18) : s.I(17), side * -1);
+    EXPECT_NEAR(side > 0 ? s.R(26) : s.R(24), side * -0.19, 1e-12);
+    EXPECT_NEAR(side > 0 ? s.R(25) : s.R(23), side * -14.5, 1e-9);
+    EXPECT_NEAR(side > 0 ? s.R(29) : s.R(27), side * -14.5, 1e-9);
+  }
+}

@@ -1,4 +1,4 @@
-// The frame-member rules against the law of FrameRuleLaw.h. Seeded random deformation paths
+// The frame-member rules against the laws of FrameRuleLaw.h and ModifiedPsLaw.h. Seeded random deformation paths
 // (cyclic, with growing, shrinking and uneven amplitudes, small reversals inside loops, zero
 // crossings, every break point passed) and random member values drive both, step by step; every
 // step's force must agree. Every other path hands the rule the motion at each step's end, so that
@@ -11,10 +11,12 @@
 #include <cstdint>
 #include <random>
 #include <sstream>
+#include <type_traits>
 #include <vector>
 
 #include "FrameRuleLaw.h"
 #include "FrameTestSupport.h"
+#include "ModifiedPsLaw.h"
 
 using namespace hysttest;
 using framelaw::Law;
@@ -38,6 +40,15 @@ Member RandomMember(std::mt19937& g, bool tri, bool softening) {
   return m;
 }
 
+template <class L>
+L MakeLaw(int rule, const Member& m) {
+  if constexpr (std::is_same_v<L, Law>) {
+    return L(rule, m);
+  } else {
+    return L(m);
+  }
+}
+
 struct RuleCase {
   int rule;
   bool tri;
@@ -46,7 +57,8 @@ struct RuleCase {
 
 // Drives the rule and the law over `paths` random paths from `seed`; returns the number of
 // mismatching paths, describing the first.
-int Compare(const RuleCase& c, std::uint32_t seed, int paths, bool verbose) {
+template <class L>
+int CompareWith(const RuleCase& c, std::uint32_t seed, int paths, bool verbose) {
   std::mt19937 g(seed);
   int bad = 0;
   for (int p = 0; p < paths; ++p) {
@@ -57,7 +69,7 @@ int Compare(const RuleCase& c, std::uint32_t seed, int paths, bool verbose) {
     sk.F1 = m.F1, sk.F2 = m.F2, sk.d1 = m.D1, sk.d2 = m.D2;
     FrameMember member(static_cast<std::int16_t>(c.rule), c.tri ? 2 : 1, sk);
     member.options.silentMode = 1;
-    Law law(c.rule, m);
+    L law = MakeLaw<L>(c.rule, m);
     // Every other path hands the rule the motion at each step's end, which puts a turn within
     // the step where that motion stops (at most a step's length on).
     const double dt = member.step_ * 1e-6;
@@ -94,6 +106,11 @@ int Compare(const RuleCase& c, std::uint32_t seed, int paths, bool verbose) {
   return bad;
 }
 
+int Compare(const RuleCase& c, std::uint32_t seed, int paths, bool verbose) {
+  return c.rule == 11 ? CompareWith<framelaw::ModifiedPsLaw>(c, seed, paths, verbose)
+                      : CompareWith<Law>(c, seed, paths, verbose);
+}
+
 const RuleCase kCases[] = {
     {1, true},
     {1, false},
@@ -114,6 +131,8 @@ const RuleCase kCases[] = {
     {9, false},
     {10, true},
     {10, false},
+    {11, true},
+    {11, false},
     {12, true},
     {12, false},
     {13, true},

@@ -1,8 +1,9 @@
 // The degrading multi-linear spring of codes 80 and 81 (the TAKEDA model's) written out on its
 // own: the skeleton of up to three segments beyond the elastic line, unloading with a stiffness
 // that degrades with the peak reached, reloading towards the peak or towards the last turn on a
-// yielded reloading line. Direct reloading (no pinching); targets from the own side's peak or
-// from the larger of the two.
+// yielded reloading line, directly or, after the second break point was passed, first along a
+// pinched line to a point short of the aim; targets from the own side's peak or from the larger
+// of the two.
 #pragma once
 
 #include <algorithm>
@@ -19,6 +20,8 @@ struct Spring80 {
   double k0, a1, a2, a3;  // stiffness and segment ratios
   double x1, F1, x2, F2, x3, F3;
   double alpha, mu;
+  int reload = 0;  // 0 direct; 1 or 2 pinched, with the pinch point found the first or second way
+  double gamma = 0.0, beta = 0.0;
 };
 
 class Law80 {
@@ -39,12 +42,14 @@ class Law80 {
       const double trial = At(x);
       const double xe = TurnWithinStep(xp0_, v, a, dt);
       double xr = xp0_, Fr = fp0_;
+      bool met = false;
       if (Beyond(s, xe, xp0_)) {
-        for (int guard = 0; guard < 16 && Advance(xe, false); ++guard) {
-        }
+        for (int guard = 0; guard < 16 && Advance(xe, false); ++guard) met = true;
         xr = xe, Fr = At(xe);
       }
-      Reverse(s, xr, Out(s, Out(s, Fr, trial), fp0_));
+      // Bounded by the step's ends on the line it started on; a line met on the way gives the
+      // turning force afresh.
+      Reverse(s, xr, met ? Fr : Out(s, Out(s, Fr, trial), fp0_));
     }
     for (int guard = 0; guard < 16 && Advance(x, true); ++guard) {
     }
@@ -58,6 +63,9 @@ class Law80 {
 
   int code() const { return BR_; }
   bool falling() const { return falling_; }
+  // A pinched line chosen on a tie of its slopes: where a later crossing of the same step aims
+  // with the step's end force, which way the tie fell shows.
+  bool tie() const { return tie_; }
 
  private:
   double At(double x) const { return F0_ + K_ * (x - x0_); }
@@ -85,7 +93,12 @@ class Law80 {
   }
 
   void Reverse(int s, double xr, double Fr) {
-    const int o = -s, mag = std::abs(BR_);
+    const int o = -s, code = std::abs(BR_);
+    // A pinched line turns as the reloading line it stands for.
+    const int mag = code == 201 ? 21 : code == 202 ? 22
+                                   : code == 301   ? 31
+                                   : code == 302   ? 32
+                                                   : code;
     int& here = s > 0 ? P_ : N_;
     int& there = s > 0 ? N_ : P_;
     // How far the other side has gone.
@@ -146,10 +159,10 @@ class Law80 {
     const double Ft = fresh ? o * p_.F1 : 0.0, Xt = xr + (Ft - Fr) / k;
     if (s < 0) {
       Qx_ = xr, QF_ = Fr, Tx_ = Xt, TF_ = Ft;
-      if (mag == 21 || mag == 31) Anx_ = xr, AnF_ = Fr;
+      if (code == 21 || code == 31) Anx_ = xr, AnF_ = Fr;
     } else {
       Tx_ = xr, TF_ = Fr, Qx_ = Xt, QF_ = Ft;
-      if (mag == 21 || mag == 31) Apx_ = xr, ApF_ = Fr;
+      if (code == 21 || code == 31) Apx_ = xr, ApF_ = Fr;
     }
     if (mag == 2 || mag == 3) Ks = c == 0 ? w : k;
     if (mag <= 3) Ko = k;
@@ -188,6 +201,9 @@ class Law80 {
         if ((m == 22 && p_.n > 1) || (m == 32 && p_.n == 3)) {
           X = s > 0 ? Apx_ : Anx_, F = s > 0 ? ApF_ : AnF_;
         }
+        if (p_.reload != 0 && (m == 21 || m == 22 || m == 31 || m == 32) && Beyond(s, peak, s * p_.x2)) {
+          if (Pinched(s, xe, fe, m, x, X, F)) return true;
+        }
         const double k = m <= 3 ? p_.k0 * (m == 1 ? p_.a1 : m == 2 ? p_.a2
                                                                    : p_.a3)
                                 : Slope(xe, fe, X, F);
@@ -200,8 +216,9 @@ class Law80 {
         X = s * p_.x2, F = s * p_.F2;
         return true;
       }
-      if ((mag == 22 && p_.n > 1) || (mag == 32 && p_.n == 3)) {
-        BR_ = s * (mag - 1);
+      if (((mag == 22 || mag == 201 || mag == 202) && p_.n > 1) ||
+          ((mag == 32 || mag == 301 || mag == 302) && p_.n == 3)) {
+        BR_ = s * (mag == 22 || mag == 32 ? mag - 1 : mag / 100 * 10 + 1);
         YieldedPeak(s, X, F);
         Line(xe, fe, Slope(xe, fe, X, F));
         return true;
@@ -221,9 +238,52 @@ class Law80 {
     return false;
   }
 
+  // The pinched line entered at (xe, fe) on side s in place of reloading line m (21, 22, 31, 32)
+  // that would aim at (X, F): it aims at a point short of the peak (of the larger peak when the
+  // targets come from it), with a slope eased by how far that lies beyond the second break point,
+  // unless the eased line would not be the flatter one.
+  bool Pinched(int s, double xe, double fe, int m, double xEnd, double& X, double& F) {
+    if (!((m == 21 || m == 22) ? p_.n > 1 : p_.n == 3)) return false;
+    double xw, Fw;
+    if (p_.mirror) {
+      xw = s * mx_, Fw = s * mF_;
+    } else {
+      xw = s > 0 ? xp_ : xn_, Fw = s > 0 ? Fp_ : Fn_;
+    }
+    const double k = (Fw - fe) / (xw - xe);
+    double Kr, Ks;
+    if (p_.reload == 1) {
+      Kr = k * std::pow(std::fabs(xw / p_.x2), -p_.gamma);
+      Ks = p_.beta * Fw / xw;
+    } else {
+      // Measured from where the unloading towards the other side's peak reached zero force.
+      const double xa = s > 0 ? xn_ : xp_, Fa = s > 0 ? Fmin_ : Fmax_, Ka = s > 0 ? Kp_ : Kn_;
+      const double xz = xa - Fa / Ka;
+      Kr = k * std::pow(std::fabs(xw / (xw - xz)), p_.gamma);
+      Ks = p_.beta * (Fw - Fa) / (xw - xa);
+    }
+    // Back at a turn on the line to the same aim, the eased line's second slope is that line's
+    // own: either way the member runs along it to the aim, and only the rounding chooses which.
+    // Past the aim within the step, the way through the pinched line aims with the step's end
+    // force, so the path shows which way the tie fell.
+    if (std::fabs(Ks - k) <= 1e-9 * std::fabs(k)) {
+      if (Beyond(s, xEnd, xw)) tie_ = true;
+      return false;
+    }
+    if (Ks <= k || Ks <= Kr) return false;
+    double xt = (Kr * xe + Fw - fe - Ks * xw) / (Kr - Ks);
+    if (Beyond(xw > 0.0 ? 1 : -1, xt, xw)) xt = xw;
+    X = xt, F = fe + Kr * (xt - xe);
+    BR_ = s * (m == 21 ? 201 : m == 22 ? 202
+                           : m == 31   ? 301
+                                       : 302);
+    Line(xe, fe, Kr);
+    return true;
+  }
+
   Spring80 p_;
   int BR_ = 0, P_ = 1, N_ = -1, S_ = 0, dir_ = 0;
-  bool falling_ = false;
+  bool falling_ = false, tie_ = false;
   double K_, x0_ = 0.0, F0_ = 0.0, Tx_, TF_, Qx_, QF_;
   double mx_ = 0.0, mF_ = 0.0;
   double Fmax_ = 0.0, xp_ = 0.0, Fp_ = 0.0, Fmin_ = 0.0, xn_ = 0.0, Fn_ = 0.0;

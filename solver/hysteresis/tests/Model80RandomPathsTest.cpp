@@ -18,7 +18,7 @@ namespace {
 using framelaw::Law80;
 using framelaw::Spring80;
 
-Spring80 RandomSpring(std::mt19937& g, int n, bool mirror) {
+Spring80 RandomSpring(std::mt19937& g, int n, bool mirror, int reload) {
   auto u = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(g); };
   Spring80 p;
   p.n = n, p.mirror = mirror;
@@ -34,6 +34,11 @@ Spring80 RandomSpring(std::mt19937& g, int n, bool mirror) {
   p.F3 = p.F2 + p.a2 * p.k0 * (p.x3 - p.x2);
   p.alpha = u(0.1, 0.9);
   p.mu = u(0.05, 0.6);
+  if (reload != 0) {
+    p.reload = reload;
+    p.gamma = u(0.1, 1.5);
+    p.beta = u(0.3, 2.5);
+  }
   return p;
 }
 
@@ -41,18 +46,21 @@ struct Case80 {
   int n;
   bool mirror;
   int code;
+  int reload = 0;  // 1 or 2: pinched reloading
 };
 
 int Compare80(const Case80& c, std::uint32_t seed, int paths, bool verbose) {
   std::mt19937 g(seed);
   int bad = 0;
   for (int p = 0; p < paths; ++p) {
-    const Spring80 k = RandomSpring(g, c.n, c.mirror);
+    const Spring80 k = RandomSpring(g, c.n, c.mirror, c.reload);
     const double reach = c.n == 1 ? k.x1 : c.n == 2 ? k.x2
                                                     : k.x3;
     const std::vector<double> path = framelaw::RandomPath(g, k.x1, reach);
     hysttest::SpringRun run;
-    run.parameters.shorts[23] = 0;
+    run.parameters.shorts[23] = static_cast<std::int16_t>(c.reload);
+    run.parameters.reals[50] = k.gamma;
+    run.parameters.reals[51] = k.beta;
     run.parameters.shorts[24] = c.mirror ? 1 : 0;
     run.parameters.reals[43] = k.a1;
     run.parameters.reals[c.code == 80 ? 45 : 56] = k.a2;
@@ -82,7 +90,7 @@ int Compare80(const Case80& c, std::uint32_t seed, int paths, bool verbose) {
       const double want = law.Step(path[i], v, a, dt);
       m.Step(path[i], v1, a1);
       v = v1, a = a1;
-      if (!std::isfinite(want) || law.falling()) break;
+      if (!std::isfinite(want) || law.falling() || law.tie()) break;
       const double got = m.Force();
       trace << "\n    " << i << ": x " << path[i] << " model " << got << " [" << m.last.I(16) << "] law " << want
             << " [" << law.code() << "]";
@@ -92,7 +100,8 @@ int Compare80(const Case80& c, std::uint32_t seed, int paths, bool verbose) {
           o.precision(12);
           o << "code " << c.code << ", " << c.n << " segments" << (c.mirror ? ", mirrored peak" : "") << ", seed "
             << seed << ", path " << p << ": a1 " << k.a1 << " a2 " << k.a2 << " a3 " << k.a3 << " x1 " << k.x1
-            << " x2 " << k.x2 << " x3 " << k.x3 << " alpha " << k.alpha << " mu " << k.mu << "\n  step " << i
+            << " x2 " << k.x2 << " x3 " << k.x3 << " alpha " << k.alpha << " mu " << k.mu << " reload " << k.reload
+            << " gamma " << k.gamma << " beta " << k.beta << "\n  step " << i
             << " x " << path[i] << ": model " << got << ", law " << want;
           ADD_FAILURE() << o.str() << (std::getenv("FRAME_RULE_TRACE") ? trace.str() : std::string());
         }
@@ -111,6 +120,12 @@ const Case80 kCases80[] = {
     {2, true, 80},
     {3, true, 80},
     {3, false, 81},
+    {2, false, 80, 1},
+    {3, false, 80, 1},
+    {2, false, 80, 2},
+    {3, false, 80, 2},
+    {2, true, 80, 1},
+    {3, true, 81, 2},
 };
 
 class Model80RandomPaths : public testing::TestWithParam<Case80> {};
@@ -124,7 +139,8 @@ TEST_P(Model80RandomPaths, ForceAgreesWithTheLawAtEveryStep) {
 INSTANTIATE_TEST_SUITE_P(Springs, Model80RandomPaths, testing::ValuesIn(kCases80),
                          [](const testing::TestParamInfo<Case80>& i) {
                            return "Code" + std::to_string(i.param.code) + "Segments" + std::to_string(i.param.n) +
-                                  (i.param.mirror ? "MirroredPeak" : "");
+                                  (i.param.mirror ? "MirroredPeak" : "") +
+                                  (i.param.reload != 0 ? "Pinched" + std::to_string(i.param.reload) : "");
                          });
 
 // Thousands of paths per case, for a run by hand (--gtest_also_run_disabled_tests).

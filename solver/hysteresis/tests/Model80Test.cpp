@@ -582,3 +582,47 @@ TEST(Model80, SofteningLastSegmentFlatAtTheResidualForceOnEitherSide) {
     }
   }
 }
+
+namespace {
+
+// A turn on the pinched branch that, within its step, passed the pinch point and the peak it
+// aims at, with that peak on segment 2: the member reaches segment 2 there and turns on it, not
+// on a line of segment 3's slope through the peak. Segments k0 = 100, a1 0.5, a2 0.2, a3 0.05;
+// break points (0.1, 10), (0.3, 20), (0.6, 26).
+TEST(Model80, TurnPastThePinchPointAndAPeakOnSegmentTwoTurnsOnSegmentTwo) {
+  for (double side : {1.0, -1.0}) {
+    SCOPED_TRACE(side);
+    SpringRun run;
+    Skeleton80 k;
+    k.n = 3, k.a1 = 0.5, k.a2 = 0.2, k.a3 = 0.05;
+    k.F2 = 20.0, k.x3 = 0.6, k.F3 = 26.0;
+    k.alpha = 0.5, k.gamma = 0.5, k.beta = 0.8, k.mu = 0.5;
+    k.reloadMode = 1;
+    SpringElement m = Make80(run, k);
+    // Out to (-0.4, -22) on segment 2, then across to (0.8, 27) on segment 3.
+    for (double x : {-0.1, -0.2, -0.3, -0.4, -0.3, 0.0, 0.2, 0.3, 0.5, 0.7, 0.8}) m.Step(side * x);
+    ASSERT_NEAR(m.Force(), side * 27.0, 1e-9);
+    // The turn from segment 3 unloads with 75 (0.8 / 0.3)^-0.5 to zero force; past it the
+    // pinched branch from there aims at the peak (-0.4, -22).
+    const double w = 30.0 / 0.4, K = w * std::pow(0.8 / 0.3, -0.5), xo = 0.8 - 27.0 / K;
+    const double Kr = -22.0 / (-0.4 - xo) * std::pow(0.4 / 0.3, -0.5), Ks = 0.8 * 22.0 / 0.4;
+    const double xt = (Kr * xo - 22.0 - Ks * -0.4) / (Kr - Ks);
+    for (double x : {0.7, 0.4, 0.25, 0.0}) m.Step(side * x);
+    EXPECT_EQ(m.last.I(16), side * -301);
+    EXPECT_NEAR(side > 0 ? m.last.R(26) : m.last.R(24), side * xt, 1e-12);
+    // Still moving out at -0.15: the motion stops 10 ms on, at -0.15 - 35 (0.01) + 1000
+    // (0.01)^2 / 2 = -0.45, past the pinch point near -0.171 and the peak.
+    m.Step(side * -0.15, side * -35.0, side * 1000.0);
+    EXPECT_NEAR(m.Force(), side * Kr * (-0.15 - xo), 1e-9);
+    m.Step(side * -0.1);
+    // Segment 2 at -0.45: -20 - 20 (0.15) = -23; the turn unloads with the larger of
+    // (27 + 23) / 1.25 = 40 and 75 (0.45 / 0.3)^-0.5.
+    const double Kn = w * std::pow(0.45 / 0.3, -0.5);
+    EXPECT_EQ(side > 0 ? m.last.I(18) : m.last.I(17), side * -2);
+    EXPECT_NEAR(side > 0 ? m.last.R(25) : m.last.R(23), side * -23.0, 1e-9);
+    EXPECT_NEAR(m.last.R(21), Kn, 1e-9);
+    EXPECT_NEAR(m.Force(), side * (-23.0 + Kn * 0.35), 1e-9);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,85 @@
+// The spring of code 95 against the law of Model95Law.h, under seeded random paths and values,
+// step by step: inner loops kept and dropped, older branches rejoined, turns within steps.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <random>
+#include <sstream>
+
+#include "FrameRuleLaw.h"
+#include "Model95Law.h"
+#include "SpringTestSupport.h"
+#include "hysteresis/Model95.h"
+
+namespace {
+
+int Compare95(std::uint32_t seed, int paths, bool verbose) {
+  std::mt19937 g(seed);
+  auto u = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(g); };
+  int bad = 0;
+  for (int p = 0; p < paths; ++p) {
+    framelaw::Spring95 k;
+    k.E0 = 100.0;  // the elements' own stiffness in these tests
+    k.b = u(0.005, 0.1);
+    k.q0 = u(5.0, 40.0);
+    k.q1 = u(0.2, 10.0);
+    k.q2 = g() % 3 == 0 ? 0.0 : u(0.1, 20.0);
+    k.R0 = u(8.0, 25.0);
+    k.A1 = u(0.3, 0.9) * k.R0;
+    k.A2 = u(0.05, 1.0) * k.q0 / k.E0;
+    k.rho = u(0.4, 0.98);
+    const double yield = k.q0 / k.E0;
+    const std::vector<double> path = framelaw::RandomPath(g, yield, 3.0 * yield);
+    hysttest::SpringRun run;
+    const double values[] = {k.b, k.q0, k.q1, k.q2, k.R0, k.A1, k.A2, k.rho};
+    for (int i = 0; i < 8; ++i) run.parameters.reals[42 + i] = values[i];
+    hysttest::SpringElement m(run, hyst::RunModel95, 95, k.E0);
+    framelaw::Law95 law(k);
+    const double dt = m.step_ * 1e-6;
+    framelaw::StepMotion motion(p % 2 == 1, seed + static_cast<std::uint32_t>(p), dt);
+    double v = 0.0, a = 0.0;
+    std::ostringstream trace;
+    trace.precision(10);
+    for (std::size_t i = 0; i < path.size(); ++i) {
+      double v1, a1;
+      motion.At(path, i, v1, a1);
+      const double want = law.Step(path[i], v, a, dt);
+      m.Step(path[i], v1, a1);
+      v = v1, a = a1;
+      const double got = m.Force();
+      if (!std::isfinite(want)) break;
+      trace << "\n    " << i << ": x " << path[i] << " model " << got << " [" << m.last.I(16) << " "
+            << m.last.I(22) << "] law " << want << " [" << law.code() << "]";
+      if (!(std::fabs(got - want) <= 1e-8 * k.q0)) {
+        if (bad == 0 && verbose) {
+          std::ostringstream o;
+          o.precision(12);
+          o << "code 95, seed " << seed << ", path " << p << ": b " << k.b << " q " << k.q0 << " " << k.q1 << " "
+            << k.q2 << " R0 " << k.R0 << " A1 " << k.A1 << " A2 " << k.A2 << " rho " << k.rho << "\n  step " << i
+            << " x " << path[i] << ": model " << got << ", law " << want;
+          ADD_FAILURE() << o.str() << (std::getenv("FRAME_RULE_TRACE") ? trace.str() : std::string());
+        }
+        ++bad;
+        break;
+      }
+    }
+  }
+  return bad;
+}
+
+TEST(Model95RandomPaths, ForceAgreesWithTheLawAtEveryStep) {
+  for (std::uint32_t seed : {3u, 2029u, 50021u}) {
+    EXPECT_EQ(Compare95(seed, 60, true), 0) << "seed " << seed;
+  }
+}
+
+// Thousands of paths, for a run by hand (--gtest_also_run_disabled_tests).
+TEST(Model95RandomPathsMany, DISABLED_ThousandsOfPaths) {
+  int bad = 0;
+  for (std::uint32_t seed = 1; seed <= 40; ++seed) bad += Compare95(seed * 7877u, 100, bad == 0);
+  EXPECT_EQ(bad, 0);
+}
+
+}  // namespace
