@@ -106,7 +106,11 @@ class Law95 {
     double xb = -qc / qb;
     if (p_.q2 != 0.0) {
       const double disc = qb * qb - 4.0 * qa * qc;
-      if (disc < 0.0) return std::nan("");
+      if (disc < 0.0) {
+        k = std::nan("");
+        if (Fstar) *Fstar = k;
+        return k;
+      }
       const double r1 = (-qb - std::sqrt(disc)) / (2.0 * qa), r2 = (-qb + std::sqrt(disc)) / (2.0 * qa);
       xb = std::fabs(r1 - xb) <= std::fabs(r2 - xb) ? r1 : r2;
     }
