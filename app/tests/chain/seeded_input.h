@@ -1168,17 +1168,18 @@ inline void Generator::ComposeMore(std::string& t) {
     block("*FrESPlas", plastic);
     // The members' further values: the shear's ductility, the factors of the two stiffnesses
     // and, with the damping by element coefficients, the coefficients of the two, for every
-    // member or none (with the bending's coefficients of some members alone the solvers could
-    // not condense the frame's damping: "a level without rotational stiffness").
+    // member or none: the damping of a member is a beam of the two coefficients, and one of them
+    // left 0 beside the other makes that beam's matrix no number (the solvers then stop the case:
+    // "a level without rotational stiffness").
     std::vector<std::string> duct, bendingFactor, shearFactor, bendingDamping, shearDamping;
-    const bool bendingCoefficients = damping_ == 31 && Coin(0.5), shearCoefficients = damping_ == 31 && Coin(0.5);
+    const bool coefficients = damping_ == 31 && Coin(0.5);
     for (const std::string& at : model) {
       const std::string key = at.substr(0, at.size() - std::string(",11,0").size());
       if (Coin(0.3)) duct.push_back(key + "," + ductility());
       if (Coin(0.2)) bendingFactor.push_back(key + "," + Real(0.8, 1.3, 2));
       if (Coin(0.2)) shearFactor.push_back(key + "," + Real(0.8, 1.3, 2));
-      if (bendingCoefficients) bendingDamping.push_back(key + "," + Coefficient());
-      if (shearCoefficients) shearDamping.push_back(key + "," + Coefficient());
+      if (coefficients) bendingDamping.push_back(key + "," + Coefficient());
+      if (coefficients) shearDamping.push_back(key + "," + Coefficient());
     }
     block("*FrESDuct", duct);
     block("*FrEBEnlr1", bendingFactor);

@@ -118,8 +118,11 @@ std::vector<uint32_t> Seeds() {
   // and multi-shear springs, floors placed on no grid line, a group given as 0 or by no line at
   // all (11), case counts given twice, a group no case line reaches (1, 9, 11, 13), an unnamed
   // base multi-shear spring whose history is written (20); and the springs of the base's and the
-  // floors' other freedoms (2, 3, 6) and frames given by their matrix (6, 9).
-  return {1, 2, 3, 5, 6, 9, 11, 13, 14, 20, 22};
+  // floors' other freedoms (2, 3, 6) and frames given by their matrix (6, 9). Among them and the
+  // last two, every keyword of the fourth stream: cases of two groups on one wave (2, 6),
+  // flexural-shear members (2, 13; with damping coefficients 59), the base springs' places,
+  // definitions and ductility (2, 13, 20, 524) and the torsion springs' (524).
+  return {1, 2, 3, 5, 6, 9, 11, 13, 14, 20, 22, 59, 524};
 }
 
 class SeededRoundTrip : public ImportTrip {
