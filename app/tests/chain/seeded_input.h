@@ -1002,11 +1002,14 @@ inline void Generator::ComposeMore(std::string& t) {
         // centre.
         const bool stable = integrator_ == 4;
         const bool offCentre = stable || baseTorsion_.empty();
-        const int kind = grid_ && offCentre && Coin(0.4) ? 1 : (Coin(0.2) ? 0 : 2);
+        const int kind = grid_ && offCentre && Coin(0.4) ? 1 : (Coin(0.2) ? Of(std::vector<int>{0, 3}) : 2);
+        // A place by one point on grid lines (the offsets then count from them), and grid lines
+        // left beside no place, where nothing after the kind is read.
+        const std::string lines = grid_ && offCentre && Coin(0.3) ? S(Int(1, 3)) + "," + S(Int(1, 2)) : std::string("0,0");
         const std::string angle = !stable || Coin(0.3) ? "0.0" : Real(-30.0, 30.0, 1);
         const int line = b.direction == 1 ? Int(1, 2) : Int(1, 3);
         if (kind == 2)
-          cord.push_back(k + ",2," + angle + ",0,0," +
+          cord.push_back(k + ",2," + angle + "," + lines + "," +
                          (!offCentre || Coin(0.2) ? "0.0,0.0" : Real(-300.0, 300.0) + "," + Real(-200.0, 200.0)) +
                          ",0,0,0.0,0.0");
         else if (kind == 1) {
@@ -1017,8 +1020,9 @@ inline void Generator::ComposeMore(std::string& t) {
           cord.push_back(k + ",1,0.0," + (b.direction == 1 ? "1," + S(line) : S(line) + ",1") + "," + first + "," +
                          (b.direction == 1 ? "3," + S(line) : S(line) + ",2") + "," + second);
         } else
-          // No place: the values after the kind are not read.
-          cord.push_back(k + ",0," + angle + ",0,0," + Real(-300.0, 300.0) + "," + Real(-200.0, 200.0) + ",0,0,0.0,0.0");
+          // No place (0, or a kind of no meaning): the values after the kind are not read.
+          cord.push_back(k + "," + S(kind) + "," + angle + "," + lines + "," + Real(-300.0, 300.0) + "," +
+                         Real(-200.0, 200.0) + ",0,0,0.0,0.0");
       }
       if (devices && Coin(0.4))
         rests.push_back(k + "," + S(definition(std::atof(b.stiffness.c_str()) * std::atof(Real(0.5, 1.0, 2).c_str()))) + restReal());
