@@ -18,9 +18,10 @@ namespace chainfolder {
 // Runs the programs in the prepared solver folder `solver` on the data of `folder`, the record of
 // El Centro written into `waves`; each program's console is appended to `folder`/console.txt.
 // False when a program failed; the pre-check's report in `report`. With `preCheckOnly` the pre-check
-// alone, its failure no failure of the test.
+// alone, its failure no failure of the test; with `failureFails` false a program's failure is the
+// caller's to judge.
 inline bool RunPrograms(const std::string& folder, const std::string& solver, const std::string& waves,
-                        std::string& report, bool preCheckOnly = false) {
+                        std::string& report, bool preCheckOnly = false, bool failureFails = true) {
   auto run = [&](const std::string& command) {
     const int status =
         std::system(("cd '" + solver + "' && " + command + " </dev/null >>'" + folder + "/console.txt' 2>&1").c_str());
@@ -33,14 +34,14 @@ inline bool RunPrograms(const std::string& folder, const std::string& solver, co
   if (preCheckOnly) return ok;
   ok = ok && run(std::string("'") + RUN_MODRIN + "'") && run(std::string("'") + RUN_TARROW + "'") &&
        run(std::string("'") + RUN_CSV_EXPORT + "' '" + folder + "'");
-  if (!ok) ADD_FAILURE() << testsupport::ReadBytes(folder + "/console.txt");
+  if (!ok && failureFails) ADD_FAILURE() << testsupport::ReadBytes(folder + "/console.txt");
   return ok;
 }
 
 // Runs the chain on `folder`/`name`.mav in a solver folder of its own (the installed solver data,
 // the control files naming the folder); with `preCheckOnly` the pre-check alone.
 inline bool RunChain(const std::string& folder, const std::string& name, std::string& report,
-                     bool preCheckOnly = false) {
+                     bool preCheckOnly = false, bool failureFails = true) {
   namespace fs = std::filesystem;
   const std::string solver = folder + "/Solv", work = folder + "/work", waves = folder + "/waves";
   for (const std::string& d : {solver, work, waves}) fs::create_directories(d);
@@ -49,7 +50,7 @@ inline bool RunChain(const std::string& folder, const std::string& name, std::st
   testsupport::WriteBytes(solver + "/VELKORA5.KX5",
                           "*Data\r\n" + folder + "\r\n*Work\r\n" + work + "\r\n*Inpt\r\n" + name + ".mav\r\n");
   testsupport::WriteBytes(solver + "/VELKWAVE.KX5", "*Work\r\n" + waves + "\r\n");
-  return RunPrograms(folder, solver, waves, report, preCheckOnly);
+  return RunPrograms(folder, solver, waves, report, preCheckOnly, failureFails);
 }
 
 // The CSV tables of a data folder by their path below it.

@@ -1,8 +1,8 @@
 // Solver inputs of small buildings drawn at random from a seed: 2 to 5 floors, a short stretch of
 // the El Centro record, and every keyword family the solvers read with values other than their
 // defaults, in forms an engineer writes (ranges forwards and backwards, one line for several
-// items, optional lines given or left out, counts given twice). The same seed always gives the
-// same text (std::mt19937, no other source of chance).
+// items, optional lines given or left out, counts given twice), cases of two groups on one wave.
+// The same seed always gives the same text (std::mt19937, no other source of chance).
 #pragma once
 
 #include <algorithm>
@@ -30,12 +30,19 @@ class Generator {
     // the groups no case line reaches: a third stream, so that the two above draw as they did.
     std::seed_seq extra{seed, attempt, 2u};
     extra_.seed(extra);
+    // The keywords of the springs' further properties, the model-wide ductility and cases of
+    // several groups on one wave: a fourth stream, after the rest.
+    std::seed_seq more{seed, attempt, 3u};
+    more_.seed(more);
   }
 
   // The solver input of the seed.
   std::string Text() {
     Draw();
-    return Compose();
+    DrawMore();
+    std::string t = Compose();
+    ComposeMore(t);
+    return t;
   }
 
   // What was drawn, for the message of a failing seed.
@@ -96,9 +103,12 @@ class Generator {
   // What the third stream draws, after the rest.
   void DrawExtra();
   void ComposeExtra(std::string& t);
+  // What the fourth stream draws: before the text (the cases that share a wave), and after it.
+  void DrawMore();
+  void ComposeMore(std::string& t);
   int DrawDefinition(double k);
 
-  std::mt19937 rng_, later_, extra_;
+  std::mt19937 rng_, later_, extra_, more_;
   uint32_t seed_;
   std::string summary_, features_;
 
@@ -141,6 +151,14 @@ class Generator {
     std::string end, step;
   };
   std::vector<std::vector<Case>> groups_;
+  // Cases of a later group on the wave of a case of an earlier group: (group, case) of the one
+  // to (group, case) of the other, from 0.
+  std::vector<std::pair<std::pair<size_t, size_t>, std::pair<size_t, size_t>>> shared_;
+  const std::pair<size_t, size_t>* SharedWith(size_t g, size_t c) const {
+    for (const auto& [at, with] : shared_)
+      if (at == std::pair{g, c}) return &with;
+    return nullptr;
+  }
 };
 
 inline Generator::Spring Generator::DrawSpring(double k, double yieldAt) {
@@ -428,7 +446,7 @@ inline std::string Generator::Compose() {
   }
   if (!definitions_.empty()) block("*Rest", {S(static_cast<int>(definitions_.size()))});
   if (grid_) block("*Grid", {"3,2,0"});
-  int waves = 0;
+  int waves = -static_cast<int>(shared_.size());
   for (const auto& g : groups_) waves += static_cast<int>(g.size());
   bool waveLine = Coin(0.85);
   // The groups' count: one group may be given as 0 (the solvers still analyse it), a count may be
@@ -707,19 +725,25 @@ inline std::string Generator::Compose() {
     else block("*ModeDamp1", {"1,1," + Real(0.01, 0.05, 3), Range(2, modes) + "," + Real(0.01, 0.05, 3)});
   }
   if (damping_ == 4) block("*MatrDamp2", {Real(0.1, 0.4, 3) + "," + Real(0.001, 0.003, 4)});
-  // Waves: each case's lines under a wave number of its own.
+  // Waves: each case's lines under a wave number of its own, or a case on the wave of a case of
+  // an earlier group.
   {
     std::vector<std::string> data, time, caseWave, groupNames, caseNames;
     int w = 0;
-    std::vector<std::vector<std::string>> caseWaves;
+    std::vector<std::vector<std::string>> caseWaves, numbers;
     for (size_t g = 1; g <= groups_.size(); ++g) {
       if (Coin(0.4)) groupNames.push_back(S(static_cast<int>(g)) + "," + S(static_cast<int>(g)) + ",G" + S(static_cast<int>(g)));
       caseWaves.emplace_back();
+      numbers.emplace_back();
       for (size_t c = 1; c <= groups_[g - 1].size(); ++c) {
         const Case& k = groups_[g - 1][c - 1];
-        const std::string n = S(++w);
-        for (const auto& [d, scaling] : k.waves) data.push_back(n + "," + S(d) + ",ELCENTRO," + scaling + ",0.0");
-        time.push_back(n + ",0.0," + k.end + "," + k.step + ",1,0.0," + k.end + "," + k.step);
+        const auto* with = SharedWith(g - 1, c - 1);
+        const std::string n = with ? numbers[with->first][with->second] : S(++w);
+        numbers.back().push_back(n);
+        if (!with) {
+          for (const auto& [d, scaling] : k.waves) data.push_back(n + "," + S(d) + ",ELCENTRO," + scaling + ",0.0");
+          time.push_back(n + ",0.0," + k.end + "," + k.step + ",1,0.0," + k.end + "," + k.step);
+        }
         caseWaves.back().push_back(S(static_cast<int>(g)) + "," + S(static_cast<int>(c)) + "," + n);
         if (Coin(0.3))
           caseNames.push_back(S(static_cast<int>(g)) + "," + S(static_cast<int>(g)) + "," + S(static_cast<int>(c)) + "," +
@@ -908,6 +932,270 @@ inline void Generator::ComposeExtra(std::string& t) {
   block("*FrElDuct", duct);
   if (!mss_.empty() && Coin(0.3)) block("*MuSSDuct", {Range(1, static_cast<int>(mss_.size())) + "," + ductility()});
   std::swap(rng_, extra_);
+}
+
+inline void Generator::DrawMore() {
+  std::swap(rng_, more_);
+  // Two groups: a case of the second on the wave of a case of the first, the engineer's way of
+  // seeing one record in two groups. Not with a group that no case line reaches: its cases are
+  // counted from the waves.
+  if (groups_.size() == 2 && unreached_ == 0 && Coin(0.35)) {
+    for (size_t c = 0; c < groups_[1].size(); ++c)
+      if (c == 0 || Coin(0.5)) shared_.push_back({{1, c}, {0, static_cast<size_t>(Int(0, static_cast<int>(groups_[0].size()) - 1))}});
+    features_ += ", cases of two groups on one wave";
+  }
+  std::swap(rng_, more_);
+}
+
+inline void Generator::ComposeMore(std::string& t) {
+  std::swap(rng_, more_);
+  auto line = [&](const std::string& text) { t += text + "\r\n"; };
+  auto block = [&](const std::string& keyword, const std::vector<std::string>& lines) {
+    if (lines.empty()) return;
+    line(keyword);
+    for (const std::string& l : lines) line(l);
+  };
+  // Definitions of their own for the springs of the base, where the building has definitions
+  // (and so runs its devices): hyperbolic or Masing springs scaled to the spring's stiffness.
+  int rest = static_cast<int>(definitions_.size());
+  std::vector<std::string> restData, restName;
+  auto definition = [&](double k) {
+    const int code = Of(std::vector<int>{20, 30, 10});
+    const double f = k / 400.0;
+    std::string values = code == 20   ? Fixed(k, 1) + "," + Fixed(55.0 * f, 1)
+                         : code == 30 ? Fixed(k, 1) + "," + Fixed(50.0 * f, 1) + ",0.03,0.22"
+                                      : "1," + Fixed(k, 1) + "," + Fixed(36.0 * f, 1) + ",1.3,1.5";
+    ++rest;
+    restData.push_back(S(rest) + "," + S(rest) + "," + S(code) + "," + values);
+    if (Coin(0.5)) restName.push_back(S(rest) + "," + S(rest) + ",B" + S(rest));
+    return rest;
+  };
+  // The real after a definition's number: left out, 0, or a value.
+  auto restReal = [&]() {
+    const int kind = Int(0, 2);
+    return kind == 0 ? std::string() : kind == 1 ? std::string(",0.0")
+                                                 : "," + Real(0.5, 2.0, 2);
+  };
+  // The base of a ductility: the break points by either code, a value, or the model-wide one.
+  auto ductility = [&]() {
+    switch (Int(0, 6)) {
+      case 0: return std::string("0,0.0");
+      case 1: return std::string("1,0.0");
+      case 2: return std::string("2,0.0");
+      case 3: return std::string("11,0.0");
+      case 4: return std::string("12,0.0");
+      case 5: return "10," + Real(1.2, 4.0, 2);
+      default: return "0," + Real(1.2, 4.0, 2);
+    }
+  };
+  const bool devices = !definitions_.empty();
+  // Sway springs: their places, definitions and ductility.
+  {
+    std::vector<std::string> cord, rests, duct, enlr1, enlr2;
+    for (const BaseSpring& b : sway_) {
+      const std::string k = S(b.direction) + ",1,1";
+      if (Coin(0.6)) {
+        // A spring turned off its direction couples the base's freedoms, one away from the base's
+        // centre stiffens the base's turning: with the schemes that are stable only for steps
+        // short against the periods (beta 1/6, 1/8, Runge-Kutta) such drawings diverged, as those
+        // schemes may. There the springs keep their direction, and under a base that turns, the
+        // centre.
+        const bool stable = integrator_ == 4;
+        const bool offCentre = stable || baseTorsion_.empty();
+        const int kind = grid_ && offCentre && Coin(0.4) ? 1 : (Coin(0.2) ? Of(std::vector<int>{0, 3}) : 2);
+        // A place by one point on grid lines (the offsets then count from them), and grid lines
+        // left beside no place, where nothing after the kind is read.
+        const std::string lines = grid_ && offCentre && Coin(0.3) ? S(Int(1, 3)) + "," + S(Int(1, 2)) : std::string("0,0");
+        const std::string angle = !stable || Coin(0.3) ? "0.0" : Real(-30.0, 30.0, 1);
+        const int line = b.direction == 1 ? Int(1, 2) : Int(1, 3);
+        if (kind == 2)
+          cord.push_back(k + ",2," + angle + "," + lines + "," +
+                         (!offCentre || Coin(0.2) ? "0.0,0.0" : Real(-300.0, 300.0) + "," + Real(-200.0, 200.0)) +
+                         ",0,0,0.0,0.0");
+        else if (kind == 1) {
+          // Two points on one grid line along the spring's direction, moved off it alike.
+          const std::string across = Real(-50.0, 50.0), along1 = Real(-50.0, 50.0), along2 = Real(-50.0, 50.0);
+          const std::string first = b.direction == 1 ? along1 + "," + across : across + "," + along1;
+          const std::string second = b.direction == 1 ? along2 + "," + across : across + "," + along2;
+          cord.push_back(k + ",1,0.0," + (b.direction == 1 ? "1," + S(line) : S(line) + ",1") + "," + first + "," +
+                         (b.direction == 1 ? "3," + S(line) : S(line) + ",2") + "," + second);
+        } else
+          // No place (0, or a kind of no meaning): the values after the kind are not read.
+          cord.push_back(k + "," + S(kind) + "," + angle + "," + lines + "," + Real(-300.0, 300.0) + "," +
+                         Real(-200.0, 200.0) + ",0,0,0.0,0.0");
+      }
+      if (devices && Coin(0.4))
+        rests.push_back(k + "," + S(definition(std::atof(b.stiffness.c_str()) * std::atof(Real(0.5, 1.0, 2).c_str()))) + restReal());
+      if (Coin(0.4)) duct.push_back(k + "," + ductility());
+      if (Coin(0.2)) enlr1.push_back(k + "," + (Coin(0.3) ? std::string("1.0") : Real(0.8, 1.3, 2)));
+      if (Coin(0.2)) enlr2.push_back(k + "," + (Coin(0.3) ? std::string("1.0") : Real(0.8, 1.3, 2)));
+    }
+    block("*SwayCord", cord);
+    block("*SwayRest", rests);
+    block("*SwayDuct", duct);
+    block("*SwayEnlr1", enlr1);
+    block("*SwayEnlr2", enlr2);
+  }
+  // Rocking springs: skeletons of their own, definitions, ductility and places.
+  {
+    std::vector<std::string> type, yild, plas, rests, duct, cord, enlr1;
+    for (const BaseSpring& b : rock_) {
+      const std::string k = S(b.direction) + ",1,1";
+      const double stiffness = std::atof(b.stiffness.c_str());
+      if (devices && Coin(0.3)) {
+        rests.push_back(k + "," + S(definition(stiffness)) + restReal());
+      } else if (Coin(0.4)) {
+        const Spring sp = DrawSpring(stiffness, 0.002);
+        type.push_back(k + "," + S(sp.rule) + "," + S(sp.skeleton));
+        if (sp.rule) {
+          yild.push_back(k + "," + sp.yield);
+          plas.push_back(k + "," + sp.plastic);
+        }
+      }
+      if (Coin(0.3)) duct.push_back(k + "," + ductility());
+      // Away from the centre of a base that turns only with the average-acceleration scheme, as
+      // the sway springs.
+      if (Coin(0.3))
+        cord.push_back(k + ",2,0.0,0,0," +
+                       (integrator_ == 4 || baseTorsion_.empty() ? Real(-300.0, 300.0) + "," + Real(-200.0, 200.0) : "0.0,0.0") +
+                       ",0,0,0.0,0.0");
+      if (Coin(0.2)) enlr1.push_back(k + "," + Real(0.8, 1.3, 2));
+    }
+    block("*RockType", type);
+    block("*RockYild", yild);
+    block("*RockPlas", plas);
+    block("*RockRest", rests);
+    block("*RockDuct", duct);
+    block("*RockCord", cord);
+    block("*RockEnlr1", enlr1);
+  }
+  // Base multi-shear springs: definitions and ductility.
+  if (baseMss_) {
+    std::vector<std::string> rests, duct;
+    for (int i = 1; i <= baseMssCount_; ++i) {
+      const std::string k = S(i) + "," + S(i);
+      const double stiffness = std::atof(sway_[0].stiffness.c_str()) * (i == 1 ? 0.5 : 0.3);
+      if (devices && Coin(0.4)) rests.push_back(k + "," + S(definition(stiffness)) + (Coin(0.5) ? ",0.0" : "," + Real(0.5, 2.0, 2)));
+      if (Coin(0.4)) duct.push_back(k + "," + ductility());
+    }
+    block("*BMSSRest", rests);
+    block("*BMSSDuct", duct);
+  }
+  // Vertical and torsion springs: definitions and ductility.
+  {
+    std::vector<std::string> vertRest, vertDuct, floorRest, floorDuct, baseRest, baseDuct;
+    int n = 0;
+    for (const Vertical& v : vertical_) {
+      ++n;
+      const std::string k = S(n) + "," + S(n);
+      // Not where the springs alone hold the base's rocking: they stay as they are drawn.
+      if (devices && !verticalRock_[0] && !verticalRock_[1] && Coin(0.3))
+        vertRest.push_back(k + "," + S(definition(std::atof(v.spring.stiffness.c_str()))) + restReal());
+      if (Coin(0.3)) vertDuct.push_back(k + "," + ductility());
+    }
+    for (const Torsion& s : floorTorsion_) {
+      const std::string k = S(s.floor) + "," + S(s.floor) + "," + S(s.number) + "," + S(s.number);
+      if (devices && Coin(0.3)) floorRest.push_back(k + "," + S(definition(std::atof(s.spring.stiffness.c_str()))) + restReal());
+      if (Coin(0.3)) floorDuct.push_back(k + "," + ductility());
+    }
+    n = 0;
+    for (const Spring& s : baseTorsion_) {
+      ++n;
+      const std::string k = S(n) + "," + S(n);
+      if (devices && Coin(0.3)) baseRest.push_back(k + "," + S(definition(std::atof(s.stiffness.c_str()))) + restReal());
+      if (Coin(0.3)) baseDuct.push_back(k + "," + ductility());
+    }
+    block("*VertRest", vertRest);
+    block("*VertDuct", vertDuct);
+    block("*FlToRest", floorRest);
+    block("*FlToDuct", floorDuct);
+    block("*BaToRest", baseRest);
+    block("*BaToDuct", baseDuct);
+  }
+  if (!restData.empty()) {
+    block("*Rest", {S(rest)});
+    block("*RestName", restName);
+    block("*RestData", restData);
+  }
+  // The model-wide base of the ductility.
+  if (Coin(0.3)) block("*Duct", {S(Int(0, 2))});
+  // Factors of the frame elements' and the multi-shear springs' stiffness and yield.
+  {
+    std::vector<std::string> enlr1, enlr2;
+    int nx = 0, ny = 0;
+    for (const Frame& fr : frames_) {
+      const int n = fr.direction == 1 ? ++nx : ++ny;
+      if (Coin(0.2)) enlr1.push_back(S(fr.direction) + "," + S(n) + "," + S(n) + "," + Range(1, floors_) + "," + Real(0.8, 1.3, 2));
+      if (Coin(0.2)) enlr2.push_back(S(fr.direction) + "," + S(n) + "," + S(n) + "," + Range(1, floors_) + "," + Real(0.8, 1.3, 2));
+    }
+    block("*FrElEnlr1", enlr1);
+    block("*FrElEnlr2", enlr2);
+    if (!mss_.empty() && Coin(0.2)) block("*MuSSEnlr1", {Range(1, static_cast<int>(mss_.size())) + "," + Real(0.8, 1.3, 2)});
+  }
+  // Frames of flexural-shear members in place of storey springs: the bending and the shear
+  // stiffness (each as a modulus and a section value, or as the product on a modulus of 1) that
+  // give the storey's stiffness together, the shear yielding on the storey spring's ratios. Not
+  // where a spring slips at zero force (rule 13), which a member's shear cannot take.
+  {
+    std::vector<std::string> frameModel, model, bending, shear, plastic;
+    int nx = 0, ny = 0;
+    for (const Frame& fr : frames_) {
+      const int n = fr.direction == 1 ? ++nx : ++ny;
+      const bool slips = std::any_of(fr.storeys.begin(), fr.storeys.end(), [](const Spring& sp) { return sp.rule == 13; });
+      if (!fr.devices.empty() || !fr.matrix.empty() || slips || !Coin(0.25)) continue;
+      const std::string key = S(fr.direction) + "," + S(n) + "," + S(n);
+      frameModel.push_back(key + ",11,0");
+      for (int e = 1; e <= floors_; ++e) {
+        const Spring& sp = fr.storeys[size_t(e - 1)];
+        const std::string at = key + "," + S(e) + "," + S(e);
+        const double h = level_[size_t(e - 1)] - (e > 1 ? level_[size_t(e - 2)] : 0.0);
+        const double k = std::atof(sp.stiffness.c_str());
+        const double ei = k * h * h * h / 6.0, ga = 2.0 * k * h;
+        const double modulus = Coin(0.5) ? 1.0 : std::atof(Real(2000.0, 25000.0, 1).c_str());
+        const double shearModulus = Coin(0.5) ? 1.0 : std::atof(Real(50.0, 1000.0, 1).c_str());
+        model.push_back(at + ",11,0");
+        bending.push_back(at + "," + Fixed(modulus, 1) + "," + Fixed(ei / modulus, 3));
+        shear.push_back(at + "," + Fixed(shearModulus, 1) + "," + Fixed(ga / shearModulus, 3) + (Coin(0.5) ? ",0.0,0.0" : ""));
+        if (sp.rule) {
+          // The third value is the storey spring's own: the two keywords share it.
+          const std::string third = sp.plastic.substr(sp.plastic.rfind(',') + 1);
+          plastic.push_back(at + "," + Real(0.2, 0.5, 2) + "," + (sp.skeleton == 2 ? Real(0.02, 0.1, 2) : std::string("0.0")) +
+                            "," + third);
+        }
+      }
+      features_ += ", flexural-shear members";
+    }
+    block("*FramModl", frameModel);
+    block("*FrElModl", model);
+    block("*FrEBStif", bending);
+    block("*FrESStif", shear);
+    block("*FrESPlas", plastic);
+    // The members' further values: the shear's ductility, the factors of the two stiffnesses
+    // and, with the damping by element coefficients, the coefficients of the two, for every
+    // member or none: the damping of a member is a beam of the two coefficients, and one of them
+    // left 0 beside the other makes that beam's matrix no number (the solvers then stop the case:
+    // "a level without rotational stiffness").
+    std::vector<std::string> duct, bendingFactor, shearFactor, bendingDamping, shearDamping;
+    const bool coefficients = damping_ == 31 && Coin(0.5);
+    for (const std::string& at : model) {
+      const std::string key = at.substr(0, at.size() - std::string(",11,0").size());
+      if (Coin(0.3)) duct.push_back(key + "," + ductility());
+      if (Coin(0.2)) bendingFactor.push_back(key + "," + Real(0.8, 1.3, 2));
+      if (Coin(0.2)) shearFactor.push_back(key + "," + Real(0.8, 1.3, 2));
+      if (coefficients) bendingDamping.push_back(key + "," + Coefficient());
+      if (coefficients) shearDamping.push_back(key + "," + Coefficient());
+    }
+    block("*FrESDuct", duct);
+    block("*FrEBEnlr1", bendingFactor);
+    block("*FrESEnlr1", shearFactor);
+    block("*FrEBDamp5", bendingDamping);
+    block("*FrESDamp5", shearDamping);
+  }
+  // Lines that the solvers pass by, carried as they stand.
+  if (Coin(0.1)) block("*FrElSkel", {"1,skeleton  as typed"});
+  if (!rock_.empty() && Coin(0.1)) block("*RockSkel", {"2, 0.5 ,kept"});
+  if (grid_ && Coin(0.2)) block("*GridName", {"1,1,1,X1", "2,2,2,Y2"});
+  std::swap(rng_, more_);
 }
 
 }  // namespace seeded
