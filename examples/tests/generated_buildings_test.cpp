@@ -1237,6 +1237,35 @@ std::array<double, 3> StoreyStiffness(const std::vector<StoreyPart>& parts) {
 }
 
 // The storeys' stiffness matrix over the floors in X (and Y), column-major.
+// T du = rhs by Gauss elimination without pivoting (a step's tangent is positive definite); T is
+// column-major, N by N, and it and rhs are spent.
+void SolveByGauss(std::vector<double>& T, std::vector<double>& rhs, std::vector<double>& du) {
+  const size_t N = rhs.size();
+  for (size_t c = 0; c < N; ++c)
+    for (size_t r2 = c + 1; r2 < N; ++r2) {
+      const double q = T[c * N + r2] / T[c * N + c];
+      for (size_t j = c; j < N; ++j) T[j * N + r2] -= q * T[j * N + c];
+      rhs[r2] -= q * rhs[c];
+    }
+  for (size_t i = N; i-- > 0;) {
+    double sum = rhs[i];
+    for (size_t j = i + 1; j < N; ++j) sum -= T[j * N + i] * du[j];
+    du[i] = sum / T[i * N + i];
+  }
+}
+
+// The end of an average-acceleration step: the velocities and accelerations that take u to the
+// converged x over h, and u moved there.
+void EndStep(const std::vector<double>& x, std::vector<double>& u, std::vector<double>& v, std::vector<double>& a,
+             double h) {
+  for (size_t i = 0; i < u.size(); ++i) {
+    const double an = (x[i] - u[i] - h * v[i] - h * h / 4.0 * a[i]) * 4.0 / (h * h);
+    v[i] += h / 2.0 * (a[i] + an);
+    u[i] = x[i];
+    a[i] = an;
+  }
+}
+
 std::vector<double> YieldingStiffness(const YieldingBuilding& b) {
   const size_t n = b.storeys.size(), D = b.Directions(), N = n * D;
   std::vector<double> K(N * N, 0.0);
@@ -1345,27 +1374,11 @@ YieldingHistory YieldingDrifts(const YieldingBuilding& b, const std::vector<doub
         T[i * N + i] += 4.0 * m[i] / (h * h);
       }
       if (worst <= 1e-10 * b.storeys[0].fy) break;
-      // T du = rhs (Gauss, the tangent of the step is positive definite)
-      for (size_t c = 0; c < N; ++c)
-        for (size_t r2 = c + 1; r2 < N; ++r2) {
-          const double q = T[c * N + r2] / T[c * N + c];
-          for (size_t j = c; j < N; ++j) T[j * N + r2] -= q * T[j * N + c];
-          rhs[r2] -= q * rhs[c];
-        }
-      for (size_t i = N; i-- > 0;) {
-        double sum = rhs[i];
-        for (size_t j = i + 1; j < N; ++j) sum -= T[j * N + i] * du[j];
-        du[i] = sum / T[i * N + i];
-      }
+      SolveByGauss(T, rhs, du);
       for (size_t i = 0; i < N; ++i) x[i] += du[i];
     }
     restoring(x, f, T, true);
-    for (size_t i = 0; i < N; ++i) {
-      const double an = (x[i] - u[i] - h * v[i] - h * h / 4.0 * a[i]) * 4.0 / (h * h);
-      v[i] += h / 2.0 * (a[i] + an);
-      u[i] = x[i];
-      a[i] = an;
-    }
+    EndStep(x, u, v, a, h);
     if (s % sub != 0) continue;
     for (size_t i = 0; i < N; ++i) {
       history.drift[i].push_back(u[i] - (i % n > 0 ? u[i - 1] : 0.0));
@@ -1815,17 +1828,7 @@ TurningHistory TurningDrifts(const Building& b, const std::vector<double>& m, co
         T[i * N + i] += 4.0 * m[i] / (h * h);
       }
       if (worst <= 1e-10 * scale) break;
-      for (size_t c = 0; c < N; ++c)
-        for (size_t r2 = c + 1; r2 < N; ++r2) {
-          const double q = T[c * N + r2] / T[c * N + c];
-          for (size_t j = c; j < N; ++j) T[j * N + r2] -= q * T[j * N + c];
-          rhs[r2] -= q * rhs[c];
-        }
-      for (size_t i = N; i-- > 0;) {
-        double sum = rhs[i];
-        for (size_t j = i + 1; j < N; ++j) sum -= T[j * N + i] * du[j];
-        du[i] = sum / T[i * N + i];
-      }
+      SolveByGauss(T, rhs, du);
       // a correction below rounding (the rotation by its motion 10 m off the centre) ends it too
       double moved = 0.0;
       for (size_t i = 0; i < N; ++i) {
@@ -1835,12 +1838,7 @@ TurningHistory TurningDrifts(const Building& b, const std::vector<double>& m, co
       if (moved <= 1e-12) break;
     }
     restoring(x, true);
-    for (size_t i = 0; i < N; ++i) {
-      const double an = (x[i] - u[i] - h * v[i] - h * h / 4.0 * a[i]) * 4.0 / (h * h);
-      v[i] += h / 2.0 * (a[i] + an);
-      u[i] = x[i];
-      a[i] = an;
-    }
+    EndStep(x, u, v, a, h);
     if (s % sub != 0) continue;
     history.x.push_back(u);
     history.shear.push_back(shear);
@@ -2345,26 +2343,11 @@ BaseHistory BaseRun(const BaseBuilding& b, double dt, double end, int sub) {
         for (size_t j = 0; j < N; ++j) T[j * N + i] += 4.0 * M[j * N + i] / (h * h);
       }
       if (worst <= 1e-9 * b.weights[0]) break;
-      for (size_t c = 0; c < N; ++c)
-        for (size_t r2 = c + 1; r2 < N; ++r2) {
-          const double q = T[c * N + r2] / T[c * N + c];
-          for (size_t j = c; j < N; ++j) T[j * N + r2] -= q * T[j * N + c];
-          rhs[r2] -= q * rhs[c];
-        }
-      for (size_t i = N; i-- > 0;) {
-        double sum = rhs[i];
-        for (size_t j = i + 1; j < N; ++j) sum -= T[j * N + i] * du[j];
-        du[i] = sum / T[i * N + i];
-      }
+      SolveByGauss(T, rhs, du);
       for (size_t i = 0; i < N; ++i) x[i] += du[i];
     }
     restoring(x, f, T, true);
-    for (size_t i = 0; i < N; ++i) {
-      const double next = (x[i] - u[i] - h * v[i] - h * h / 4.0 * a[i]) * 4.0 / (h * h);
-      v[i] += h / 2.0 * (a[i] + next);
-      u[i] = x[i];
-      a[i] = next;
-    }
+    EndStep(x, u, v, a, h);
     if (s % sub != 0) continue;
     history.u.push_back(u);
     history.s.push_back(held);
@@ -2785,17 +2768,8 @@ ShearHistory ShearRun(const ShearBuilding& b, double dt, double end, int sub) {
         worst = std::max(worst, std::fabs(r[i]) / (i >= F && i < F + P * F ? b.heights[0] : 1.0));
       }
       if (worst <= 1e-9 * b.weights[0]) break;
-      for (size_t c = 0; c < N; ++c)
-        for (size_t r2 = c + 1; r2 < N; ++r2) {
-          const double q = T[c * N + r2] / T[c * N + c];
-          for (size_t j = c; j < N; ++j) T[j * N + r2] -= q * T[j * N + c];
-          r[r2] -= q * r[c];
-        }
-      for (size_t i = N; i-- > 0;) {
-        double sum = -r[i];
-        for (size_t j = i + 1; j < N; ++j) sum -= T[j * N + i] * du[j];
-        du[i] = sum / T[i * N + i];
-      }
+      for (double& ri : r) ri = -ri;
+      SolveByGauss(T, r, du);
       for (size_t i = 0; i < N; ++i) x[i] += du[i];
     }
     restoring(x, r, T, true);
