@@ -3151,23 +3151,24 @@ TEST_P(GeneratedTurning, FollowTheHandIntegration) { CheckTurning(DrawnTurning(G
 // factors of their own, and frames on points, turned and through two points, elastic and yielding.
 INSTANTIATE_TEST_SUITE_P(Seeds, GeneratedTurning, testing::Values(2u, 13u, 18u, 48u, 72u));
 
-// More seeds where GENERATED_SEEDS asks for them.
-TEST(GeneratedBuildingsMore, ElasticSeedsOfTheEnvironment) {
+// More seeds where GENERATED_SEEDS asks for them, each held by `check`.
+template <class Check>
+void CheckSeedsOfTheEnvironment(Check check) {
   const std::vector<uint32_t> seeds = Seeds();
   if (seeds.empty()) GTEST_SKIP() << "GENERATED_SEEDS=first-last not set";
-  for (uint32_t seed : seeds) CheckBuilding(Drawn(seed));
+  for (uint32_t seed : seeds) check(seed);
+}
+
+TEST(GeneratedBuildingsMore, ElasticSeedsOfTheEnvironment) {
+  CheckSeedsOfTheEnvironment([](uint32_t seed) { CheckBuilding(Drawn(seed)); });
 }
 
 TEST(GeneratedBuildingsMore, TurningSeedsOfTheEnvironment) {
-  const std::vector<uint32_t> seeds = Seeds();
-  if (seeds.empty()) GTEST_SKIP() << "GENERATED_SEEDS=first-last not set";
-  for (uint32_t seed : seeds) CheckTurning(DrawnTurning(seed));
+  CheckSeedsOfTheEnvironment([](uint32_t seed) { CheckTurning(DrawnTurning(seed)); });
 }
 
 TEST(GeneratedBuildingsMore, YieldingSeedsOfTheEnvironment) {
-  const std::vector<uint32_t> seeds = Seeds();
-  if (seeds.empty()) GTEST_SKIP() << "GENERATED_SEEDS=first-last not set";
-  for (uint32_t seed : seeds) CheckYielding(GenerateYielding(seed));
+  CheckSeedsOfTheEnvironment([](uint32_t seed) { CheckYielding(GenerateYielding(seed)); });
 }
 
 class GeneratedBase : public testing::TestWithParam<uint32_t> {};
@@ -3180,9 +3181,7 @@ TEST_P(GeneratedBase, FollowsTheHandRun) { CheckBase(GenerateBase(GetParam())); 
 INSTANTIATE_TEST_SUITE_P(Seeds, GeneratedBase, testing::Values(4u, 5u, 7u, 8u, 20u));
 
 TEST(GeneratedBuildingsMore, BaseSeedsOfTheEnvironment) {
-  const std::vector<uint32_t> seeds = Seeds();
-  if (seeds.empty()) GTEST_SKIP() << "GENERATED_SEEDS=first-last not set";
-  for (uint32_t seed : seeds) CheckBase(GenerateBase(seed));
+  CheckSeedsOfTheEnvironment([](uint32_t seed) { CheckBase(GenerateBase(seed)); });
 }
 
 class GeneratedShearColumns : public testing::TestWithParam<uint32_t> {};
@@ -3193,9 +3192,7 @@ TEST_P(GeneratedShearColumns, FollowTheHandRun) { CheckShear(GenerateShear(GetPa
 INSTANTIATE_TEST_SUITE_P(Seeds, GeneratedShearColumns, testing::Values(1u, 2u, 3u, 4u));
 
 TEST(GeneratedBuildingsMore, ShearColumnSeedsOfTheEnvironment) {
-  const std::vector<uint32_t> seeds = Seeds();
-  if (seeds.empty()) GTEST_SKIP() << "GENERATED_SEEDS=first-last not set";
-  for (uint32_t seed : seeds) CheckShear(GenerateShear(seed));
+  CheckSeedsOfTheEnvironment([](uint32_t seed) { CheckShear(GenerateShear(seed)); });
 }
 
 class GeneratedTorsion : public testing::TestWithParam<uint32_t> {};
@@ -3206,9 +3203,7 @@ TEST_P(GeneratedTorsion, FollowsTheHandRun) { CheckTorsion(GenerateTorsion(GetPa
 INSTANTIATE_TEST_SUITE_P(Seeds, GeneratedTorsion, testing::Values(1u, 2u, 3u, 4u));
 
 TEST(GeneratedBuildingsMore, TorsionSeedsOfTheEnvironment) {
-  const std::vector<uint32_t> seeds = Seeds();
-  if (seeds.empty()) GTEST_SKIP() << "GENERATED_SEEDS=first-last not set";
-  for (uint32_t seed : seeds) CheckTorsion(GenerateTorsion(seed));
+  CheckSeedsOfTheEnvironment([](uint32_t seed) { CheckTorsion(GenerateTorsion(seed)); });
 }
 
 }  // namespace
