@@ -51,6 +51,31 @@ class TreeWindowTest : public ViewTest {
       if (line.rfind("open:", 0) == 0) out.push_back(line);
     return out;
   }
+  // The tree's line height in pixels, its scroll unit.
+  int UnitY() const {
+    int unitX = 0, unitY = 0;
+    window->GetScrollPixelsPerUnit(&unitX, &unitY);
+    return unitY;
+  }
+  // Whether the item is the window's top line.
+  bool AtTop(const std::string& key) const {
+    wxRect rect;
+    return window->IsVisible(Id(key)) && window->GetBoundingRect(Id(key), rect) && rect.y >= 0 && rect.y < UnitY();
+  }
+  // Scrolls the tree so that the item is its top line.
+  void ScrollToTop(const std::string& key) {
+    wxRect rect;
+    ASSERT_TRUE(window->GetBoundingRect(Id(key), rect)) << key;
+    int viewX = 0, viewY = 0;
+    window->GetViewStart(&viewX, &viewY);
+    window->Scroll(-1, viewY + rect.y / UnitY());
+    guitest::Settle(50);
+  }
+  // A command of the tree's popup menu, as the menu sends it.
+  void Pick(int command) {
+    wxCommandEvent pick(wxEVT_MENU, TreeMenuItemId(command));
+    window->GetEventHandler()->ProcessEvent(pick);
+  }
   // The centre of an item's label on the screen.
   wxPoint ScreenPoint(const std::string& key) const {
     wxRect rect;
@@ -183,8 +208,7 @@ TEST_F(TreeWindowTest, TheContextMenuAddsAndDeletesStoriesAndFrames) {
       EXPECT_TRUE(item->IsEnabled());
     }
     EXPECT_EQ(items, c.items);
-    wxCommandEvent pick(wxEVT_MENU, TreeMenuItemId(c.command));
-    window->GetEventHandler()->ProcessEvent(pick);
+    Pick(c.command);
     EXPECT_EQ(c.count(doc->GetModel()), c.want);
   }
   ASSERT_EQ(boxes.boxes.size(), 2u);
@@ -220,18 +244,12 @@ TEST_F(TreeWindowTest, AStoreyEditKeepsTheSelectionAndTheItemAtTheTop) {
   // A window that shows a few items, so that the storeys can stand at its top.
   top->SetSize(wxSize(360, 160));
   boxes.set_answer(plat::kIdYes);
-  int unitX = 0, unitY = 0;
-  window->GetScrollPixelsPerUnit(&unitX, &unitY);
-  ASSERT_GT(unitY, 0);
-  auto atTop = [&](const std::string& key) {
-    wxRect rect;
-    return window->IsVisible(Id(key)) && window->GetBoundingRect(Id(key), rect) && rect.y >= 0 && rect.y < unitY;
-  };
+  ASSERT_GT(UnitY(), 0);
   auto place = [&](const char* selected, const char* first, const char* name) {
     EXPECT_TRUE(window->IsExpanded(Id("0,2,3")));
     EXPECT_EQ(window->GetSelection(), Id(selected));
     EXPECT_EQ(Text(selected), name);
-    EXPECT_TRUE(atTop(first)) << first;
+    EXPECT_TRUE(AtTop(first)) << first;
     EXPECT_FALSE(window->IsExpanded(Id("0,6"))) << "the folders as the engineer left them";
   };
   for (const Case& c : cases) {
@@ -242,17 +260,11 @@ TEST_F(TreeWindowTest, AStoreyEditKeepsTheSelectionAndTheItemAtTheTop) {
     window->SelectItem(Id(c.select));
     const std::string selectedName = Text(c.select);
     guitest::Settle(50);
-    wxRect rect;
-    ASSERT_TRUE(window->GetBoundingRect(Id(c.top), rect));
-    int viewX = 0, viewY = 0;
-    window->GetViewStart(&viewX, &viewY);
-    window->Scroll(-1, viewY + rect.y / unitY);
-    guitest::Settle(50);
-    ASSERT_TRUE(atTop(c.top));
+    ScrollToTop(c.top);
+    ASSERT_TRUE(AtTop(c.top));
     frame.log.clear();
 
-    wxCommandEvent pick(wxEVT_MENU, TreeMenuItemId(c.command));
-    window->GetEventHandler()->ProcessEvent(pick);
+    Pick(c.command);
     guitest::Settle(50);
     EXPECT_EQ(GetVK08FlorDataNum(doc->GetModel()), c.floors);
     place(c.selected, c.topAfter, c.name);
@@ -292,13 +304,7 @@ TEST_F(TreeWindowTest, AFrameEditKeepsTheOpenFramesTheSelectionAndTheItemAtTheTo
   // A window that shows a few items, so that the frames can stand at its top.
   top->SetSize(wxSize(360, 160));
   boxes.set_answer(plat::kIdYes);
-  int unitX = 0, unitY = 0;
-  window->GetScrollPixelsPerUnit(&unitX, &unitY);
-  ASSERT_GT(unitY, 0);
-  auto atTop = [&](const std::string& key) {
-    wxRect rect;
-    return window->IsVisible(Id(key)) && window->GetBoundingRect(Id(key), rect) && rect.y >= 0 && rect.y < unitY;
-  };
+  ASSERT_GT(UnitY(), 0);
   auto expect = [&](const Place& p, const char* stage) {
     SCOPED_TRACE(stage);
     ASSERT_TRUE(Id(p.selected).IsOk()) << p.selected;
@@ -306,7 +312,7 @@ TEST_F(TreeWindowTest, AFrameEditKeepsTheOpenFramesTheSelectionAndTheItemAtTheTo
     EXPECT_EQ(Text(p.selected), p.name);
     for (const char* key : p.open) EXPECT_TRUE(window->IsExpanded(Id(key))) << key << " open";
     for (const char* key : p.closed) EXPECT_FALSE(window->IsExpanded(Id(key))) << key << " closed";
-    EXPECT_TRUE(atTop(p.selected)) << p.selected << " at the top";
+    EXPECT_TRUE(AtTop(p.selected)) << p.selected << " at the top";
     EXPECT_TRUE(window->IsExpanded(Id("0,2,3"))) << "the folders as the engineer left them";
     EXPECT_FALSE(window->IsExpanded(Id("0,6")));
   };
@@ -318,17 +324,11 @@ TEST_F(TreeWindowTest, AFrameEditKeepsTheOpenFramesTheSelectionAndTheItemAtTheTo
     for (const char* key : c.open) window->Expand(Id(key));
     window->SelectItem(Id(c.select));
     guitest::Settle(50);
-    wxRect rect;
-    ASSERT_TRUE(window->GetBoundingRect(Id(c.select), rect));
-    int viewX = 0, viewY = 0;
-    window->GetViewStart(&viewX, &viewY);
-    window->Scroll(-1, viewY + rect.y / unitY);
-    guitest::Settle(50);
-    ASSERT_TRUE(atTop(c.select));
+    ScrollToTop(c.select);
+    ASSERT_TRUE(AtTop(c.select));
     frame.log.clear();
 
-    wxCommandEvent pick(wxEVT_MENU, TreeMenuItemId(c.command));
-    window->GetEventHandler()->ProcessEvent(pick);
+    Pick(c.command);
     guitest::Settle(50);
     EXPECT_EQ(GetVK08FramDataNum(doc->GetModel(), 1), c.xFrames);
     EXPECT_EQ(GetVK08FramDataNum(doc->GetModel(), 0), c.yFrames);
