@@ -667,6 +667,59 @@ std::map<std::string, std::map<std::string, std::string>> FrameElementTables(con
   return printed;
 }
 
+// The storeys' table of `path`, each direction's rows "Ｘ-n" and "Ｙ-n": the largest drift, shear,
+// overturning moment (the shears of the storey and of those above it, each times its storey's
+// height, at one step), shear coefficient (over the weight above) and drift angle, against those
+// of `storeys` (per step, per storey: the drift and the shear in X, then in Y), each held by
+// `expect` (printed cell, hand value, the largest hand value of its quantity and direction, what).
+template <class Expect>
+void CheckStoreyMaxima(const Building& b, const std::string& path,
+                       const std::vector<std::vector<std::array<double, 4>>>& storeys, Expect expect) {
+  const size_t F = b.floors.size();
+  const char* marks[2] = {"Ｘ-", "Ｙ-"};
+  auto tables = Tables(path, "［重心間（剛床間・基礎部）に関する最大応答値］");
+  std::vector<double> heights;
+  double below = 0.0;
+  for (const Floor& fl : b.floors) {
+    const double level = Round(below + fl.height, 1);
+    heights.push_back(Round(level - Round(below, 1), 6));
+    below += fl.height;
+  }
+  const char* quantities[5] = {"最大変位", "最大せん断力", "最大転倒モーメント", "最大せん断力係数", "最大層間変形角"};
+  for (size_t d = 0; d < 2; ++d) {
+    // hand[q][e]
+    std::vector<std::vector<double>> hand(5, std::vector<double>(F, 0.0));
+    for (const auto& step : storeys)
+      for (size_t e = 0; e < F; ++e) {
+        double moment = 0.0;
+        for (size_t j = e; j < F; ++j) moment += step[j][2 * d + 1] * heights[j];
+        hand[0][e] = std::max(hand[0][e], std::fabs(step[e][2 * d]));
+        hand[1][e] = std::max(hand[1][e], std::fabs(step[e][2 * d + 1]));
+        hand[2][e] = std::max(hand[2][e], std::fabs(moment));
+      }
+    for (size_t e = 0; e < F; ++e) {
+      double carried = 0.0;
+      for (size_t f = e; f < F; ++f) carried += d == 0 ? b.floors[f].wx : b.floors[f].wy;
+      hand[3][e] = hand[1][e] / carried;
+      hand[4][e] = hand[0][e] / heights[e];
+    }
+    for (int q = 0; q < 5; ++q) {
+      ASSERT_TRUE(tables.count(quantities[q])) << quantities[q];
+      const double scale = *std::max_element(hand[size_t(q)].begin(), hand[size_t(q)].end());
+      size_t seen = 0;
+      for (const auto& [label, cells] : tables.at(quantities[q])) {
+        if (label.rfind(marks[d], 0) != 0) continue;
+        const size_t e = size_t(std::atoi(label.substr(std::string(marks[d]).size()).c_str()));
+        ASSERT_TRUE(e >= 1 && e <= F) << label;
+        ASSERT_GE(cells.size(), 3u);
+        expect(cells[1], hand[size_t(q)][e - 1], scale, std::string(quantities[q]) + " " + label);
+        ++seen;
+      }
+      EXPECT_EQ(seen, F) << quantities[q] << " " << marks[d];
+    }
+  }
+}
+
 // Runs one building through the chain and holds what it stores and prints against the hand model.
 void CheckBuilding(const Building& b) {
   SCOPED_TRACE(Describe(b));
@@ -971,47 +1024,7 @@ void CheckBuilding(const Building& b) {
     // those above it, each times its storey's height, at one step), shear coefficient (over the
     // weight above) and drift angle; and each storey's drift and shear at every step.
     SCOPED_TRACE("応答 1.csv, storeys");
-    auto tables = Tables(chain.data + "/応答 1.csv", "［重心間（剛床間・基礎部）に関する最大応答値］");
-    std::vector<double> heights;
-    double below = 0.0;
-    for (const Floor& fl : b.floors) {
-      const double level = Round(below + fl.height, 1);
-      heights.push_back(Round(level - Round(below, 1), 6));
-      below += fl.height;
-    }
-    const char* quantities[5] = {"最大変位", "最大せん断力", "最大転倒モーメント", "最大せん断力係数", "最大層間変形角"};
-    for (size_t d = 0; d < 2; ++d) {
-      // hand[q][e]
-      std::vector<std::vector<double>> hand(5, std::vector<double>(F, 0.0));
-      for (const auto& step : storeys)
-        for (size_t e = 0; e < F; ++e) {
-          double moment = 0.0;
-          for (size_t j = e; j < F; ++j) moment += step[j][2 * d + 1] * heights[j];
-          hand[0][e] = std::max(hand[0][e], std::fabs(step[e][2 * d]));
-          hand[1][e] = std::max(hand[1][e], std::fabs(step[e][2 * d + 1]));
-          hand[2][e] = std::max(hand[2][e], std::fabs(moment));
-        }
-      for (size_t e = 0; e < F; ++e) {
-        double carried = 0.0;
-        for (size_t f = e; f < F; ++f) carried += d == 0 ? b.floors[f].wx : b.floors[f].wy;
-        hand[3][e] = hand[1][e] / carried;
-        hand[4][e] = hand[0][e] / heights[e];
-      }
-      for (int q = 0; q < 5; ++q) {
-        ASSERT_TRUE(tables.count(quantities[q])) << quantities[q];
-        const double scale = *std::max_element(hand[size_t(q)].begin(), hand[size_t(q)].end());
-        size_t seen = 0;
-        for (const auto& [label, cells] : tables.at(quantities[q])) {
-          if (label.rfind(marks[d], 0) != 0) continue;
-          const size_t e = size_t(std::atoi(label.substr(std::string(marks[d]).size()).c_str()));
-          ASSERT_TRUE(e >= 1 && e <= F) << label;
-          ASSERT_GE(cells.size(), 3u);
-          ExpectPrinted(cells[1], hand[size_t(q)][e - 1], scale, std::string(quantities[q]) + " " + label);
-          ++seen;
-        }
-        EXPECT_EQ(seen, F) << quantities[q] << " " << marks[d];
-      }
-    }
+    CheckStoreyMaxima(b, chain.data + "/応答 1.csv", storeys, ExpectPrinted);
     for (size_t e = 0; e < F; ++e) {
       char file[32];
       std::snprintf(file, sizeof file, "Fe-%02d.csv", int(e + 1));
@@ -1669,6 +1682,17 @@ Building GenerateTurning(uint32_t seed) {
       b.springs.push_back(sp);
     }
   }
+  // Now and then a storey's set past the floor below (deformed between the two floors it joins,
+  // it bears in the storey of its upper floor), from a stream of its own so that a seed's
+  // building is otherwise the same.
+  Draw spans(seed * 7919u + 17u);
+  for (int s = 2; s <= F; ++s) {
+    if (spans.Int(0, 2) != 0) continue;
+    std::vector<Spring*> sets;
+    for (Spring& sp : b.springs)
+      if (sp.storey == s) sets.push_back(&sp);
+    sets[size_t(spans.Int(0, int(sets.size()) - 1))]->lower = s - 2;
+  }
   const int framesX = r.Int(0, 2), framesY = r.Int(0, 1);
   for (int d = 1; d <= 2; ++d)
     for (int j = 1; j <= (d == 1 ? framesX : framesY); ++j) {
@@ -1873,6 +1897,8 @@ void CheckTurning(const Building& b) {
   std::string rules;
   for (const Spring& s : b.springs)
     rules += " " + std::to_string(s.rule) + "@" + Number(s.angle) + "x" + Number(s.strength) + "n" + std::to_string(s.springs);
+  for (const Spring& s : b.springs)
+    if (s.lower != s.storey - 1) rules += " set of storey " + std::to_string(s.storey) + " from floor " + std::to_string(s.lower);
   for (const Frame& f : b.frames) rules += " frame " + std::to_string(f.rule);
   SCOPED_TRACE("turning " + Describe(b) + ", rules" + rules);
   const size_t N = Order(b), F = b.floors.size();
@@ -1936,6 +1962,23 @@ void CheckTurning(const Building& b) {
                                                  << ": printed " << storey[at + 1][3 + 3 * d] << ", by hand "
                                                  << hand.shear[at][d * F + f];
     }
+  }
+  {
+    // The storeys' largest responses, each within a part of its quantity's largest as above.
+    SCOPED_TRACE("応答 1.csv, storeys");
+    std::vector<std::vector<std::array<double, 4>>> storeys;
+    for (size_t t = 0; t < hand.x.size(); ++t) {
+      storeys.emplace_back(F);
+      for (size_t e = 0; e < F; ++e)
+        for (size_t d = 0; d < 2; ++d) {
+          storeys.back()[e][2 * d] = hand.x[t][d * F + e] - (e > 0 ? hand.x[t][d * F + e - 1] : 0.0);
+          storeys.back()[e][2 * d + 1] = hand.shear[t][d * F + e];
+        }
+    }
+    CheckStoreyMaxima(b, chain.data + "/応答 1.csv", storeys,
+                      [](const std::string& cell, double value, double scale, const std::string& what) {
+                        EXPECT_NEAR(std::strtod(cell.c_str(), nullptr), value, 0.01 * scale) << what;
+                      });
   }
   // The largest drifts of the multi-shear springs in X and Y and of the frames' elements.
   auto springs = Tables(chain.data + "/応答 1.csv", "［剛床間MSS要素に関する最大応答値］");
@@ -3148,8 +3191,9 @@ TEST_P(GeneratedTurning, FollowTheHandIntegration) { CheckTurning(DrawnTurning(G
 // Seeds that between them take Runge-Kutta, beta 1/8 in the displacement form, beta 0 and 1/12,
 // damping by the mass, the stiffness, two modes and mode by mode, the damping force by its
 // increments and from C v, springs on every rule turned by angles past 90 degrees with strength
-// factors of their own, and frames on points, turned and through two points, elastic and yielding.
-INSTANTIATE_TEST_SUITE_P(Seeds, GeneratedTurning, testing::Values(2u, 13u, 18u, 48u, 72u));
+// factors of their own, sets past the floor below on every rule, and frames on points, turned and
+// through two points, elastic and yielding.
+INSTANTIATE_TEST_SUITE_P(Seeds, GeneratedTurning, testing::Values(1u, 2u, 5u, 13u, 18u, 48u, 72u));
 
 // More seeds where GENERATED_SEEDS asks for them, each held by `check`.
 template <class Check>

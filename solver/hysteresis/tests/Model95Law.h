@@ -46,6 +46,7 @@ class Law95 {
         while (n_ > 2 && Beyond(s, Stack(n_ - 1, s).x, x0)) {
           from = Stack(n_ - 2, -s);
           n_ -= 2;
+          ++dropped_[s > 0 ? 0 : 1];
         }
       }
       Stack(n_, -s) = from;
@@ -81,6 +82,8 @@ class Law95 {
 
   int code() const { return state_; }
   bool falling() const { return false; }
+  // How many overrun inner loops turns up (s +1) or down (-1) have dropped from the stack so far.
+  int dropped(int s) const { return dropped_[s > 0 ? 0 : 1]; }
 
  private:
   struct Pt {
@@ -153,7 +156,7 @@ class Law95 {
   };
 
   Spring95 p_;
-  int state_ = 0, dir_ = 0, n_ = 0;
+  int state_ = 0, dir_ = 0, n_ = 0, dropped_[2] = {0, 0};
   bool turnedUp_ = false, turnedDown_ = false;  // a turn from a rising (falling) branch has happened
   double k_;
   Pt up0_, down0_, anchorUp_, anchorDown_, highest_, lowest_, far_[2];
