@@ -65,12 +65,11 @@ struct Building {
   bool tf;
   std::vector<double> weights, heights;  // by floor from the lowest; storey heights
   std::vector<Frame> frames[2];          // X, Y
-  bool mss;
-  Member shear;  // the multi-shear spring's values (k1, f1, f2, a2, a3, third, rule, skeleton)
+  std::vector<Member> shear;             // multi-shear springs (k1, f1, f2, a2, a3, third, rule, skeleton, storey)
   bool base;
   double baseWeight, baseInertia;
-  std::vector<BaseSpring> sway, rock;
-  double factor[2];  // the record's factor in X and in Y, 0 for none
+  std::vector<BaseSpring> sway[2], rock[2];  // X, Y
+  double factor[2];                          // the record's factor in X and in Y, 0 for none
 };
 
 class Draw {
@@ -91,14 +90,16 @@ class Draw {
 // the shear spring without stiffness, a divisor of the beam).
 void DrawRule(Draw& d, Member& m, bool member) {
   m.rule = d.Int(1, member ? 12 : 13);
-  m.skeleton = m.rule == 4 ? 1 : m.rule == 13 ? d.Int(0, 2) : d.Int(1, 2);
+  m.skeleton = m.rule == 4 ? 1 : m.rule == 13 ? d.Int(0, 2)
+                                              : d.Int(1, 2);
   m.f1 = d.Real(30.0, 120.0);
   m.f2 = AsTyped(m.f1 * d.Ratio(1.3, 2.5));
   m.a2 = d.Ratio(0.15, 0.6);
   m.a3 = d.Ratio(0.02, 0.12);
   m.third = d.Ratio(0.3, 0.7);
   const int duct = d.Int(0, 2);
-  m.ductility = duct == 0 ? "第1折れ点" : duct == 1 ? "第2折れ点" : plat::Format("%.2f", d.Ratio(1.1, 3.5));
+  m.ductility = duct == 0 ? "第1折れ点" : duct == 1 ? "第2折れ点"
+                                                    : plat::Format("%.2f", d.Ratio(1.1, 3.5));
 }
 
 Building DrawBuilding(uint32_t seed) {
@@ -127,17 +128,19 @@ Building DrawBuilding(uint32_t seed) {
         frame.elements.push_back(m);
       }
       if (frame.members && d.Coin()) {
-        Member m{Member::kAttachedSpring, floors + 1, 1};
+        Member m{Member::kAttachedSpring, floors + 1, d.Int(1, floors)};
         m.k1 = d.Real(100.0, 500.0);
         DrawRule(d, m, false);
         frame.elements.push_back(m);
       }
       b.frames[dir].push_back(frame);
     }
-  b.mss = d.Coin();
-  b.shear = Member{Member::kStoreySpring, 1, 1};
-  b.shear.k1 = d.Real(100.0, 500.0);
-  DrawRule(d, b.shear, false);
+  for (int i = d.Int(0, 2); i > 0; --i) {
+    Member m{Member::kStoreySpring, 0, d.Int(1, floors)};
+    m.k1 = d.Real(100.0, 500.0);
+    DrawRule(d, m, false);
+    b.shear.push_back(m);
+  }
   b.base = d.Coin(0.35);
   b.baseWeight = d.Real(800.0, 2000.0);
   b.baseInertia = d.Real(1.0e6, 4.0e6);
@@ -155,8 +158,13 @@ Building DrawBuilding(uint32_t seed) {
       }
       return s;
     };
-    for (int i = d.Int(1, 2); i > 0; --i) b.sway.push_back(spring(plat::Format("SW-%d", i), 300.0, 60.0));
-    for (int i = d.Int(1, 2); i > 0; --i) b.rock.push_back(spring(plat::Format("RK-%d", i), 2.0e7, 4.0e4));
+    for (int dir = 0; dir < (framesY > 0 ? 2 : 1); ++dir) {
+      const char* side = dir == 0 ? "X" : "Y";
+      for (int i = d.Int(dir == 0 ? 1 : 0, 2); i > 0; --i)
+        b.sway[dir].push_back(spring(plat::Format("SW%s%d", side, i), 300.0, 60.0));
+      for (int i = d.Int(dir == 0 ? 1 : 0, 2); i > 0; --i)
+        b.rock[dir].push_back(spring(plat::Format("RK%s%d", side, i), 2.0e7, 4.0e4));
+    }
   }
   const int record = framesY == 0 ? 1 : d.Int(1, 3);  // 1 X, 2 Y, 3 both
   b.factor[0] = record & 1 ? d.Ratio(0.5, 1.5) : 0.0;
@@ -177,7 +185,8 @@ std::string BaseText(const Building& b) {
   keywordblocks::Blocks k;
   k["*Titl"] = {"1,Seeded typed"};
   k["*Unit"] = {b.tf ? "1" : "0"};
-  k["*Disp"] = {plat::Format("1,%d,0,%d,0,0,%d,0", ny > 0 ? 1 : 0, b.base ? 1 : 0, b.base ? 1 : 0)};
+  const int swayY = b.base && ny > 0 ? 1 : 0;
+  k["*Disp"] = {plat::Format("1,%d,0,%d,%d,0,%d,%d", ny > 0 ? 1 : 0, b.base ? 1 : 0, swayY, b.base ? 1 : 0, swayY)};
   k["*Flor"] = {plat::Format("%d", floors)};
   k["*Fram"] = {plat::Format("%d,%d", nx, ny)};
   k["*Wave"] = {"1"};
@@ -194,7 +203,10 @@ std::string BaseText(const Building& b) {
     k["*FlorHeig"].push_back(plat::Format("%d,%d,%d,%.6f", f, f, f, level));
     k["*FlorWeig"].push_back(plat::Format("%d,%d,", f, f) + v(b.weights[f - 1]) + "," + v(b.weights[f - 1]) + ",0.0");
   }
-  if (b.base) k["*BaseWeig"] = {v(b.baseWeight) + ",0.0,0.0," + v(b.baseInertia)};
+  // The base's weight and inertia for each freedom: sway in X and Y, torsion, rocking in X and Y.
+  if (b.base)
+    k["*BaseWeig"] = {v(b.baseWeight) + "," + (swayY ? v(b.baseWeight) : "0.0") + ",0.0," + v(b.baseInertia) + "," +
+                      (swayY ? v(b.baseInertia) : "0.0")};
   for (int dir = 1; dir <= 2; ++dir) {
     int i = 0;
     for (const Frame& frame : b.frames[dir - 1]) {
@@ -215,9 +227,9 @@ std::string BaseText(const Building& b) {
       k["*WaveData"].push_back(plat::Format("1,%d,ELCENTRO,3,0.0,0.0,0.0,%.6f,0.0", dir, b.factor[dir - 1]));
   k["*WaveTime"] = {"1,0.0,2.0,0.01,1,0.0,2.0,0.01"};
   k["*CaseWave"] = {"1,1,1"};
-  const char* const order[] = {"*Titl",     "*Unit",     "*Disp",     "*Flor",     "*Fram",     "*FramMaEl",
-                               "*Wave",     "*Grop",     "*Case",     "*Matr",     "*Eign",     "*Damp",
-                               "*Resp",     "*FlorName", "*FlorHeig", "*FlorWeig", "*BaseWeig", "*FramName",
+  const char* const order[] = {"*Titl", "*Unit", "*Disp", "*Flor", "*Fram", "*FramMaEl",
+                               "*Wave", "*Grop", "*Case", "*Matr", "*Eign", "*Damp",
+                               "*Resp", "*FlorName", "*FlorHeig", "*FlorWeig", "*BaseWeig", "*FramName",
                                "*FramModl", "*FrMaData", "*FrElData", "*ModeDamp1", "*WaveData", "*WaveTime",
                                "*CaseWave"};
   return keywordblocks::Text(order, k);
@@ -227,12 +239,13 @@ std::string BaseText(const Building& b) {
 const char* const kStated[] = {
     "*FramModl", "*FrElModl", "*FrElStif", "*FrEBStif", "*FrESStif", "*FrElType", "*FrElYild", "*FrElPlas",
     "*FrESPlas", "*FrElDuct", "*FrElRest", "*MuSSType", "*MuSSStif", "*MuSSYild", "*MuSSPlas", "*MuSSDuct",
-    "*MuSSRest", "*Sway",     "*SwayName", "*SwayStif", "*SwayRest", "*SwayStep", "*SwayDamp4", "*SwayDamp5",
-    "*SwayType", "*SwayYild", "*SwayPlas", "*Rock",     "*RockName", "*RockStif", "*RockRest", "*RockStep",
+    "*MuSSRest", "*Sway", "*SwayName", "*SwayStif", "*SwayRest", "*SwayStep", "*SwayDamp4", "*SwayDamp5",
+    "*SwayType", "*SwayYild", "*SwayPlas", "*Rock", "*RockName", "*RockStif", "*RockRest", "*RockStep",
     "*RockDamp4", "*RockDamp5", "*RockType", "*RockYild", "*RockPlas"};
 
 std::string Ductility(const std::string& base) {
-  return base == "第1折れ点" ? std::string("11,0.0") : base == "第2折れ点" ? std::string("12,0.0") : "10," + base;
+  return base == "第1折れ点" ? std::string("11,0.0") : base == "第2折れ点" ? std::string("12,0.0")
+                                                                           : "10," + base;
 }
 
 // The members and springs as an engineer states them in solver input text.
@@ -254,7 +267,8 @@ std::string StatedText(const Building& b) {
           blocks["*FrESStif"].push_back(at + "1.0," + value(m.ga));
           blocks["*FrESPlas"].push_back(at + plastic);
         } else {
-          blocks["*FrElModl"].push_back(at + (m.form == Member::kAttachedSpring ? "10,1" : "10,0"));
+          // An attached spring names the member it is attached to.
+          blocks["*FrElModl"].push_back(at + plat::Format("10,%d", m.form == Member::kAttachedSpring ? m.storey : 0));
           blocks["*FrElStif"].push_back(at + value(m.k1));
           blocks["*FrElPlas"].push_back(at + plastic);
         }
@@ -264,31 +278,35 @@ std::string StatedText(const Building& b) {
       }
     }
   }
-  if (b.mss) {
-    const Member& s = b.shear;
-    blocks["*MuSSType"] = {plat::Format("1,1,%d,%d", s.rule, s.skeleton)};
-    blocks["*MuSSStif"] = {"1,1," + value(s.k1)};
-    blocks["*MuSSYild"] = {"1,1," + value(s.f1) + "," + value(s.f2)};
-    blocks["*MuSSPlas"] = {plat::Format("1,1,%.6f,%.6f,%.6f", s.a2, s.a3, s.third)};
-    blocks["*MuSSDuct"] = {"1,1," + Ductility(s.ductility)};
+  int n = 0;
+  for (const Member& s : b.shear) {
+    ++n;
+    const std::string at = plat::Format("%d,%d,", n, n);
+    blocks["*MuSSType"].push_back(at + plat::Format("%d,%d", s.rule, s.skeleton));
+    blocks["*MuSSStif"].push_back(at + value(s.k1));
+    blocks["*MuSSYild"].push_back(at + value(s.f1) + "," + value(s.f2));
+    blocks["*MuSSPlas"].push_back(at + plat::Format("%.6f,%.6f,%.6f", s.a2, s.a3, s.third));
+    blocks["*MuSSDuct"].push_back(at + Ductility(s.ductility));
   }
-  auto family = [&](const std::string& prefix, const std::vector<BaseSpring>& springs) {
-    if (springs.empty()) return;
-    blocks[prefix] = {plat::Format("%d,0", static_cast<int>(springs.size()))};
-    int i = 0;
-    for (const BaseSpring& s : springs) {
-      ++i;
-      const std::string at = plat::Format("1,%d,%d,", i, i);
-      blocks[prefix + "Name"].push_back(at + s.name);
-      blocks[prefix + "Stif"].push_back(at + plat::Format("%.6f,0.0,0.0", AsTyped(s.k * u)));
-      blocks[prefix + "Rest"].push_back(at + "0");
-      blocks[prefix + "Step"].push_back(at + "1");
-      blocks[prefix + "Damp4"].push_back(at + plat::Format("%.6f,%.6f", s.h, s.T));
-      blocks[prefix + "Damp5"].push_back(at + plat::Format("%.6f", AsTyped(s.c * u)));
-      if (!s.own) continue;
-      blocks[prefix + "Type"].push_back(at + plat::Format("%d,%d", s.rule, s.skeleton));
-      blocks[prefix + "Yild"].push_back(at + plat::Format("%.6f,%.6f,0.0,0.0", AsTyped(s.q1 * u), AsTyped(s.q2 * u)));
-      blocks[prefix + "Plas"].push_back(at + plat::Format("%.6f,%.6f,0.0", s.r2, s.r3));
+  auto family = [&](const std::string& prefix, const std::vector<BaseSpring>* springs) {
+    if (springs[0].empty() && springs[1].empty()) return;
+    blocks[prefix] = {plat::Format("%d,%d", static_cast<int>(springs[0].size()), static_cast<int>(springs[1].size()))};
+    for (int dir = 1; dir <= 2; ++dir) {
+      int i = 0;
+      for (const BaseSpring& s : springs[dir - 1]) {
+        ++i;
+        const std::string at = plat::Format("%d,%d,%d,", dir, i, i);
+        blocks[prefix + "Name"].push_back(at + s.name);
+        blocks[prefix + "Stif"].push_back(at + plat::Format("%.6f,0.0,0.0", AsTyped(s.k * u)));
+        blocks[prefix + "Rest"].push_back(at + "0");
+        blocks[prefix + "Step"].push_back(at + "1");
+        blocks[prefix + "Damp4"].push_back(at + plat::Format("%.6f,%.6f", s.h, s.T));
+        blocks[prefix + "Damp5"].push_back(at + plat::Format("%.6f", AsTyped(s.c * u)));
+        if (!s.own) continue;
+        blocks[prefix + "Type"].push_back(at + plat::Format("%d,%d", s.rule, s.skeleton));
+        blocks[prefix + "Yild"].push_back(at + plat::Format("%.6f,%.6f,0.0,0.0", AsTyped(s.q1 * u), AsTyped(s.q2 * u)));
+        blocks[prefix + "Plas"].push_back(at + plat::Format("%.6f,%.6f,0.0", s.r2, s.r3));
+      }
     }
   };
   family("*Sway", b.sway);
@@ -341,25 +359,28 @@ class SeededTyped : public DocTest, public ::testing::WithParamInterface<uint32_
             typist.Type(elements, element, Typist::kDouble, 1, AsTyped(m.k1 * u));
           }
           if (m.form == Member::kAttachedSpring) {
-            const CData2* member = GetCData2ExtData(GetVK08FramElement(model, isX, fi), 0);
+            const CData2* member = GetCData2ExtData(GetVK08FramElement(model, isX, fi), m.storey - 1);
             typist.Type(elements, element, Typist::kLong, 3, GetCData2No(member));
           }
           ASSERT_NO_FATAL_FAILURE(TypeSkeleton(devices, device, m, u, m.form == Member::kFlexuralShear));
         }
       }
     }
-    if (b.mss) {
-      // Given its own values (device 100) and the first storey's group.
-      SetVK08MssDataItemNum(model, 1);
-      CData2* element = GetCData2ExtData(GetVK08MssData(model), 0);
-      CData2* device = GetCData2ExtData(GetVK08MssDataElmDevice(model), 0);
+    // Each multi-shear spring given its own values (device 100) and its storey's group.
+    SetVK08MssDataItemNum(model, static_cast<int>(b.shear.size()));
+    for (size_t i = 0; i < b.shear.size(); ++i) {
+      const Member& s = b.shear[i];
+      CData2* element = GetCData2ExtData(GetVK08MssData(model), static_cast<int>(i));
+      CData2* device = GetCData2ExtData(GetVK08MssDataElmDevice(model), static_cast<int>(i));
       ASSERT_NE(device, nullptr);
       typist.Type("Mss1.xml", element, Typist::kLong, 0, 100);
       // The row follows its new device, as the document's copy of the table makes it.
       SetCData2LongData(device, 0, 100);
-      typist.Type("Mss2.xml", element, Typist::kLong, 1, GetCData2No(GetCData2ExtData(GetVK08ElmGroupData(model), 0)));
-      typist.TypeText("Mss1.xml", element, 1, plat::Format("%.6f", AsTyped(b.shear.k1 * u)));
-      ASSERT_NO_FATAL_FAILURE(TypeSkeleton("Device100.xml", device, b.shear, u, false));
+      const CData2* group = GetCData2ExtData(GetVK08ElmGroupData(model), s.storey - 1);
+      ASSERT_NE(group, nullptr);
+      typist.Type("Mss2.xml", element, Typist::kLong, 1, GetCData2No(group));
+      typist.TypeText("Mss1.xml", element, 1, plat::Format("%.6f", AsTyped(s.k1 * u)));
+      ASSERT_NO_FATAL_FAILURE(TypeSkeleton("Device100.xml", device, s, u, false));
     }
   }
 
@@ -379,35 +400,42 @@ class SeededTyped : public DocTest, public ::testing::WithParamInterface<uint32_
 
   void TypeBase(CVK08Data* model, const Building& b) {
     const double u = b.tf ? 1.0 / kGravity : 1.0;
-    SetVK08SwayDataItemNum(model, 1, static_cast<int>(b.sway.size()));
-    for (size_t i = 0; i < b.sway.size(); ++i) {
-      const BaseSpring& s = b.sway[i];
-      CData2* row = GetCData2ExtData(GetVK08SwayData(model, 1), static_cast<int>(i));
-      ASSERT_NE(row, nullptr);
-      typist.TypeText("Sway1X.xml", row, 0, s.name);
-      typist.TypeText("Sway1X.xml", row, 1, plat::Format("%.6f", AsTyped(s.k * u)));
-      typist.TypeText("Sway1X.xml", row, 3, "標準");
-      typist.Type("Sway1X.xml", row, Typist::kLong, 4, 1);
-      typist.Type("SwayDampX.xml", row, Typist::kDouble, 7, s.h);
-      typist.Type("SwayDampX.xml", row, Typist::kDouble, 8, s.T);
-      typist.Type("SwayDampX.xml", row, Typist::kDouble, 9, AsTyped(s.c * u));
-      ASSERT_NO_FATAL_FAILURE(
-          TypeOwn("Sway1X.xml", row, GetCData2ExtData(GetVK08SwayDataElmDevice(model, 1), static_cast<int>(i)), s, u));
-    }
-    SetVK08RockDataItemNum(model, 1, static_cast<int>(b.rock.size()));
-    for (size_t i = 0; i < b.rock.size(); ++i) {
-      const BaseSpring& s = b.rock[i];
-      CData2* row = GetCData2ExtData(GetVK08RockData(model, 1), static_cast<int>(i));
-      ASSERT_NE(row, nullptr);
-      typist.TypeText("Rock1X.xml", row, 0, s.name);
-      typist.TypeText("Rock1X.xml", row, 1, plat::Format("%.6f", AsTyped(s.k * u)));
-      typist.TypeText("Rock1X.xml", row, 3, "標準");
-      typist.Type("Rock1X.xml", row, Typist::kLong, 4, 1);
-      typist.Type("RockDampX.xml", row, Typist::kDouble, 5, s.h);
-      typist.Type("RockDampX.xml", row, Typist::kDouble, 6, s.T);
-      typist.Type("RockDampX.xml", row, Typist::kDouble, 7, AsTyped(s.c * u));
-      ASSERT_NO_FATAL_FAILURE(
-          TypeOwn("Rock1X.xml", row, GetCData2ExtData(GetVK08RockDataElmDevice(model, 1), static_cast<int>(i)), s, u));
+    for (int dir = 0; dir < 2; ++dir) {
+      const int isX = dir == 0 ? 1 : 0;
+      const std::string side = dir == 0 ? "X" : "Y";
+      const std::string sway = "Sway1" + side + ".xml", swayDamp = "SwayDamp" + side + ".xml";
+      SetVK08SwayDataItemNum(model, isX, static_cast<int>(b.sway[dir].size()));
+      for (size_t i = 0; i < b.sway[dir].size(); ++i) {
+        const BaseSpring& s = b.sway[dir][i];
+        CData2* row = GetCData2ExtData(GetVK08SwayData(model, isX), static_cast<int>(i));
+        ASSERT_NE(row, nullptr);
+        typist.TypeText(sway, row, 0, s.name);
+        // A Y spring's stiffness is its own string (the X one's is string 1).
+        typist.TypeText(sway, row, dir == 0 ? 1 : 2, plat::Format("%.6f", AsTyped(s.k * u)));
+        typist.TypeText(sway, row, 3, "標準");
+        typist.Type(sway, row, Typist::kLong, 4, 1);
+        typist.Type(swayDamp, row, Typist::kDouble, 7, s.h);
+        typist.Type(swayDamp, row, Typist::kDouble, 8, s.T);
+        typist.Type(swayDamp, row, Typist::kDouble, 9, AsTyped(s.c * u));
+        ASSERT_NO_FATAL_FAILURE(
+            TypeOwn(sway, row, GetCData2ExtData(GetVK08SwayDataElmDevice(model, isX), static_cast<int>(i)), s, u));
+      }
+      const std::string rock = "Rock1" + side + ".xml", rockDamp = "RockDamp" + side + ".xml";
+      SetVK08RockDataItemNum(model, isX, static_cast<int>(b.rock[dir].size()));
+      for (size_t i = 0; i < b.rock[dir].size(); ++i) {
+        const BaseSpring& s = b.rock[dir][i];
+        CData2* row = GetCData2ExtData(GetVK08RockData(model, isX), static_cast<int>(i));
+        ASSERT_NE(row, nullptr);
+        typist.TypeText(rock, row, 0, s.name);
+        typist.TypeText(rock, row, 1, plat::Format("%.6f", AsTyped(s.k * u)));
+        typist.TypeText(rock, row, 3, "標準");
+        typist.Type(rock, row, Typist::kLong, 4, 1);
+        typist.Type(rockDamp, row, Typist::kDouble, 5, s.h);
+        typist.Type(rockDamp, row, Typist::kDouble, 6, s.T);
+        typist.Type(rockDamp, row, Typist::kDouble, 7, AsTyped(s.c * u));
+        ASSERT_NO_FATAL_FAILURE(
+            TypeOwn(rock, row, GetCData2ExtData(GetVK08RockDataElmDevice(model, isX), static_cast<int>(i)), s, u));
+      }
     }
   }
 
