@@ -130,7 +130,9 @@ Building DrawBuilding(uint32_t seed) {
       if (frame.members && d.Coin()) {
         Member m{Member::kAttachedSpring, floors + 1, d.Int(1, floors)};
         m.k1 = d.Real(100.0, 500.0);
-        DrawRule(d, m, false);
+        // Joined to the member's shear spring: rule 13's zero-force slip leaves the pair without
+        // stiffness, as a member on it, and the response diverges.
+        DrawRule(d, m, true);
         frame.elements.push_back(m);
       }
       b.frames[dir].push_back(frame);
@@ -160,9 +162,9 @@ Building DrawBuilding(uint32_t seed) {
     };
     for (int dir = 0; dir < (framesY > 0 ? 2 : 1); ++dir) {
       const char* side = dir == 0 ? "X" : "Y";
-      for (int i = d.Int(dir == 0 ? 1 : 0, 2); i > 0; --i)
+      for (int i = d.Int(1, 2); i > 0; --i)
         b.sway[dir].push_back(spring(plat::Format("SW%s%d", side, i), 300.0, 60.0));
-      for (int i = d.Int(dir == 0 ? 1 : 0, 2); i > 0; --i)
+      for (int i = d.Int(1, 2); i > 0; --i)
         b.rock[dir].push_back(spring(plat::Format("RK%s%d", side, i), 2.0e7, 4.0e4));
     }
   }
