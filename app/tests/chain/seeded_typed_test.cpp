@@ -56,6 +56,7 @@ struct Frame {
 struct BaseSpring {
   std::string name;
   double k, h, T, c;
+  int output;  // its output switch
   bool own;
   int rule, skeleton;
   double q1, q2, r2, r3;
@@ -149,7 +150,7 @@ Building DrawBuilding(uint32_t seed) {
   if (b.base) {
     auto spring = [&](const std::string& name, double k, double q) {
       BaseSpring s{name, d.Real(k, 2 * k), d.Ratio(0.01, 0.05), d.Ratio(0.2, 0.5), d.Coin() ? 0.0 : d.Real(0.5, 3.0),
-                   d.Coin(), 0, 0, 0, 0, 0, 0};
+                   d.Int(0, 1), d.Coin(), 0, 0, 0, 0, 0, 0};
       if (s.own) {
         s.rule = d.Int(1, 3);
         s.skeleton = 2;
@@ -301,7 +302,7 @@ std::string StatedText(const Building& b) {
         blocks[prefix + "Name"].push_back(at + s.name);
         blocks[prefix + "Stif"].push_back(at + plat::Format("%.6f,0.0,0.0", AsTyped(s.k * u)));
         blocks[prefix + "Rest"].push_back(at + "0");
-        blocks[prefix + "Step"].push_back(at + "1");
+        blocks[prefix + "Step"].push_back(at + plat::Format("%d", s.output));
         blocks[prefix + "Damp4"].push_back(at + plat::Format("%.6f,%.6f", s.h, s.T));
         blocks[prefix + "Damp5"].push_back(at + plat::Format("%.6f", AsTyped(s.c * u)));
         if (!s.own) continue;
@@ -415,7 +416,7 @@ class SeededTyped : public DocTest, public ::testing::WithParamInterface<uint32_
         // A Y spring's stiffness is its own string (the X one's is string 1).
         typist.TypeText(sway, row, dir == 0 ? 1 : 2, plat::Format("%.6f", AsTyped(s.k * u)));
         typist.TypeText(sway, row, 3, "標準");
-        typist.Type(sway, row, Typist::kLong, 4, 1);
+        typist.Type(sway, row, Typist::kLong, 4, s.output);
         typist.Type(swayDamp, row, Typist::kDouble, 7, s.h);
         typist.Type(swayDamp, row, Typist::kDouble, 8, s.T);
         typist.Type(swayDamp, row, Typist::kDouble, 9, AsTyped(s.c * u));
@@ -431,7 +432,7 @@ class SeededTyped : public DocTest, public ::testing::WithParamInterface<uint32_
         typist.TypeText(rock, row, 0, s.name);
         typist.TypeText(rock, row, 1, plat::Format("%.6f", AsTyped(s.k * u)));
         typist.TypeText(rock, row, 3, "標準");
-        typist.Type(rock, row, Typist::kLong, 4, 1);
+        typist.Type(rock, row, Typist::kLong, 4, s.output);
         typist.Type(rockDamp, row, Typist::kDouble, 5, s.h);
         typist.Type(rockDamp, row, Typist::kDouble, 6, s.T);
         typist.Type(rockDamp, row, Typist::kDouble, 7, AsTyped(s.c * u));
