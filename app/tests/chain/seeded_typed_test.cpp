@@ -484,9 +484,9 @@ std::vector<uint32_t> Seeds() {
     return seeds;
   }
   // Between them: kN and tf; one to four floors; frames in X alone and in both directions;
-  // springs of the base in X and in Y (1, 7, 40); the record in X, in Y (7) and in both (1, 40);
-  // two multi-shear springs (7, 40); springs attached to a member above the first storey (12, 14).
-  return {1, 7, 12, 14, 40};
+  // springs of the base in X and in Y (1, 7, 40); the record in X, in Y (28) and in both (1, 40);
+  // two multi-shear springs (7, 40); springs attached to a member above the first storey (14, 28).
+  return {1, 7, 14, 28, 40};
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, SeededTyped, ::testing::ValuesIn(Seeds()),
