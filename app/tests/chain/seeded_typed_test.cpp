@@ -1,0 +1,496 @@
+// Buildings drawn from a seed and typed into the desktop's grids: floors of their own weights and
+// heights, frames in X and in Y of storey springs or of flexural-shear members (with a spring
+// attached to the first), every member on a rule and skeleton drawn for it, a multi-shear spring,
+// sometimes a base free to sway and rock on springs of skeletons of their own, kN or tf, the record
+// in X and/or Y times a factor. The document writes the solver input for the analysis and the
+// solver chain runs it to the same tables as the same building given as solver input text by hand.
+//
+// The fixed seeds below run in ctest; SEEDED_TYPED_SEEDS="first-last" runs others.
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+#include <sstream>
+
+#include "chain/chain_folder.h"
+#include "chain/keyword_blocks.h"
+#include "chain/typist.h"
+#include "doc_spies.h"
+#include "platform/path.h"
+#include "platform/textfile.h"
+
+namespace doctest {
+namespace {
+
+namespace fs = std::filesystem;
+
+using griddefinition::Typist;
+
+constexpr double kGravity = 9.80665;
+
+// A value as the engineer types it: six decimals at most.
+double AsTyped(double value) { return plat::AtoF(plat::Format("%.6f", value)); }
+
+// ---- the building drawn ----
+
+// A member or spring of a frame on its own skeleton, forces in kN.
+struct Member {
+  enum Form {
+    kStoreySpring,
+    kFlexuralShear,
+    kAttachedSpring
+  } form;
+  int element, storey;
+  double k1 = 0, ei = 0, ga = 0;  // a spring's stiffness, a member's EI and GA
+  double f1 = 0, f2 = 0, a2 = 0, a3 = 0, third = 0;
+  int rule = 0, skeleton = 0;
+  std::string ductility = {};  // the base point of the ductility as typed
+};
+
+struct Frame {
+  bool members;  // flexural-shear members (the modeller flag), else storey springs
+  std::vector<Member> elements;
+};
+
+// A spring of the base of a skeleton of its own or none (elastic).
+struct BaseSpring {
+  std::string name;
+  double k, h, T, c;
+  int output;  // its output switch
+  bool own;
+  int rule, skeleton;
+  double q1, q2, r2, r3;
+};
+
+struct Building {
+  bool tf;
+  std::vector<double> weights, heights;  // by floor from the lowest; storey heights
+  std::vector<Frame> frames[2];          // X, Y
+  std::vector<Member> shear;             // multi-shear springs (k1, f1, f2, a2, a3, third, rule, skeleton, storey)
+  bool base;
+  double baseWeight, baseInertia;
+  std::vector<BaseSpring> sway[2], rock[2];  // X, Y
+  double factor[2];                          // the record's factor in X and in Y, 0 for none
+};
+
+class Draw {
+ public:
+  explicit Draw(uint32_t seed) : rng_(seed) {}
+  double Real(double lo, double hi) { return AsTyped(std::uniform_real_distribution<double>(lo, hi)(rng_)); }
+  // Two decimals: values of ratios and factors as an engineer gives them.
+  double Ratio(double lo, double hi) { return std::round(std::uniform_real_distribution<double>(lo, hi)(rng_) * 100) / 100; }
+  int Int(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng_); }
+  bool Coin(double p = 0.5) { return std::bernoulli_distribution(p)(rng_); }
+
+ private:
+  std::mt19937 rng_;
+};
+
+// A rule and skeleton: rule 4 slips on a bilinear skeleton, rule 13 may run on a linear one, the
+// others on bilinear or trilinear ones; members do not take rule 13 (its zero-force slip leaves
+// the shear spring without stiffness, a divisor of the beam).
+void DrawRule(Draw& d, Member& m, bool member) {
+  m.rule = d.Int(1, member ? 12 : 13);
+  m.skeleton = m.rule == 4 ? 1 : m.rule == 13 ? d.Int(0, 2)
+                                              : d.Int(1, 2);
+  m.f1 = d.Real(30.0, 120.0);
+  m.f2 = AsTyped(m.f1 * d.Ratio(1.3, 2.5));
+  m.a2 = d.Ratio(0.15, 0.6);
+  m.a3 = d.Ratio(0.02, 0.12);
+  m.third = d.Ratio(0.3, 0.7);
+  const int duct = d.Int(0, 2);
+  m.ductility = duct == 0 ? "第1折れ点" : duct == 1 ? "第2折れ点"
+                                                    : plat::Format("%.2f", d.Ratio(1.1, 3.5));
+}
+
+Building DrawBuilding(uint32_t seed) {
+  Draw d(seed);
+  Building b;
+  b.tf = d.Coin();
+  const int floors = d.Int(1, 4);
+  for (int f = 0; f < floors; ++f) {
+    b.weights.push_back(d.Real(300.0, 1500.0));
+    b.heights.push_back(d.Real(280.0, 450.0));
+  }
+  const int framesX = d.Int(1, 2), framesY = d.Int(0, 2);
+  for (int dir = 0; dir < 2; ++dir)
+    for (int i = 0; i < (dir == 0 ? framesX : framesY); ++i) {
+      Frame frame;
+      frame.members = d.Coin();
+      for (int s = 1; s <= floors; ++s) {
+        Member m{frame.members ? Member::kFlexuralShear : Member::kStoreySpring, s, s};
+        if (frame.members) {
+          m.ei = d.Real(1.0e9, 6.0e9);
+          m.ga = d.Real(1.5e5, 5.0e5);
+        } else {
+          m.k1 = d.Real(150.0, 900.0);
+        }
+        DrawRule(d, m, frame.members);
+        frame.elements.push_back(m);
+      }
+      if (frame.members && d.Coin()) {
+        Member m{Member::kAttachedSpring, floors + 1, d.Int(1, floors)};
+        m.k1 = d.Real(100.0, 500.0);
+        // Joined to the member's shear spring: rule 13's zero-force slip leaves the pair without
+        // stiffness, as a member on it, and the response diverges.
+        DrawRule(d, m, true);
+        frame.elements.push_back(m);
+      }
+      b.frames[dir].push_back(frame);
+    }
+  for (int i = d.Int(0, 2); i > 0; --i) {
+    Member m{Member::kStoreySpring, 0, d.Int(1, floors)};
+    m.k1 = d.Real(100.0, 500.0);
+    DrawRule(d, m, false);
+    b.shear.push_back(m);
+  }
+  b.base = d.Coin(0.35);
+  b.baseWeight = d.Real(800.0, 2000.0);
+  b.baseInertia = d.Real(1.0e6, 4.0e6);
+  if (b.base) {
+    auto spring = [&](const std::string& name, double k, double q) {
+      BaseSpring s{name, d.Real(k, 2 * k), d.Ratio(0.01, 0.05), d.Ratio(0.2, 0.5), d.Coin() ? 0.0 : d.Real(0.5, 3.0),
+                   d.Int(0, 1), d.Coin(), 0, 0, 0, 0, 0, 0};
+      if (s.own) {
+        s.rule = d.Int(1, 3);
+        s.skeleton = 2;
+        s.q1 = d.Real(q, 2 * q);
+        s.q2 = AsTyped(s.q1 * d.Ratio(1.5, 2.5));
+        s.r2 = d.Ratio(0.2, 0.5);
+        s.r3 = d.Ratio(0.03, 0.12);
+      }
+      return s;
+    };
+    for (int dir = 0; dir < (framesY > 0 ? 2 : 1); ++dir) {
+      const char* side = dir == 0 ? "X" : "Y";
+      for (int i = d.Int(1, 2); i > 0; --i)
+        b.sway[dir].push_back(spring(plat::Format("SW%s%d", side, i), 300.0, 60.0));
+      for (int i = d.Int(1, 2); i > 0; --i)
+        b.rock[dir].push_back(spring(plat::Format("RK%s%d", side, i), 2.0e7, 4.0e4));
+    }
+  }
+  const int record = framesY == 0 ? 1 : d.Int(1, 3);  // 1 X, 2 Y, 3 both
+  b.factor[0] = record & 1 ? d.Ratio(0.5, 1.5) : 0.0;
+  b.factor[1] = record & 2 ? d.Ratio(0.5, 1.5) : 0.0;
+  return b;
+}
+
+// ---- the building as text ----
+
+// The building without its members and springs, as solver input text: floors, frames and their
+// elements (element i joins point i to the point below, the ground for the first), the first 2 s
+// of El Centro NS in each direction the record is given.
+std::string BaseText(const Building& b) {
+  const double u = b.tf ? 1.0 / kGravity : 1.0;
+  auto v = [&](double x) { return plat::Format("%.6f", AsTyped(x * u)); };
+  const int floors = static_cast<int>(b.weights.size());
+  const int nx = static_cast<int>(b.frames[0].size()), ny = static_cast<int>(b.frames[1].size());
+  keywordblocks::Blocks k;
+  k["*Titl"] = {"1,Seeded typed"};
+  k["*Unit"] = {b.tf ? "1" : "0"};
+  const int swayY = b.base && ny > 0 ? 1 : 0;
+  k["*Disp"] = {plat::Format("1,%d,0,%d,%d,0,%d,%d", ny > 0 ? 1 : 0, b.base ? 1 : 0, swayY, b.base ? 1 : 0, swayY)};
+  k["*Flor"] = {plat::Format("%d", floors)};
+  k["*Fram"] = {plat::Format("%d,%d", nx, ny)};
+  k["*Wave"] = {"1"};
+  k["*Grop"] = {"1"};
+  k["*Case"] = {"1,1,1"};
+  k["*Matr"] = {"0,0,0"};
+  k["*Eign"] = {"1"};
+  k["*Damp"] = {"2,0"};
+  k["*Resp"] = {"3,4,0,0,0,0,0,0"};
+  double level = 0;
+  for (int f = 1; f <= floors; ++f) {
+    level += b.heights[f - 1];
+    k["*FlorName"].push_back(plat::Format("%d,%d,%dF", f, f, f + 1));
+    k["*FlorHeig"].push_back(plat::Format("%d,%d,%d,%.6f", f, f, f, level));
+    k["*FlorWeig"].push_back(plat::Format("%d,%d,", f, f) + v(b.weights[f - 1]) + "," + v(b.weights[f - 1]) + ",0.0");
+  }
+  // The base's weight and inertia for each freedom: sway in X and Y, torsion, rocking in X and Y.
+  if (b.base)
+    k["*BaseWeig"] = {v(b.baseWeight) + "," + (swayY ? v(b.baseWeight) : "0.0") + ",0.0," + v(b.baseInertia) + "," +
+                      (swayY ? v(b.baseInertia) : "0.0")};
+  for (int dir = 1; dir <= 2; ++dir) {
+    int i = 0;
+    for (const Frame& frame : b.frames[dir - 1]) {
+      ++i;
+      const int elements = static_cast<int>(frame.elements.size());
+      k["*FramMaEl"].push_back(plat::Format("%d,%d,%d,%d,%d", dir, i, i, floors, elements));
+      k["*FramName"].push_back(plat::Format("%d,%d,%d,%s%d", dir, i, i, dir == 1 ? "X" : "Y", i));
+      k["*FramModl"].push_back(plat::Format("%d,%d,%d,0,0", dir, i, i));
+      for (int f = 1; f <= floors; ++f) k["*FrMaData"].push_back(plat::Format("%d,%d,%d,%d,%d,%d", dir, i, i, f, f, f));
+      for (const Member& m : frame.elements)
+        k["*FrElData"].push_back(plat::Format("%d,%d,%d,%d,%d,%d,%d,%d,1", dir, i, i, m.element, m.element, m.storey,
+                                              m.storey > 1 ? m.storey - 1 : -1, m.storey));
+    }
+  }
+  k["*ModeDamp1"] = {"1,2,0.02"};
+  for (int dir = 1; dir <= 2; ++dir)
+    if (b.factor[dir - 1] > 0)
+      k["*WaveData"].push_back(plat::Format("1,%d,ELCENTRO,3,0.0,0.0,0.0,%.6f,0.0", dir, b.factor[dir - 1]));
+  k["*WaveTime"] = {"1,0.0,2.0,0.01,1,0.0,2.0,0.01"};
+  k["*CaseWave"] = {"1,1,1"};
+  const char* const order[] = {"*Titl", "*Unit", "*Disp", "*Flor", "*Fram", "*FramMaEl",
+                               "*Wave", "*Grop", "*Case", "*Matr", "*Eign", "*Damp",
+                               "*Resp", "*FlorName", "*FlorHeig", "*FlorWeig", "*BaseWeig", "*FramName",
+                               "*FramModl", "*FrMaData", "*FrElData", "*ModeDamp1", "*WaveData", "*WaveTime",
+                               "*CaseWave"};
+  return keywordblocks::Text(order, k);
+}
+
+// The keywords the reference states itself.
+const char* const kStated[] = {
+    "*FramModl", "*FrElModl", "*FrElStif", "*FrEBStif", "*FrESStif", "*FrElType", "*FrElYild", "*FrElPlas",
+    "*FrESPlas", "*FrElDuct", "*FrElRest", "*MuSSType", "*MuSSStif", "*MuSSYild", "*MuSSPlas", "*MuSSDuct",
+    "*MuSSRest", "*Sway", "*SwayName", "*SwayStif", "*SwayRest", "*SwayStep", "*SwayDamp4", "*SwayDamp5",
+    "*SwayType", "*SwayYild", "*SwayPlas", "*Rock", "*RockName", "*RockStif", "*RockRest", "*RockStep",
+    "*RockDamp4", "*RockDamp5", "*RockType", "*RockYild", "*RockPlas"};
+
+std::string Ductility(const std::string& base) {
+  return base == "第1折れ点" ? std::string("11,0.0") : base == "第2折れ点" ? std::string("12,0.0")
+                                                                           : "10," + base;
+}
+
+// The members and springs as an engineer states them in solver input text.
+std::string StatedText(const Building& b) {
+  const double u = b.tf ? 1.0 / kGravity : 1.0;
+  auto value = [&](double v) { return plat::Format("%.6f", AsTyped(v * u)); };
+  keywordblocks::Blocks blocks;
+  for (int dir = 1; dir <= 2; ++dir) {
+    int i = 0;
+    for (const Frame& frame : b.frames[dir - 1]) {
+      ++i;
+      blocks["*FramModl"].push_back(plat::Format("%d,%d,%d,%d,0", dir, i, i, frame.members ? 11 : 10));
+      for (const Member& m : frame.elements) {
+        const std::string at = plat::Format("%d,%d,%d,%d,%d,", dir, i, i, m.element, m.element);
+        const std::string plastic = plat::Format("%.6f,%.6f,%.6f", m.a2, m.a3, m.third);
+        if (m.form == Member::kFlexuralShear) {
+          blocks["*FrElModl"].push_back(at + "11,0");
+          blocks["*FrEBStif"].push_back(at + "1.0," + value(m.ei));
+          blocks["*FrESStif"].push_back(at + "1.0," + value(m.ga));
+          blocks["*FrESPlas"].push_back(at + plastic);
+        } else {
+          // An attached spring names the member it is attached to.
+          blocks["*FrElModl"].push_back(at + plat::Format("10,%d", m.form == Member::kAttachedSpring ? m.storey : 0));
+          blocks["*FrElStif"].push_back(at + value(m.k1));
+          blocks["*FrElPlas"].push_back(at + plastic);
+        }
+        blocks["*FrElType"].push_back(at + plat::Format("%d,%d", m.rule, m.skeleton));
+        blocks["*FrElYild"].push_back(at + value(m.f1) + "," + value(m.f2));
+        blocks["*FrElDuct"].push_back(at + Ductility(m.ductility));
+      }
+    }
+  }
+  int n = 0;
+  for (const Member& s : b.shear) {
+    ++n;
+    const std::string at = plat::Format("%d,%d,", n, n);
+    blocks["*MuSSType"].push_back(at + plat::Format("%d,%d", s.rule, s.skeleton));
+    blocks["*MuSSStif"].push_back(at + value(s.k1));
+    blocks["*MuSSYild"].push_back(at + value(s.f1) + "," + value(s.f2));
+    blocks["*MuSSPlas"].push_back(at + plat::Format("%.6f,%.6f,%.6f", s.a2, s.a3, s.third));
+    blocks["*MuSSDuct"].push_back(at + Ductility(s.ductility));
+  }
+  auto family = [&](const std::string& prefix, const std::vector<BaseSpring>* springs) {
+    if (springs[0].empty() && springs[1].empty()) return;
+    blocks[prefix] = {plat::Format("%d,%d", static_cast<int>(springs[0].size()), static_cast<int>(springs[1].size()))};
+    for (int dir = 1; dir <= 2; ++dir) {
+      int i = 0;
+      for (const BaseSpring& s : springs[dir - 1]) {
+        ++i;
+        const std::string at = plat::Format("%d,%d,%d,", dir, i, i);
+        blocks[prefix + "Name"].push_back(at + s.name);
+        blocks[prefix + "Stif"].push_back(at + plat::Format("%.6f,0.0,0.0", AsTyped(s.k * u)));
+        blocks[prefix + "Rest"].push_back(at + "0");
+        blocks[prefix + "Step"].push_back(at + plat::Format("%d", s.output));
+        blocks[prefix + "Damp4"].push_back(at + plat::Format("%.6f,%.6f", s.h, s.T));
+        blocks[prefix + "Damp5"].push_back(at + plat::Format("%.6f", AsTyped(s.c * u)));
+        if (!s.own) continue;
+        blocks[prefix + "Type"].push_back(at + plat::Format("%d,%d", s.rule, s.skeleton));
+        blocks[prefix + "Yild"].push_back(at + plat::Format("%.6f,%.6f,0.0,0.0", AsTyped(s.q1 * u), AsTyped(s.q2 * u)));
+        blocks[prefix + "Plas"].push_back(at + plat::Format("%.6f,%.6f,0.0", s.r2, s.r3));
+      }
+    }
+  };
+  family("*Sway", b.sway);
+  family("*Rock", b.rock);
+  return keywordblocks::Text(kStated, blocks);
+}
+
+// ---- typing it ----
+
+class SeededTyped : public DocTest, public ::testing::WithParamInterface<uint32_t> {
+ protected:
+  SeededTyped() {
+    // The installed settings of new data.
+    testsupport::WriteBytes(app.install + "/devices.xml", testsupport::ReadBytes(RUN_INSTALLED_DEVICE_LIST));
+  }
+
+  // Types a member's skeleton into its device row of `devices`.
+  void TypeSkeleton(const std::string& devices, CData2* device, const Member& m, double u, bool beam) {
+    typist.Type(devices, device, Typist::kLong, 2, m.skeleton);
+    typist.Type(devices, device, Typist::kLong, 1, m.rule);
+    typist.Type(devices, device, Typist::kDouble, 1, AsTyped(m.f1 * u));
+    typist.Type(devices, device, Typist::kDouble, 3, AsTyped(m.f2 * u));
+    typist.Type(devices, device, Typist::kDouble, beam ? 10 : 2, m.a2);
+    typist.Type(devices, device, Typist::kDouble, beam ? 11 : 4, m.a3);
+    typist.Type(devices, device, Typist::kDouble, 5, m.third);
+    typist.TypeText(devices, device, 0, m.ductility);
+  }
+
+  void TypeMembers(CVK08Data* model, const Building& b) {
+    const double u = b.tf ? 1.0 / kGravity : 1.0;
+    for (int dir = 0; dir < 2; ++dir) {
+      const int isX = dir == 0 ? 1 : 0;
+      const std::string side = dir == 0 ? "X" : "Y";
+      const std::string elements = "FrameElm1" + side + ".xml", devices = "Device100.xml";
+      for (size_t f = 0; f < b.frames[dir].size(); ++f) {
+        const Frame& frame = b.frames[dir][f];
+        const int fi = static_cast<int>(f);
+        if (frame.members)
+          typist.Type("Frame1" + side + ".xml", GetCData2ExtData(GetVK08FramData(model, isX), fi), Typist::kLong, 1, 1);
+        for (const Member& m : frame.elements) {
+          CData2* element = GetCData2ExtData(GetVK08FramElement(model, isX, fi), m.element - 1);
+          CData2* device = GetCData2ExtData(GetVK08FramElmDevice(model, isX, fi), m.element - 1);
+          ASSERT_NE(element, nullptr);
+          ASSERT_NE(device, nullptr);
+          if (m.form == Member::kFlexuralShear) {
+            typist.Type(elements, element, Typist::kLong, 2, 1);  // 曲げせん断型
+            typist.Type(elements, element, Typist::kDouble, 0, AsTyped(m.ei * u));
+            typist.Type(elements, element, Typist::kDouble, 2, AsTyped(m.ga * u));
+          } else {
+            typist.Type(elements, element, Typist::kDouble, 1, AsTyped(m.k1 * u));
+          }
+          if (m.form == Member::kAttachedSpring) {
+            const CData2* member = GetCData2ExtData(GetVK08FramElement(model, isX, fi), m.storey - 1);
+            typist.Type(elements, element, Typist::kLong, 3, GetCData2No(member));
+          }
+          ASSERT_NO_FATAL_FAILURE(TypeSkeleton(devices, device, m, u, m.form == Member::kFlexuralShear));
+        }
+      }
+    }
+    // Each multi-shear spring given its own values (device 100) and its storey's group.
+    SetVK08MssDataItemNum(model, static_cast<int>(b.shear.size()));
+    for (size_t i = 0; i < b.shear.size(); ++i) {
+      const Member& s = b.shear[i];
+      CData2* element = GetCData2ExtData(GetVK08MssData(model), static_cast<int>(i));
+      CData2* device = GetCData2ExtData(GetVK08MssDataElmDevice(model), static_cast<int>(i));
+      ASSERT_NE(device, nullptr);
+      typist.Type("Mss1.xml", element, Typist::kLong, 0, 100);
+      // The row follows its new device, as the document's copy of the table makes it.
+      SetCData2LongData(device, 0, 100);
+      const CData2* group = GetCData2ExtData(GetVK08ElmGroupData(model), s.storey - 1);
+      ASSERT_NE(group, nullptr);
+      typist.Type("Mss2.xml", element, Typist::kLong, 1, GetCData2No(group));
+      typist.TypeText("Mss1.xml", element, 1, plat::Format("%.6f", AsTyped(s.k1 * u)));
+      ASSERT_NO_FATAL_FAILURE(TypeSkeleton("Device100.xml", device, s, u, false));
+    }
+  }
+
+  // A base spring's own skeleton into its direct-input device row.
+  void TypeOwn(const std::string& grid, CData2* spring, CData2* device, const BaseSpring& s, double u) {
+    if (!s.own) return;
+    ASSERT_NE(device, nullptr);
+    typist.Type(grid, spring, Typist::kLong, 0, 100);
+    SetCData2LongData(device, 0, 100);
+    typist.Type("Device100.xml", device, Typist::kLong, 1, s.rule);
+    typist.Type("Device100.xml", device, Typist::kLong, 2, s.skeleton);
+    typist.Type("Device100.xml", device, Typist::kDouble, 1, AsTyped(s.q1 * u));
+    typist.Type("Device100.xml", device, Typist::kDouble, 3, AsTyped(s.q2 * u));
+    typist.Type("Device100.xml", device, Typist::kDouble, 2, s.r2);
+    typist.Type("Device100.xml", device, Typist::kDouble, 4, s.r3);
+  }
+
+  void TypeBase(CVK08Data* model, const Building& b) {
+    const double u = b.tf ? 1.0 / kGravity : 1.0;
+    for (int dir = 0; dir < 2; ++dir) {
+      const int isX = dir == 0 ? 1 : 0;
+      const std::string side = dir == 0 ? "X" : "Y";
+      const std::string sway = "Sway1" + side + ".xml", swayDamp = "SwayDamp" + side + ".xml";
+      SetVK08SwayDataItemNum(model, isX, static_cast<int>(b.sway[dir].size()));
+      for (size_t i = 0; i < b.sway[dir].size(); ++i) {
+        const BaseSpring& s = b.sway[dir][i];
+        CData2* row = GetCData2ExtData(GetVK08SwayData(model, isX), static_cast<int>(i));
+        ASSERT_NE(row, nullptr);
+        typist.TypeText(sway, row, 0, s.name);
+        // A Y spring's stiffness is its own string (the X one's is string 1).
+        typist.TypeText(sway, row, dir == 0 ? 1 : 2, plat::Format("%.6f", AsTyped(s.k * u)));
+        typist.TypeText(sway, row, 3, "標準");
+        typist.Type(sway, row, Typist::kLong, 4, s.output);
+        typist.Type(swayDamp, row, Typist::kDouble, 7, s.h);
+        typist.Type(swayDamp, row, Typist::kDouble, 8, s.T);
+        typist.Type(swayDamp, row, Typist::kDouble, 9, AsTyped(s.c * u));
+        ASSERT_NO_FATAL_FAILURE(
+            TypeOwn(sway, row, GetCData2ExtData(GetVK08SwayDataElmDevice(model, isX), static_cast<int>(i)), s, u));
+      }
+      const std::string rock = "Rock1" + side + ".xml", rockDamp = "RockDamp" + side + ".xml";
+      SetVK08RockDataItemNum(model, isX, static_cast<int>(b.rock[dir].size()));
+      for (size_t i = 0; i < b.rock[dir].size(); ++i) {
+        const BaseSpring& s = b.rock[dir][i];
+        CData2* row = GetCData2ExtData(GetVK08RockData(model, isX), static_cast<int>(i));
+        ASSERT_NE(row, nullptr);
+        typist.TypeText(rock, row, 0, s.name);
+        typist.TypeText(rock, row, 1, plat::Format("%.6f", AsTyped(s.k * u)));
+        typist.TypeText(rock, row, 3, "標準");
+        typist.Type(rock, row, Typist::kLong, 4, s.output);
+        typist.Type(rockDamp, row, Typist::kDouble, 5, s.h);
+        typist.Type(rockDamp, row, Typist::kDouble, 6, s.T);
+        typist.Type(rockDamp, row, Typist::kDouble, 7, AsTyped(s.c * u));
+        ASSERT_NO_FATAL_FAILURE(
+            TypeOwn(rock, row, GetCData2ExtData(GetVK08RockDataElmDevice(model, isX), static_cast<int>(i)), s, u));
+      }
+    }
+  }
+
+  Typist typist;
+};
+
+TEST_P(SeededTyped, ReachTheSolversAsTheSameBuildingGivenAsText) {
+  const uint32_t seed = GetParam();
+  const Building b = DrawBuilding(seed);
+  const std::string name = "bldg", data = dir.file("data"), run = dir.file("run");
+  std::unique_ptr<CVelkora08Doc> doc = OpenSolverInput(data, name, BaseText(b));
+  ASSERT_TRUE(doc);
+  CVK08Data* model = doc->GetModel();
+  for (int dir = 0; dir < 2; ++dir)
+    ASSERT_EQ(GetVK08FramDataNum(model, dir == 0 ? 1 : 0), static_cast<int>(b.frames[dir].size()));
+  ASSERT_NO_FATAL_FAILURE(TypeMembers(model, b));
+  if (b.base) {
+    ASSERT_NO_FATAL_FAILURE(TypeBase(model, b));
+  }
+
+  ASSERT_EQ(doc->WriteSolverInput("", ""), DocResult::kDone);
+  const std::string written = testsupport::ReadBytes(data + "/" + name + ".mav13");
+  const std::string typed = run + "/typed", text = run + "/text";
+  fs::create_directories(typed);
+  fs::create_directories(text);
+  testsupport::WriteBytes(typed + "/" + name + ".mav", written);
+  const std::string reference = keywordblocks::Replaced(written, kStated, StatedText(b));
+  testsupport::WriteBytes(text + "/" + name + ".mav", reference);
+  if (std::getenv("SEEDED_TYPED_SHOW")) std::printf("seed %u\n%s\n----\n%s\n", seed, written.c_str(), reference.c_str());
+  ASSERT_NO_FATAL_FAILURE(chainfolder::ExpectSameRun(text, typed, name, "typed:\n" + written + "\nby hand:\n" + reference));
+}
+
+// The seeds to run: the fixed set, or those SEEDED_TYPED_SEEDS names ("first-last").
+std::vector<uint32_t> Seeds() {
+  if (const char* range = std::getenv("SEEDED_TYPED_SEEDS")) {
+    const std::string text = range;
+    const size_t dash = text.find('-');
+    const uint32_t first = static_cast<uint32_t>(std::strtoul(text.c_str(), nullptr, 10));
+    const uint32_t last =
+        dash == std::string::npos ? first : static_cast<uint32_t>(std::strtoul(text.c_str() + dash + 1, nullptr, 10));
+    std::vector<uint32_t> seeds;
+    for (uint32_t s = first; s <= last; ++s) seeds.push_back(s);
+    return seeds;
+  }
+  // Between them: kN and tf; one to four floors; frames in X alone and in both directions;
+  // springs of the base in X and in Y (1, 7, 40); the record in X, in Y (28) and in both (1, 40);
+  // two multi-shear springs (7, 40); springs attached to a member above the first storey (14, 28).
+  return {1, 7, 14, 28, 40};
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, SeededTyped, ::testing::ValuesIn(Seeds()),
+                         [](const auto& info) { return plat::Format("seed%u", info.param); });
+
+}  // namespace
+}  // namespace doctest
