@@ -5,15 +5,31 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "platform/textfile.h"
 #include "testsupport.h"
 
 namespace chainfolder {
+
+// The seeds an environment variable names ("first-last", or one seed); none when it is not set.
+inline std::vector<uint32_t> SeedsOfTheEnvironment(const char* variable) {
+  std::vector<uint32_t> seeds;
+  const char* range = std::getenv(variable);
+  if (!range) return seeds;
+  const std::string text = range;
+  const size_t dash = text.find('-');
+  const uint32_t first = static_cast<uint32_t>(std::strtoul(text.c_str(), nullptr, 10));
+  const uint32_t last =
+      dash == std::string::npos ? first : static_cast<uint32_t>(std::strtoul(text.c_str() + dash + 1, nullptr, 10));
+  for (uint32_t s = first; s <= last; ++s) seeds.push_back(s);
+  return seeds;
+}
 
 // Runs the programs in the prepared solver folder `solver` on the data of `folder`, the record of
 // El Centro written into `waves`; each program's console is appended to `folder`/console.txt.

@@ -104,16 +104,7 @@ std::set<std::string> DivergedCases(const std::string& console) {
 
 // The seeds to run: the fixed set, or those SEEDED_ROUNDTRIP_SEEDS names ("first-last").
 std::vector<uint32_t> Seeds() {
-  if (const char* range = std::getenv("SEEDED_ROUNDTRIP_SEEDS")) {
-    const std::string text = range;
-    const size_t dash = text.find('-');
-    const uint32_t first = static_cast<uint32_t>(std::strtoul(text.c_str(), nullptr, 10));
-    const uint32_t last =
-        dash == std::string::npos ? first : static_cast<uint32_t>(std::strtoul(text.c_str() + dash + 1, nullptr, 10));
-    std::vector<uint32_t> seeds;
-    for (uint32_t s = first; s <= last; ++s) seeds.push_back(s);
-    return seeds;
-  }
+  if (std::getenv("SEEDED_ROUNDTRIP_SEEDS")) return chainfolder::SeedsOfTheEnvironment("SEEDED_ROUNDTRIP_SEEDS");
   // Buildings that between them met every fault these runs found: unnamed frame elements, sway
   // and multi-shear springs, floors placed on no grid line, a group given as 0 or by no line at
   // all (11), case counts given twice, a group no case line reaches (1, 9, 11, 13), an unnamed

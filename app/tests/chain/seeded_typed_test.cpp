@@ -473,16 +473,7 @@ TEST_P(SeededTyped, ReachTheSolversAsTheSameBuildingGivenAsText) {
 
 // The seeds to run: the fixed set, or those SEEDED_TYPED_SEEDS names ("first-last").
 std::vector<uint32_t> Seeds() {
-  if (const char* range = std::getenv("SEEDED_TYPED_SEEDS")) {
-    const std::string text = range;
-    const size_t dash = text.find('-');
-    const uint32_t first = static_cast<uint32_t>(std::strtoul(text.c_str(), nullptr, 10));
-    const uint32_t last =
-        dash == std::string::npos ? first : static_cast<uint32_t>(std::strtoul(text.c_str() + dash + 1, nullptr, 10));
-    std::vector<uint32_t> seeds;
-    for (uint32_t s = first; s <= last; ++s) seeds.push_back(s);
-    return seeds;
-  }
+  if (std::getenv("SEEDED_TYPED_SEEDS")) return chainfolder::SeedsOfTheEnvironment("SEEDED_TYPED_SEEDS");
   // Between them: kN and tf; one to four floors; frames in X alone and in both directions;
   // springs of the base in X and in Y (1, 7, 40); the record in X, in Y (28) and in both (1, 40);
   // two multi-shear springs (7, 40); springs attached to a member above the first storey (14, 28).
