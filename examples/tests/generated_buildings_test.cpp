@@ -1249,7 +1249,6 @@ std::array<double, 3> StoreyStiffness(const std::vector<StoreyPart>& parts) {
   return k;
 }
 
-// The storeys' stiffness matrix over the floors in X (and Y), column-major.
 // T du = rhs by Gauss elimination without pivoting (a step's tangent is positive definite); T is
 // column-major, N by N, and it and rhs are spent.
 void SolveByGauss(std::vector<double>& T, std::vector<double>& rhs, std::vector<double>& du) {
@@ -1279,6 +1278,7 @@ void EndStep(const std::vector<double>& x, std::vector<double>& u, std::vector<d
   }
 }
 
+// The storeys' stiffness matrix over the floors in X (and Y), column-major.
 std::vector<double> YieldingStiffness(const YieldingBuilding& b) {
   const size_t n = b.storeys.size(), D = b.Directions(), N = n * D;
   std::vector<double> K(N * N, 0.0);
