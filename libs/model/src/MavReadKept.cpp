@@ -809,11 +809,11 @@ void ReportLinesNotKept(CVK08Data& model, const std::string& path, MavReadLog& l
   // a number of its own, so a file whose cases share a wave, or number their waves otherwise,
   // has its cases renumbered: a case that takes the number another wave of the file had would
   // find that wave's results under its own number.
-  std::set<long long> numbers;
-  for (const auto& [gc, wave] : from.wave) numbers.insert(wave);
+  std::set<Wave> numbers;
+  for (const auto& [gc, wave] : from.wave) numbers.insert(Wave{wave});
   for (const auto& [gc, wave] : from.wave) {
     auto there = to.wave.find(gc);
-    if (there == to.wave.end() || there->second == wave || !numbers.count(there->second)) continue;
+    if (there == to.wave.end() || there->second == wave || !numbers.count(Wave{there->second})) continue;
     const std::string told = plat::Format(
         "このケースの地震波番号は %lld から %lld に変わります（これまでの結果の History(%lld) は別の地震波のものです）",
         wave, there->second, there->second);
