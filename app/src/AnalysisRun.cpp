@@ -96,9 +96,9 @@ void CalcSetting::LoadCases(CAppServices& app) {
 }
 
 void CalcSetting::SaveCases(CAppServices& app) const {
-  app.WriteProfileString(kProfileSectionCalcDialog, "N", standard ? "1" : "0");
-  app.WriteProfileString(kProfileSectionCalcDialog, "S", negative ? "1" : "0");
-  app.WriteProfileString(kProfileSectionCalcDialog, "H", positive ? "1" : "0");
+  // The three are read back as one choice: a kill between them would leave half of one.
+  app.WriteProfileStrings(kProfileSectionCalcDialog,
+                          {{"N", standard ? "1" : "0"}, {"S", negative ? "1" : "0"}, {"H", positive ? "1" : "0"}});
 }
 
 std::string CalcSetting::CheckForOk() const {

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "DocPaths.h"
 #include "platform/path.h"
@@ -59,6 +61,10 @@ class CAppServices {
   virtual std::string GetProfileString(const std::string& section, const std::string& key,
                                        const std::string& fallback) = 0;
   virtual void WriteProfileString(const std::string& section, const std::string& key, const std::string& value) = 0;
+  // Entries of a section that are read back together, written in one step.
+  virtual void WriteProfileStrings(const std::string& section, const std::vector<std::pair<std::string, std::string>>& entries) {
+    for (const auto& [key, value] : entries) WriteProfileString(section, key, value);
+  }
   virtual void AddToRecentFileList(const std::string& path) = 0;
 
   // The application's current document (set on New and Open).

@@ -24,6 +24,17 @@ std::string EntryName(size_t index) { return Format("File%zu", index + 1); }
 
 }  // namespace
 
+bool ProfileStore::WriteEntries(std::string_view section, const std::vector<ProfileEntry>& entries) {
+  bool ok = true;
+  for (const ProfileEntry& e : entries) {
+    if (e.value)
+      ok = Write(section, e.name, *e.value) && ok;
+    else
+      Remove(section, e.name);
+  }
+  return ok;
+}
+
 bool MemoryProfile::Read(std::string_view section, std::string_view entry, std::string& value) {
   std::lock_guard<std::mutex> lock(mutex_);
   auto it = values_.find({std::string(section), std::string(entry)});
@@ -41,6 +52,18 @@ bool MemoryProfile::Write(std::string_view section, std::string_view entry, std:
 bool MemoryProfile::Remove(std::string_view section, std::string_view entry) {
   std::lock_guard<std::mutex> lock(mutex_);
   return values_.erase({std::string(section), std::string(entry)}) > 0;
+}
+
+bool MemoryProfile::WriteEntries(std::string_view section, const std::vector<ProfileEntry>& entries) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  for (const ProfileEntry& e : entries) {
+    const std::pair<std::string, std::string> key{std::string(section), e.name};
+    if (e.value)
+      values_[key] = *e.value;
+    else
+      values_.erase(key);
+  }
+  return true;
 }
 
 ProfileStore* SetProfileStore(ProfileStore* store) { return Installed().exchange(store); }
@@ -71,6 +94,10 @@ bool WriteProfileString(std::string_view section, std::string_view entry, std::s
   return Profile().Write(section, entry, value);
 }
 
+bool WriteProfileEntries(std::string_view section, const std::vector<ProfileEntry>& entries) {
+  return Profile().WriteEntries(section, entries);
+}
+
 RecentFileList::RecentFileList(size_t capacity, std::string section)
     : capacity_(capacity), section_(std::move(section)) {}
 
@@ -84,14 +111,10 @@ void RecentFileList::Load() {
 }
 
 bool RecentFileList::Save() const {
-  bool ok = true;
-  for (size_t i = 0; i < capacity_; ++i) {
-    if (i < paths_.size())
-      ok = WriteProfileString(section_, EntryName(i), paths_[i]) && ok;
-    else
-      Profile().Remove(section_, EntryName(i));
-  }
-  return ok;
+  std::vector<ProfileEntry> entries;
+  for (size_t i = 0; i < capacity_; ++i)
+    entries.push_back({EntryName(i), i < paths_.size() ? std::optional<std::string>(paths_[i]) : std::nullopt});
+  return WriteProfileEntries(section_, entries);
 }
 
 void RecentFileList::Add(std::string_view path) {

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -70,6 +73,72 @@ TEST_F(ProfileTest, RecentFilesMostRecentFirstWithoutRepeats) {
   again.Load();
   ASSERT_EQ(again.Size(), 2u);
   EXPECT_EQ(again.At(0), "/b.vkpd");
+}
+
+// Keeps what the profile holds after each call that changes it: a program killed just after
+// any one call would leave exactly that.
+class WatchedProfile : public plat::MemoryProfile {
+ public:
+  std::function<std::vector<std::string>()> look;
+  std::vector<std::vector<std::string>> seen;
+
+  bool Write(std::string_view section, std::string_view entry, std::string_view value) override {
+    const bool ok = MemoryProfile::Write(section, entry, value);
+    seen.push_back(look());
+    return ok;
+  }
+  bool Remove(std::string_view section, std::string_view entry) override {
+    const bool ok = MemoryProfile::Remove(section, entry);
+    seen.push_back(look());
+    return ok;
+  }
+  bool WriteEntries(std::string_view section, const std::vector<plat::ProfileEntry>& entries) override {
+    const bool ok = MemoryProfile::WriteEntries(section, entries);
+    seen.push_back(look());
+    return ok;
+  }
+};
+
+std::vector<std::string> Paths(const plat::RecentFileList& list) {
+  std::vector<std::string> paths;
+  for (size_t i = 0; i < list.Size(); ++i) paths.push_back(list.At(i));
+  return paths;
+}
+
+TEST(RecentFiles, ASaveCutOffAfterAnyCallLeavesTheOldListOrTheNewOne) {
+  const std::vector<std::string> full = {"/d.vkpd", "/c.vkpd", "/b.vkpd", "/a.vkpd"};
+  const struct {
+    const char* what;
+    std::vector<std::string> before;
+    std::function<void(plat::RecentFileList&)> change;
+    std::vector<std::string> after;
+  } cases[] = {
+      {"a new path", full, [](plat::RecentFileList& l) { l.Add("/e.vkpd"); }, {"/e.vkpd", "/d.vkpd", "/c.vkpd", "/b.vkpd"}},
+      {"a listed path moved up", full, [](plat::RecentFileList& l) { l.Add("/b.vkpd"); }, {"/b.vkpd", "/d.vkpd", "/c.vkpd", "/a.vkpd"}},
+      {"an entry removed", full, [](plat::RecentFileList& l) { l.Remove(1); }, {"/d.vkpd", "/b.vkpd", "/a.vkpd"}},
+      {"the first path", {}, [](plat::RecentFileList& l) { l.Add("/a.vkpd"); }, {"/a.vkpd"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    WatchedProfile store;
+    plat::ProfileStore* old = plat::SetProfileStore(&store);
+    store.look = [] {
+      plat::RecentFileList stored;
+      stored.Load();
+      return Paths(stored);
+    };
+    plat::RecentFileList list;
+    for (auto it = c.before.rbegin(); it != c.before.rend(); ++it) list.Add(*it);
+    ASSERT_TRUE(list.Save());
+    ASSERT_EQ(store.look(), c.before);
+    store.seen.clear();
+    c.change(list);
+    ASSERT_TRUE(list.Save());
+    EXPECT_EQ(store.look(), c.after);
+    for (size_t k = 0; k < store.seen.size(); ++k)
+      EXPECT_TRUE(store.seen[k] == c.before || store.seen[k] == c.after) << "after call " << k + 1;
+    plat::SetProfileStore(old);
+  }
 }
 
 }  // namespace

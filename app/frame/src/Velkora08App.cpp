@@ -250,6 +250,13 @@ void CVelkora08App::WriteProfileString(const std::string& section, const std::st
   plat::WriteProfileString(section, key, value);
 }
 
+void CVelkora08App::WriteProfileStrings(const std::string& section,
+                                        const std::vector<std::pair<std::string, std::string>>& entries) {
+  std::vector<plat::ProfileEntry> written;
+  for (const auto& [key, value] : entries) written.push_back({key, value});
+  plat::WriteProfileEntries(section, written);
+}
+
 // ---- recent files ----
 
 void CVelkora08App::AddToRecentFileList(const std::string& path) {

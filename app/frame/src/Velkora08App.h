@@ -70,6 +70,8 @@ class CVelkora08App : public CMainFrameHost {
   std::string GetProfileString(const std::string& section, const std::string& key,
                                const std::string& fallback) override;
   void WriteProfileString(const std::string& section, const std::string& key, const std::string& value) override;
+  void WriteProfileStrings(const std::string& section,
+                           const std::vector<std::pair<std::string, std::string>>& entries) override;
   void AddToRecentFileList(const std::string& path) override;
   void SetCurrentDocument(CVelkora08Doc* doc) override;
   void ShowNoDataMenu() override;

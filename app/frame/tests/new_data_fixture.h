@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "Base1View.h"
 #include "PathDialog.h"
 #include "Velkora08Doc.h"
 #include "frame_fixture.h"

@@ -170,14 +170,35 @@ class SeededRoundTrip : public ImportTrip {
     const std::string written = Written(host, source + "/" + name + ".mav", root + "/data", name);
     if (written.empty()) std::printf("SEED %u: the desktop did not write\n", seed);
     ASSERT_FALSE(written.empty()) << Shown();
-    // The import lists nothing it could not keep, but for the count of the waves where cases of
-    // two groups share one: the desktop writes a wave for each case.
+    // The import lists nothing it could not keep, but where cases of two groups share a wave: the
+    // desktop writes a wave for each case, so the count of the waves changes, and a case that
+    // takes the number another wave of the file had is told (the results kept under that number
+    // are the other wave's).
     const std::vector<std::string> waveCount = DataLines(text, "*Wave");
     const bool shared = summary.find("on one wave") != std::string::npos;
-    const std::string told = shared && !waveCount.empty()
-                                 ? "次の 1 行はデータに取り込めませんでした(モデルログにも記録しました)\n\n*Wave " +
-                                       waveCount.back() + " : モデルに同じ値で保てない行です\n"
-                                 : std::string();
+    std::vector<std::string> toldLines;
+    if (shared && !waveCount.empty()) toldLines.push_back("*Wave " + waveCount.back() + " : モデルに同じ値で保てない行です");
+    {
+      const auto from = CaseWaves(text), to = CaseWaves(written);
+      std::set<int> numbers;
+      for (const auto& [at, wave] : from) numbers.insert(wave);
+      std::map<std::pair<int, int>, std::string> lineOf;  // the last line of each case
+      for (const std::string& line : DataLines(text, "*CaseWave")) {
+        int g = 0, c = 0;
+        if (std::sscanf(line.c_str(), "%d,%d", &g, &c) == 2) lineOf[{g, c}] = line;
+      }
+      for (const auto& [at, wave] : from) {
+        auto it = to.find(at);
+        if (it == to.end() || it->second == wave || !numbers.count(it->second)) continue;
+        const std::string now = std::to_string(it->second);
+        toldLines.push_back("*CaseWave " + lineOf[at] + " : このケースの地震波番号は " + std::to_string(wave) + " から " +
+                            now + " に変わります（これまでの結果の History(" + now + ") は別の地震波のものです）");
+      }
+    }
+    std::string told;
+    if (!toldLines.empty())
+      told = "次の " + std::to_string(toldLines.size()) + " 行はデータに取り込めませんでした(モデルログにも記録しました)\n\n";
+    for (const std::string& line : toldLines) told += line + "\n";
     EXPECT_EQ(Shown(), told);
     if (Shown() != told) std::printf("SEED %u: not kept (%s): %s\n", seed, summary.c_str(), Shown().c_str());
     boxes.boxes.clear();

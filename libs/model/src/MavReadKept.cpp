@@ -805,6 +805,20 @@ void ReportLinesNotKept(CVK08Data& model, const std::string& path, MavReadLog& l
       if (given.values != (b == theirs[k].end() ? kNone : b->second).values) report(kWaveKeywords[k], given.first);
     }
   }
+  // The time histories of a run are kept per wave number (History(n)). The model gives each case
+  // a number of its own, so a file whose cases share a wave, or number their waves otherwise,
+  // has its cases renumbered: a case that takes the number another wave of the file had would
+  // find that wave's results under its own number.
+  std::set<Wave> numbers;
+  for (const auto& [gc, wave] : from.wave) numbers.insert(Wave{wave});
+  for (const auto& [gc, wave] : from.wave) {
+    auto there = to.wave.find(gc);
+    if (there == to.wave.end() || there->second == wave || !numbers.count(Wave{there->second})) continue;
+    const std::string told = plat::Format(
+        "このケースの地震波番号は %lld から %lld に変わります（これまでの結果の History(%lld) は別の地震波のものです）",
+        wave, there->second, there->second);
+    LogNotKept(model, log, Context("*CaseWave"), std::string(from.line.at(gc)), told.c_str());
+  }
   // Names the file gives: the case's and its group's.
   const std::map<Pair, std::string> caseNames = LastNames(written.blocks, "*CaseName", 2, 4);
   LinesOf(original.blocks, "*CaseName").ForEach([&](Line l) {

@@ -1406,6 +1406,52 @@ TEST(ReadMav, CasesOfAGroupNoCaseLineReachesAreChecked) {
   }
 }
 
+// The model numbers its cases' waves one by one. A file whose cases share a wave, or number
+// their waves otherwise, has them renumbered; where a case takes a number that another wave of
+// the file had, the results kept under that number (History(n)) are another wave's, and the
+// case's line is told, with or without a "*Wave" line. A renumbering onto no number of the file
+// tells nothing.
+TEST(ReadMav, ACaseTakingAnotherWavesNumberIsTold) {
+  const std::string waves =
+      "*WaveData\n1,1,EL,3,0,0,0,1.5,40\n2,1,TA,3,0,0,0,1.0,20\n"
+      "*WaveTime\n1,0,40,0.01,1,0,40,0.01\n2,0,20,0.01,1,0,20,0.01\n";
+  const std::string renumbered =
+      " : このケースの地震波番号は 1 から 2 に変わります（これまでの結果の History(2) は別の地震波のものです）";
+  const struct {
+    const char* what;
+    std::string text;
+    std::vector<std::string> told;
+    std::vector<std::string> caseWaves;  // as written again
+  } rows[] = {
+      {"two groups on one wave, no count of waves",
+       "*Grop\n2\n*Case\n1,1,1\n2,2,2\n*CaseWave\n1,1,1\n2,1,1\n2,2,2\n" + waves,
+       {"*CaseWave 2,1,1" + renumbered},
+       {"1,1,1", "2,1,2", "2,2,3"}},
+      {"two groups on one wave, with a count of waves",
+       "*Wave\n2\n*Grop\n2\n*Case\n1,1,1\n2,2,2\n*CaseWave\n1,1,1\n2,1,1\n2,2,2\n" + waves,
+       {"*Wave 2 : モデルに同じ値で保てない行です", "*CaseWave 2,1,1" + renumbered},
+       {"1,1,1", "2,1,2", "2,2,3"}},
+      {"the shared wave last: no number of the file taken",
+       "*Grop\n2\n*Case\n1,1,1\n2,2,1\n*CaseWave\n1,1,1\n2,1,1\n" + waves,
+       {},
+       {"1,1,1", "2,1,2"}},
+      {"waves numbered backwards",
+       "*Grop\n1\n*Case\n1,1,2\n*CaseWave\n1,1,2\n1,2,1\n" + waves,
+       {"*CaseWave 1,1,2 : このケースの地震波番号は 2 から 1 に変わります（これまでの結果の History(1) は別の地震波のものです）",
+        "*CaseWave 1,2,1" + renumbered},
+       {"1,1,1", "1,2,2"}},
+      {"waves numbered as the model numbers them", "*Grop\n1\n*Case\n1,1,2\n*CaseWave\n1,1,1\n1,2,2\n" + waves, {}, {"1,1,1", "1,2,2"}},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    Model m = Full();
+    Read r(m.get(), row.text);
+    ASSERT_EQ(r.result, 1);
+    EXPECT_EQ(NotKept(m.get()), row.told);
+    EXPECT_EQ(Written(m.get()).Of("*CaseWave"), row.caseWaves);
+  }
+}
+
 // A floor or a foundation that no line places has its centre where the solvers put it: at its
 // offsets alone (grid lines 0), also where the building has no grid line at all; a line that
 // places it keeps its grid lines.

@@ -7,12 +7,19 @@
 
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 namespace plat {
+
+// One entry of a section written together with others: a value, or none to remove the entry.
+struct ProfileEntry {
+  std::string name;
+  std::optional<std::string> value;
+};
 
 class ProfileStore {
  public:
@@ -22,6 +29,10 @@ class ProfileStore {
   // False when the value could not be stored.
   virtual bool Write(std::string_view section, std::string_view entry, std::string_view value) = 0;
   virtual bool Remove(std::string_view section, std::string_view entry) = 0;
+  // Writes and removes the entries of a section that belong together: a store that keeps them
+  // on disk makes them reach it in one step, so that a kill leaves all of them or none. This one
+  // writes them one by one. False when any could not be stored.
+  virtual bool WriteEntries(std::string_view section, const std::vector<ProfileEntry>& entries);
 };
 
 // Values kept in memory.
@@ -30,6 +41,7 @@ class MemoryProfile : public ProfileStore {
   bool Read(std::string_view section, std::string_view entry, std::string& value) override;
   bool Write(std::string_view section, std::string_view entry, std::string_view value) override;
   bool Remove(std::string_view section, std::string_view entry) override;
+  bool WriteEntries(std::string_view section, const std::vector<ProfileEntry>& entries) override;
 
  private:
   std::mutex mutex_;
@@ -46,6 +58,9 @@ int GetProfileInt(std::string_view section, std::string_view entry, int default_
 std::string GetProfileString(std::string_view section, std::string_view entry, std::string_view default_value = {});
 bool WriteProfileInt(std::string_view section, std::string_view entry, int value);
 bool WriteProfileString(std::string_view section, std::string_view entry, std::string_view value);
+// Entries of one section that are read back together (a list, a set of choices), written so
+// that they are never found half old, half new.
+bool WriteProfileEntries(std::string_view section, const std::vector<ProfileEntry>& entries);
 
 // The recent-file list: most recent first, at most `capacity` paths, kept in the profile as
 // "File1", "File2", ... of its section.
@@ -55,7 +70,8 @@ class RecentFileList {
 
   // Reads the list from the profile (entries that are missing or empty end it).
   void Load();
-  // Writes the list to the profile; entries beyond its length are removed. False on failure.
+  // Writes the list to the profile in one step; entries beyond its length are removed. False on
+  // failure.
   bool Save() const;
 
   // Puts the path first; a path already listed moves up instead of appearing twice.

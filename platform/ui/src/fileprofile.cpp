@@ -3,10 +3,13 @@
 #include <wx/fileconf.h>
 #include <wx/filename.h>
 #include <wx/log.h>
+#include <wx/mstream.h>
 
 #include <cstdlib>
 
 #include "platform/encoding.h"
+#include "platform/path.h"
+#include "platform/textfile.h"
 #include "platform/ui/wxtext.h"
 
 namespace plat::ui {
@@ -68,16 +71,40 @@ bool FileProfile::Read(std::string_view section, std::string_view entry, std::st
 bool FileProfile::Write(std::string_view section, std::string_view entry, std::string_view value) {
   std::lock_guard<std::mutex> lock(mutex_);
   wxLogNull quiet;
-  const wxFileName file(wxString::FromUTF8(path_));
-  if (!file.DirExists() && !wxFileName::Mkdir(file.GetPath(), 0700, wxPATH_MKDIR_FULL)) return false;
-  return config_->Write(KeyOf(section, entry), ToWx(value)) && config_->Flush();
+  return config_->Write(KeyOf(section, entry), ToWx(value)) && Store();
 }
 
 bool FileProfile::Remove(std::string_view section, std::string_view entry) {
   std::lock_guard<std::mutex> lock(mutex_);
   wxLogNull quiet;
   if (!config_->DeleteEntry(KeyOf(section, entry), false)) return false;
-  return config_->Flush();
+  return Store();
+}
+
+bool FileProfile::WriteEntries(std::string_view section, const std::vector<ProfileEntry>& entries) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  wxLogNull quiet;
+  bool ok = true;
+  for (const ProfileEntry& e : entries) {
+    if (e.value)
+      ok = config_->Write(KeyOf(section, e.name), ToWx(*e.value)) && ok;
+    else
+      config_->DeleteEntry(KeyOf(section, e.name), false);
+  }
+  return Store() && ok;
+}
+
+bool FileProfile::Store() {
+  const wxFileName file(wxString::FromUTF8(path_));
+  if (!file.DirExists() && !wxFileName::Mkdir(file.GetPath(), 0700, wxPATH_MKDIR_FULL)) return false;
+  // The whole file is written aside and takes its name in one rename: a kill never leaves
+  // some entries of a write on disk and others not.
+  wxMemoryOutputStream out;
+  if (!config_->Save(out, wxConvUTF8)) return false;
+  std::string bytes(out.GetLength(), '\0');
+  out.CopyTo(bytes.data(), bytes.size());
+  std::string path;
+  return plat::FromNativePath(path_, path) && plat::WriteFileBytes(path, bytes);
 }
 
 }  // namespace plat::ui

@@ -92,6 +92,67 @@ TEST(FileProfile, KeepsWhatOthersWroteInTheFile) {
   EXPECT_EQ(value, "1");
 }
 
+// What a program killed at any file call of a write of related entries leaves: the entries
+// all as before or all as written, and the rest of the file as it was.
+TEST(FileProfile, AWriteKilledAtAnyFileCallLeavesItsEntriesAllOldOrAllNew) {
+  testsupport::ScratchDir dir;
+  std::string native;
+  ASSERT_TRUE(plat::ToNativePath(dir.file("config/Velkora.ini"), native));
+  using Entries = std::vector<plat::ProfileEntry>;
+  const struct {
+    const char* section;
+    Entries before, written;
+  } cases[] = {
+      {"Recent File List",
+       {{"File1", "/d/構造.vkpd"}, {"File2", "/c.vkpd"}, {"File3", "/b.vkpd"}, {"File4", "/a.vkpd"}},
+       {{"File1", "/e.vkpd"}, {"File2", "/d/構造.vkpd"}, {"File3", "/c.vkpd"}, {"File4", std::nullopt}}},
+      {"CALCDLG", {{"N", "1"}, {"S", "0"}, {"H", "0"}}, {{"N", "0"}, {"S", "1"}, {"H", "1"}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.section);
+    plat::RemoveTree(dir.file("config"));
+    {
+      plat::ui::FileProfile file(native);
+      ASSERT_TRUE(file.Write("環境", "データフォルダ", "/home/構造"));
+      ASSERT_TRUE(file.WriteEntries(c.section, c.before));
+    }
+    const std::string before = testsupport::ReadBytes(dir.file("config/Velkora.ini"));
+    // The entries as a fresh program reads them; "-" for one that is not there.
+    auto stored = [&] {
+      plat::ui::FileProfile file(native);
+      std::vector<std::string> values;
+      for (const plat::ProfileEntry& e : c.before) {
+        std::string value;
+        values.push_back(file.Read(c.section, e.name, value) ? value : "-");
+      }
+      std::string folder;
+      EXPECT_TRUE(file.Read("環境", "データフォルダ", folder) && folder == "/home/構造");
+      return values;
+    };
+    const std::vector<std::string> old = stored();
+    std::vector<std::string> fresh;
+    for (const plat::ProfileEntry& e : c.written) fresh.push_back(e.value.value_or("-"));
+    ASSERT_NE(old, fresh);
+    int kills = 0;
+    for (int n = 1;; ++n) {
+      SCOPED_TRACE("killed at call " + std::to_string(n));
+      testsupport::WriteBytes(dir.file("config/Velkora.ini"), before);
+      const bool killed = testsupport::RunKilledAtFileCall(n, [&] {
+        plat::ui::FileProfile file(native);
+        (void)file.WriteEntries(c.section, c.written);
+      });
+      const std::vector<std::string> now = stored();
+      if (!killed) {
+        EXPECT_EQ(now, fresh);
+        break;
+      }
+      ++kills;
+      EXPECT_TRUE(now == old || now == fresh) << testsupport::ReadBytes(dir.file("config/Velkora.ini"));
+    }
+    EXPECT_GT(kills, 0) << "the write makes no file call a kill could land on";
+  }
+}
+
 TEST(FileDialogs, FiltersAsTheCallersWriteThem) {
   EXPECT_EQ(plat::ui::WildcardOf("mavファイル (*.mav)|*.mav|すべてのﾌｧｲﾙ(*.*)|*.*||"),
             wxString(L"mavファイル (*.mav)|*.mav|すべてのﾌｧｲﾙ(*.*)|*.*"));

@@ -1,6 +1,6 @@
 // The desktop's profile store (platform/profile.h): a wxFileConfig file in the user's config
 // folder in place of the registry, UTF-8 on disk, CP932 inside. Every write reaches the disk
-// at once, as a registry write did.
+// at once, as a registry write did, the whole file replaced in one step.
 #pragma once
 
 #include <memory>
@@ -30,8 +30,12 @@ class FileProfile : public plat::ProfileStore {
   bool Read(std::string_view section, std::string_view entry, std::string& value) override;
   bool Write(std::string_view section, std::string_view entry, std::string_view value) override;
   bool Remove(std::string_view section, std::string_view entry) override;
+  bool WriteEntries(std::string_view section, const std::vector<ProfileEntry>& entries) override;
 
  private:
+  // Puts the settings held in memory in place of the file.
+  bool Store();
+
   std::mutex mutex_;
   std::string path_;
   std::unique_ptr<wxFileConfig> config_;
