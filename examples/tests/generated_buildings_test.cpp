@@ -106,6 +106,9 @@ struct Building {
   std::vector<Frame> frames;
   std::vector<double> gridX, gridY;  // the spacings of the grid lines in X and in Y
   double angle = 0.0;                // "*AcclAngl": the direction of the records, degrees
+  // The structure's matrices given in the input ("*MassMatr" diagonal, "*DampMatr", "*StifMatr",
+  // column-major over the freedoms; empty: built from the elements).
+  std::vector<double> givenM, givenC, givenK;
 };
 
 // The place of grid line `line` (1-based): the spacings up to it summed.
@@ -498,7 +501,9 @@ std::string InputText(const Building& b) {
                 std::to_string(F) + "," + std::to_string(F)});
     Lines(t, {"*Grid", std::to_string(b.gridX.size()) + "," + std::to_string(b.gridY.size()) + "," + std::to_string(F)});
   }
-  Lines(t, {"*Wave", "1", "*Grop", "1", "*Case", "1,1,1", "*Matr", "0,0,0", "*Eign",
+  const std::string given = std::string(b.givenM.empty() ? "0" : "1") + (b.givenC.empty() ? ",0" : ",1") +
+                            (b.givenK.empty() ? ",0" : ",1");
+  Lines(t, {"*Wave", "1", "*Grop", "1", "*Case", "1,1,1", "*Matr", given, "*Eign",
             std::to_string(b.method) + ",10,0,0," + std::to_string(b.modes), "*Damp",
             std::to_string(b.damping) + ",0", "*Resp",
             std::to_string(b.kind) + "," + std::to_string(b.code) + "," + std::to_string(b.form) + ",0,0,0,0," +
@@ -576,6 +581,17 @@ std::string InputText(const Building& b) {
   t += "*ModeDamp1\r\n";
   for (size_t k = 0; k < b.ratio.size(); ++k)
     t += std::to_string(k + 1) + "," + std::to_string(k + 1) + "," + Number(b.ratio[k]) + "\r\n";
+  // a matrix's rows, its order first
+  auto matrix = [&](const std::string& keyword, const std::vector<double>& A, bool diagonal) {
+    const size_t n = diagonal ? A.size() : size_t(std::lround(std::sqrt(double(A.size()))));
+    t += keyword + "\r\n" + std::to_string(n) + "\r\n";
+    for (size_t i = 0; i < n; ++i)
+      for (size_t j = 0; j < n; ++j)
+        t += Number(diagonal ? (i == j ? A[i] : 0.0) : A[j * n + i]) + (j + 1 == n ? "\r\n" : ",");
+  };
+  if (!b.givenM.empty()) matrix("*MassMatr", b.givenM, true);
+  if (!b.givenC.empty()) matrix("*DampMatr", b.givenC, false);
+  if (!b.givenK.empty()) matrix("*StifMatr", b.givenK, false);
   t += "*WaveData\r\n";
   if (b.fx != 0.0) t += "1,1,ELCENTRO,3,0.0,0.0,0.0," + Number(b.fx) + ",0.0\r\n";
   if (b.fy != 0.0) t += "1,2,ELCENTRO,3,0.0,0.0,0.0," + Number(b.fy) + ",0.0\r\n";
@@ -724,7 +740,8 @@ void CheckStoreyMaxima(const Building& b, const std::string& path,
 void CheckBuilding(const Building& b) {
   SCOPED_TRACE(Describe(b));
   const size_t N = Order(b), F = b.floors.size();
-  const std::vector<double> m = Masses(b), K = Stiffness(b);
+  const std::vector<double> m = b.givenM.empty() ? Masses(b) : b.givenM,
+                            K = b.givenK.empty() ? Stiffness(b) : b.givenK;
   const std::vector<Link> links = Links(b);
   const Modes modes = Eigen(m, K);
   Chain chain(Chain::FromText{}, "generated", InputText(b));
@@ -739,7 +756,7 @@ void CheckBuilding(const Building& b) {
   ASSERT_EQ(store.stiffness.size(), K.size());
   for (size_t i = 0; i < K.size(); ++i) EXPECT_NEAR(store.stiffness[i], K[i], 1e-9 * K[0]) << "K entry " << i;
 
-  const std::vector<double> C = Damping(b, m, K, modes);
+  const std::vector<double> C = b.givenC.empty() ? Damping(b, m, K, modes) : b.givenC;
   double cmax = 0.0;
   for (double c : C) cmax = std::max(cmax, std::fabs(c));
   ASSERT_EQ(store.damping.size(), C.size());
@@ -898,6 +915,13 @@ void CheckBuilding(const Building& b) {
         const double alpha = 2.0 * w1 * w2 * (h1 * w2 - h2 * w1) / (w2 * w2 - w1 * w1);
         h = beta * w / 2.0 + alpha / (2.0 * w);
       }
+      // a given damping matrix: the mode's phi' C phi / 2 w
+      if (!b.givenC.empty()) {
+        h = 0.0;
+        for (size_t i = 0; i < N; ++i)
+          for (size_t j = 0; j < N; ++j) h += modes.phi[k * N + i] * C[j * N + i] * modes.phi[k * N + j];
+        h /= 2.0 * w;
+      }
       ASSERT_GT(results["減衰定数"].size(), k + 1);
       ExpectPrinted(results["減衰定数"][k + 1], h, 0.0, "damping ratio, " + mode);
       for (size_t i = 0; i < N; ++i) {
@@ -1051,6 +1075,15 @@ void CheckBuilding(const Building& b) {
   }
 }
 
+// The members' skeletons given in another input mode ("*Modl" second value, 0 by forces and
+// ratios): 2 by the first break deformations ("...Disp") and the second slopes as ratios, 3 by
+// the deformations and the second slopes as stiffnesses; `lines` carries them, written after the
+// members' own lines.
+struct SkeletonInput {
+  int mode = 0;
+  std::string lines;
+};
+
 // Yielding storeys: a shear frame in X of one member a storey, each on the standard rule
 // (kinematic bilinear), the origin-oriented or the peak-oriented rule on a bilinear skeleton, of
 // stiffness, yield
@@ -1081,6 +1114,7 @@ struct YieldingBuilding {
   int code = 4, form = 0;
   double fx = 1.0;
   std::vector<YieldingExtra> extras;
+  SkeletonInput skeleton;
   // The floors moving in Y as well, every storey with a multi-shear spring, under the record in Y
   // too, both turned by `angle`.
   bool plan = false;
@@ -1438,7 +1472,8 @@ std::string YieldingText(const YieldingBuilding& b, double dt, double end) {
   }
   if (mssCount > 0) t += "*MuSS\r\n" + std::to_string(mssCount) + "\r\n*MuSSShSp\r\n" + mss;
   Lines(t, {"*Damp", std::to_string(b.damping) + ",0", "*Resp",
-            "3," + std::to_string(b.code) + "," + std::to_string(b.form) + ",0,0,0,0,0", "*Modl", "0,0,0,0,0"});
+            "3," + std::to_string(b.code) + "," + std::to_string(b.form) + ",0,0,0,0,0", "*Modl",
+            "0," + std::to_string(b.skeleton.mode) + ",0,0,0"});
   // The frame of chain_run.h with each floor's own weight and height.
   std::string frame = chaintest::StoreyFrameText(n, "1.0");
   std::string weights, heights;
@@ -1475,6 +1510,7 @@ std::string YieldingText(const YieldingBuilding& b, double dt, double end) {
     Lines(t, {"*WaveData", "1,2,ELCENTRO,3,0.0,0.0,0.0," + Number(b.fy) + ",0.0"});
     if (b.angle != 0.0) Lines(t, {"*AcclAngl", Number(b.angle)});
   }
+  t += b.skeleton.lines;
   Lines(t, {"*WaveData", "1,1,ELCENTRO,3,0.0,0.0,0.0," + Number(b.fx) + ",0.0", "*WaveTime",
             "1,0.0," + Number(end) + "," + Number(dt) + ",1,0.0," + Number(end) + "," + Number(dt), "*CaseWave",
             "1,1,1"});
@@ -2042,6 +2078,7 @@ struct BaseBuilding {
   BaseSpring base;
   int duct = 0;                   // "*Duct" as written (0: none)
   double factor[2] = {0.0, 0.0};  // the record in X and in Y
+  SkeletonInput skeleton;
   bool Moves(int d) const { return direction == 3 || direction == d; }
   size_t Directions() const { return direction == 3 ? 2 : 1; }
   // the sway springs of direction d
@@ -2158,7 +2195,7 @@ std::string BaseText(const BaseBuilding& b, double dt, double end) {
   if (b.rocks) Lines(t, {"*Rock", X + "," + Y});
   if (b.mss) Lines(t, {"*BaseMuSS", "1", "*BMSSShSp", "1,1," + std::to_string(b.base.springs)});
   Lines(t, {"*Wave", "1", "*Grop", "1", "*Case", "1,1,1", "*Matr", "0,0,0", "*Eign", "1", "*Damp", "11,0", "*Resp",
-            "3,4,0,0,0,0,0,0", "*Modl", "0,0,0,0,0"});
+            "3,4,0,0,0,0,0,0", "*Modl", "0," + std::to_string(b.skeleton.mode) + ",0,0,0"});
   if (b.duct != 0) Lines(t, {"*Duct", std::to_string(b.duct)});
   std::string name, height, weight, frame, model, node, element, stif;
   for (int f = 1; f <= F; ++f) {
@@ -2214,6 +2251,7 @@ std::string BaseText(const BaseBuilding& b, double dt, double end) {
     Lines(t, {"*BMSSCord", "1,1,0.0,0,0," + Number(b.baseX) + "," + Number(b.baseY)});
     family("BMSS", "1,1,", b.base);
   }
+  t += b.skeleton.lines;
   Lines(t, {"*ModeDamp1", "1," + std::to_string(2 * F + 5) + ",0.0", "*WaveData"});
   for (int d = 1; d <= 2; ++d)
     if (b.Moves(d)) Lines(t, {"1," + std::to_string(d) + ",ELCENTRO,3,0.0,0.0,0.0," + Number(b.factor[d - 1]) + ",0.0"});
@@ -2623,6 +2661,7 @@ struct ShearBuilding {
   std::vector<std::vector<ShearColumn>> frames;  // per frame, per storey
   double factor = 1.0;
   int duct = 0;  // "*Duct" (0: none)
+  SkeletonInput skeleton;
   double Shear(const ShearColumn& c, size_t storey) const { return c.G * c.A * c.AFactor / heights[storey]; }
   double Bending(const ShearColumn& c, size_t storey) const {
     return 12.0 * c.E * c.I * c.IFactor / std::pow(heights[storey], 3);
@@ -2677,7 +2716,7 @@ std::string ShearText(const ShearBuilding& b, double dt, double end) {
             b.direction == 1 ? "1,0,0,0,0,0,0,0" : "0,1,0,0,0,0,0,0", "*Flor", N, "*Fram",
             b.direction == 1 ? n + ",0" : "0," + n, "*FramMaEl", d + ",1," + n + "," + N + "," + N, "*Wave", "1",
             "*Grop", "1", "*Case", "1,1,1", "*Matr", "0,0,0", "*Eign", "1", "*Damp", "11,0", "*Resp", "3,4,0,0,0,0,0,0",
-            "*Modl", "0,0,0,0,0"});
+            "*Modl", "0," + std::to_string(b.skeleton.mode) + ",0,0,0"});
   if (b.duct != 0) Lines(t, {"*Duct", std::to_string(b.duct)});
   std::string fname, fheight, fweight;
   double level = 0.0;
@@ -2718,6 +2757,7 @@ std::string ShearText(const ShearBuilding& b, double dt, double end) {
   if (!ebf.empty()) t += "*FrEBEnlr1\r\n" + ebf;
   if (!esf.empty()) t += "*FrESEnlr1\r\n" + esf;
   if (!duct.empty()) t += "*FrESDuct\r\n" + duct;
+  t += b.skeleton.lines;
   Lines(t, {"*ModeDamp1", "1," + N + ",0.0", "*WaveData",
             "1," + d + ",ELCENTRO,3,0.0,0.0,0.0," + Number(b.factor) + ",0.0", "*WaveTime",
             "1,0.0," + Number(end) + "," + Number(dt) + ",1,0.0," + Number(end) + "," + Number(dt), "*CaseWave",
@@ -2938,6 +2978,7 @@ struct TorsionBuilding {
   double inertia = 0.0, baseInertia = 0.0, factor = 0.0;
   std::vector<BaseSpring> floorSprings, baseSprings;
   int duct = 0;
+  SkeletonInput skeleton;
 };
 
 TorsionBuilding GenerateTorsion(uint32_t seed) {
@@ -2980,7 +3021,7 @@ std::string TorsionText(const TorsionBuilding& b, double dt, double end) {
             "1,1," + std::to_string(b.floorSprings.size())});
   if (b.base) Lines(t, {"*BaseTors", std::to_string(b.baseSprings.size())});
   Lines(t, {"*Wave", "1", "*Grop", "1", "*Case", "1,1,1", "*Matr", "0,0,0", "*Eign", "1", "*Damp", "11,0", "*Resp",
-            "3,4,0,0,0,0,0,0", "*Modl", "0,0,0,0,0"});
+            "3,4,0,0,0,0,0,0", "*Modl", "0," + std::to_string(b.skeleton.mode) + ",0,0,0"});
   if (b.duct != 0) Lines(t, {"*Duct", std::to_string(b.duct)});
   Lines(t, {"*FlorName", "1,1,RF", "*FlorHeig", "1,1,1,350.0", "*FlorWeig", "1,1,1000.0,1000.0," + Number(b.inertia)});
   if (b.base) Lines(t, {"*BaseWeig", "1000.0,1000.0," + Number(b.baseInertia) + ",0.0,0.0"});
@@ -2995,6 +3036,7 @@ std::string TorsionText(const TorsionBuilding& b, double dt, double end) {
     family("FlTo", "1,1," + std::to_string(j) + "," + std::to_string(j) + ",", b.floorSprings[j - 1]);
   for (size_t j = 1; j <= b.baseSprings.size(); ++j)
     family("BaTo", std::to_string(j) + "," + std::to_string(j) + ",", b.baseSprings[j - 1]);
+  t += b.skeleton.lines;
   Lines(t, {"*ModeDamp1", "1,2,0.0", "*WaveData", "1,3,ELCENTRO,3,0.0,0.0,0.0," + Number(b.factor) + ",0.0",
             "*WaveTime", "1,0.0," + Number(end) + "," + Number(dt) + ",1,0.0," + Number(end) + "," + Number(dt),
             "*CaseWave", "1,1,1"});
@@ -3142,6 +3184,156 @@ void CheckTorsion(const TorsionBuilding& b) {
   }
 }
 
+// A value to five significant digits.
+double Significant(double v) { return v == 0.0 ? 0.0 : Round(v, 4 - int(std::floor(std::log10(std::fabs(v))))); }
+
+// A building's members given by their first break deformations in place of their yield forces:
+// each deformation drawn about the member's own yield deformation, the yield force and strength
+// factor that the input still carries made wrong (the mode does not read them); in mode 3 the
+// second slope given as a stiffness and the ratio still carried made wrong. The hand model takes
+// the yield force K1 D1 and, in mode 3, the ratio of the written stiffnesses.
+class SkeletonByDeformation {
+ public:
+  explicit SkeletonByDeformation(uint32_t seed) : r_(seed * 2654435761u + 17u) { input_.mode = r_.Int(2, 3); }
+
+  // A member whose family `own` takes the deformation and the stiffnesses and `strength` the yield
+  // force, selected by `keys`; its stiffness line begins with `head`, then k, of factor kFactor,
+  // and the member's first slope is k kFactor `unit`. fy and fFactor are the hand's yield force
+  // and its factor, alpha its ratio.
+  void Member(const std::string& own, const std::string& strength, const std::string& keys, const std::string& head,
+              double k, double kFactor, double unit, double& fy, double& fFactor, double& alpha) {
+    const double K1 = k * kFactor * unit, d1 = Significant(fy * fFactor / K1 * r_.Real(0.8, 1.25));
+    std::string& t = input_.lines;
+    t += "*" + own + "Disp\r\n" + keys + Number(d1) + "\r\n";
+    t += "*" + strength + "Yild\r\n" + keys + Number(Round(fy * r_.Real(1.5, 3.0), 1)) + "\r\n";
+    t += "*" + strength + "Enlr2\r\n" + keys + Number(Round(r_.Real(1.2, 1.8), 3)) + "\r\n";
+    if (input_.mode == 3) {
+      const double k2 = Significant(alpha * k * r_.Real(0.7, 1.4));
+      t += "*" + own + "Stif\r\n" + keys + head + Number(k) + "," + Number(k2) + "\r\n";
+      t += "*" + own + "Plas\r\n" + keys + Number(Round(alpha * r_.Real(1.5, 2.5), 3)) + "\r\n";
+      alpha = k2 / k;
+    }
+    fy = K1 * d1;
+    fFactor = 1.0;
+  }
+  void Spring(const std::string& family, const std::string& keys, BaseSpring& s) {
+    Member(family, family, keys, "", s.k, s.kFactor, 1.0, s.fy, s.fFactor, s.alpha);
+  }
+  const SkeletonInput& Input() const { return input_; }
+
+ private:
+  Draw r_;
+  SkeletonInput input_;
+};
+
+YieldingBuilding ByDeformation(YieldingBuilding b) {
+  SkeletonByDeformation d(b.seed);
+  double one = 1.0;
+  const int n = int(b.storeys.size());
+  for (int i = 1; i <= n; ++i) {
+    YieldingStorey& s = b.storeys[size_t(i - 1)];
+    d.Member("FrEl", "FrEl", chaintest::StoreyElement(i) + ",", "", s.k, 1.0, 1.0, s.fy, one, s.alpha);
+  }
+  int member = n, mss = 0;
+  for (YieldingExtra& x : b.extras) {
+    const std::string item = std::to_string(x.mss ? ++mss : ++member);
+    const std::string keys = x.mss ? item + "," + item + "," : "1,1,1," + item + "," + item + ",";
+    const std::string family = x.mss ? "MuSS" : "FrEl";
+    d.Member(family, family, keys, "", x.k, 1.0, 1.0, x.fy, one, x.alpha);
+  }
+  b.skeleton = d.Input();
+  return b;
+}
+
+BaseBuilding ByDeformation(BaseBuilding b) {
+  SkeletonByDeformation d(b.seed);
+  for (size_t j = 0, within = 0; j < b.sways.size(); ++j) {
+    BaseSpring& s = b.sways[j];
+    within = j > 0 && b.sways[j - 1].direction == s.direction ? within + 1 : 1;
+    d.Spring("Sway", std::to_string(s.direction) + "," + std::to_string(within) + "," + std::to_string(within) + ",", s);
+  }
+  for (BaseSpring& s : b.rockings) d.Spring("Rock", std::to_string(s.direction) + ",1,1,", s);
+  if (b.mss) d.Spring("BMSS", "1,1,", b.base);
+  b.skeleton = d.Input();
+  return b;
+}
+
+ShearBuilding ByDeformation(ShearBuilding b) {
+  SkeletonByDeformation d(b.seed);
+  const std::string D = std::to_string(b.direction);
+  for (size_t i = 1; i <= b.frames.size(); ++i)
+    for (size_t s = 1; s <= b.weights.size(); ++s) {
+      ShearColumn& c = b.frames[i - 1][s - 1];
+      // the shear spring's deformation and areas, its yield force that of the member
+      const std::string keys = D + "," + std::to_string(i) + "," + std::to_string(i) + "," + std::to_string(s) + "," +
+                               std::to_string(s) + ",";
+      d.Member("FrES", "FrEl", keys, Number(c.G) + ",", c.A, c.AFactor, c.G / b.heights[s - 1], c.F1, c.FFactor,
+               c.alpha);
+    }
+  b.skeleton = d.Input();
+  return b;
+}
+
+TorsionBuilding ByDeformation(TorsionBuilding b) {
+  SkeletonByDeformation d(b.seed);
+  for (size_t j = 1; j <= b.floorSprings.size(); ++j)
+    d.Spring("FlTo", "1,1," + std::to_string(j) + "," + std::to_string(j) + ",", b.floorSprings[j - 1]);
+  for (size_t j = 1; j <= b.baseSprings.size(); ++j)
+    d.Spring("BaTo", std::to_string(j) + "," + std::to_string(j) + ",", b.baseSprings[j - 1]);
+  b.skeleton = d.Input();
+  return b;
+}
+
+// A value as the input writes it and the pre-check reads it back.
+double Written(double v) { return std::strtod(Number(v).c_str(), nullptr); }
+
+// A building of a seed whose mass, damping and stiffness matrices the input gives, each or not
+// (drawn from a stream of their own): every freedom's mass scaled by a factor of its own; the
+// stiffness D K D of the built K and a diagonal D of factors of its own (another matrix of the
+// same pattern, still positive definite); the damping a M + b D' K D' of the masses and
+// stiffness the run takes, the second factors D' only where the analysis is direct (the modal
+// one keeps the modes uncoupled). The floors' motion follows the given matrices; the springs'
+// and storeys' forces follow the members' own stiffness at that motion.
+Building GivenMatrices(uint32_t seed) {
+  Building b = Generate(seed);
+  Draw r(seed * 1299709u + 31u);
+  const int which = r.Int(1, 7);  // mass, damping, stiffness as the bits 1, 2, 4
+  const size_t N = Order(b);
+  std::vector<double> m = Masses(b), K = Stiffness(b);
+  if (which & 1) {
+    for (double& v : m) v = Written(v * r.Real(0.7, 1.4));
+    b.givenM = m;
+  }
+  if (which & 4) {
+    std::vector<double> d(N);
+    for (double& v : d) v = r.Real(0.8, 1.25);
+    for (size_t i = 0; i < N; ++i)
+      for (size_t j = 0; j <= i; ++j) K[j * N + i] = K[i * N + j] = Written(d[i] * K[j * N + i] * d[j]);
+    b.givenK = K;
+  }
+  if (which & 2) {
+    const Modes modes = Eigen(m, K);
+    const double w1 = modes.omega[0];
+    const double a = 2.0 * w1 * r.Real(0.005, 0.02), c = 2.0 / w1 * r.Real(0.005, 0.02);
+    std::vector<double> d(N, 1.0);
+    if (b.kind != 1)
+      for (double& v : d) v = r.Real(0.8, 1.25);
+    std::vector<double> C(N * N);
+    for (size_t i = 0; i < N; ++i)
+      for (size_t j = 0; j <= i; ++j)
+        C[j * N + i] = C[i * N + j] = Written(c * d[i] * K[j * N + i] * d[j] + (i == j ? a * m[i] : 0.0));
+    b.givenC = C;
+  }
+  // a step short enough for the scheme on the given matrices' stiffest mode
+  const double beta = b.code <= 0 ? 0.0 : 1.0 / b.code;
+  if (beta < 0.25) {
+    const double highest = Eigen(m, K).omega.back();
+    const double limit = b.code == 0 ? 2.8 : 1.0 / std::sqrt(0.25 - beta);
+    while (highest * b.dt > 0.7 * limit) b.dt /= 2.0;
+  }
+  return b;
+}
+
 std::vector<uint32_t> Seeds() {
   std::vector<uint32_t> seeds;
   if (const char* range = std::getenv("GENERATED_SEEDS")) {
@@ -3248,6 +3440,52 @@ INSTANTIATE_TEST_SUITE_P(Seeds, GeneratedTorsion, testing::Values(1u, 2u, 3u, 4u
 
 TEST(GeneratedBuildingsMore, TorsionSeedsOfTheEnvironment) {
   CheckSeedsOfTheEnvironment([](uint32_t seed) { CheckTorsion(GenerateTorsion(seed)); });
+}
+
+// The families above with their members' skeletons given by deformations (input modes 2 and 3).
+template <class Generated, class Check>
+void CheckByDeformation(const Generated& generated, Check check) {
+  const auto b = ByDeformation(generated);
+  SCOPED_TRACE("skeleton input mode " + std::to_string(b.skeleton.mode));
+  check(b);
+}
+
+class GeneratedSkeletonInputs : public testing::TestWithParam<uint32_t> {};
+
+TEST_P(GeneratedSkeletonInputs, StoreysFollowTheHandIntegration) {
+  CheckByDeformation(GenerateYielding(GetParam()), CheckYielding);
+}
+TEST_P(GeneratedSkeletonInputs, BasesFollowTheHandRun) { CheckByDeformation(GenerateBase(GetParam()), CheckBase); }
+TEST_P(GeneratedSkeletonInputs, ShearColumnsFollowTheHandRun) {
+  CheckByDeformation(GenerateShear(GetParam()), CheckShear);
+}
+TEST_P(GeneratedSkeletonInputs, TorsionFollowsTheHandRun) {
+  CheckByDeformation(GenerateTorsion(GetParam()), CheckTorsion);
+}
+
+// Seeds that between them take both modes and, on each family, every rule.
+INSTANTIATE_TEST_SUITE_P(Seeds, GeneratedSkeletonInputs, testing::Values(1u, 2u, 3u, 4u, 7u, 10u));
+
+TEST(GeneratedBuildingsMore, SkeletonInputSeedsOfTheEnvironment) {
+  CheckSeedsOfTheEnvironment([](uint32_t seed) {
+    CheckByDeformation(GenerateYielding(seed), CheckYielding);
+    CheckByDeformation(GenerateBase(seed), CheckBase);
+    CheckByDeformation(GenerateShear(seed), CheckShear);
+    CheckByDeformation(GenerateTorsion(seed), CheckTorsion);
+  });
+}
+
+// Buildings whose structure matrices the input gives.
+class GeneratedGivenMatrices : public testing::TestWithParam<uint32_t> {};
+
+TEST_P(GeneratedGivenMatrices, FollowTheGivenMatrices) { CheckBuilding(GivenMatrices(GetParam())); }
+
+// Seeds that between them give each matrix alone and together, under direct integration and
+// modal superposition.
+INSTANTIATE_TEST_SUITE_P(Seeds, GeneratedGivenMatrices, testing::Values(1u, 2u, 5u, 6u, 7u, 8u, 12u));
+
+TEST(GeneratedBuildingsMore, GivenMatrixSeedsOfTheEnvironment) {
+  CheckSeedsOfTheEnvironment([](uint32_t seed) { CheckBuilding(GivenMatrices(seed)); });
 }
 
 }  // namespace
