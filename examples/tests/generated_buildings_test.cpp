@@ -3334,6 +3334,119 @@ Building GivenMatrices(uint32_t seed) {
   return b;
 }
 
+// The secant stiffness at a design amplitude x of a bilinear skeleton of first slope k, yield
+// force fy and second slope alpha k.
+double Secant(double k, double fy, double alpha, double x) {
+  const double e = std::fabs(x), d1 = fy / k;
+  return e <= d1 ? k : (fy + alpha * k * (e - d1)) / e;
+}
+
+// Members given design amplitudes ("...InDi"), at which the eigenvalue analysis takes their
+// secant stiffness while the response starts from their first slope: each amplitude drawn below
+// or beyond the member's yield deformation, of either sign. `secant` is the building with each
+// such member's first slope replaced by its secant stiffness, the hand model of the eigenvalue
+// analysis.
+class DesignAmplitudes {
+ public:
+  explicit DesignAmplitudes(uint32_t seed) : r_(seed * 3266489917u + 29u) {}
+  // the member's secant stiffness; k and fy as the hand runs them
+  double Member(const std::string& family, const std::string& keys, double k, double fy, double alpha) {
+    const double x = Significant(fy / k * r_.Real(0.3, 3.0)) * (r_.Int(0, 1) == 1 ? -1.0 : 1.0);
+    lines += "*" + family + "InDi\r\n" + keys + Number(x) + "\r\n";
+    return Secant(k, fy, alpha, x);
+  }
+  std::string lines;
+
+ private:
+  Draw r_;
+};
+
+// Storeys whose frame members are given design amplitudes (their multi-shear springs none).
+struct AmplitudeStoreys {
+  YieldingBuilding b, secant;
+};
+
+AmplitudeStoreys WithAmplitudes(const YieldingBuilding& b) {
+  AmplitudeStoreys a{b, b};
+  DesignAmplitudes d(b.seed);
+  for (size_t i = 0; i < b.storeys.size(); ++i) {
+    const YieldingStorey& s = b.storeys[i];
+    a.secant.storeys[i].k = d.Member("FrEl", chaintest::StoreyElement(int(i) + 1) + ",", s.k, s.fy, s.alpha);
+  }
+  int member = int(b.storeys.size());
+  for (size_t j = 0; j < b.extras.size(); ++j) {
+    const YieldingExtra& x = b.extras[j];
+    if (x.mss) continue;
+    const std::string e = std::to_string(++member);
+    a.secant.extras[j].k = d.Member("FrEl", "1,1,1," + e + "," + e + ",", x.k, x.fy, x.alpha);
+  }
+  a.b.skeleton.lines += d.lines;
+  return a;
+}
+
+// Floors turning on springs given design amplitudes.
+struct AmplitudeTorsion {
+  TorsionBuilding b;
+  std::vector<double> floor, base;  // the springs' secant stiffness
+};
+
+AmplitudeTorsion WithAmplitudes(const TorsionBuilding& b) {
+  AmplitudeTorsion a{b, {}, {}};
+  DesignAmplitudes d(b.seed);
+  for (size_t j = 1; j <= b.floorSprings.size(); ++j) {
+    const BaseSpring& s = b.floorSprings[j - 1];
+    a.floor.push_back(d.Member("FlTo", "1,1," + std::to_string(j) + "," + std::to_string(j) + ",", s.K(), s.Fy(), s.alpha));
+  }
+  for (size_t j = 1; j <= b.baseSprings.size(); ++j) {
+    const BaseSpring& s = b.baseSprings[j - 1];
+    a.base.push_back(d.Member("BaTo", std::to_string(j) + "," + std::to_string(j) + ",", s.K(), s.Fy(), s.alpha));
+  }
+  a.b.skeleton.lines += d.lines;
+  return a;
+}
+
+// The periods the eigenvalue program stores for `text` against the hand's, of the superstructure
+// and, where the base moves, of the whole structure.
+void ExpectPeriods(const std::string& text, const std::vector<double>& upper, const std::vector<double>& all) {
+  Chain chain(Chain::FromText{}, "amplitudes", text);
+  ASSERT_NO_FATAL_FAILURE(chain.RunThroughEigen());
+  const Chain::Store store = chain.ReadStore();
+  ASSERT_EQ(store.periods.size(), upper.size());
+  for (size_t k = 0; k < upper.size(); ++k)
+    EXPECT_NEAR(store.periods[k], upper[k], 1e-6 * upper[k]) << "period of mode " << k + 1;
+  ASSERT_EQ(store.allPeriods.size(), all.size());
+  for (size_t k = 0; k < all.size(); ++k)
+    EXPECT_NEAR(store.allPeriods[k], all[k], 1e-6 * all[k]) << "period of mode " << k + 1 << " with the base";
+}
+
+std::vector<double> PeriodsOf(const std::vector<double>& m, const std::vector<double>& K) {
+  std::vector<double> periods;
+  for (double w : Eigen(m, K).omega) periods.push_back(2.0 * M_PI / w);
+  return periods;
+}
+
+// The eigenvalue analysis on the members' secant stiffness; the response as without amplitudes.
+void CheckAmplitudes(const AmplitudeStoreys& a) {
+  SCOPED_TRACE("design amplitudes");
+  std::vector<double> m;
+  for (size_t d = 0; d < a.b.Directions(); ++d)
+    for (const YieldingStorey& s : a.b.storeys) m.push_back(s.weight * kMassFactor);
+  ExpectPeriods(YieldingText(a.b, 0.01, 1.0), PeriodsOf(m, YieldingStiffness(a.secant)), {});
+  CheckYielding(a.b);
+}
+
+void CheckAmplitudes(const AmplitudeTorsion& a) {
+  SCOPED_TRACE("design amplitudes");
+  double floor = 0.0, base = 0.0;
+  for (double k : a.floor) floor += k;
+  for (double k : a.base) base += k;
+  const double mf = a.b.inertia * kMassFactor, mb = a.b.baseInertia * kMassFactor;
+  std::vector<double> all;
+  if (a.b.base) all = PeriodsOf({mf, mb}, {floor, -floor, -floor, floor + base});
+  ExpectPeriods(TorsionText(a.b, 0.01, 1.0), {2.0 * M_PI * std::sqrt(mf / floor)}, all);
+  CheckTorsion(a.b);
+}
+
 std::vector<uint32_t> Seeds() {
   std::vector<uint32_t> seeds;
   if (const char* range = std::getenv("GENERATED_SEEDS")) {
@@ -3486,6 +3599,25 @@ INSTANTIATE_TEST_SUITE_P(Seeds, GeneratedGivenMatrices, testing::Values(1u, 2u, 
 
 TEST(GeneratedBuildingsMore, GivenMatrixSeedsOfTheEnvironment) {
   CheckSeedsOfTheEnvironment([](uint32_t seed) { CheckBuilding(GivenMatrices(seed)); });
+}
+
+// Members given design amplitudes.
+class GeneratedDesignAmplitudes : public testing::TestWithParam<uint32_t> {};
+
+TEST_P(GeneratedDesignAmplitudes, StoreysTurnTheEigenvalueAnalysisOnly) {
+  CheckAmplitudes(WithAmplitudes(GenerateYielding(GetParam())));
+}
+TEST_P(GeneratedDesignAmplitudes, TorsionSpringsTurnTheEigenvalueAnalysisOnly) {
+  CheckAmplitudes(WithAmplitudes(GenerateTorsion(GetParam())));
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, GeneratedDesignAmplitudes, testing::Values(1u, 2u, 3u, 4u, 9u));
+
+TEST(GeneratedBuildingsMore, DesignAmplitudeSeedsOfTheEnvironment) {
+  CheckSeedsOfTheEnvironment([](uint32_t seed) {
+    CheckAmplitudes(WithAmplitudes(GenerateYielding(seed)));
+    CheckAmplitudes(WithAmplitudes(GenerateTorsion(seed)));
+  });
 }
 
 }  // namespace
