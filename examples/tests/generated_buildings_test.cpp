@@ -109,6 +109,9 @@ struct Building {
   // The structure's matrices given in the input ("*MassMatr" diagonal, "*DampMatr", "*StifMatr",
   // column-major over the freedoms; empty: built from the elements).
   std::vector<double> givenM, givenC, givenK;
+  // The members' axial loads ("...PDlt") and the P-delta stiffness they add (empty: none).
+  std::string pdeltaLines;
+  std::vector<double> pdelta;
 };
 
 // The place of grid line `line` (1-based): the spacings up to it summed.
@@ -592,6 +595,7 @@ std::string InputText(const Building& b) {
   if (!b.givenM.empty()) matrix("*MassMatr", b.givenM, true);
   if (!b.givenC.empty()) matrix("*DampMatr", b.givenC, false);
   if (!b.givenK.empty()) matrix("*StifMatr", b.givenK, false);
+  t += b.pdeltaLines;
   t += "*WaveData\r\n";
   if (b.fx != 0.0) t += "1,1,ELCENTRO,3,0.0,0.0,0.0," + Number(b.fx) + ",0.0\r\n";
   if (b.fy != 0.0) t += "1,2,ELCENTRO,3,0.0,0.0,0.0," + Number(b.fy) + ",0.0\r\n";
@@ -740,8 +744,9 @@ void CheckStoreyMaxima(const Building& b, const std::string& path,
 void CheckBuilding(const Building& b) {
   SCOPED_TRACE(Describe(b));
   const size_t N = Order(b), F = b.floors.size();
-  const std::vector<double> m = b.givenM.empty() ? Masses(b) : b.givenM,
-                            K = b.givenK.empty() ? Stiffness(b) : b.givenK;
+  const std::vector<double> m = b.givenM.empty() ? Masses(b) : b.givenM;
+  std::vector<double> K = b.givenK.empty() ? Stiffness(b) : b.givenK;
+  for (size_t i = 0; i < b.pdelta.size(); ++i) K[i] += b.pdelta[i];
   const std::vector<Link> links = Links(b);
   const Modes modes = Eigen(m, K);
   Chain chain(Chain::FromText{}, "generated", InputText(b));
@@ -1232,6 +1237,29 @@ struct RuleSpring {
   double Force(double x, double& tangent) {
     return rule == 1 ? standard.Force(x, tangent) : rule == 2 ? origin.Force(x, tangent)
                                                               : peak.Force(x, tangent);
+  }
+};
+
+// A spring of the rules above that carries a force at no deformation ("...InFo"): it starts on
+// the elastic line through (0, initial). The standard rule's targets are forces, so it runs as the
+// spring moved along its deformation by initial / k; the origin-oriented rule's are deformations,
+// so it leaves the line where the deformation first passes the yield deformation, onto the
+// skeleton's force there, and runs as without the force from then on.
+struct InitialSpring {
+  RuleSpring spring;
+  double k, d1, initial;
+  bool left = false;
+  InitialSpring(int rule, double k0, double fy, double alpha, double f0)
+      : spring(rule, k0, fy, alpha), k(k0), d1(fy / k0), initial(f0) {}
+  double Force(double x, double& tangent) {
+    if (initial == 0.0) return spring.Force(x, tangent);
+    if (spring.rule == 1) return spring.Force(x + initial / k, tangent);
+    if (!left && std::fabs(x) <= d1) {
+      tangent = k;
+      return initial + k * x;
+    }
+    left = true;
+    return spring.Force(x, tangent);
   }
 };
 
@@ -2060,8 +2088,9 @@ struct BaseSpring {
   double angle = 0.0, x = 0.0, y = 0.0;  // sway springs: degrees off their direction, their point
   bool line = false;                     // sway springs: placed by a second point (x2, y2) on their line
   double x2 = 0.0, y2 = 0.0;
-  double duct = 0.0;  // the deformation given for its ductility (0: none)
-  int springs = 0;    // a base multi-shear-spring element's shear springs
+  double duct = 0.0;     // the deformation given for its ductility (0: none)
+  int springs = 0;       // a base multi-shear-spring element's shear springs
+  double initial = 0.0;  // its force at no deformation ("...InFo")
   double K() const { return k * kFactor; }
   double Fy() const { return fy * fFactor; }
 };
@@ -2078,6 +2107,7 @@ struct BaseBuilding {
   BaseSpring base;
   int duct = 0;                   // "*Duct" as written (0: none)
   double factor[2] = {0.0, 0.0};  // the record in X and in Y
+  double angle = 0.0;             // "*AcclAngl": the direction of the records, degrees
   SkeletonInput skeleton;
   bool Moves(int d) const { return direction == 3 || direction == d; }
   size_t Directions() const { return direction == 3 ? 2 : 1; }
@@ -2255,6 +2285,7 @@ std::string BaseText(const BaseBuilding& b, double dt, double end) {
   Lines(t, {"*ModeDamp1", "1," + std::to_string(2 * F + 5) + ",0.0", "*WaveData"});
   for (int d = 1; d <= 2; ++d)
     if (b.Moves(d)) Lines(t, {"1," + std::to_string(d) + ",ELCENTRO,3,0.0,0.0,0.0," + Number(b.factor[d - 1]) + ",0.0"});
+  if (b.angle != 0.0) Lines(t, {"*AcclAngl", Number(b.angle)});
   Lines(t, {"*WaveTime", "1,0.0," + Number(end) + "," + Number(dt) + ",1,0.0," + Number(end) + "," + Number(dt),
             "*CaseWave", "1,1,1"});
   return t;
@@ -2322,21 +2353,21 @@ BaseHistory BaseRun(const BaseBuilding& b, double dt, double end, int sub) {
     }
   }
   struct Part {
-    RuleSpring spring;
+    InitialSpring spring;
     std::vector<std::pair<size_t, double>> line;  // the freedoms it reads and the factors
     int shown;                                    // the spring of the history it adds to (-1: the base element)
   };
   std::vector<Part> parts;
   int shown = 0;
   for (const BaseSpring& s : b.sways) {
-    Part p{RuleSpring(s.rule, s.K(), s.Fy(), s.alpha), {}, shown++};
+    Part p{InitialSpring(s.rule, s.K(), s.Fy(), s.alpha, s.initial), {}, shown++};
     const std::array<double, 2> line = SwayLine(s);
     for (int d = 1; d <= 2; ++d)
       if (b.Moves(d) && line[size_t(d - 1)] != 0.0) p.line.push_back({fr.Sway(d), line[size_t(d - 1)]});
     parts.push_back(p);
   }
   for (const BaseSpring& s : b.rockings) {
-    Part p{RuleSpring(s.rule, s.K(), s.Fy(), s.alpha), {}, shown++};
+    Part p{InitialSpring(s.rule, s.K(), s.Fy(), s.alpha, s.initial), {}, shown++};
     const std::array<double, 2> line = SwayLine(s);
     for (int d = 1; d <= 2; ++d)
       if (b.Moves(d) && line[size_t(d - 1)] != 0.0) p.line.push_back({fr.Rocking(d), line[size_t(d - 1)]});
@@ -2350,7 +2381,7 @@ BaseHistory BaseRun(const BaseBuilding& b, double dt, double end, int sub) {
       S2 += std::sin(j * M_PI / n);
     }
     for (int j = 0; j < n; ++j) {
-      Part p{RuleSpring(b.base.rule, b.base.K() / S1, b.base.Fy() / S2, b.base.alpha), {}, -1};
+      Part p{InitialSpring(b.base.rule, b.base.K() / S1, b.base.Fy() / S2, b.base.alpha, 0.0), {}, -1};
       const double line[2] = {std::cos(j * M_PI / n), std::sin(j * M_PI / n)};
       for (int d = 1; d <= 2; ++d)
         if (b.Moves(d) && std::fabs(line[d - 1]) > 1e-15) p.line.push_back({fr.Sway(d), line[d - 1]});
@@ -2381,7 +2412,7 @@ BaseHistory BaseRun(const BaseBuilding& b, double dt, double end, int sub) {
     }
     if (move) std::fill(held.begin(), held.end(), std::pair{0.0, 0.0});
     for (Part& p : parts) {
-      RuleSpring tried = p.spring;
+      InitialSpring tried = p.spring;
       double tangent = 0.0, x = 0.0;
       for (const auto& [i, c] : p.line) x += c * u[i];
       const double force = tried.Force(x, tangent);
@@ -2410,7 +2441,10 @@ BaseHistory BaseRun(const BaseBuilding& b, double dt, double end, int sub) {
   BaseHistory history;
   const long steps = std::lround(end / h);
   for (long s = 1; s <= steps; ++s) {
-    const double g[2] = {scale[0] * record(double(s) * h), scale[1] * record(double(s) * h)};
+    // the records turned by the direction angle as the response program combines them (each takes
+    // the sine of the other)
+    const double c = std::cos(b.angle * M_PI / 180.0), n = std::sin(b.angle * M_PI / 180.0), ag = record(double(s) * h);
+    const double g[2] = {c * scale[0] * ag + n * scale[1] * ag, c * scale[1] * ag + n * scale[0] * ag};
     for (size_t i = 0; i < N; ++i) x[i] = u[i] + h * v[i] + h * h / 4.0 * a[i];
     for (int iteration = 0; iteration < 60; ++iteration) {
       restoring(x, f, T, false);
@@ -2467,13 +2501,13 @@ void CheckBase(const BaseBuilding& b) {
   const char* directions[4] = {"", ", in X", ", in Y", ", in X and Y"};
   std::string described = "base seed " + std::to_string(b.seed) + ": " + std::to_string(b.weights.size()) +
                           " floors, " + (b.tf ? "tf" : "kN") + directions[b.direction] + ", *Duct " +
-                          std::to_string(b.duct) + ", sways";
+                          std::to_string(b.duct) + ", records at " + Number(b.angle) + ", sways";
   for (const BaseSpring& s : b.sways)
     described += " (" + std::to_string(s.direction) + ": rule " + std::to_string(s.rule) + " at " + Number(s.angle) +
-                 (s.line ? " by two points" : "") + ", duct " + Number(s.duct) + ")";
+                 (s.line ? " by two points" : "") + ", duct " + Number(s.duct) + ", initial " + Number(s.initial) + ")";
   for (const BaseSpring& s : b.rockings)
     described += ", rocking (" + std::to_string(s.direction) + ": rule " + std::to_string(s.rule) + " at " +
-                 Number(s.angle) + ", duct " + Number(s.duct) + ")";
+                 Number(s.angle) + ", duct " + Number(s.duct) + ", initial " + Number(s.initial) + ")";
   if (b.mss)
     described += ", base element of " + std::to_string(b.base.springs) + " springs rule " + std::to_string(b.base.rule) +
                  " duct " + Number(b.base.duct);
@@ -3053,9 +3087,9 @@ struct TorsionHistory {
 TorsionHistory TorsionRun(const TorsionBuilding& b, double dt, double end, int sub) {
   const size_t N = b.base ? 2 : 1;
   const double m[2] = {b.inertia * kMassFactor, b.baseInertia * kMassFactor};
-  std::vector<RuleSpring> springs;
-  for (const BaseSpring& s : b.floorSprings) springs.emplace_back(s.rule, s.K(), s.Fy(), s.alpha);
-  for (const BaseSpring& s : b.baseSprings) springs.emplace_back(s.rule, s.K(), s.Fy(), s.alpha);
+  std::vector<InitialSpring> springs;
+  for (const BaseSpring& s : b.floorSprings) springs.emplace_back(s.rule, s.K(), s.Fy(), s.alpha, s.initial);
+  for (const BaseSpring& s : b.baseSprings) springs.emplace_back(s.rule, s.K(), s.Fy(), s.alpha, s.initial);
   TorsionHistory history;
   history.most.assign(springs.size(), 0.0);
   // the springs' deformations at the turnings u: the floor's over the base's, the base's
@@ -3074,7 +3108,7 @@ TorsionHistory TorsionRun(const TorsionBuilding& b, double dt, double end, int s
     for (int iteration = 0; iteration < 60; ++iteration) {
       double f[2] = {0.0, 0.0}, T[2][2] = {{0.0, 0.0}, {0.0, 0.0}}, r[2];
       for (size_t j = 0; j < springs.size(); ++j) {
-        RuleSpring tried = springs[j];
+        InitialSpring tried = springs[j];
         double k = 0.0;
         const double q = tried.Force(deformation(j, x), k);
         if (j < b.floorSprings.size()) {
@@ -3122,9 +3156,11 @@ void CheckTorsion(const TorsionBuilding& b) {
   std::string described = "torsion seed " + std::to_string(b.seed) + ": " + (b.tf ? "tf" : "kN") +
                           (b.base ? ", on a turning base" : "") + ", *Duct " + std::to_string(b.duct);
   for (const BaseSpring& s : b.floorSprings)
-    described += ", floor (rule " + std::to_string(s.rule) + ", duct " + Number(s.duct) + ")";
+    described += ", floor (rule " + std::to_string(s.rule) + ", duct " + Number(s.duct) + ", initial " +
+                 Number(s.initial) + ")";
   for (const BaseSpring& s : b.baseSprings)
-    described += ", base (rule " + std::to_string(s.rule) + ", duct " + Number(s.duct) + ")";
+    described += ", base (rule " + std::to_string(s.rule) + ", duct " + Number(s.duct) + ", initial " +
+                 Number(s.initial) + ")";
   SCOPED_TRACE(described);
   Chain chain(Chain::FromText{}, "torsion", TorsionText(b, dt, end));
   chain.RunThroughResponse();
@@ -3447,6 +3483,48 @@ void CheckAmplitudes(const AmplitudeTorsion& a) {
   CheckTorsion(a.b);
 }
 
+// Springs carrying forces at no deformation ("...InFo"), of either sign and below their yield
+// force, on the standard rule (the origin-oriented rule leaves its first line with a jump of the
+// force that a step's lag behind the hand turns into a gap of the force's size). The force is a
+// load on the floors from the first step on.
+TorsionBuilding WithInitialForces(TorsionBuilding b) {
+  Draw r(b.seed * 2246822519u + 41u);
+  auto draw = [&](const std::string& family, const std::string& keys, BaseSpring& s) {
+    if (s.rule != 1 || r.Int(0, 3) == 0) return;
+    s.initial = Significant(s.Fy() * r.Real(0.2, 0.8)) * (r.Int(0, 1) == 1 ? -1.0 : 1.0);
+    b.skeleton.lines += "*" + family + "InFo\r\n" + keys + Number(s.initial) + "\r\n";
+  };
+  for (size_t j = 1; j <= b.floorSprings.size(); ++j)
+    draw("FlTo", "1,1," + std::to_string(j) + "," + std::to_string(j) + ",", b.floorSprings[j - 1]);
+  for (size_t j = 1; j <= b.baseSprings.size(); ++j)
+    draw("BaTo", std::to_string(j) + "," + std::to_string(j) + ",", b.baseSprings[j - 1]);
+  return b;
+}
+
+// The same on a base's sway and rocking springs.
+BaseBuilding WithInitialForces(BaseBuilding b) {
+  Draw r(b.seed * 2246822519u + 43u);
+  auto draw = [&](const std::string& family, const std::string& keys, BaseSpring& s) {
+    if (s.rule != 1 || r.Int(0, 3) == 0) return;
+    s.initial = Significant(s.Fy() * r.Real(0.2, 0.8)) * (r.Int(0, 1) == 1 ? -1.0 : 1.0);
+    b.skeleton.lines += "*" + family + "InFo\r\n" + keys + Number(s.initial) + "\r\n";
+  };
+  for (size_t j = 0, within = 0; j < b.sways.size(); ++j) {
+    BaseSpring& s = b.sways[j];
+    within = j > 0 && b.sways[j - 1].direction == s.direction ? within + 1 : 1;
+    draw("Sway", std::to_string(s.direction) + "," + std::to_string(within) + "," + std::to_string(within) + ",", s);
+  }
+  for (BaseSpring& s : b.rockings) draw("Rock", std::to_string(s.direction) + ",1,1,", s);
+  return b;
+}
+
+// A base building under records turned by a direction angle ("*AcclAngl") of its own.
+BaseBuilding WithTurnedRecords(BaseBuilding b) {
+  Draw r(b.seed * 2654435789u + 47u);
+  b.angle = Round(r.Real(-180.0, 180.0), 1);
+  return b;
+}
+
 std::vector<uint32_t> Seeds() {
   std::vector<uint32_t> seeds;
   if (const char* range = std::getenv("GENERATED_SEEDS")) {
@@ -3469,6 +3547,47 @@ Building Drawn(uint32_t seed) {
     const double limit = b.code == 0 ? 2.8 : 1.0 / std::sqrt(0.25 - beta);
     while (highest * b.dt > 0.7 * limit) b.dt /= 2.0;
   }
+  return b;
+}
+
+// A building of a seed whose members carry axial loads N over heights h ("...PDlt", the
+// P-delta switch on): each member a spring of -N / h between its ends besides its own, as its
+// own stiffness is placed (the frames' along their lines, the multi-shear springs' in X and Y),
+// N up to a third of what would undo the member; a frame member's h left 0 now and then, for
+// its length. The floors' motion and restoring forces follow K plus those springs, the springs'
+// and storeys' forces the members' own stiffness.
+Building WithPDelta(uint32_t seed) {
+  Building b = Drawn(seed);
+  Draw r(seed * 4256249u + 37u);
+  const size_t N = Order(b);
+  const std::vector<Link> links = Links(b);
+  b.pdelta.assign(N * N, 0.0);
+  std::string frames, springs;
+  auto add = [&](const Link& l, double k, int direction) {
+    const std::vector<double> row = Deformation(b, l, direction);
+    for (size_t i = 0; i < N; ++i)
+      for (size_t j = 0; j < N; ++j) b.pdelta[j * N + i] += k * row[i] * row[j];
+  };
+  size_t at = 0;
+  for (size_t e = 1; e <= b.springs.size(); ++e, ++at) {
+    const Spring& s = b.springs[e - 1];
+    const double h = Significant(Span(b, s.lower, s.storey) * r.Real(0.8, 1.25));
+    const double n = Significant(s.k1 * s.factor * h * r.Real(0.05, 0.3));
+    springs += std::to_string(e) + "," + std::to_string(e) + "," + Number(n) + "," + Number(h) + "\r\n";
+    for (int d = 1; d <= 2; ++d) add(links[at], -n / h, d);
+  }
+  for (const Frame& f : b.frames)
+    for (size_t i = 1; i <= f.k.size(); ++i, ++at) {
+      const bool length = r.Int(0, 3) == 0;
+      const double h = length ? Span(b, int(i) - 1, int(i)) : Significant(Span(b, int(i) - 1, int(i)) * r.Real(0.8, 1.25));
+      const double n = Significant(f.k[i - 1] * h * r.Real(0.05, 0.3));
+      frames += std::to_string(f.direction) + "," + std::to_string(f.line) + "," + std::to_string(f.line) + "," +
+                std::to_string(i) + "," + std::to_string(i) + "," + Number(n) + "," + (length ? "0.0" : Number(h)) + "\r\n";
+      add(links[at], -n / h, f.direction);
+    }
+  b.pdeltaLines = "*Modl\r\n0,0,0,0,1\r\n";
+  if (!springs.empty()) b.pdeltaLines += "*MuSSPDlt\r\n" + springs;
+  if (!frames.empty()) b.pdeltaLines += "*FrElPDlt\r\n" + frames;
   return b;
 }
 
@@ -3618,6 +3737,36 @@ TEST(GeneratedBuildingsMore, DesignAmplitudeSeedsOfTheEnvironment) {
     CheckAmplitudes(WithAmplitudes(GenerateYielding(seed)));
     CheckAmplitudes(WithAmplitudes(GenerateTorsion(seed)));
   });
+}
+
+// Springs carrying initial forces.
+class GeneratedInitialForces : public testing::TestWithParam<uint32_t> {};
+
+TEST_P(GeneratedInitialForces, TorsionFollowsTheHandRun) { CheckTorsion(WithInitialForces(GenerateTorsion(GetParam()))); }
+TEST_P(GeneratedInitialForces, BasesFollowTheHandRun) { CheckBase(WithInitialForces(GenerateBase(GetParam()))); }
+TEST_P(GeneratedInitialForces, BasesUnderTurnedRecordsFollowTheHandRun) {
+  CheckBase(WithTurnedRecords(WithInitialForces(GenerateBase(GetParam()))));
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, GeneratedInitialForces, testing::Values(1u, 2u, 3u, 4u, 5u, 6u));
+
+TEST(GeneratedBuildingsMore, InitialForceSeedsOfTheEnvironment) {
+  CheckSeedsOfTheEnvironment([](uint32_t seed) {
+    CheckTorsion(WithInitialForces(GenerateTorsion(seed)));
+    CheckBase(WithInitialForces(GenerateBase(seed)));
+    CheckBase(WithTurnedRecords(WithInitialForces(GenerateBase(seed))));
+  });
+}
+
+// Members carrying axial loads, the P-delta switch on.
+class GeneratedPDelta : public testing::TestWithParam<uint32_t> {};
+
+TEST_P(GeneratedPDelta, FollowTheHandModel) { CheckBuilding(WithPDelta(GetParam())); }
+
+INSTANTIATE_TEST_SUITE_P(Seeds, GeneratedPDelta, testing::Values(1u, 2u, 3u, 6u, 8u, 12u, 26u, 50u));
+
+TEST(GeneratedBuildingsMore, PDeltaSeedsOfTheEnvironment) {
+  CheckSeedsOfTheEnvironment([](uint32_t seed) { CheckBuilding(WithPDelta(seed)); });
 }
 
 }  // namespace
