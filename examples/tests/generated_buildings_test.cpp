@@ -1120,6 +1120,9 @@ struct YieldingBuilding {
   double fx = 1.0;
   std::vector<YieldingExtra> extras;
   SkeletonInput skeleton;
+  // The storeys' springs -N / h of their members' axial loads ("...PDlt", the P-delta switch on),
+  // X then Y (empty: none).
+  std::vector<double> pdelta;
   // The floors moving in Y as well, every storey with a multi-shear spring, under the record in Y
   // too, both turned by `angle`.
   bool plan = false;
@@ -1409,6 +1412,8 @@ YieldingHistory YieldingDrifts(const YieldingBuilding& b, const std::vector<doub
       for (size_t d = 0; d < D; ++d) {
         const size_t r = d * n + i;
         if (move) storeyShear[r] = q[d];
+        // the axial loads' springs beside the members: in the floors' forces, not in the shear
+        if (!b.pdelta.empty()) q[d] += b.pdelta[r] * drift[d], t[d][d] += b.pdelta[r];
         f[r] += q[d];
         if (i > 0) f[r - 1] -= q[d];
         for (size_t e = 0; e < D; ++e) {
@@ -1501,7 +1506,7 @@ std::string YieldingText(const YieldingBuilding& b, double dt, double end) {
   if (mssCount > 0) t += "*MuSS\r\n" + std::to_string(mssCount) + "\r\n*MuSSShSp\r\n" + mss;
   Lines(t, {"*Damp", std::to_string(b.damping) + ",0", "*Resp",
             "3," + std::to_string(b.code) + "," + std::to_string(b.form) + ",0,0,0,0,0", "*Modl",
-            "0," + std::to_string(b.skeleton.mode) + ",0,0,0"});
+            "0," + std::to_string(b.skeleton.mode) + ",0,0," + (b.pdelta.empty() ? "0" : "1")});
   // The frame of chain_run.h with each floor's own weight and height.
   std::string frame = chaintest::StoreyFrameText(n, "1.0");
   std::string weights, heights;
@@ -1564,7 +1569,15 @@ void CheckYielding(const YieldingBuilding& b) {
     k.push_back(StoreyStiffness(parts)[0]);
     kY.push_back(StoreyStiffness(parts)[2]);
   }
-  const std::vector<double> K = YieldingStiffness(b);
+  std::vector<double> K = YieldingStiffness(b);
+  for (size_t r = 0; r < b.pdelta.size(); ++r) {
+    const size_t N = b.pdelta.size();
+    K[r * N + r] += b.pdelta[r];
+    if (r % n == 0) continue;
+    K[(r - 1) * N + r - 1] += b.pdelta[r];
+    K[(r - 1) * N + r] -= b.pdelta[r];
+    K[r * N + r - 1] -= b.pdelta[r];
+  }
   Building d;
   d.damping = b.damping;
   d.ratio = b.ratio;
@@ -3518,10 +3531,55 @@ BaseBuilding WithInitialForces(BaseBuilding b) {
   return b;
 }
 
-// A base building under records turned by a direction angle ("*AcclAngl") of its own.
+// A base building under records turned by a direction angle ("*AcclAngl") of its own, not so far
+// that the records all but cancel in a direction the base moves in (the yielding that is left
+// is too slight for the hand's tolerance on the program's lag).
 BaseBuilding WithTurnedRecords(BaseBuilding b) {
   Draw r(b.seed * 2654435789u + 47u);
-  b.angle = Round(r.Real(-180.0, 180.0), 1);
+  for (int tries = 0; tries < 20 && b.angle == 0.0; ++tries) {
+    b.angle = Round(r.Real(-180.0, 180.0), 1);
+    const double c = std::cos(b.angle * M_PI / 180.0), n = std::sin(b.angle * M_PI / 180.0);
+    for (int d = 0; d < 2; ++d)
+      if (b.Moves(d + 1) && std::fabs(c * b.factor[d] + n * b.factor[1 - d]) < 0.6 * b.factor[d]) b.angle = 0.0;
+  }
+  return b;
+}
+
+// Yielding storeys whose members carry axial loads, the P-delta switch on: N of each member a part
+// of what would undo its second slope (the storeys' tangents stay positive), h given or, for a
+// frame member now and then, left 0 for its length, the storey's height.
+YieldingBuilding WithPDelta(YieldingBuilding b) {
+  Draw r(b.seed * 4256249u + 53u);
+  const size_t n = b.storeys.size();
+  b.pdelta.assign(n * b.Directions(), 0.0);
+  std::vector<double> heights;
+  double level = 0.0;
+  for (const YieldingStorey& s : b.storeys) {
+    const double above = Round(level + s.height, 1);
+    heights.push_back(above - level);
+    level = above;
+  }
+  std::string frames, springs;
+  // a member of storey i, of stiffness k and second slope alpha k; gives its N and h
+  auto load = [&](size_t i, double k, double alpha, bool frame) {
+    const bool length = frame && r.Int(0, 3) == 0;
+    const double h = length ? heights[i] : Significant(heights[i] * r.Real(0.8, 1.25));
+    const double N = Significant(alpha * k * h * r.Real(0.2, 0.8));
+    b.pdelta[i] -= N / h;
+    if (!frame && b.plan) b.pdelta[n + i] -= N / h;
+    return Number(N) + "," + (length ? "0.0" : Number(h)) + "\r\n";
+  };
+  for (size_t i = 0; i < n; ++i)
+    frames += chaintest::StoreyElement(int(i) + 1) + "," + load(i, b.storeys[i].k, b.storeys[i].alpha, true);
+  int member = int(n), mss = 0;
+  for (const YieldingExtra& x : b.extras) {
+    const std::string item = std::to_string(x.mss ? ++mss : ++member);
+    const std::string values = load(size_t(x.storey - 1), x.k, x.alpha, !x.mss);
+    if (x.mss) springs += item + "," + item + "," + values;
+    else frames += "1,1,1," + item + "," + item + "," + values;
+  }
+  b.skeleton.lines += "*FrElPDlt\r\n" + frames;
+  if (!springs.empty()) b.skeleton.lines += "*MuSSPDlt\r\n" + springs;
   return b;
 }
 
@@ -3762,11 +3820,15 @@ TEST(GeneratedBuildingsMore, InitialForceSeedsOfTheEnvironment) {
 class GeneratedPDelta : public testing::TestWithParam<uint32_t> {};
 
 TEST_P(GeneratedPDelta, FollowTheHandModel) { CheckBuilding(WithPDelta(GetParam())); }
+TEST_P(GeneratedPDelta, YieldingStoreysFollowTheHandIntegration) { CheckYielding(WithPDelta(GenerateYielding(GetParam()))); }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, GeneratedPDelta, testing::Values(1u, 2u, 3u, 6u, 8u, 12u, 26u, 50u));
 
 TEST(GeneratedBuildingsMore, PDeltaSeedsOfTheEnvironment) {
-  CheckSeedsOfTheEnvironment([](uint32_t seed) { CheckBuilding(WithPDelta(seed)); });
+  CheckSeedsOfTheEnvironment([](uint32_t seed) {
+    CheckBuilding(WithPDelta(seed));
+    CheckYielding(WithPDelta(GenerateYielding(seed)));
+  });
 }
 
 }  // namespace
