@@ -3787,6 +3787,12 @@ TEST_P(GeneratedDesignAmplitudes, StoreysTurnTheEigenvalueAnalysisOnly) {
 TEST_P(GeneratedDesignAmplitudes, TorsionSpringsTurnTheEigenvalueAnalysisOnly) {
   CheckAmplitudes(WithAmplitudes(GenerateTorsion(GetParam())));
 }
+// The amplitudes of members whose skeletons are given by deformations: the secant stiffness on
+// the skeleton the pre-check derives.
+TEST_P(GeneratedDesignAmplitudes, OnSkeletonsGivenByDeformations) {
+  CheckAmplitudes(WithAmplitudes(ByDeformation(GenerateYielding(GetParam()))));
+  CheckAmplitudes(WithAmplitudes(ByDeformation(GenerateTorsion(GetParam()))));
+}
 
 INSTANTIATE_TEST_SUITE_P(Seeds, GeneratedDesignAmplitudes, testing::Values(1u, 2u, 3u, 4u, 9u));
 
@@ -3794,6 +3800,8 @@ TEST(GeneratedBuildingsMore, DesignAmplitudeSeedsOfTheEnvironment) {
   CheckSeedsOfTheEnvironment([](uint32_t seed) {
     CheckAmplitudes(WithAmplitudes(GenerateYielding(seed)));
     CheckAmplitudes(WithAmplitudes(GenerateTorsion(seed)));
+    CheckAmplitudes(WithAmplitudes(ByDeformation(GenerateYielding(seed))));
+    CheckAmplitudes(WithAmplitudes(ByDeformation(GenerateTorsion(seed))));
   });
 }
 
