@@ -1096,6 +1096,7 @@ struct SkeletonInput {
 struct YieldingStorey {
   int rule;  // 1 standard, 2 origin-oriented, 3 peak-oriented
   double k, fy, alpha, weight, height;
+  double initial = 0.0;  // the member's force at no deformation ("*FrElInFo")
 };
 
 // A second spring of a storey beside its member, on a rule of its own: a member of the same frame
@@ -1108,6 +1109,7 @@ struct YieldingExtra {
   int rule;
   double k, fy, alpha;
   int springs;
+  double initial = 0.0;  // a member's force at no deformation ("*FrElInFo")
 };
 
 struct YieldingBuilding {
@@ -1270,7 +1272,7 @@ struct InitialSpring {
 // drift in X and s times that in Y, and adding c and s times its force to the storey's shears in
 // X and Y; `extra` names the extra it belongs to (-1: the storey's own member).
 struct StoreyPart {
-  RuleSpring spring;
+  InitialSpring spring;
   double c, s;
   int extra;
 };
@@ -1279,13 +1281,13 @@ std::vector<std::vector<StoreyPart>> StoreyParts(const YieldingBuilding& b) {
   std::vector<std::vector<StoreyPart>> parts(b.storeys.size());
   for (size_t i = 0; i < b.storeys.size(); ++i) {
     const YieldingStorey& s = b.storeys[i];
-    parts[i].push_back({RuleSpring(s.rule, s.k, s.fy, s.alpha), 1.0, 0.0, -1});
+    parts[i].push_back({InitialSpring(s.rule, s.k, s.fy, s.alpha, s.initial), 1.0, 0.0, -1});
   }
   for (size_t x = 0; x < b.extras.size(); ++x) {
     const YieldingExtra& e = b.extras[x];
     std::vector<StoreyPart>& p = parts[size_t(e.storey - 1)];
     if (!e.mss) {
-      p.push_back({RuleSpring(e.rule, e.k, e.fy, e.alpha), 1.0, 0.0, int(x)});
+      p.push_back({InitialSpring(e.rule, e.k, e.fy, e.alpha, e.initial), 1.0, 0.0, int(x)});
       continue;
     }
     double S1 = 0.0, S2 = 0.0;
@@ -1297,7 +1299,7 @@ std::vector<std::vector<StoreyPart>> StoreyParts(const YieldingBuilding& b) {
       double c = std::cos(j * M_PI / e.springs), s = std::sin(j * M_PI / e.springs);
       if (std::fabs(c) <= 1e-15) c = 0.0;
       if (std::fabs(s) <= 1e-15) s = 0.0;
-      p.push_back({RuleSpring(e.rule, e.k / S1, e.fy / S2, e.alpha), c, s, int(x)});
+      p.push_back({InitialSpring(e.rule, e.k / S1, e.fy / S2, e.alpha, 0.0), c, s, int(x)});
     }
   }
   return parts;
@@ -1307,9 +1309,9 @@ std::vector<std::vector<StoreyPart>> StoreyParts(const YieldingBuilding& b) {
 std::array<double, 3> StoreyStiffness(const std::vector<StoreyPart>& parts) {
   std::array<double, 3> k{0.0, 0.0, 0.0};
   for (const StoreyPart& p : parts) {
-    k[0] += p.spring.standard.k * p.c * p.c;
-    k[1] += p.spring.standard.k * p.c * p.s;
-    k[2] += p.spring.standard.k * p.s * p.s;
+    k[0] += p.spring.k * p.c * p.c;
+    k[1] += p.spring.k * p.c * p.s;
+    k[2] += p.spring.k * p.s * p.s;
   }
   return k;
 }
@@ -1397,7 +1399,7 @@ YieldingHistory YieldingDrifts(const YieldingBuilding& b, const std::vector<doub
       double drift[2] = {0.0, 0.0}, q[2] = {0.0, 0.0}, t[2][2] = {{0.0, 0.0}, {0.0, 0.0}};
       for (size_t d = 0; d < D; ++d) drift[d] = u[d * n + i] - (i > 0 ? u[d * n + i - 1] : 0.0);
       for (StoreyPart& p : parts[i]) {
-        RuleSpring tried = p.spring;
+        InitialSpring tried = p.spring;
         double tp = 0.0;
         const double fp = tried.Force(p.c * drift[0] + p.s * drift[1], tp), cs[2] = {p.c, p.s};
         for (size_t d = 0; d < 2; ++d) {
@@ -1434,9 +1436,15 @@ YieldingHistory YieldingDrifts(const YieldingBuilding& b, const std::vector<doub
                           std::vector<std::vector<double>>(N, std::vector<double>{0.0}),
                           std::vector<std::vector<double>>(b.extras.size(), std::vector<double>{0.0})};
   const long steps = std::lround(end / h);
-  for (long s = 1; s <= steps; ++s) {
-    double g[3];
-    ground.At(double(s) * h, g);
+  // The response program's first step ends at the record's start, where the ground is still: a
+  // step that moves only a building loaded by its members' initial forces, and whose end is the
+  // histories' first row.
+  bool loaded = false;
+  for (const YieldingStorey& st : b.storeys) loaded = loaded || st.initial != 0.0;
+  for (const YieldingExtra& e : b.extras) loaded = loaded || e.initial != 0.0;
+  for (long s = loaded ? 1 - sub : 1; s <= steps; ++s) {
+    double g[3] = {0.0, 0.0, 0.0};
+    if (s > 0) ground.At(double(s) * h, g);
     for (size_t i = 0; i < N; ++i) x[i] = u[i] + h * v[i] + h * h / 4.0 * a[i];
     for (int iteration = 0; iteration < 60; ++iteration) {
       restoring(x, f, T, false);
@@ -1459,7 +1467,11 @@ YieldingHistory YieldingDrifts(const YieldingBuilding& b, const std::vector<doub
     }
     restoring(x, f, T, true);
     EndStep(x, u, v, a, h);
-    if (s % sub != 0) continue;
+    if (s % sub != 0 || s < 0) continue;
+    // the first row in place of the rest it began from
+    if (s == 0)
+      for (auto* rows : {&history.drift, &history.shear, &history.force, &history.extra})
+        for (std::vector<double>& row : *rows) row.clear();
     for (size_t i = 0; i < N; ++i) {
       history.drift[i].push_back(u[i] - (i % n > 0 ? u[i - 1] : 0.0));
       history.shear[i].push_back(storeyShear[i]);
@@ -2453,10 +2465,16 @@ BaseHistory BaseRun(const BaseBuilding& b, double dt, double end, int sub) {
   std::vector<double> u(N, 0.0), v(N, 0.0), a(N, 0.0), x(N), f, T, rhs(N), du(N), an(N);
   BaseHistory history;
   const long steps = std::lround(end / h);
-  for (long s = 1; s <= steps; ++s) {
+  // the response program's first step, at the still start of the record, where initial forces load
+  // the building (its end the histories' first row, which the checks pass over)
+  bool loaded = false;
+  for (const BaseSpring& sp : b.sways) loaded = loaded || sp.initial != 0.0;
+  for (const BaseSpring& sp : b.rockings) loaded = loaded || sp.initial != 0.0;
+  for (long s = loaded ? 1 - sub : 1; s <= steps; ++s) {
     // the records turned by the direction angle as the response program combines them (each takes
     // the sine of the other)
-    const double c = std::cos(b.angle * M_PI / 180.0), n = std::sin(b.angle * M_PI / 180.0), ag = record(double(s) * h);
+    const double c = std::cos(b.angle * M_PI / 180.0), n = std::sin(b.angle * M_PI / 180.0),
+                 ag = s > 0 ? record(double(s) * h) : 0.0;
     const double g[2] = {c * scale[0] * ag + n * scale[1] * ag, c * scale[1] * ag + n * scale[0] * ag};
     for (size_t i = 0; i < N; ++i) x[i] = u[i] + h * v[i] + h * h / 4.0 * a[i];
     for (int iteration = 0; iteration < 60; ++iteration) {
@@ -2476,7 +2494,7 @@ BaseHistory BaseRun(const BaseBuilding& b, double dt, double end, int sub) {
     }
     restoring(x, f, T, true);
     EndStep(x, u, v, a, h);
-    if (s % sub != 0) continue;
+    if (s % sub != 0 || s <= 0) continue;
     history.u.push_back(u);
     history.s.push_back(held);
   }
@@ -3115,8 +3133,13 @@ TorsionHistory TorsionRun(const TorsionBuilding& b, double dt, double end, int s
   const double scale = Scale(b.factor, peak), h = dt / sub;
   double u[2] = {0.0, 0.0}, v[2] = {0.0, 0.0}, a[2] = {0.0, 0.0};
   const long steps = std::lround(end / h);
-  for (long step = 1; step <= steps; ++step) {
-    const double g = scale * record(double(step) * h);
+  // the response program's first step, at the still start of the record, where initial forces load
+  // the building (its end the histories' first row, which the checks pass over)
+  bool loaded = false;
+  for (const BaseSpring& sp : b.floorSprings) loaded = loaded || sp.initial != 0.0;
+  for (const BaseSpring& sp : b.baseSprings) loaded = loaded || sp.initial != 0.0;
+  for (long step = loaded ? 1 - sub : 1; step <= steps; ++step) {
+    const double g = step > 0 ? scale * record(double(step) * h) : 0.0;
     double x[2] = {u[0] + h * v[0] + h * h / 4.0 * a[0], u[1] + h * v[1] + h * h / 4.0 * a[1]};
     for (int iteration = 0; iteration < 60; ++iteration) {
       double f[2] = {0.0, 0.0}, T[2][2] = {{0.0, 0.0}, {0.0, 0.0}}, r[2];
@@ -3159,7 +3182,7 @@ TorsionHistory TorsionRun(const TorsionBuilding& b, double dt, double end, int s
       u[i] = x[i];
       a[i] = an;
     }
-    if (step % sub == 0) history.turn.push_back({u[0], u[1]});
+    if (step % sub == 0 && step > 0) history.turn.push_back({u[0], u[1]});
   }
   return history;
 }
@@ -3583,6 +3606,27 @@ YieldingBuilding WithPDelta(YieldingBuilding b) {
   return b;
 }
 
+// Yielding storeys whose frame members on the standard rule carry initial forces.
+YieldingBuilding WithInitialForces(YieldingBuilding b) {
+  Draw r(b.seed * 2246822519u + 59u);
+  std::string lines;
+  auto draw = [&](const std::string& keys, int rule, double fy, double& initial) {
+    if (rule != 1 || r.Int(0, 3) == 0) return;
+    initial = Significant(fy * r.Real(0.2, 0.8)) * (r.Int(0, 1) == 1 ? -1.0 : 1.0);
+    lines += keys + Number(initial) + "\r\n";
+  };
+  for (size_t i = 0; i < b.storeys.size(); ++i)
+    draw(chaintest::StoreyElement(int(i) + 1) + ",", b.storeys[i].rule, b.storeys[i].fy, b.storeys[i].initial);
+  int member = int(b.storeys.size());
+  for (YieldingExtra& x : b.extras) {
+    if (x.mss) continue;
+    const std::string item = std::to_string(++member);
+    draw("1,1,1," + item + "," + item + ",", x.rule, x.fy, x.initial);
+  }
+  if (!lines.empty()) b.skeleton.lines += "*FrElInFo\r\n" + lines;
+  return b;
+}
+
 std::vector<uint32_t> Seeds() {
   std::vector<uint32_t> seeds;
   if (const char* range = std::getenv("GENERATED_SEEDS")) {
@@ -3810,6 +3854,9 @@ class GeneratedInitialForces : public testing::TestWithParam<uint32_t> {};
 
 TEST_P(GeneratedInitialForces, TorsionFollowsTheHandRun) { CheckTorsion(WithInitialForces(GenerateTorsion(GetParam()))); }
 TEST_P(GeneratedInitialForces, BasesFollowTheHandRun) { CheckBase(WithInitialForces(GenerateBase(GetParam()))); }
+TEST_P(GeneratedInitialForces, StoreysFollowTheHandIntegration) {
+  CheckYielding(WithInitialForces(GenerateYielding(GetParam())));
+}
 TEST_P(GeneratedInitialForces, BasesUnderTurnedRecordsFollowTheHandRun) {
   CheckBase(WithTurnedRecords(WithInitialForces(GenerateBase(GetParam()))));
 }
@@ -3821,6 +3868,7 @@ TEST(GeneratedBuildingsMore, InitialForceSeedsOfTheEnvironment) {
     CheckTorsion(WithInitialForces(GenerateTorsion(seed)));
     CheckBase(WithInitialForces(GenerateBase(seed)));
     CheckBase(WithTurnedRecords(WithInitialForces(GenerateBase(seed))));
+    CheckYielding(WithInitialForces(GenerateYielding(seed)));
   });
 }
 
