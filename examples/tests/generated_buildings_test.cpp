@@ -106,6 +106,12 @@ struct Building {
   std::vector<Frame> frames;
   std::vector<double> gridX, gridY;  // the spacings of the grid lines in X and in Y
   double angle = 0.0;                // "*AcclAngl": the direction of the records, degrees
+  // The structure's matrices given in the input ("*MassMatr" diagonal, "*DampMatr", "*StifMatr",
+  // column-major over the freedoms; empty: built from the elements).
+  std::vector<double> givenM, givenC, givenK;
+  // The members' axial loads ("...PDlt") and the P-delta stiffness they add (empty: none).
+  std::string pdeltaLines;
+  std::vector<double> pdelta;
 };
 
 // The place of grid line `line` (1-based): the spacings up to it summed.
@@ -498,7 +504,9 @@ std::string InputText(const Building& b) {
                 std::to_string(F) + "," + std::to_string(F)});
     Lines(t, {"*Grid", std::to_string(b.gridX.size()) + "," + std::to_string(b.gridY.size()) + "," + std::to_string(F)});
   }
-  Lines(t, {"*Wave", "1", "*Grop", "1", "*Case", "1,1,1", "*Matr", "0,0,0", "*Eign",
+  const std::string given = std::string(b.givenM.empty() ? "0" : "1") + (b.givenC.empty() ? ",0" : ",1") +
+                            (b.givenK.empty() ? ",0" : ",1");
+  Lines(t, {"*Wave", "1", "*Grop", "1", "*Case", "1,1,1", "*Matr", given, "*Eign",
             std::to_string(b.method) + ",10,0,0," + std::to_string(b.modes), "*Damp",
             std::to_string(b.damping) + ",0", "*Resp",
             std::to_string(b.kind) + "," + std::to_string(b.code) + "," + std::to_string(b.form) + ",0,0,0,0," +
@@ -576,6 +584,18 @@ std::string InputText(const Building& b) {
   t += "*ModeDamp1\r\n";
   for (size_t k = 0; k < b.ratio.size(); ++k)
     t += std::to_string(k + 1) + "," + std::to_string(k + 1) + "," + Number(b.ratio[k]) + "\r\n";
+  // a matrix's rows, its order first
+  auto matrix = [&](const std::string& keyword, const std::vector<double>& A, bool diagonal) {
+    const size_t n = diagonal ? A.size() : size_t(std::lround(std::sqrt(double(A.size()))));
+    t += keyword + "\r\n" + std::to_string(n) + "\r\n";
+    for (size_t i = 0; i < n; ++i)
+      for (size_t j = 0; j < n; ++j)
+        t += Number(diagonal ? (i == j ? A[i] : 0.0) : A[j * n + i]) + (j + 1 == n ? "\r\n" : ",");
+  };
+  if (!b.givenM.empty()) matrix("*MassMatr", b.givenM, true);
+  if (!b.givenC.empty()) matrix("*DampMatr", b.givenC, false);
+  if (!b.givenK.empty()) matrix("*StifMatr", b.givenK, false);
+  t += b.pdeltaLines;
   t += "*WaveData\r\n";
   if (b.fx != 0.0) t += "1,1,ELCENTRO,3,0.0,0.0,0.0," + Number(b.fx) + ",0.0\r\n";
   if (b.fy != 0.0) t += "1,2,ELCENTRO,3,0.0,0.0,0.0," + Number(b.fy) + ",0.0\r\n";
@@ -724,7 +744,9 @@ void CheckStoreyMaxima(const Building& b, const std::string& path,
 void CheckBuilding(const Building& b) {
   SCOPED_TRACE(Describe(b));
   const size_t N = Order(b), F = b.floors.size();
-  const std::vector<double> m = Masses(b), K = Stiffness(b);
+  const std::vector<double> m = b.givenM.empty() ? Masses(b) : b.givenM;
+  std::vector<double> K = b.givenK.empty() ? Stiffness(b) : b.givenK;
+  for (size_t i = 0; i < b.pdelta.size(); ++i) K[i] += b.pdelta[i];
   const std::vector<Link> links = Links(b);
   const Modes modes = Eigen(m, K);
   Chain chain(Chain::FromText{}, "generated", InputText(b));
@@ -739,7 +761,7 @@ void CheckBuilding(const Building& b) {
   ASSERT_EQ(store.stiffness.size(), K.size());
   for (size_t i = 0; i < K.size(); ++i) EXPECT_NEAR(store.stiffness[i], K[i], 1e-9 * K[0]) << "K entry " << i;
 
-  const std::vector<double> C = Damping(b, m, K, modes);
+  const std::vector<double> C = b.givenC.empty() ? Damping(b, m, K, modes) : b.givenC;
   double cmax = 0.0;
   for (double c : C) cmax = std::max(cmax, std::fabs(c));
   ASSERT_EQ(store.damping.size(), C.size());
@@ -898,6 +920,13 @@ void CheckBuilding(const Building& b) {
         const double alpha = 2.0 * w1 * w2 * (h1 * w2 - h2 * w1) / (w2 * w2 - w1 * w1);
         h = beta * w / 2.0 + alpha / (2.0 * w);
       }
+      // a given damping matrix: the mode's phi' C phi / 2 w
+      if (!b.givenC.empty()) {
+        h = 0.0;
+        for (size_t i = 0; i < N; ++i)
+          for (size_t j = 0; j < N; ++j) h += modes.phi[k * N + i] * C[j * N + i] * modes.phi[k * N + j];
+        h /= 2.0 * w;
+      }
       ASSERT_GT(results["減衰定数"].size(), k + 1);
       ExpectPrinted(results["減衰定数"][k + 1], h, 0.0, "damping ratio, " + mode);
       for (size_t i = 0; i < N; ++i) {
@@ -1051,6 +1080,15 @@ void CheckBuilding(const Building& b) {
   }
 }
 
+// The members' skeletons given in another input mode ("*Modl" second value, 0 by forces and
+// ratios): 2 by the first break deformations ("...Disp") and the second slopes as ratios, 3 by
+// the deformations and the second slopes as stiffnesses; `lines` carries them, written after the
+// members' own lines.
+struct SkeletonInput {
+  int mode = 0;
+  std::string lines;
+};
+
 // Yielding storeys: a shear frame in X of one member a storey, each on the standard rule
 // (kinematic bilinear), the origin-oriented or the peak-oriented rule on a bilinear skeleton, of
 // stiffness, yield
@@ -1058,6 +1096,7 @@ void CheckBuilding(const Building& b) {
 struct YieldingStorey {
   int rule;  // 1 standard, 2 origin-oriented, 3 peak-oriented
   double k, fy, alpha, weight, height;
+  double initial = 0.0;  // the member's force at no deformation ("*FrElInFo")
 };
 
 // A second spring of a storey beside its member, on a rule of its own: a member of the same frame
@@ -1070,6 +1109,7 @@ struct YieldingExtra {
   int rule;
   double k, fy, alpha;
   int springs;
+  double initial = 0.0;  // a member's force at no deformation ("*FrElInFo")
 };
 
 struct YieldingBuilding {
@@ -1081,6 +1121,10 @@ struct YieldingBuilding {
   int code = 4, form = 0;
   double fx = 1.0;
   std::vector<YieldingExtra> extras;
+  SkeletonInput skeleton;
+  // The storeys' springs -N / h of their members' axial loads ("...PDlt", the P-delta switch on),
+  // X then Y (empty: none).
+  std::vector<double> pdelta;
   // The floors moving in Y as well, every storey with a multi-shear spring, under the record in Y
   // too, both turned by `angle`.
   bool plan = false;
@@ -1201,11 +1245,34 @@ struct RuleSpring {
   }
 };
 
+// A spring of the rules above that carries a force at no deformation ("...InFo"): it starts on
+// the elastic line through (0, initial). The standard rule's targets are forces, so it runs as the
+// spring moved along its deformation by initial / k; the origin-oriented rule's are deformations,
+// so it leaves the line where the deformation first passes the yield deformation, onto the
+// skeleton's force there, and runs as without the force from then on.
+struct InitialSpring {
+  RuleSpring spring;
+  double k, d1, initial;
+  bool left = false;
+  InitialSpring(int rule, double k0, double fy, double alpha, double f0)
+      : spring(rule, k0, fy, alpha), k(k0), d1(fy / k0), initial(f0) {}
+  double Force(double x, double& tangent) {
+    if (initial == 0.0) return spring.Force(x, tangent);
+    if (spring.rule == 1) return spring.Force(x + initial / k, tangent);
+    if (!left && std::fabs(x) <= d1) {
+      tangent = k;
+      return initial + k * x;
+    }
+    left = true;
+    return spring.Force(x, tangent);
+  }
+};
+
 // The springs of a storey as the hand integrates them: each deformed by c times the storey's
 // drift in X and s times that in Y, and adding c and s times its force to the storey's shears in
 // X and Y; `extra` names the extra it belongs to (-1: the storey's own member).
 struct StoreyPart {
-  RuleSpring spring;
+  InitialSpring spring;
   double c, s;
   int extra;
 };
@@ -1214,13 +1281,13 @@ std::vector<std::vector<StoreyPart>> StoreyParts(const YieldingBuilding& b) {
   std::vector<std::vector<StoreyPart>> parts(b.storeys.size());
   for (size_t i = 0; i < b.storeys.size(); ++i) {
     const YieldingStorey& s = b.storeys[i];
-    parts[i].push_back({RuleSpring(s.rule, s.k, s.fy, s.alpha), 1.0, 0.0, -1});
+    parts[i].push_back({InitialSpring(s.rule, s.k, s.fy, s.alpha, s.initial), 1.0, 0.0, -1});
   }
   for (size_t x = 0; x < b.extras.size(); ++x) {
     const YieldingExtra& e = b.extras[x];
     std::vector<StoreyPart>& p = parts[size_t(e.storey - 1)];
     if (!e.mss) {
-      p.push_back({RuleSpring(e.rule, e.k, e.fy, e.alpha), 1.0, 0.0, int(x)});
+      p.push_back({InitialSpring(e.rule, e.k, e.fy, e.alpha, e.initial), 1.0, 0.0, int(x)});
       continue;
     }
     double S1 = 0.0, S2 = 0.0;
@@ -1232,7 +1299,7 @@ std::vector<std::vector<StoreyPart>> StoreyParts(const YieldingBuilding& b) {
       double c = std::cos(j * M_PI / e.springs), s = std::sin(j * M_PI / e.springs);
       if (std::fabs(c) <= 1e-15) c = 0.0;
       if (std::fabs(s) <= 1e-15) s = 0.0;
-      p.push_back({RuleSpring(e.rule, e.k / S1, e.fy / S2, e.alpha), c, s, int(x)});
+      p.push_back({InitialSpring(e.rule, e.k / S1, e.fy / S2, e.alpha, 0.0), c, s, int(x)});
     }
   }
   return parts;
@@ -1242,9 +1309,9 @@ std::vector<std::vector<StoreyPart>> StoreyParts(const YieldingBuilding& b) {
 std::array<double, 3> StoreyStiffness(const std::vector<StoreyPart>& parts) {
   std::array<double, 3> k{0.0, 0.0, 0.0};
   for (const StoreyPart& p : parts) {
-    k[0] += p.spring.standard.k * p.c * p.c;
-    k[1] += p.spring.standard.k * p.c * p.s;
-    k[2] += p.spring.standard.k * p.s * p.s;
+    k[0] += p.spring.k * p.c * p.c;
+    k[1] += p.spring.k * p.c * p.s;
+    k[2] += p.spring.k * p.s * p.s;
   }
   return k;
 }
@@ -1332,7 +1399,7 @@ YieldingHistory YieldingDrifts(const YieldingBuilding& b, const std::vector<doub
       double drift[2] = {0.0, 0.0}, q[2] = {0.0, 0.0}, t[2][2] = {{0.0, 0.0}, {0.0, 0.0}};
       for (size_t d = 0; d < D; ++d) drift[d] = u[d * n + i] - (i > 0 ? u[d * n + i - 1] : 0.0);
       for (StoreyPart& p : parts[i]) {
-        RuleSpring tried = p.spring;
+        InitialSpring tried = p.spring;
         double tp = 0.0;
         const double fp = tried.Force(p.c * drift[0] + p.s * drift[1], tp), cs[2] = {p.c, p.s};
         for (size_t d = 0; d < 2; ++d) {
@@ -1347,6 +1414,8 @@ YieldingHistory YieldingDrifts(const YieldingBuilding& b, const std::vector<doub
       for (size_t d = 0; d < D; ++d) {
         const size_t r = d * n + i;
         if (move) storeyShear[r] = q[d];
+        // the axial loads' springs beside the members: in the floors' forces, not in the shear
+        if (!b.pdelta.empty()) q[d] += b.pdelta[r] * drift[d], t[d][d] += b.pdelta[r];
         f[r] += q[d];
         if (i > 0) f[r - 1] -= q[d];
         for (size_t e = 0; e < D; ++e) {
@@ -1367,9 +1436,15 @@ YieldingHistory YieldingDrifts(const YieldingBuilding& b, const std::vector<doub
                           std::vector<std::vector<double>>(N, std::vector<double>{0.0}),
                           std::vector<std::vector<double>>(b.extras.size(), std::vector<double>{0.0})};
   const long steps = std::lround(end / h);
-  for (long s = 1; s <= steps; ++s) {
-    double g[3];
-    ground.At(double(s) * h, g);
+  // The response program's first step ends at the record's start, where the ground is still: a
+  // step that moves only a building loaded by its members' initial forces, and whose end is the
+  // histories' first row.
+  bool loaded = false;
+  for (const YieldingStorey& st : b.storeys) loaded = loaded || st.initial != 0.0;
+  for (const YieldingExtra& e : b.extras) loaded = loaded || e.initial != 0.0;
+  for (long s = loaded ? 1 - sub : 1; s <= steps; ++s) {
+    double g[3] = {0.0, 0.0, 0.0};
+    if (s > 0) ground.At(double(s) * h, g);
     for (size_t i = 0; i < N; ++i) x[i] = u[i] + h * v[i] + h * h / 4.0 * a[i];
     for (int iteration = 0; iteration < 60; ++iteration) {
       restoring(x, f, T, false);
@@ -1392,7 +1467,11 @@ YieldingHistory YieldingDrifts(const YieldingBuilding& b, const std::vector<doub
     }
     restoring(x, f, T, true);
     EndStep(x, u, v, a, h);
-    if (s % sub != 0) continue;
+    if (s % sub != 0 || s < 0) continue;
+    // the first row in place of the rest it began from
+    if (s == 0)
+      for (auto* rows : {&history.drift, &history.shear, &history.force, &history.extra})
+        for (std::vector<double>& row : *rows) row.clear();
     for (size_t i = 0; i < N; ++i) {
       history.drift[i].push_back(u[i] - (i % n > 0 ? u[i - 1] : 0.0));
       history.shear[i].push_back(storeyShear[i]);
@@ -1438,7 +1517,8 @@ std::string YieldingText(const YieldingBuilding& b, double dt, double end) {
   }
   if (mssCount > 0) t += "*MuSS\r\n" + std::to_string(mssCount) + "\r\n*MuSSShSp\r\n" + mss;
   Lines(t, {"*Damp", std::to_string(b.damping) + ",0", "*Resp",
-            "3," + std::to_string(b.code) + "," + std::to_string(b.form) + ",0,0,0,0,0", "*Modl", "0,0,0,0,0"});
+            "3," + std::to_string(b.code) + "," + std::to_string(b.form) + ",0,0,0,0,0", "*Modl",
+            "0," + std::to_string(b.skeleton.mode) + ",0,0," + (b.pdelta.empty() ? "0" : "1")});
   // The frame of chain_run.h with each floor's own weight and height.
   std::string frame = chaintest::StoreyFrameText(n, "1.0");
   std::string weights, heights;
@@ -1475,6 +1555,7 @@ std::string YieldingText(const YieldingBuilding& b, double dt, double end) {
     Lines(t, {"*WaveData", "1,2,ELCENTRO,3,0.0,0.0,0.0," + Number(b.fy) + ",0.0"});
     if (b.angle != 0.0) Lines(t, {"*AcclAngl", Number(b.angle)});
   }
+  t += b.skeleton.lines;
   Lines(t, {"*WaveData", "1,1,ELCENTRO,3,0.0,0.0,0.0," + Number(b.fx) + ",0.0", "*WaveTime",
             "1,0.0," + Number(end) + "," + Number(dt) + ",1,0.0," + Number(end) + "," + Number(dt), "*CaseWave",
             "1,1,1"});
@@ -1500,7 +1581,15 @@ void CheckYielding(const YieldingBuilding& b) {
     k.push_back(StoreyStiffness(parts)[0]);
     kY.push_back(StoreyStiffness(parts)[2]);
   }
-  const std::vector<double> K = YieldingStiffness(b);
+  std::vector<double> K = YieldingStiffness(b);
+  for (size_t r = 0; r < b.pdelta.size(); ++r) {
+    const size_t N = b.pdelta.size();
+    K[r * N + r] += b.pdelta[r];
+    if (r % n == 0) continue;
+    K[(r - 1) * N + r - 1] += b.pdelta[r];
+    K[(r - 1) * N + r] -= b.pdelta[r];
+    K[r * N + r - 1] -= b.pdelta[r];
+  }
   Building d;
   d.damping = b.damping;
   d.ratio = b.ratio;
@@ -2024,8 +2113,9 @@ struct BaseSpring {
   double angle = 0.0, x = 0.0, y = 0.0;  // sway springs: degrees off their direction, their point
   bool line = false;                     // sway springs: placed by a second point (x2, y2) on their line
   double x2 = 0.0, y2 = 0.0;
-  double duct = 0.0;  // the deformation given for its ductility (0: none)
-  int springs = 0;    // a base multi-shear-spring element's shear springs
+  double duct = 0.0;     // the deformation given for its ductility (0: none)
+  int springs = 0;       // a base multi-shear-spring element's shear springs
+  double initial = 0.0;  // its force at no deformation ("...InFo")
   double K() const { return k * kFactor; }
   double Fy() const { return fy * fFactor; }
 };
@@ -2042,6 +2132,8 @@ struct BaseBuilding {
   BaseSpring base;
   int duct = 0;                   // "*Duct" as written (0: none)
   double factor[2] = {0.0, 0.0};  // the record in X and in Y
+  double angle = 0.0;             // "*AcclAngl": the direction of the records, degrees
+  SkeletonInput skeleton;
   bool Moves(int d) const { return direction == 3 || direction == d; }
   size_t Directions() const { return direction == 3 ? 2 : 1; }
   // the sway springs of direction d
@@ -2158,7 +2250,7 @@ std::string BaseText(const BaseBuilding& b, double dt, double end) {
   if (b.rocks) Lines(t, {"*Rock", X + "," + Y});
   if (b.mss) Lines(t, {"*BaseMuSS", "1", "*BMSSShSp", "1,1," + std::to_string(b.base.springs)});
   Lines(t, {"*Wave", "1", "*Grop", "1", "*Case", "1,1,1", "*Matr", "0,0,0", "*Eign", "1", "*Damp", "11,0", "*Resp",
-            "3,4,0,0,0,0,0,0", "*Modl", "0,0,0,0,0"});
+            "3,4,0,0,0,0,0,0", "*Modl", "0," + std::to_string(b.skeleton.mode) + ",0,0,0"});
   if (b.duct != 0) Lines(t, {"*Duct", std::to_string(b.duct)});
   std::string name, height, weight, frame, model, node, element, stif;
   for (int f = 1; f <= F; ++f) {
@@ -2214,9 +2306,11 @@ std::string BaseText(const BaseBuilding& b, double dt, double end) {
     Lines(t, {"*BMSSCord", "1,1,0.0,0,0," + Number(b.baseX) + "," + Number(b.baseY)});
     family("BMSS", "1,1,", b.base);
   }
+  t += b.skeleton.lines;
   Lines(t, {"*ModeDamp1", "1," + std::to_string(2 * F + 5) + ",0.0", "*WaveData"});
   for (int d = 1; d <= 2; ++d)
     if (b.Moves(d)) Lines(t, {"1," + std::to_string(d) + ",ELCENTRO,3,0.0,0.0,0.0," + Number(b.factor[d - 1]) + ",0.0"});
+  if (b.angle != 0.0) Lines(t, {"*AcclAngl", Number(b.angle)});
   Lines(t, {"*WaveTime", "1,0.0," + Number(end) + "," + Number(dt) + ",1,0.0," + Number(end) + "," + Number(dt),
             "*CaseWave", "1,1,1"});
   return t;
@@ -2284,21 +2378,21 @@ BaseHistory BaseRun(const BaseBuilding& b, double dt, double end, int sub) {
     }
   }
   struct Part {
-    RuleSpring spring;
+    InitialSpring spring;
     std::vector<std::pair<size_t, double>> line;  // the freedoms it reads and the factors
     int shown;                                    // the spring of the history it adds to (-1: the base element)
   };
   std::vector<Part> parts;
   int shown = 0;
   for (const BaseSpring& s : b.sways) {
-    Part p{RuleSpring(s.rule, s.K(), s.Fy(), s.alpha), {}, shown++};
+    Part p{InitialSpring(s.rule, s.K(), s.Fy(), s.alpha, s.initial), {}, shown++};
     const std::array<double, 2> line = SwayLine(s);
     for (int d = 1; d <= 2; ++d)
       if (b.Moves(d) && line[size_t(d - 1)] != 0.0) p.line.push_back({fr.Sway(d), line[size_t(d - 1)]});
     parts.push_back(p);
   }
   for (const BaseSpring& s : b.rockings) {
-    Part p{RuleSpring(s.rule, s.K(), s.Fy(), s.alpha), {}, shown++};
+    Part p{InitialSpring(s.rule, s.K(), s.Fy(), s.alpha, s.initial), {}, shown++};
     const std::array<double, 2> line = SwayLine(s);
     for (int d = 1; d <= 2; ++d)
       if (b.Moves(d) && line[size_t(d - 1)] != 0.0) p.line.push_back({fr.Rocking(d), line[size_t(d - 1)]});
@@ -2312,7 +2406,7 @@ BaseHistory BaseRun(const BaseBuilding& b, double dt, double end, int sub) {
       S2 += std::sin(j * M_PI / n);
     }
     for (int j = 0; j < n; ++j) {
-      Part p{RuleSpring(b.base.rule, b.base.K() / S1, b.base.Fy() / S2, b.base.alpha), {}, -1};
+      Part p{InitialSpring(b.base.rule, b.base.K() / S1, b.base.Fy() / S2, b.base.alpha, 0.0), {}, -1};
       const double line[2] = {std::cos(j * M_PI / n), std::sin(j * M_PI / n)};
       for (int d = 1; d <= 2; ++d)
         if (b.Moves(d) && std::fabs(line[d - 1]) > 1e-15) p.line.push_back({fr.Sway(d), line[d - 1]});
@@ -2343,7 +2437,7 @@ BaseHistory BaseRun(const BaseBuilding& b, double dt, double end, int sub) {
     }
     if (move) std::fill(held.begin(), held.end(), std::pair{0.0, 0.0});
     for (Part& p : parts) {
-      RuleSpring tried = p.spring;
+      InitialSpring tried = p.spring;
       double tangent = 0.0, x = 0.0;
       for (const auto& [i, c] : p.line) x += c * u[i];
       const double force = tried.Force(x, tangent);
@@ -2371,8 +2465,17 @@ BaseHistory BaseRun(const BaseBuilding& b, double dt, double end, int sub) {
   std::vector<double> u(N, 0.0), v(N, 0.0), a(N, 0.0), x(N), f, T, rhs(N), du(N), an(N);
   BaseHistory history;
   const long steps = std::lround(end / h);
-  for (long s = 1; s <= steps; ++s) {
-    const double g[2] = {scale[0] * record(double(s) * h), scale[1] * record(double(s) * h)};
+  // the response program's first step, at the still start of the record, where initial forces load
+  // the building (its end the histories' first row, which the checks pass over)
+  bool loaded = false;
+  for (const BaseSpring& sp : b.sways) loaded = loaded || sp.initial != 0.0;
+  for (const BaseSpring& sp : b.rockings) loaded = loaded || sp.initial != 0.0;
+  for (long s = loaded ? 1 - sub : 1; s <= steps; ++s) {
+    // the records turned by the direction angle as the response program combines them (each takes
+    // the sine of the other)
+    const double c = std::cos(b.angle * M_PI / 180.0), n = std::sin(b.angle * M_PI / 180.0),
+                 ag = s > 0 ? record(double(s) * h) : 0.0;
+    const double g[2] = {c * scale[0] * ag + n * scale[1] * ag, c * scale[1] * ag + n * scale[0] * ag};
     for (size_t i = 0; i < N; ++i) x[i] = u[i] + h * v[i] + h * h / 4.0 * a[i];
     for (int iteration = 0; iteration < 60; ++iteration) {
       restoring(x, f, T, false);
@@ -2391,7 +2494,7 @@ BaseHistory BaseRun(const BaseBuilding& b, double dt, double end, int sub) {
     }
     restoring(x, f, T, true);
     EndStep(x, u, v, a, h);
-    if (s % sub != 0) continue;
+    if (s % sub != 0 || s <= 0) continue;
     history.u.push_back(u);
     history.s.push_back(held);
   }
@@ -2429,13 +2532,13 @@ void CheckBase(const BaseBuilding& b) {
   const char* directions[4] = {"", ", in X", ", in Y", ", in X and Y"};
   std::string described = "base seed " + std::to_string(b.seed) + ": " + std::to_string(b.weights.size()) +
                           " floors, " + (b.tf ? "tf" : "kN") + directions[b.direction] + ", *Duct " +
-                          std::to_string(b.duct) + ", sways";
+                          std::to_string(b.duct) + ", records at " + Number(b.angle) + ", sways";
   for (const BaseSpring& s : b.sways)
     described += " (" + std::to_string(s.direction) + ": rule " + std::to_string(s.rule) + " at " + Number(s.angle) +
-                 (s.line ? " by two points" : "") + ", duct " + Number(s.duct) + ")";
+                 (s.line ? " by two points" : "") + ", duct " + Number(s.duct) + ", initial " + Number(s.initial) + ")";
   for (const BaseSpring& s : b.rockings)
     described += ", rocking (" + std::to_string(s.direction) + ": rule " + std::to_string(s.rule) + " at " +
-                 Number(s.angle) + ", duct " + Number(s.duct) + ")";
+                 Number(s.angle) + ", duct " + Number(s.duct) + ", initial " + Number(s.initial) + ")";
   if (b.mss)
     described += ", base element of " + std::to_string(b.base.springs) + " springs rule " + std::to_string(b.base.rule) +
                  " duct " + Number(b.base.duct);
@@ -2623,6 +2726,7 @@ struct ShearBuilding {
   std::vector<std::vector<ShearColumn>> frames;  // per frame, per storey
   double factor = 1.0;
   int duct = 0;  // "*Duct" (0: none)
+  SkeletonInput skeleton;
   double Shear(const ShearColumn& c, size_t storey) const { return c.G * c.A * c.AFactor / heights[storey]; }
   double Bending(const ShearColumn& c, size_t storey) const {
     return 12.0 * c.E * c.I * c.IFactor / std::pow(heights[storey], 3);
@@ -2677,7 +2781,7 @@ std::string ShearText(const ShearBuilding& b, double dt, double end) {
             b.direction == 1 ? "1,0,0,0,0,0,0,0" : "0,1,0,0,0,0,0,0", "*Flor", N, "*Fram",
             b.direction == 1 ? n + ",0" : "0," + n, "*FramMaEl", d + ",1," + n + "," + N + "," + N, "*Wave", "1",
             "*Grop", "1", "*Case", "1,1,1", "*Matr", "0,0,0", "*Eign", "1", "*Damp", "11,0", "*Resp", "3,4,0,0,0,0,0,0",
-            "*Modl", "0,0,0,0,0"});
+            "*Modl", "0," + std::to_string(b.skeleton.mode) + ",0,0,0"});
   if (b.duct != 0) Lines(t, {"*Duct", std::to_string(b.duct)});
   std::string fname, fheight, fweight;
   double level = 0.0;
@@ -2718,6 +2822,7 @@ std::string ShearText(const ShearBuilding& b, double dt, double end) {
   if (!ebf.empty()) t += "*FrEBEnlr1\r\n" + ebf;
   if (!esf.empty()) t += "*FrESEnlr1\r\n" + esf;
   if (!duct.empty()) t += "*FrESDuct\r\n" + duct;
+  t += b.skeleton.lines;
   Lines(t, {"*ModeDamp1", "1," + N + ",0.0", "*WaveData",
             "1," + d + ",ELCENTRO,3,0.0,0.0,0.0," + Number(b.factor) + ",0.0", "*WaveTime",
             "1,0.0," + Number(end) + "," + Number(dt) + ",1,0.0," + Number(end) + "," + Number(dt), "*CaseWave",
@@ -2938,6 +3043,7 @@ struct TorsionBuilding {
   double inertia = 0.0, baseInertia = 0.0, factor = 0.0;
   std::vector<BaseSpring> floorSprings, baseSprings;
   int duct = 0;
+  SkeletonInput skeleton;
 };
 
 TorsionBuilding GenerateTorsion(uint32_t seed) {
@@ -2980,7 +3086,7 @@ std::string TorsionText(const TorsionBuilding& b, double dt, double end) {
             "1,1," + std::to_string(b.floorSprings.size())});
   if (b.base) Lines(t, {"*BaseTors", std::to_string(b.baseSprings.size())});
   Lines(t, {"*Wave", "1", "*Grop", "1", "*Case", "1,1,1", "*Matr", "0,0,0", "*Eign", "1", "*Damp", "11,0", "*Resp",
-            "3,4,0,0,0,0,0,0", "*Modl", "0,0,0,0,0"});
+            "3,4,0,0,0,0,0,0", "*Modl", "0," + std::to_string(b.skeleton.mode) + ",0,0,0"});
   if (b.duct != 0) Lines(t, {"*Duct", std::to_string(b.duct)});
   Lines(t, {"*FlorName", "1,1,RF", "*FlorHeig", "1,1,1,350.0", "*FlorWeig", "1,1,1000.0,1000.0," + Number(b.inertia)});
   if (b.base) Lines(t, {"*BaseWeig", "1000.0,1000.0," + Number(b.baseInertia) + ",0.0,0.0"});
@@ -2995,6 +3101,7 @@ std::string TorsionText(const TorsionBuilding& b, double dt, double end) {
     family("FlTo", "1,1," + std::to_string(j) + "," + std::to_string(j) + ",", b.floorSprings[j - 1]);
   for (size_t j = 1; j <= b.baseSprings.size(); ++j)
     family("BaTo", std::to_string(j) + "," + std::to_string(j) + ",", b.baseSprings[j - 1]);
+  t += b.skeleton.lines;
   Lines(t, {"*ModeDamp1", "1,2,0.0", "*WaveData", "1,3,ELCENTRO,3,0.0,0.0,0.0," + Number(b.factor) + ",0.0",
             "*WaveTime", "1,0.0," + Number(end) + "," + Number(dt) + ",1,0.0," + Number(end) + "," + Number(dt),
             "*CaseWave", "1,1,1"});
@@ -3011,9 +3118,9 @@ struct TorsionHistory {
 TorsionHistory TorsionRun(const TorsionBuilding& b, double dt, double end, int sub) {
   const size_t N = b.base ? 2 : 1;
   const double m[2] = {b.inertia * kMassFactor, b.baseInertia * kMassFactor};
-  std::vector<RuleSpring> springs;
-  for (const BaseSpring& s : b.floorSprings) springs.emplace_back(s.rule, s.K(), s.Fy(), s.alpha);
-  for (const BaseSpring& s : b.baseSprings) springs.emplace_back(s.rule, s.K(), s.Fy(), s.alpha);
+  std::vector<InitialSpring> springs;
+  for (const BaseSpring& s : b.floorSprings) springs.emplace_back(s.rule, s.K(), s.Fy(), s.alpha, s.initial);
+  for (const BaseSpring& s : b.baseSprings) springs.emplace_back(s.rule, s.K(), s.Fy(), s.alpha, s.initial);
   TorsionHistory history;
   history.most.assign(springs.size(), 0.0);
   // the springs' deformations at the turnings u: the floor's over the base's, the base's
@@ -3026,13 +3133,18 @@ TorsionHistory TorsionRun(const TorsionBuilding& b, double dt, double end, int s
   const double scale = Scale(b.factor, peak), h = dt / sub;
   double u[2] = {0.0, 0.0}, v[2] = {0.0, 0.0}, a[2] = {0.0, 0.0};
   const long steps = std::lround(end / h);
-  for (long step = 1; step <= steps; ++step) {
-    const double g = scale * record(double(step) * h);
+  // the response program's first step, at the still start of the record, where initial forces load
+  // the building (its end the histories' first row, which the checks pass over)
+  bool loaded = false;
+  for (const BaseSpring& sp : b.floorSprings) loaded = loaded || sp.initial != 0.0;
+  for (const BaseSpring& sp : b.baseSprings) loaded = loaded || sp.initial != 0.0;
+  for (long step = loaded ? 1 - sub : 1; step <= steps; ++step) {
+    const double g = step > 0 ? scale * record(double(step) * h) : 0.0;
     double x[2] = {u[0] + h * v[0] + h * h / 4.0 * a[0], u[1] + h * v[1] + h * h / 4.0 * a[1]};
     for (int iteration = 0; iteration < 60; ++iteration) {
       double f[2] = {0.0, 0.0}, T[2][2] = {{0.0, 0.0}, {0.0, 0.0}}, r[2];
       for (size_t j = 0; j < springs.size(); ++j) {
-        RuleSpring tried = springs[j];
+        InitialSpring tried = springs[j];
         double k = 0.0;
         const double q = tried.Force(deformation(j, x), k);
         if (j < b.floorSprings.size()) {
@@ -3070,7 +3182,7 @@ TorsionHistory TorsionRun(const TorsionBuilding& b, double dt, double end, int s
       u[i] = x[i];
       a[i] = an;
     }
-    if (step % sub == 0) history.turn.push_back({u[0], u[1]});
+    if (step % sub == 0 && step > 0) history.turn.push_back({u[0], u[1]});
   }
   return history;
 }
@@ -3080,9 +3192,11 @@ void CheckTorsion(const TorsionBuilding& b) {
   std::string described = "torsion seed " + std::to_string(b.seed) + ": " + (b.tf ? "tf" : "kN") +
                           (b.base ? ", on a turning base" : "") + ", *Duct " + std::to_string(b.duct);
   for (const BaseSpring& s : b.floorSprings)
-    described += ", floor (rule " + std::to_string(s.rule) + ", duct " + Number(s.duct) + ")";
+    described += ", floor (rule " + std::to_string(s.rule) + ", duct " + Number(s.duct) + ", initial " +
+                 Number(s.initial) + ")";
   for (const BaseSpring& s : b.baseSprings)
-    described += ", base (rule " + std::to_string(s.rule) + ", duct " + Number(s.duct) + ")";
+    described += ", base (rule " + std::to_string(s.rule) + ", duct " + Number(s.duct) + ", initial " +
+                 Number(s.initial) + ")";
   SCOPED_TRACE(described);
   Chain chain(Chain::FromText{}, "torsion", TorsionText(b, dt, end));
   chain.RunThroughResponse();
@@ -3142,6 +3256,377 @@ void CheckTorsion(const TorsionBuilding& b) {
   }
 }
 
+// A value to five significant digits.
+double Significant(double v) { return v == 0.0 ? 0.0 : Round(v, 4 - int(std::floor(std::log10(std::fabs(v))))); }
+
+// A building's members given by their first break deformations in place of their yield forces:
+// each deformation drawn about the member's own yield deformation, the yield force and strength
+// factor that the input still carries made wrong (the mode does not read them); in mode 3 the
+// second slope given as a stiffness and the ratio still carried made wrong. The hand model takes
+// the yield force K1 D1 and, in mode 3, the ratio of the written stiffnesses.
+class SkeletonByDeformation {
+ public:
+  explicit SkeletonByDeformation(uint32_t seed) : r_(seed * 2654435761u + 17u) { input_.mode = r_.Int(2, 3); }
+
+  // A member whose family `own` takes the deformation and the stiffnesses and `strength` the yield
+  // force, selected by `keys`; its stiffness line begins with `head`, then k, of factor kFactor,
+  // and the member's first slope is k kFactor `unit`. fy and fFactor are the hand's yield force
+  // and its factor, alpha its ratio.
+  void Member(const std::string& own, const std::string& strength, const std::string& keys, const std::string& head,
+              double k, double kFactor, double unit, double& fy, double& fFactor, double& alpha) {
+    const double K1 = k * kFactor * unit, d1 = Significant(fy * fFactor / K1 * r_.Real(0.8, 1.25));
+    std::string& t = input_.lines;
+    t += "*" + own + "Disp\r\n" + keys + Number(d1) + "\r\n";
+    t += "*" + strength + "Yild\r\n" + keys + Number(Round(fy * r_.Real(1.5, 3.0), 1)) + "\r\n";
+    t += "*" + strength + "Enlr2\r\n" + keys + Number(Round(r_.Real(1.2, 1.8), 3)) + "\r\n";
+    if (input_.mode == 3) {
+      const double k2 = Significant(alpha * k * r_.Real(0.7, 1.4));
+      t += "*" + own + "Stif\r\n" + keys + head + Number(k) + "," + Number(k2) + "\r\n";
+      t += "*" + own + "Plas\r\n" + keys + Number(Round(alpha * r_.Real(1.5, 2.5), 3)) + "\r\n";
+      alpha = k2 / k;
+    }
+    fy = K1 * d1;
+    fFactor = 1.0;
+  }
+  void Spring(const std::string& family, const std::string& keys, BaseSpring& s) {
+    Member(family, family, keys, "", s.k, s.kFactor, 1.0, s.fy, s.fFactor, s.alpha);
+  }
+  const SkeletonInput& Input() const { return input_; }
+
+ private:
+  Draw r_;
+  SkeletonInput input_;
+};
+
+YieldingBuilding ByDeformation(YieldingBuilding b) {
+  SkeletonByDeformation d(b.seed);
+  double one = 1.0;
+  const int n = int(b.storeys.size());
+  for (int i = 1; i <= n; ++i) {
+    YieldingStorey& s = b.storeys[size_t(i - 1)];
+    d.Member("FrEl", "FrEl", chaintest::StoreyElement(i) + ",", "", s.k, 1.0, 1.0, s.fy, one, s.alpha);
+  }
+  int member = n, mss = 0;
+  for (YieldingExtra& x : b.extras) {
+    const std::string item = std::to_string(x.mss ? ++mss : ++member);
+    const std::string keys = x.mss ? item + "," + item + "," : "1,1,1," + item + "," + item + ",";
+    const std::string family = x.mss ? "MuSS" : "FrEl";
+    d.Member(family, family, keys, "", x.k, 1.0, 1.0, x.fy, one, x.alpha);
+  }
+  b.skeleton = d.Input();
+  return b;
+}
+
+BaseBuilding ByDeformation(BaseBuilding b) {
+  SkeletonByDeformation d(b.seed);
+  for (size_t j = 0, within = 0; j < b.sways.size(); ++j) {
+    BaseSpring& s = b.sways[j];
+    within = j > 0 && b.sways[j - 1].direction == s.direction ? within + 1 : 1;
+    d.Spring("Sway", std::to_string(s.direction) + "," + std::to_string(within) + "," + std::to_string(within) + ",", s);
+  }
+  for (BaseSpring& s : b.rockings) d.Spring("Rock", std::to_string(s.direction) + ",1,1,", s);
+  if (b.mss) d.Spring("BMSS", "1,1,", b.base);
+  b.skeleton = d.Input();
+  return b;
+}
+
+ShearBuilding ByDeformation(ShearBuilding b) {
+  SkeletonByDeformation d(b.seed);
+  const std::string D = std::to_string(b.direction);
+  for (size_t i = 1; i <= b.frames.size(); ++i)
+    for (size_t s = 1; s <= b.weights.size(); ++s) {
+      ShearColumn& c = b.frames[i - 1][s - 1];
+      // the shear spring's deformation and areas, its yield force that of the member
+      const std::string keys = D + "," + std::to_string(i) + "," + std::to_string(i) + "," + std::to_string(s) + "," +
+                               std::to_string(s) + ",";
+      d.Member("FrES", "FrEl", keys, Number(c.G) + ",", c.A, c.AFactor, c.G / b.heights[s - 1], c.F1, c.FFactor,
+               c.alpha);
+    }
+  b.skeleton = d.Input();
+  return b;
+}
+
+TorsionBuilding ByDeformation(TorsionBuilding b) {
+  SkeletonByDeformation d(b.seed);
+  for (size_t j = 1; j <= b.floorSprings.size(); ++j)
+    d.Spring("FlTo", "1,1," + std::to_string(j) + "," + std::to_string(j) + ",", b.floorSprings[j - 1]);
+  for (size_t j = 1; j <= b.baseSprings.size(); ++j)
+    d.Spring("BaTo", std::to_string(j) + "," + std::to_string(j) + ",", b.baseSprings[j - 1]);
+  b.skeleton = d.Input();
+  return b;
+}
+
+// A value as the input writes it and the pre-check reads it back.
+double Written(double v) { return std::strtod(Number(v).c_str(), nullptr); }
+
+// A building of a seed whose mass, damping and stiffness matrices the input gives, each or not
+// (drawn from a stream of their own): every freedom's mass scaled by a factor of its own; the
+// stiffness D K D of the built K and a diagonal D of factors of its own (another matrix of the
+// same pattern, still positive definite); the damping a M + b D' K D' of the masses and
+// stiffness the run takes, the second factors D' only where the analysis is direct (the modal
+// one keeps the modes uncoupled). The floors' motion follows the given matrices; the springs'
+// and storeys' forces follow the members' own stiffness at that motion.
+Building GivenMatrices(uint32_t seed) {
+  Building b = Generate(seed);
+  Draw r(seed * 1299709u + 31u);
+  const int which = r.Int(1, 7);  // mass, damping, stiffness as the bits 1, 2, 4
+  const size_t N = Order(b);
+  std::vector<double> m = Masses(b), K = Stiffness(b);
+  if (which & 1) {
+    for (double& v : m) v = Written(v * r.Real(0.7, 1.4));
+    b.givenM = m;
+  }
+  if (which & 4) {
+    std::vector<double> d(N);
+    for (double& v : d) v = r.Real(0.8, 1.25);
+    for (size_t i = 0; i < N; ++i)
+      for (size_t j = 0; j <= i; ++j) K[j * N + i] = K[i * N + j] = Written(d[i] * K[j * N + i] * d[j]);
+    b.givenK = K;
+  }
+  if (which & 2) {
+    const Modes modes = Eigen(m, K);
+    const double w1 = modes.omega[0];
+    const double a = 2.0 * w1 * r.Real(0.005, 0.02), c = 2.0 / w1 * r.Real(0.005, 0.02);
+    std::vector<double> d(N, 1.0);
+    if (b.kind != 1)
+      for (double& v : d) v = r.Real(0.8, 1.25);
+    std::vector<double> C(N * N);
+    for (size_t i = 0; i < N; ++i)
+      for (size_t j = 0; j <= i; ++j)
+        C[j * N + i] = C[i * N + j] = Written(c * d[i] * K[j * N + i] * d[j] + (i == j ? a * m[i] : 0.0));
+    b.givenC = C;
+  }
+  // a step short enough for the scheme on the given matrices' stiffest mode
+  const double beta = b.code <= 0 ? 0.0 : 1.0 / b.code;
+  if (beta < 0.25) {
+    const double highest = Eigen(m, K).omega.back();
+    const double limit = b.code == 0 ? 2.8 : 1.0 / std::sqrt(0.25 - beta);
+    while (highest * b.dt > 0.7 * limit) b.dt /= 2.0;
+  }
+  return b;
+}
+
+// The secant stiffness at a design amplitude x of a bilinear skeleton of first slope k, yield
+// force fy and second slope alpha k.
+double Secant(double k, double fy, double alpha, double x) {
+  const double e = std::fabs(x), d1 = fy / k;
+  return e <= d1 ? k : (fy + alpha * k * (e - d1)) / e;
+}
+
+// Members given design amplitudes ("...InDi"), at which the eigenvalue analysis takes their
+// secant stiffness while the response starts from their first slope: each amplitude drawn below
+// or beyond the member's yield deformation, of either sign. `secant` is the building with each
+// such member's first slope replaced by its secant stiffness, the hand model of the eigenvalue
+// analysis.
+class DesignAmplitudes {
+ public:
+  explicit DesignAmplitudes(uint32_t seed) : r_(seed * 3266489917u + 29u) {}
+  // the member's secant stiffness; k and fy as the hand runs them
+  double Member(const std::string& family, const std::string& keys, double k, double fy, double alpha) {
+    const double x = Significant(fy / k * r_.Real(0.3, 3.0)) * (r_.Int(0, 1) == 1 ? -1.0 : 1.0);
+    lines += "*" + family + "InDi\r\n" + keys + Number(x) + "\r\n";
+    return Secant(k, fy, alpha, x);
+  }
+  std::string lines;
+
+ private:
+  Draw r_;
+};
+
+// Storeys whose frame members are given design amplitudes (their multi-shear springs none).
+struct AmplitudeStoreys {
+  YieldingBuilding b, secant;
+};
+
+AmplitudeStoreys WithAmplitudes(const YieldingBuilding& b) {
+  AmplitudeStoreys a{b, b};
+  DesignAmplitudes d(b.seed);
+  for (size_t i = 0; i < b.storeys.size(); ++i) {
+    const YieldingStorey& s = b.storeys[i];
+    a.secant.storeys[i].k = d.Member("FrEl", chaintest::StoreyElement(int(i) + 1) + ",", s.k, s.fy, s.alpha);
+  }
+  int member = int(b.storeys.size());
+  for (size_t j = 0; j < b.extras.size(); ++j) {
+    const YieldingExtra& x = b.extras[j];
+    if (x.mss) continue;
+    const std::string e = std::to_string(++member);
+    a.secant.extras[j].k = d.Member("FrEl", "1,1,1," + e + "," + e + ",", x.k, x.fy, x.alpha);
+  }
+  a.b.skeleton.lines += d.lines;
+  return a;
+}
+
+// Floors turning on springs given design amplitudes.
+struct AmplitudeTorsion {
+  TorsionBuilding b;
+  std::vector<double> floor, base;  // the springs' secant stiffness
+};
+
+AmplitudeTorsion WithAmplitudes(const TorsionBuilding& b) {
+  AmplitudeTorsion a{b, {}, {}};
+  DesignAmplitudes d(b.seed);
+  for (size_t j = 1; j <= b.floorSprings.size(); ++j) {
+    const BaseSpring& s = b.floorSprings[j - 1];
+    a.floor.push_back(d.Member("FlTo", "1,1," + std::to_string(j) + "," + std::to_string(j) + ",", s.K(), s.Fy(), s.alpha));
+  }
+  for (size_t j = 1; j <= b.baseSprings.size(); ++j) {
+    const BaseSpring& s = b.baseSprings[j - 1];
+    a.base.push_back(d.Member("BaTo", std::to_string(j) + "," + std::to_string(j) + ",", s.K(), s.Fy(), s.alpha));
+  }
+  a.b.skeleton.lines += d.lines;
+  return a;
+}
+
+// The periods the eigenvalue program stores for `text` against the hand's, of the superstructure
+// and, where the base moves, of the whole structure.
+void ExpectPeriods(const std::string& text, const std::vector<double>& upper, const std::vector<double>& all) {
+  Chain chain(Chain::FromText{}, "amplitudes", text);
+  ASSERT_NO_FATAL_FAILURE(chain.RunThroughEigen());
+  const Chain::Store store = chain.ReadStore();
+  ASSERT_EQ(store.periods.size(), upper.size());
+  for (size_t k = 0; k < upper.size(); ++k)
+    EXPECT_NEAR(store.periods[k], upper[k], 1e-6 * upper[k]) << "period of mode " << k + 1;
+  ASSERT_EQ(store.allPeriods.size(), all.size());
+  for (size_t k = 0; k < all.size(); ++k)
+    EXPECT_NEAR(store.allPeriods[k], all[k], 1e-6 * all[k]) << "period of mode " << k + 1 << " with the base";
+}
+
+std::vector<double> PeriodsOf(const std::vector<double>& m, const std::vector<double>& K) {
+  std::vector<double> periods;
+  for (double w : Eigen(m, K).omega) periods.push_back(2.0 * M_PI / w);
+  return periods;
+}
+
+// The eigenvalue analysis on the members' secant stiffness; the response as without amplitudes.
+void CheckAmplitudes(const AmplitudeStoreys& a) {
+  SCOPED_TRACE("design amplitudes");
+  std::vector<double> m;
+  for (size_t d = 0; d < a.b.Directions(); ++d)
+    for (const YieldingStorey& s : a.b.storeys) m.push_back(s.weight * kMassFactor);
+  ExpectPeriods(YieldingText(a.b, 0.01, 1.0), PeriodsOf(m, YieldingStiffness(a.secant)), {});
+  CheckYielding(a.b);
+}
+
+void CheckAmplitudes(const AmplitudeTorsion& a) {
+  SCOPED_TRACE("design amplitudes");
+  double floor = 0.0, base = 0.0;
+  for (double k : a.floor) floor += k;
+  for (double k : a.base) base += k;
+  const double mf = a.b.inertia * kMassFactor, mb = a.b.baseInertia * kMassFactor;
+  std::vector<double> all;
+  if (a.b.base) all = PeriodsOf({mf, mb}, {floor, -floor, -floor, floor + base});
+  ExpectPeriods(TorsionText(a.b, 0.01, 1.0), {2.0 * M_PI * std::sqrt(mf / floor)}, all);
+  CheckTorsion(a.b);
+}
+
+// Springs carrying forces at no deformation ("...InFo"), of either sign and below their yield
+// force, on the standard rule (the origin-oriented rule leaves its first line with a jump of the
+// force that a step's lag behind the hand turns into a gap of the force's size). The force is a
+// load on the floors from the first step on.
+TorsionBuilding WithInitialForces(TorsionBuilding b) {
+  Draw r(b.seed * 2246822519u + 41u);
+  auto draw = [&](const std::string& family, const std::string& keys, BaseSpring& s) {
+    if (s.rule != 1 || r.Int(0, 3) == 0) return;
+    s.initial = Significant(s.Fy() * r.Real(0.2, 0.8)) * (r.Int(0, 1) == 1 ? -1.0 : 1.0);
+    b.skeleton.lines += "*" + family + "InFo\r\n" + keys + Number(s.initial) + "\r\n";
+  };
+  for (size_t j = 1; j <= b.floorSprings.size(); ++j)
+    draw("FlTo", "1,1," + std::to_string(j) + "," + std::to_string(j) + ",", b.floorSprings[j - 1]);
+  for (size_t j = 1; j <= b.baseSprings.size(); ++j)
+    draw("BaTo", std::to_string(j) + "," + std::to_string(j) + ",", b.baseSprings[j - 1]);
+  return b;
+}
+
+// The same on a base's sway and rocking springs.
+BaseBuilding WithInitialForces(BaseBuilding b) {
+  Draw r(b.seed * 2246822519u + 43u);
+  auto draw = [&](const std::string& family, const std::string& keys, BaseSpring& s) {
+    if (s.rule != 1 || r.Int(0, 3) == 0) return;
+    s.initial = Significant(s.Fy() * r.Real(0.2, 0.8)) * (r.Int(0, 1) == 1 ? -1.0 : 1.0);
+    b.skeleton.lines += "*" + family + "InFo\r\n" + keys + Number(s.initial) + "\r\n";
+  };
+  for (size_t j = 0, within = 0; j < b.sways.size(); ++j) {
+    BaseSpring& s = b.sways[j];
+    within = j > 0 && b.sways[j - 1].direction == s.direction ? within + 1 : 1;
+    draw("Sway", std::to_string(s.direction) + "," + std::to_string(within) + "," + std::to_string(within) + ",", s);
+  }
+  for (BaseSpring& s : b.rockings) draw("Rock", std::to_string(s.direction) + ",1,1,", s);
+  return b;
+}
+
+// A base building under records turned by a direction angle ("*AcclAngl") of its own, not so far
+// that the records all but cancel in a direction the base moves in (the yielding that is left
+// is too slight for the hand's tolerance on the program's lag).
+BaseBuilding WithTurnedRecords(BaseBuilding b) {
+  Draw r(b.seed * 2654435789u + 47u);
+  for (int tries = 0; tries < 20 && b.angle == 0.0; ++tries) {
+    b.angle = Round(r.Real(-180.0, 180.0), 1);
+    const double c = std::cos(b.angle * M_PI / 180.0), n = std::sin(b.angle * M_PI / 180.0);
+    for (int d = 0; d < 2; ++d)
+      if (b.Moves(d + 1) && std::fabs(c * b.factor[d] + n * b.factor[1 - d]) < 0.6 * b.factor[d]) b.angle = 0.0;
+  }
+  return b;
+}
+
+// Yielding storeys whose members carry axial loads, the P-delta switch on: N of each member a part
+// of what would undo its second slope (the storeys' tangents stay positive), h given or, for a
+// frame member now and then, left 0 for its length, the storey's height.
+YieldingBuilding WithPDelta(YieldingBuilding b) {
+  Draw r(b.seed * 4256249u + 53u);
+  const size_t n = b.storeys.size();
+  b.pdelta.assign(n * b.Directions(), 0.0);
+  std::vector<double> heights;
+  double level = 0.0;
+  for (const YieldingStorey& s : b.storeys) {
+    const double above = Round(level + s.height, 1);
+    heights.push_back(above - level);
+    level = above;
+  }
+  std::string frames, springs;
+  // a member of storey i, of stiffness k and second slope alpha k; gives its N and h
+  auto load = [&](size_t i, double k, double alpha, bool frame) {
+    const bool length = frame && r.Int(0, 3) == 0;
+    const double h = length ? heights[i] : Significant(heights[i] * r.Real(0.8, 1.25));
+    const double N = Significant(alpha * k * h * r.Real(0.2, 0.8));
+    b.pdelta[i] -= N / h;
+    if (!frame && b.plan) b.pdelta[n + i] -= N / h;
+    return Number(N) + "," + (length ? "0.0" : Number(h)) + "\r\n";
+  };
+  for (size_t i = 0; i < n; ++i)
+    frames += chaintest::StoreyElement(int(i) + 1) + "," + load(i, b.storeys[i].k, b.storeys[i].alpha, true);
+  int member = int(n), mss = 0;
+  for (const YieldingExtra& x : b.extras) {
+    const std::string item = std::to_string(x.mss ? ++mss : ++member);
+    const std::string values = load(size_t(x.storey - 1), x.k, x.alpha, !x.mss);
+    if (x.mss) springs += item + "," + item + "," + values;
+    else frames += "1,1,1," + item + "," + item + "," + values;
+  }
+  b.skeleton.lines += "*FrElPDlt\r\n" + frames;
+  if (!springs.empty()) b.skeleton.lines += "*MuSSPDlt\r\n" + springs;
+  return b;
+}
+
+// Yielding storeys whose frame members on the standard rule carry initial forces.
+YieldingBuilding WithInitialForces(YieldingBuilding b) {
+  Draw r(b.seed * 2246822519u + 59u);
+  std::string lines;
+  auto draw = [&](const std::string& keys, int rule, double fy, double& initial) {
+    if (rule != 1 || r.Int(0, 3) == 0) return;
+    initial = Significant(fy * r.Real(0.2, 0.8)) * (r.Int(0, 1) == 1 ? -1.0 : 1.0);
+    lines += keys + Number(initial) + "\r\n";
+  };
+  for (size_t i = 0; i < b.storeys.size(); ++i)
+    draw(chaintest::StoreyElement(int(i) + 1) + ",", b.storeys[i].rule, b.storeys[i].fy, b.storeys[i].initial);
+  int member = int(b.storeys.size());
+  for (YieldingExtra& x : b.extras) {
+    if (x.mss) continue;
+    const std::string item = std::to_string(++member);
+    draw("1,1,1," + item + "," + item + ",", x.rule, x.fy, x.initial);
+  }
+  if (!lines.empty()) b.skeleton.lines += "*FrElInFo\r\n" + lines;
+  return b;
+}
+
 std::vector<uint32_t> Seeds() {
   std::vector<uint32_t> seeds;
   if (const char* range = std::getenv("GENERATED_SEEDS")) {
@@ -3164,6 +3649,47 @@ Building Drawn(uint32_t seed) {
     const double limit = b.code == 0 ? 2.8 : 1.0 / std::sqrt(0.25 - beta);
     while (highest * b.dt > 0.7 * limit) b.dt /= 2.0;
   }
+  return b;
+}
+
+// A building of a seed whose members carry axial loads N over heights h ("...PDlt", the
+// P-delta switch on): each member a spring of -N / h between its ends besides its own, as its
+// own stiffness is placed (the frames' along their lines, the multi-shear springs' in X and Y),
+// N up to a third of what would undo the member; a frame member's h left 0 now and then, for
+// its length. The floors' motion and restoring forces follow K plus those springs, the springs'
+// and storeys' forces the members' own stiffness.
+Building WithPDelta(uint32_t seed) {
+  Building b = Drawn(seed);
+  Draw r(seed * 4256249u + 37u);
+  const size_t N = Order(b);
+  const std::vector<Link> links = Links(b);
+  b.pdelta.assign(N * N, 0.0);
+  std::string frames, springs;
+  auto add = [&](const Link& l, double k, int direction) {
+    const std::vector<double> row = Deformation(b, l, direction);
+    for (size_t i = 0; i < N; ++i)
+      for (size_t j = 0; j < N; ++j) b.pdelta[j * N + i] += k * row[i] * row[j];
+  };
+  size_t at = 0;
+  for (size_t e = 1; e <= b.springs.size(); ++e, ++at) {
+    const Spring& s = b.springs[e - 1];
+    const double h = Significant(Span(b, s.lower, s.storey) * r.Real(0.8, 1.25));
+    const double n = Significant(s.k1 * s.factor * h * r.Real(0.05, 0.3));
+    springs += std::to_string(e) + "," + std::to_string(e) + "," + Number(n) + "," + Number(h) + "\r\n";
+    for (int d = 1; d <= 2; ++d) add(links[at], -n / h, d);
+  }
+  for (const Frame& f : b.frames)
+    for (size_t i = 1; i <= f.k.size(); ++i, ++at) {
+      const bool length = r.Int(0, 3) == 0;
+      const double h = length ? Span(b, int(i) - 1, int(i)) : Significant(Span(b, int(i) - 1, int(i)) * r.Real(0.8, 1.25));
+      const double n = Significant(f.k[i - 1] * h * r.Real(0.05, 0.3));
+      frames += std::to_string(f.direction) + "," + std::to_string(f.line) + "," + std::to_string(f.line) + "," +
+                std::to_string(i) + "," + std::to_string(i) + "," + Number(n) + "," + (length ? "0.0" : Number(h)) + "\r\n";
+      add(links[at], -n / h, f.direction);
+    }
+  b.pdeltaLines = "*Modl\r\n0,0,0,0,1\r\n";
+  if (!springs.empty()) b.pdeltaLines += "*MuSSPDlt\r\n" + springs;
+  if (!frames.empty()) b.pdeltaLines += "*FrElPDlt\r\n" + frames;
   return b;
 }
 
@@ -3248,6 +3774,117 @@ INSTANTIATE_TEST_SUITE_P(Seeds, GeneratedTorsion, testing::Values(1u, 2u, 3u, 4u
 
 TEST(GeneratedBuildingsMore, TorsionSeedsOfTheEnvironment) {
   CheckSeedsOfTheEnvironment([](uint32_t seed) { CheckTorsion(GenerateTorsion(seed)); });
+}
+
+// The families above with their members' skeletons given by deformations (input modes 2 and 3).
+template <class Generated, class Check>
+void CheckByDeformation(const Generated& generated, Check check) {
+  const auto b = ByDeformation(generated);
+  SCOPED_TRACE("skeleton input mode " + std::to_string(b.skeleton.mode));
+  check(b);
+}
+
+class GeneratedSkeletonInputs : public testing::TestWithParam<uint32_t> {};
+
+TEST_P(GeneratedSkeletonInputs, StoreysFollowTheHandIntegration) {
+  CheckByDeformation(GenerateYielding(GetParam()), CheckYielding);
+}
+TEST_P(GeneratedSkeletonInputs, BasesFollowTheHandRun) { CheckByDeformation(GenerateBase(GetParam()), CheckBase); }
+TEST_P(GeneratedSkeletonInputs, ShearColumnsFollowTheHandRun) {
+  CheckByDeformation(GenerateShear(GetParam()), CheckShear);
+}
+TEST_P(GeneratedSkeletonInputs, TorsionFollowsTheHandRun) {
+  CheckByDeformation(GenerateTorsion(GetParam()), CheckTorsion);
+}
+
+// Seeds that between them take both modes and, on each family, every rule.
+INSTANTIATE_TEST_SUITE_P(Seeds, GeneratedSkeletonInputs, testing::Values(1u, 2u, 3u, 4u, 7u, 10u));
+
+TEST(GeneratedBuildingsMore, SkeletonInputSeedsOfTheEnvironment) {
+  CheckSeedsOfTheEnvironment([](uint32_t seed) {
+    CheckByDeformation(GenerateYielding(seed), CheckYielding);
+    CheckByDeformation(GenerateBase(seed), CheckBase);
+    CheckByDeformation(GenerateShear(seed), CheckShear);
+    CheckByDeformation(GenerateTorsion(seed), CheckTorsion);
+  });
+}
+
+// Buildings whose structure matrices the input gives.
+class GeneratedGivenMatrices : public testing::TestWithParam<uint32_t> {};
+
+TEST_P(GeneratedGivenMatrices, FollowTheGivenMatrices) { CheckBuilding(GivenMatrices(GetParam())); }
+
+// Seeds that between them give each matrix alone and together, under direct integration and
+// modal superposition.
+INSTANTIATE_TEST_SUITE_P(Seeds, GeneratedGivenMatrices, testing::Values(1u, 2u, 5u, 6u, 7u, 8u, 12u));
+
+TEST(GeneratedBuildingsMore, GivenMatrixSeedsOfTheEnvironment) {
+  CheckSeedsOfTheEnvironment([](uint32_t seed) { CheckBuilding(GivenMatrices(seed)); });
+}
+
+// Members given design amplitudes.
+class GeneratedDesignAmplitudes : public testing::TestWithParam<uint32_t> {};
+
+TEST_P(GeneratedDesignAmplitudes, StoreysTurnTheEigenvalueAnalysisOnly) {
+  CheckAmplitudes(WithAmplitudes(GenerateYielding(GetParam())));
+}
+TEST_P(GeneratedDesignAmplitudes, TorsionSpringsTurnTheEigenvalueAnalysisOnly) {
+  CheckAmplitudes(WithAmplitudes(GenerateTorsion(GetParam())));
+}
+// The amplitudes of members whose skeletons are given by deformations: the secant stiffness on
+// the skeleton the pre-check derives.
+TEST_P(GeneratedDesignAmplitudes, OnSkeletonsGivenByDeformations) {
+  CheckAmplitudes(WithAmplitudes(ByDeformation(GenerateYielding(GetParam()))));
+  CheckAmplitudes(WithAmplitudes(ByDeformation(GenerateTorsion(GetParam()))));
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, GeneratedDesignAmplitudes, testing::Values(1u, 2u, 3u, 4u, 9u));
+
+TEST(GeneratedBuildingsMore, DesignAmplitudeSeedsOfTheEnvironment) {
+  CheckSeedsOfTheEnvironment([](uint32_t seed) {
+    CheckAmplitudes(WithAmplitudes(GenerateYielding(seed)));
+    CheckAmplitudes(WithAmplitudes(GenerateTorsion(seed)));
+    CheckAmplitudes(WithAmplitudes(ByDeformation(GenerateYielding(seed))));
+    CheckAmplitudes(WithAmplitudes(ByDeformation(GenerateTorsion(seed))));
+  });
+}
+
+// Springs carrying initial forces.
+class GeneratedInitialForces : public testing::TestWithParam<uint32_t> {};
+
+TEST_P(GeneratedInitialForces, TorsionFollowsTheHandRun) { CheckTorsion(WithInitialForces(GenerateTorsion(GetParam()))); }
+TEST_P(GeneratedInitialForces, BasesFollowTheHandRun) { CheckBase(WithInitialForces(GenerateBase(GetParam()))); }
+TEST_P(GeneratedInitialForces, StoreysFollowTheHandIntegration) {
+  CheckYielding(WithInitialForces(GenerateYielding(GetParam())));
+}
+TEST_P(GeneratedInitialForces, BasesUnderTurnedRecordsFollowTheHandRun) {
+  CheckBase(WithTurnedRecords(WithInitialForces(GenerateBase(GetParam()))));
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, GeneratedInitialForces, testing::Values(1u, 2u, 3u, 4u, 5u, 6u));
+
+TEST(GeneratedBuildingsMore, InitialForceSeedsOfTheEnvironment) {
+  CheckSeedsOfTheEnvironment([](uint32_t seed) {
+    CheckTorsion(WithInitialForces(GenerateTorsion(seed)));
+    CheckBase(WithInitialForces(GenerateBase(seed)));
+    CheckBase(WithTurnedRecords(WithInitialForces(GenerateBase(seed))));
+    CheckYielding(WithInitialForces(GenerateYielding(seed)));
+  });
+}
+
+// Members carrying axial loads, the P-delta switch on.
+class GeneratedPDelta : public testing::TestWithParam<uint32_t> {};
+
+TEST_P(GeneratedPDelta, FollowTheHandModel) { CheckBuilding(WithPDelta(GetParam())); }
+TEST_P(GeneratedPDelta, YieldingStoreysFollowTheHandIntegration) { CheckYielding(WithPDelta(GenerateYielding(GetParam()))); }
+
+INSTANTIATE_TEST_SUITE_P(Seeds, GeneratedPDelta, testing::Values(1u, 2u, 3u, 6u, 8u, 12u, 26u, 50u));
+
+TEST(GeneratedBuildingsMore, PDeltaSeedsOfTheEnvironment) {
+  CheckSeedsOfTheEnvironment([](uint32_t seed) {
+    CheckBuilding(WithPDelta(seed));
+    CheckYielding(WithPDelta(GenerateYielding(seed)));
+  });
 }
 
 }  // namespace
