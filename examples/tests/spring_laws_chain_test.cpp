@@ -139,6 +139,7 @@ Typed Draw97(std::mt19937& g, int entry) {
   // The yield level at rest between 30 and 150 kN.
   const double scale = U(g, 30.0, 150.0) / (s * a * t1.At(10.0 * a / d) * t2.y[0]);
   s *= scale;
+  // No second slope: the skeleton of code 97 has none, and the force rests on the yield level.
   framelaw::Spring97 k;
   k.k0 = k0, k.r = 0.0, k.strength = s, k.t = a, k.f1 = t1.At(10.0 * a / d), k.velocity = t2;
   Typed t;
