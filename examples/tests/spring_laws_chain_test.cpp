@@ -1,14 +1,16 @@
-// The later spring codes as the engineer types them on the members of small buildings: seeded
+// The later spring codes as the engineer types them on the elements of small buildings: seeded
 // buildings of one or two storeys, each storey carried by a member of the X frame and one of the
-// Y frame, now and then over a base that sways on a spring in X and one in Y, every member and
-// sway spring on a restoring-force definition of its own of code 95, 96 (alone or with a spring in
-// series), 97 (with its two dependence tables) or 80 with pinched reloading, every value drawn at
-// random and none of them 0 or 1, under the record at several scales, with Newmark's beta 1/4 and
-// 1/6 and Runge-Kutta. Each printed force is held at every step against the code's law, set up
-// from the typed values and driven by the printed deformations and the element's motion (the
-// relative velocities and accelerations of the floors and the base): a value lost or misplaced
-// between the input and the spring, or an element handed the wrong motion, shows as a force the
-// law does not take.
+// Y frame, now and then over a base that sways on a spring in X and one in Y, now and then (under
+// the record in X alone) with a multi-shear-spring element of three springs beside the first
+// storey's members; every member, sway spring and multi-shear-spring element on a restoring-force
+// definition of its own of code 95, 96 (alone or with a spring in series), 97 (with its two
+// dependence tables) or 80 with pinched reloading, every value drawn at random and none of them 0
+// or 1, under the record at several scales, with Newmark's beta 1/4 and 1/6 and Runge-Kutta. Each
+// printed force is held at every step against the code's law, set up from the typed values (the
+// element's shares of them on each shear spring) and driven by the printed deformations and the
+// element's motion (the relative velocities and accelerations of the floors and the base): a
+// value lost or misplaced between the input and the spring, or an element handed the wrong motion,
+// shows as a force the law does not take.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,7 +20,6 @@
 #include <cstdlib>
 #include <deque>
 #include <functional>
-#include <optional>
 #include <random>
 #include <string>
 #include <variant>
@@ -37,14 +38,14 @@ using chaintest::Chain;
 using chaintest::HistoryRows;
 using chaintest::Number;
 
-// A member's law, as a value: a copy goes on from the same state.
-using Law = std::variant<framelaw::Law95, framelaw::Law96, framelaw::Law97, framelaw::Law80>;
+// A spring's law, as a value: a copy goes on from the same state.
+using One = std::variant<framelaw::Law95, framelaw::Law96, framelaw::Law97, framelaw::Law80>;
 
-// One step of a member's law: the deformation at the step's end, the motion at the last step's
+// One step of a spring's law: the deformation at the step's end, the motion at the last step's
 // end (velocity, acceleration), the step, the velocity at this step's end (code 97 takes it).
 // Returns the force, or a value that is not finite where the law says nothing more (the
-// comparison of the member ends there).
-double Step(Law& law, double x, double v, double a, double dt, double vEnd) {
+// comparison of the element ends there).
+double StepOne(One& law, double x, double v, double a, double dt, double vEnd) {
   return std::visit(
       [&](auto& l) {
         double f;
@@ -58,6 +59,42 @@ double Step(Law& law, double x, double v, double a, double dt, double vEnd) {
       law);
 }
 
+// An element's law: its springs, each with the cosine of its axis to the element's direction; a
+// spring sees the element's deformation and motion along its axis and gives its force back along
+// the element's direction. A member or a sway spring is one spring along it.
+struct Law {
+  std::vector<One> springs;
+  std::vector<double> c;
+};
+
+double Step(Law& law, double x, double v, double a, double dt, double vEnd) {
+  double F = 0.0;
+  for (size_t j = 0; j < law.springs.size(); ++j) {
+    const double c = law.c[j];
+    F += c * StepOne(law.springs[j], c * x, c * v, c * a, dt, c * vEnd);
+  }
+  return F;
+}
+
+// How an element's values reach its springs: a multi-shear-spring element of n springs, spring j
+// at (j - 1) pi / n from X, spreads a stiffness over them by S1, the sum of their squared sines,
+// and a force by S2, the sum of their sines; one spring takes the values as they are.
+struct Spread {
+  int n = 1;
+  double S1 = 1.0, S2 = 1.0;
+  static Spread Springs(int n) {
+    Spread s;
+    s.n = n, s.S1 = s.S2 = 0.0;
+    for (int j = 0; j < n; ++j) s.S1 += std::pow(std::sin(j * M_PI / n), 2.0), s.S2 += std::sin(j * M_PI / n);
+    return s;
+  }
+  Law Of(const One& spring) const {
+    Law l;
+    for (int j = 0; j < n; ++j) l.springs.push_back(spring), l.c.push_back(n == 1 ? 1.0 : std::cos(j * M_PI / n));
+    return l;
+  }
+};
+
 // A member as typed: its definition line after the code, its own enlargement factors, the
 // dependence tables of its entry (code 97), and its law.
 struct Typed {
@@ -67,7 +104,7 @@ struct Typed {
   std::string tables;       // "*DepdData" lines of its entry
   double strength = 0.0;    // a force of the order of its strength, for the tolerance
   double k0 = 0.0;          // its initial stiffness: a printed deformation's last digit in force
-  std::optional<Law> law;
+  Law law;
   std::string what;
 };
 
@@ -80,7 +117,7 @@ std::string Join(const std::vector<double>& v) {
 }
 
 // Code 95: E0, b, q0, q1, q2, R0, A1, A2 and rho as reals 1 to 9.
-Typed Draw95(std::mt19937& g) {
+Typed Draw95(std::mt19937& g, const Spread& sp) {
   framelaw::Spring95 k;
   k.E0 = U(g, 200.0, 600.0);
   k.b = U(g, 0.005, 0.1);
@@ -88,6 +125,9 @@ Typed Draw95(std::mt19937& g) {
   k.q1 = U(g, 0.002, 0.1) * k.E0;
   const double xy = k.q0 / k.E0;
   k.q2 = U(g, 0.002, 0.2) * k.q0 / (xy * xy);
+  // The bound of a spring's share must meet its elastic line from the origin, or the run stops at
+  // its start, reported: q2 well inside (E0 / S1 - q1)^2 / (4 q0 / S2).
+  k.q2 = std::min(k.q2, 0.5 * std::pow(k.E0 / sp.S1 - k.q1, 2.0) / (4.0 * k.q0 / sp.S2));
   k.R0 = U(g, 8.0, 25.0);
   k.A1 = U(g, 0.3, 0.9) * k.R0;
   k.A2 = U(g, 0.05, 0.95) * xy;
@@ -97,7 +137,9 @@ Typed Draw95(std::mt19937& g) {
   t.values = Join({k.E0, k.b, k.q0, k.q1, k.q2, k.R0, k.A1, k.A2, k.rho});
   t.G = U(g, 1.1, 1.4), t.E = U(g, 0.6, 0.9);  // not taken by code 95
   t.strength = k.q0, t.k0 = k.E0;
-  t.law = framelaw::Law95(k);
+  framelaw::Spring95 each = k;  // a spring's share: E0 by S1, q0 by S2, the others as they are
+  each.E0 /= sp.S1, each.q0 /= sp.S2;
+  t.law = sp.Of(framelaw::Law95(each));
   t.what = "code 95" + t.values;
   return t;
 }
@@ -105,7 +147,7 @@ Typed Draw95(std::mt19937& g) {
 // Code 96: k0, F1, r, c, the series switch and the series spring's stiffness. With the switch 1
 // the spring works through the series spring: k0, r k0 and the cap's slope -c k0 each in series
 // with it.
-Typed Draw96(std::mt19937& g, bool series) {
+Typed Draw96(std::mt19937& g, bool series, const Spread& sp) {
   const double k0 = U(g, 200.0, 600.0), F1 = U(g, 30.0, 150.0), r = U(g, 0.02, 0.6),
                c = g() % 4 == 0 ? U(g, 0.3, 0.9) : U(g, 0.01, 0.2), ks = U(g, 2.0, 8.0) * k0;
   framelaw::Spring96 k;
@@ -122,14 +164,17 @@ Typed Draw96(std::mt19937& g, bool series) {
   t.values = Join({k0, F1, r, c}) + (series ? ",1," : ",2,") + Number(ks);
   t.G = U(g, 1.1, 1.4), t.E = U(g, 0.6, 0.9);  // not taken by code 96
   t.strength = F1, t.k0 = k.k0;
-  t.law = framelaw::Law96(k);
+  // A spring's share: k0 by S1, F1 and c by S2; r and the break deformation as they are.
+  framelaw::Spring96 each = k;
+  each.k0 /= sp.S1, each.F1 /= sp.S2, each.c /= sp.S2;
+  t.law = sp.Of(framelaw::Law96(each));
   t.what = "code 96" + t.values;
   return t;
 }
 
 // Code 97 on dependence entry `entry`: k0, the base value a, the strength s, the scale d; the
 // yield level s f1(10 a / d) f2(|v|) a, f2 taken at rest while the spring is elastic.
-Typed Draw97(std::mt19937& g, int entry) {
+Typed Draw97(std::mt19937& g, int entry, const Spread& sp) {
   const double k0 = U(g, 200.0, 600.0), a = U(g, 10.0, 60.0), d = U(g, 5.0, 50.0);
   double s = U(g, 0.6, 3.0);
   framelaw::PointTable t1{{0.0, U(g, 5.0, 40.0), U(g, 50.0, 150.0)}, {U(g, 0.5, 0.9), U(g, 0.9, 1.4), U(g, 1.4, 2.0)}};
@@ -153,7 +198,11 @@ Typed Draw97(std::mt19937& g, int entry) {
   for (size_t i = 0; i < t2.x.size(); ++i) l2 += Number(t2.x[i]) + "," + Number(t2.y[i]) + ",";
   t.tables += l1 + "\r\n" + l2 + "\r\n";
   t.strength = s * a * k.f1 * t2.y[0], t.k0 = k0;
-  t.law = framelaw::Law97(k);
+  // A spring's share: k0 by S1, the base value and the scale by S2 (their ratio, and so the first
+  // table's argument, as they are), the strength as it is.
+  framelaw::Spring97 each = k;
+  each.k0 /= sp.S1, each.t /= sp.S2;
+  t.law = sp.Of(framelaw::Law97(each));
   t.what = "code 97" + t.values + "\r\n" + t.tables;
   return t;
 }
@@ -162,7 +211,7 @@ Typed Draw97(std::mt19937& g, int entry) {
 // targets from the own side's peak or the larger one: k1, F1, a2, F2, a3, F3, a4, F4, alpha,
 // gamma, beta and mu on the member's factors G (stiffness) and E (strength); a sway spring has
 // no factors of its own (`factors` false): 1 and 1.
-Typed Draw80(std::mt19937& g, bool factors) {
+Typed Draw80(std::mt19937& g, bool factors, const Spread& sp) {
   const int n = 2 + static_cast<int>(g() % 2), reload = 1 + static_cast<int>(g() % 2), peak = static_cast<int>(g() % 2);
   const double k1 = U(g, 200.0, 600.0), F1 = U(g, 30.0, 120.0), a2 = U(g, 0.1, 0.6);
   const double m2 = U(g, 1.5, 4.0), F2 = F1 * (1.0 + a2 * (m2 - 1.0));
@@ -177,16 +226,17 @@ Typed Draw80(std::mt19937& g, bool factors) {
              Join({k1, F1, a2, F2, a3, F3, a4, F4, alpha, gamma, beta, mu});
   framelaw::Spring80 p;
   p.n = n, p.mirror = peak == 1;
-  p.k0 = t.G * k1, p.a1 = a2, p.a2 = a3, p.a3 = a4;
-  p.F1 = t.E * F1, p.F2 = t.E * F2, p.F3 = t.E * F3;
+  // A spring's share: the stiffness by S1, the forces by S2, the ratios as they are.
+  p.k0 = t.G * k1 / sp.S1, p.a1 = a2, p.a2 = a3, p.a3 = a4;
+  p.F1 = t.E * F1 / sp.S2, p.F2 = t.E * F2 / sp.S2, p.F3 = t.E * F3 / sp.S2;
   p.x1 = p.F1 / p.k0;
   p.x2 = (p.F2 - p.F1) / (a2 * p.k0) + p.x1;
   p.x3 = n == 3 ? (p.F3 - p.F2) / (a3 * p.k0) + p.x2 : 0.0;
   p.alpha = alpha, p.mu = mu, p.reload = reload, p.gamma = gamma, p.beta = beta;
   // A wave starts with the last turns on the yielded reloading lines at the second break points.
   p.Ax = p.x2, p.AF = p.F2;
-  t.strength = p.F1, t.k0 = p.k0;
-  t.law = framelaw::Law80(p);
+  t.strength = t.E * F1, t.k0 = t.G * k1;
+  t.law = sp.Of(framelaw::Law80(p));
   t.what = "code 80" + t.values + " on the factors " + Number(t.G) + ", " + Number(t.E);
   return t;
 }
@@ -199,7 +249,11 @@ struct Run {
   double dt = 0.01, end = 6.0;
   // A base of 1470 kN that sways on one spring in X and one in Y.
   bool base = false;
-  std::vector<Typed> members;  // X storey 1, 2, ..., then Y storey 1, 2, ..., then the sway springs
+  // A multi-shear-spring element between the ground (or the base) and the first floor.
+  bool shearSprings = false;
+  // X storey 1, 2, ..., then Y storey 1, 2, ..., then the sway springs, then the multi-shear-spring
+  // element.
+  std::vector<Typed> members;
 };
 
 Run Draw(std::uint32_t seed) {
@@ -214,34 +268,43 @@ Run Draw(std::uint32_t seed) {
   r.dt = g() % 3 == 0 ? 0.005 : 0.01;
   r.end = r.dt < 0.01 ? 4.0 : 6.0;
   int entry = 0;
-  auto member = [&](bool own) {
+  auto member = [&](bool own, const Spread& sp) {
     switch (g() % 5) {
-      case 0: return Draw95(g);
-      case 1: return Draw96(g, false);
-      case 2: return Draw96(g, true);
-      case 3: return Draw97(g, ++entry + 1);
-      default: return Draw80(g, own);
+      case 0: return Draw95(g, sp);
+      case 1: return Draw96(g, false, sp);
+      case 2: return Draw96(g, true, sp);
+      case 3: return Draw97(g, ++entry + 1, sp);
+      default: return Draw80(g, own, sp);
     }
   };
-  for (int m = 0; m < 2 * r.storeys; ++m) r.members.push_back(member(true));
+  for (int m = 0; m < 2 * r.storeys; ++m) r.members.push_back(member(true, Spread()));
   r.base = g() % 3 == 0;
   if (r.base) {
-    r.members.push_back(member(false));
-    r.members.push_back(member(false));
+    r.members.push_back(member(false, Spread()));
+    r.members.push_back(member(false, Spread()));
+  }
+  // Under the record in X alone, now and then a multi-shear-spring element of three springs
+  // beside the first storey's members.
+  r.shearSprings = g() % 4 == 0;
+  if (r.shearSprings) {
+    r.fy = 0.0;
+    r.members.push_back(member(false, Spread::Springs(3)));
   }
   return r;
 }
 
 std::string Describe(const Run& r) {
-  return std::to_string(r.storeys) + " storeys" + (r.base ? " over a swaying base, " : ", ") + chaintest::SchemeName({3, r.integrator, 0, 0}) + ", record x " +
+  return std::to_string(r.storeys) + " storeys" + (r.base ? " over a swaying base" : "") +
+         (r.shearSprings ? " with shear springs, " : ", ") + chaintest::SchemeName({3, r.integrator, 0, 0}) + ", record x " +
          Number(r.fx) + " in X and x " + Number(r.fy) + " in Y, step " + Number(r.dt);
 }
 
 // The solver input: floors of 980 kN, 350 cm apart, on the X frame X1 and the Y frame Y1, one
-// member a storey in each, member m on definition m; the members' own skeletons hold values
+// member a storey in each, element m on definition m; the elements' own skeletons hold values
 // they must not take.
 std::string Input(const Run& r) {
-  const int N = r.storeys, D = 2 * N + (r.base ? 2 : 0);
+  // F freedoms (the floors' and the base's in X and Y); D definitions, one an element.
+  const int N = r.storeys, F = 2 * N + (r.base ? 2 : 0), D = F + (r.shearSprings ? 1 : 0);
   const std::string n = std::to_string(N);
   bool tables = false;
   for (const Typed& m : r.members) tables = tables || !m.tables.empty();
@@ -252,9 +315,11 @@ std::string Input(const Run& r) {
            "*Fram", "1,1", "*FramMaEl", "1,1,1," + n + "," + n, "2,1,1," + n + "," + n, "*Sway", r.base ? "1,1" : "0,0",
            "*Rest", std::to_string(D), "*Wave", "1", "*Grop", "1",
            "*Case", "1,1,1", "*Matr", "0,0,0", "*Eign", "1", "*Damp", "11,0", "*Resp",
-           "3," + std::to_string(r.integrator) + ",0,0,0,0,0,0", "*Modl", tables ? "0,0,0,1,0" : "0,0,0,0,0",
-           "*FlorName"})
+           "3," + std::to_string(r.integrator) + ",0,0,0,0,0,0", "*Modl", tables ? "0,0,0,1,0" : "0,0,0,0,0"})
     line(l);
+  if (r.shearSprings)
+    for (const char* l : {"*MuSS", "1", "*MuSSShSp", "1,1,3"}) line(l);
+  line("*FlorName");
   for (int i = 1; i <= N; ++i)
     line(std::to_string(i) + "," + std::to_string(i) + "," + (i == N ? "RF" : std::to_string(i) + "F"));
   line("*FlorHeig");
@@ -294,22 +359,30 @@ std::string Input(const Run& r) {
   if (r.base) {
     // The sway springs' own stiffness is one the definitions replace.
     for (const char* l : {"*SwayStif", "1,1,1,1234.0", "2,1,1,1234.0", "*SwayRest"}) line(l);
-    line("1,1,1," + std::to_string(D - 1));
-    line("2,1,1," + std::to_string(D));
+    line("1,1,1," + std::to_string(2 * N + 1));
+    line("2,1,1," + std::to_string(2 * N + 2));
     for (const char* l : {"*SwayStep", "1,1,1,1", "2,1,1,1", "*BaseStep", "1"}) line(l);
-    std::string more;
-    for (int k = D - 1; k <= D; ++k) {
-      const Typed& m = r.members[static_cast<size_t>(k - 1)];
-      more += std::to_string(k) + "," + std::to_string(k) + "," + std::to_string(m.code) + m.values + "\r\n";
-      if (!m.tables.empty()) t += "*DepdData\r\n" + m.tables;
-    }
-    t += "*RestData\r\n" + more;
   }
+  if (r.shearSprings) {
+    // Between the ground (or the base) and the first floor; its own stiffness is one the
+    // definition replaces.
+    for (const char* l : {"*MuSSData", "1,1,1,0,1,2", "*MuSSCord", "1,1,0.0,0,0,0.0,0.0", "*MuSSType", "1,1,0,0",
+                          "*MuSSStif", "1,1,1234.0", "*MuSSStep", "1,1,1", "*MuSSRest"})
+      line(l);
+    line("1,1," + std::to_string(D));
+  }
+  std::string more;
+  for (int k = 2 * N + 1; k <= D; ++k) {
+    const Typed& m = r.members[static_cast<size_t>(k - 1)];
+    more += std::to_string(k) + "," + std::to_string(k) + "," + std::to_string(m.code) + m.values + "\r\n";
+    if (!m.tables.empty()) t += "*DepdData\r\n" + m.tables;
+  }
+  if (!more.empty()) t += "*RestData\r\n" + more;
   line("*ModeDamp1");
-  line("1," + std::to_string(D) + ",0.02");
+  line("1," + std::to_string(F) + ",0.02");
   line("*WaveData");
   line("1,1,ELCENTRO,3,0.0,0.0,0.0," + Number(r.fx) + ",0.0");
-  line("1,2,ELCENTRO,3,0.0,0.0,0.0," + Number(r.fy) + ",0.0");
+  if (r.fy != 0.0) line("1,2,ELCENTRO,3,0.0,0.0,0.0," + Number(r.fy) + ",0.0");
   line("*WaveTime");
   line("1,0.0," + Number(r.end) + "," + Number(r.dt) + ",1,0.0," + Number(r.end) + "," + Number(r.dt));
   line("*CaseWave");
@@ -317,9 +390,9 @@ std::string Input(const Run& r) {
   return t;
 }
 
-// Runs the building of `seed` and holds every member's and sway spring's printed force at every
-// step against its law, within 0.2 % of its strength and what the printed deformation's last digit
-// carries; three steps off end an element's comparison. Returns the number of elements that parted
+// Runs the building of `seed` and holds every member's, sway spring's and multi-shear-spring
+// element's printed force at every step against its law, within 0.2 % of its strength and what
+// the printed deformations' last digit carries; three steps off end an element's comparison. Returns the number of elements that parted
 // from their law.
 int Check(std::uint32_t seed, bool verbose) {
   const Run r = Draw(seed);
@@ -343,28 +416,30 @@ int Check(std::uint32_t seed, bool verbose) {
     levels.push_back(HistoryRows(c.data + file, 1));
   }
   // The members: the storeys' in X and Y between levels i - 1 and i, then the sway springs
-  // between the ground and the base.
+  // between the ground and the base, then the multi-shear-spring element in X between the base
+  // (or the ground) and the first floor. (A spring's table has no column of its own deformation.)
   struct Placed {
     std::string file;
     int direction, level;
+    size_t column;  // of the deformation, the force next to it
   };
   std::vector<Placed> placed;
   for (int d = 1; d <= 2; ++d) {
     for (int i = 1; i <= r.storeys; ++i) {
       char file[48];
       std::snprintf(file, sizeof file, "/History(1)/El-%s01%02d.csv", d == 1 ? "X" : "Y", i);
-      placed.push_back({file, d, i});
+      placed.push_back({file, d, i, 3});
     }
   }
-  if (r.base) placed.push_back({"/History(1)/Sw-X01.csv", 1, 0}), placed.push_back({"/History(1)/Sw-Y01.csv", 2, 0});
+  if (r.base) placed.push_back({"/History(1)/Sw-X01.csv", 1, 0, 2}), placed.push_back({"/History(1)/Sw-Y01.csv", 2, 0, 2});
+  if (r.shearSprings) placed.push_back({"/History(1)/Fm-001.csv", 1, 1, 2});
   int bad = 0;
   for (size_t j = 0; j < placed.size(); ++j) {
     const Typed& m = r.members[j];
     const std::string& file = placed[j].file;
     const int d = placed[j].direction, i = placed[j].level;
     SCOPED_TRACE(file + ", " + m.what);
-    // A spring's table has no column of the element's own deformation.
-    const size_t own = i == 0 ? 2 : 3;
+    const size_t own = placed[j].column;
     std::vector<double> x, f;
     for (const auto& row : HistoryRows(c.data + file, 1)) {
       x.push_back(row[own]);
@@ -386,8 +461,11 @@ int Check(std::uint32_t seed, bool verbose) {
                                                    k];
     };
     auto motion = [&](size_t n, size_t k) { return at(i, n, k) - at(i - 1, n, k); };
-    // The deformations are printed to five digits: far out, their last digit carries force.
-    auto tolerance = [&](size_t n) { return 2e-3 * m.strength + 1e-4 * m.k0 * std::fabs(x[n]); };
+    // The deformations are printed to five digits: far out, their last digit carries force, in
+    // the points the law started its branches from too.
+    std::vector<double> reach(x.size());
+    for (size_t n = 0; n < x.size(); ++n) reach[n] = std::max(n > 0 ? reach[n - 1] : 0.0, std::fabs(x[n]));
+    auto tolerance = [&](size_t n) { return 2e-3 * m.strength + 1e-4 * m.k0 * reach[n]; };
     auto within = [&](size_t n, double w) { return std::fabs(w - f[n]) <= tolerance(n); };
     // The law's step n from deformation x[n] + d, with the motion at the ends of the steps.
     auto stepTo = [&](Law& l, size_t n, double d) {
@@ -405,7 +483,7 @@ int Check(std::uint32_t seed, bool verbose) {
     // The law as it stands after each of the last five steps (the latest last), and before
     // the first of them.
     std::deque<Law> after;
-    Law start = *m.law;
+    Law start = m.law;
     // Steps `first` to `n` again from `from`, each from a deformation within half a last digit
     // of its printed one that takes its printed force: the laws after them and the last force.
     std::function<bool(const Law&, size_t, size_t, std::vector<Law>&, double&)> again =
@@ -473,10 +551,11 @@ class SpringLawsChain : public testing::TestWithParam<std::uint32_t> {};
 
 TEST_P(SpringLawsChain, PrintedForcesFollowTheLawsStepByStep) { EXPECT_EQ(Check(GetParam(), true), 0); }
 
-// Seeds that between them run every code on members and sway springs, code 96 alone and in
-// series, code 80 with both ways of pinching and both peaks, one and two storeys, a swaying base,
-// Newmark's beta 1/4 and 1/6 and Runge-Kutta, steps of 0.01 and 0.005 s.
-INSTANTIATE_TEST_SUITE_P(Seeds, SpringLawsChain, testing::Values(2u, 3u, 11u, 12u, 16u, 19u, 21u));
+// Seeds that between them run every code on members, sway springs and multi-shear-spring
+// elements, code 96 alone and in series, code 80 with both ways of pinching and both peaks, one and
+// two storeys, a swaying base, Newmark's beta 1/4 and 1/6 and Runge-Kutta, steps of 0.01 and
+// 0.005 s.
+INSTANTIATE_TEST_SUITE_P(Seeds, SpringLawsChain, testing::Values(2u, 3u, 10u, 16u, 21u, 28u, 34u, 38u, 63u));
 
 // Seeds an environment variable names (SPRING_LAW_SEEDS=first-last), for a run by hand.
 class SpringLawsChainMany : public testing::TestWithParam<std::uint32_t> {};
