@@ -22,6 +22,9 @@ struct Spring80 {
   double alpha, mu;
   int reload = 0;  // 0 direct; 1 or 2 pinched, with the pinch point found the first or second way
   double gamma = 0.0, beta = 0.0;
+  // The last turns on the yielded reloading lines as a wave starts: (Ax, AF) on the positive
+  // side, its mirror on the negative.
+  double Ax = 0.0, AF = 0.0;
 };
 
 class Law80 {
@@ -30,6 +33,7 @@ class Law80 {
     K_ = p.k0;
     Tx_ = p.x1, TF_ = p.F1, Qx_ = -p.x1, QF_ = -p.F1;
     Kp_ = Kn_ = p.k0;
+    Apx_ = p.Ax, ApF_ = p.AF, Anx_ = -p.Ax, AnF_ = -p.AF;
   }
 
   double Step(double x, double v, double a, double dt) {

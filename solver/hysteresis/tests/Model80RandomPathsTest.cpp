@@ -4,10 +4,10 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
 #include <random>
 #include <sstream>
 
+#include "FollowLaw.h"
 #include "FrameRuleLaw.h"
 #include "Model80Law.h"
 #include "SpringTestSupport.h"
@@ -79,35 +79,15 @@ int Compare80(const Case80& c, std::uint32_t seed, int paths, bool verbose) {
     s.R(24) = k.x1, s.R(23) = k.F1, s.R(26) = -k.x1, s.R(25) = -k.F1;
     s.R(35) = s.R(36) = k.k0;
     Law80 law(k);
-    const double dt = m.step_ * 1e-6;
-    framelaw::StepMotion motion(p % 2 == 1, seed + static_cast<std::uint32_t>(p), dt);
-    double v = 0.0, a = 0.0;
-    std::ostringstream trace;
-    trace.precision(10);
-    for (std::size_t i = 0; i < path.size(); ++i) {
-      double v1, a1;
-      motion.At(path, i, v1, a1);
-      const double want = law.Step(path[i], v, a, dt);
-      m.Step(path[i], v1, a1);
-      v = v1, a = a1;
-      if (!std::isfinite(want) || law.falling() || law.tie()) break;
-      const double got = m.Force();
-      trace << "\n    " << i << ": x " << path[i] << " model " << got << " [" << m.last.I(16) << "] law " << want
-            << " [" << law.code() << "]";
-      if (std::fabs(got - want) > 1e-8 * k.F3) {
-        if (bad == 0 && verbose) {
-          std::ostringstream o;
-          o.precision(12);
-          o << "code " << c.code << ", " << c.n << " segments" << (c.mirror ? ", mirrored peak" : "") << ", seed "
-            << seed << ", path " << p << ": a1 " << k.a1 << " a2 " << k.a2 << " a3 " << k.a3 << " x1 " << k.x1
-            << " x2 " << k.x2 << " x3 " << k.x3 << " alpha " << k.alpha << " mu " << k.mu << " reload " << k.reload
-            << " gamma " << k.gamma << " beta " << k.beta << "\n  step " << i
-            << " x " << path[i] << ": model " << got << ", law " << want;
-          ADD_FAILURE() << o.str() << (std::getenv("FRAME_RULE_TRACE") ? trace.str() : std::string());
-        }
-        ++bad;
-        break;
-      }
+    std::ostringstream what;
+    what.precision(12);
+    what << "code " << c.code << ", " << c.n << " segments" << (c.mirror ? ", mirrored peak" : "") << ", seed " << seed
+         << ", path " << p << ": a1 " << k.a1 << " a2 " << k.a2 << " a3 " << k.a3 << " x1 " << k.x1 << " x2 " << k.x2
+         << " x3 " << k.x3 << " alpha " << k.alpha << " mu " << k.mu << " reload " << k.reload << " gamma " << k.gamma
+         << " beta " << k.beta;
+    if (!framelaw::Follow(law, m, path, p % 2 == 1, seed + static_cast<std::uint32_t>(p), 1e-8 * k.F3, what.str(),
+                          verbose && bad == 0)) {
+      ++bad;
     }
   }
   return bad;

@@ -5,10 +5,10 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <random>
 #include <sstream>
 
+#include "FollowLaw.h"
 #include "FrameRuleLaw.h"
 #include "Model95Law.h"
 #include "SpringTestSupport.h"
@@ -75,33 +75,13 @@ int Compare95(std::uint32_t seed, int paths, bool verbose, bool overrun = false,
     for (int i = 0; i < 8; ++i) run.parameters.reals[42 + i] = values[i];
     hysttest::SpringElement m(run, hyst::RunModel95, 95, k.E0);
     framelaw::Law95 law(k);
-    const double dt = m.step_ * 1e-6;
-    framelaw::StepMotion motion(p % 2 == 1, seed + static_cast<std::uint32_t>(p), dt);
-    double v = 0.0, a = 0.0;
-    std::ostringstream trace;
-    trace.precision(10);
-    for (std::size_t i = 0; i < path.size(); ++i) {
-      double v1, a1;
-      motion.At(path, i, v1, a1);
-      const double want = law.Step(path[i], v, a, dt);
-      m.Step(path[i], v1, a1);
-      v = v1, a = a1;
-      const double got = m.Force();
-      if (!std::isfinite(want)) break;
-      trace << "\n    " << i << ": x " << path[i] << " model " << got << " [" << m.last.I(16) << " "
-            << m.last.I(22) << "] law " << want << " [" << law.code() << "]";
-      if (!(std::fabs(got - want) <= 1e-8 * k.q0)) {
-        if (bad == 0 && verbose) {
-          std::ostringstream o;
-          o.precision(12);
-          o << "code 95, seed " << seed << ", path " << p << ": b " << k.b << " q " << k.q0 << " " << k.q1 << " "
-            << k.q2 << " R0 " << k.R0 << " A1 " << k.A1 << " A2 " << k.A2 << " rho " << k.rho << "\n  step " << i
-            << " x " << path[i] << ": model " << got << ", law " << want;
-          ADD_FAILURE() << o.str() << (std::getenv("FRAME_RULE_TRACE") ? trace.str() : std::string());
-        }
-        ++bad;
-        break;
-      }
+    std::ostringstream what;
+    what.precision(12);
+    what << "code 95, seed " << seed << ", path " << p << ": b " << k.b << " q " << k.q0 << " " << k.q1 << " " << k.q2
+         << " R0 " << k.R0 << " A1 " << k.A1 << " A2 " << k.A2 << " rho " << k.rho;
+    if (!framelaw::Follow(law, m, path, p % 2 == 1, seed + static_cast<std::uint32_t>(p), 1e-8 * k.q0, what.str(),
+                          verbose && bad == 0)) {
+      ++bad;
     }
     if (dropped) {
       dropped[0] += law.dropped(1);

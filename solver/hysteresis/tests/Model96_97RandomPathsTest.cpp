@@ -5,11 +5,10 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
 #include <random>
 #include <sstream>
-#include <type_traits>
 
+#include "FollowLaw.h"
 #include "FrameRuleLaw.h"
 #include "Model96_97Law.h"
 #include "SpringTestSupport.h"
@@ -22,44 +21,6 @@ using framelaw::Law96;
 using framelaw::Law97;
 
 double U(std::mt19937& g, double a, double b) { return std::uniform_real_distribution<double>(a, b)(g); }
-
-// Runs the spring and the law along one path; returns false at the first step they differ,
-// describing it.
-template <class Law, class Element, class Tol>
-bool Follow(Law& law, Element& m, const std::vector<double>& path, bool moving, std::uint32_t seed, Tol tol,
-            const std::string& what, bool verbose) {
-  const double dt = m.step_ * 1e-6;
-  framelaw::StepMotion motion(moving, seed, dt);
-  double v = 0.0, a = 0.0;
-  std::ostringstream trace;
-  trace.precision(10);
-  for (std::size_t i = 0; i < path.size(); ++i) {
-    double v1, a1;
-    motion.At(path, i, v1, a1);
-    double want;
-    if constexpr (std::is_same_v<Law, Law97>) {
-      want = law.Step(path[i], v, a, dt, v1);
-    } else {
-      want = law.Step(path[i], v, a, dt);
-    }
-    m.Step(path[i], v1, a1);
-    v = v1, a = a1;
-    const double got = m.Force();
-    trace << "\n    " << i << ": x " << path[i] << " v " << v1 << " model " << got << " [" << m.last.I(16) << "] law "
-          << want << " [" << law.code() << "]";
-    if (!(std::fabs(got - want) <= tol)) {
-      if (verbose) {
-        std::ostringstream o;
-        o.precision(12);
-        o << what << "\n  step " << i << " x " << path[i] << ": model " << got << ", law " << want << "\n  path:";
-        for (std::size_t k = 0; k <= i; ++k) o << " " << path[k];
-        ADD_FAILURE() << o.str() << (std::getenv("FRAME_RULE_TRACE") ? trace.str() : std::string());
-      }
-      return false;
-    }
-  }
-  return true;
-}
 
 int Compare96(std::uint32_t seed, int paths, bool verbose) {
   std::mt19937 g(seed);
@@ -86,8 +47,8 @@ int Compare96(std::uint32_t seed, int paths, bool verbose) {
     what.precision(12);
     what << "code 96, seed " << seed << ", path " << p << ": k0 " << k.k0 << " r " << k.r << " F1 " << k.F1 << " c "
          << k.c;
-    if (!Follow(law, m, path, p % 2 == 1, seed + static_cast<std::uint32_t>(p), 1e-8 * k.F1, what.str(),
-                verbose && bad == 0)) {
+    if (!framelaw::Follow(law, m, path, p % 2 == 1, seed + static_cast<std::uint32_t>(p), 1e-8 * k.F1, what.str(),
+                          verbose && bad == 0)) {
       ++bad;
     }
   }
@@ -149,8 +110,8 @@ int Compare97(std::uint32_t seed, int paths, bool verbose) {
     what.precision(12);
     what << "code 97, seed " << seed << ", path " << p << ": k0 " << k0 << " r " << r << " Fy at rest "
          << Fy * t2.y[0];
-    if (!Follow(law, m, path, p % 2 == 1, seed + static_cast<std::uint32_t>(p), 1e-8 * Fy, what.str(),
-                verbose && bad == 0)) {
+    if (!framelaw::Follow(law, m, path, p % 2 == 1, seed + static_cast<std::uint32_t>(p), 1e-8 * Fy, what.str(),
+                          verbose && bad == 0)) {
       ++bad;
     }
   }

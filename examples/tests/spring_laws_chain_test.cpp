@@ -1,0 +1,566 @@
+// The later spring codes as the engineer types them on the elements of small buildings: seeded
+// buildings of one or two storeys, each storey carried by a member of the X frame and one of the
+// Y frame, now and then over a base that sways on a spring in X and one in Y, now and then (under
+// the record in X alone) with a multi-shear-spring element of three springs beside the first
+// storey's members; every member, sway spring and multi-shear-spring element on a restoring-force
+// definition of its own of code 95, 96 (alone or with a spring in series), 97 (with its two
+// dependence tables) or 80 with pinched reloading, every value drawn at random and none of them 0
+// or 1, under the record at several scales, with Newmark's beta 1/4 and 1/6 and Runge-Kutta. Each
+// printed force is held at every step against the code's law, set up from the typed values (the
+// element's shares of them on each shear spring) and driven by the printed deformations and the
+// element's motion (the relative velocities and accelerations of the floors and the base): a
+// value lost or misplaced between the input and the spring, or an element handed the wrong motion,
+// shows as a force the law does not take.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <functional>
+#include <random>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "FollowLaw.h"
+#include "FrameRuleLaw.h"
+#include "Model80Law.h"
+#include "Model95Law.h"
+#include "Model96_97Law.h"
+#include "chain_run.h"
+
+namespace {
+
+using chaintest::Chain;
+using chaintest::HistoryRows;
+using chaintest::Number;
+
+// A spring's law, as a value: a copy goes on from the same state.
+using One = std::variant<framelaw::Law95, framelaw::Law96, framelaw::Law97, framelaw::Law80>;
+
+// One step of a spring's law: the deformation at the step's end, the motion at the last step's
+// end (velocity, acceleration), the step, the velocity at this step's end (code 97 takes it).
+// Returns the force, or a value that is not finite where the law says nothing more (the
+// comparison of the element ends there).
+double StepOne(One& law, double x, double v, double a, double dt, double vEnd) {
+  return std::visit(
+      [&](auto& l) {
+        double f;
+        if constexpr (requires { l.Step(x, v, a, dt, vEnd); }) {
+          f = l.Step(x, v, a, dt, vEnd);
+        } else {
+          f = l.Step(x, v, a, dt);
+        }
+        return framelaw::Silent(l, f) ? std::nan("") : f;
+      },
+      law);
+}
+
+// An element's law: its springs, each with the cosine of its axis to the element's direction; a
+// spring sees the element's deformation and motion along its axis and gives its force back along
+// the element's direction. A member or a sway spring is one spring along it.
+struct Law {
+  std::vector<One> springs;
+  std::vector<double> c;
+};
+
+double Step(Law& law, double x, double v, double a, double dt, double vEnd) {
+  double F = 0.0;
+  for (size_t j = 0; j < law.springs.size(); ++j) {
+    const double c = law.c[j];
+    F += c * StepOne(law.springs[j], c * x, c * v, c * a, dt, c * vEnd);
+  }
+  return F;
+}
+
+// How an element's values reach its springs: a multi-shear-spring element of n springs, spring j
+// at (j - 1) pi / n from X, spreads a stiffness over them by S1, the sum of their squared sines,
+// and a force by S2, the sum of their sines; one spring takes the values as they are.
+struct Spread {
+  int n = 1;
+  double S1 = 1.0, S2 = 1.0;
+  static Spread Springs(int n) {
+    Spread s;
+    s.n = n, s.S1 = s.S2 = 0.0;
+    for (int j = 0; j < n; ++j) s.S1 += std::pow(std::sin(j * M_PI / n), 2.0), s.S2 += std::sin(j * M_PI / n);
+    return s;
+  }
+  Law Of(const One& spring) const {
+    Law l;
+    for (int j = 0; j < n; ++j) l.springs.push_back(spring), l.c.push_back(n == 1 ? 1.0 : std::cos(j * M_PI / n));
+    return l;
+  }
+};
+
+// A member as typed: its definition line after the code, its own enlargement factors, the
+// dependence tables of its entry (code 97), and its law.
+struct Typed {
+  int code = 0;
+  std::string values;       // "*RestData" fields after the code
+  double G = 1.0, E = 1.0;  // "*FrElEnlr1", "*FrElEnlr2" (a sway spring has none: 1 and 1)
+  std::string tables;       // "*DepdData" lines of its entry
+  double strength = 0.0;    // a force of the order of its strength, for the tolerance
+  double k0 = 0.0;          // its initial stiffness: a printed deformation's last digit in force
+  Law law;
+  std::string what;
+};
+
+double U(std::mt19937& g, double a, double b) { return std::uniform_real_distribution<double>(a, b)(g); }
+
+std::string Join(const std::vector<double>& v) {
+  std::string t;
+  for (double x : v) t += "," + Number(x);
+  return t;
+}
+
+// Code 95: E0, b, q0, q1, q2, R0, A1, A2 and rho as reals 1 to 9.
+Typed Draw95(std::mt19937& g, const Spread& sp) {
+  framelaw::Spring95 k;
+  k.E0 = U(g, 200.0, 600.0);
+  k.b = U(g, 0.005, 0.1);
+  k.q0 = U(g, 30.0, 150.0);
+  k.q1 = U(g, 0.002, 0.1) * k.E0;
+  const double xy = k.q0 / k.E0;
+  k.q2 = U(g, 0.002, 0.2) * k.q0 / (xy * xy);
+  // The bound of a spring's share must meet its elastic line from the origin, or the run stops at
+  // its start, reported: q2 well inside (E0 / S1 - q1)^2 / (4 q0 / S2).
+  k.q2 = std::min(k.q2, 0.5 * std::pow(k.E0 / sp.S1 - k.q1, 2.0) / (4.0 * k.q0 / sp.S2));
+  k.R0 = U(g, 8.0, 25.0);
+  k.A1 = U(g, 0.3, 0.9) * k.R0;
+  k.A2 = U(g, 0.05, 0.95) * xy;
+  k.rho = U(g, 0.4, 0.98);
+  Typed t;
+  t.code = 95;
+  t.values = Join({k.E0, k.b, k.q0, k.q1, k.q2, k.R0, k.A1, k.A2, k.rho});
+  t.G = U(g, 1.1, 1.4), t.E = U(g, 0.6, 0.9);  // not taken by code 95
+  t.strength = k.q0, t.k0 = k.E0;
+  framelaw::Spring95 each = k;  // a spring's share: E0 by S1, q0 by S2, the others as they are
+  each.E0 /= sp.S1, each.q0 /= sp.S2;
+  t.law = sp.Of(framelaw::Law95(each));
+  t.what = "code 95" + t.values;
+  return t;
+}
+
+// Code 96: k0, F1, r, c, the series switch and the series spring's stiffness. With the switch 1
+// the spring works through the series spring: k0, r k0 and the cap's slope -c k0 each in series
+// with it.
+Typed Draw96(std::mt19937& g, bool series, const Spread& sp) {
+  const double k0 = U(g, 200.0, 600.0), F1 = U(g, 30.0, 150.0), r = U(g, 0.02, 0.6),
+               c = g() % 4 == 0 ? U(g, 0.3, 0.9) : U(g, 0.01, 0.2), ks = U(g, 2.0, 8.0) * k0;
+  framelaw::Spring96 k;
+  k.k0 = k0, k.r = r, k.F1 = F1, k.c = c;
+  if (series) {
+    auto inSeries = [ks](double s) { return 1.0 / (1.0 / s + 1.0 / ks); };
+    k.k0 = inSeries(k0);
+    k.r = inSeries(r * k0) / k.k0;
+    k.c = -inSeries(-c * k0) / k.k0;
+  }
+  k.x1 = k.F1 / k.k0;
+  Typed t;
+  t.code = 96;
+  t.values = Join({k0, F1, r, c}) + (series ? ",1," : ",2,") + Number(ks);
+  t.G = U(g, 1.1, 1.4), t.E = U(g, 0.6, 0.9);  // not taken by code 96
+  t.strength = F1, t.k0 = k.k0;
+  // A spring's share: k0 by S1, F1 and c by S2; r and the break deformation as they are.
+  framelaw::Spring96 each = k;
+  each.k0 /= sp.S1, each.F1 /= sp.S2, each.c /= sp.S2;
+  t.law = sp.Of(framelaw::Law96(each));
+  t.what = "code 96" + t.values;
+  return t;
+}
+
+// Code 97 on dependence entry `entry`: k0, the base value a, the strength s, the scale d; the
+// yield level s f1(10 a / d) f2(|v|) a, f2 taken at rest while the spring is elastic.
+Typed Draw97(std::mt19937& g, int entry, const Spread& sp) {
+  const double k0 = U(g, 200.0, 600.0), a = U(g, 10.0, 60.0), d = U(g, 5.0, 50.0);
+  double s = U(g, 0.6, 3.0);
+  framelaw::PointTable t1{{0.0, U(g, 5.0, 40.0), U(g, 50.0, 150.0)}, {U(g, 0.5, 0.9), U(g, 0.9, 1.4), U(g, 1.4, 2.0)}};
+  framelaw::PointTable t2{{0.0, U(g, 2.0, 10.0), U(g, 12.0, 40.0), U(g, 45.0, 100.0)},
+                          {U(g, 0.8, 0.95), U(g, 1.05, 1.2), U(g, 1.2, 1.5), U(g, 1.5, 1.8)}};
+  if (g() % 3 == 0) t2.x[2] = t2.x[1];  // a step in the table
+  // The yield level at rest between 30 and 150 kN.
+  const double scale = U(g, 30.0, 150.0) / (s * a * t1.At(10.0 * a / d) * t2.y[0]);
+  s *= scale;
+  // No second slope: the skeleton of code 97 has none, and the force rests on the yield level.
+  framelaw::Spring97 k;
+  k.k0 = k0, k.r = 0.0, k.strength = s, k.t = a, k.f1 = t1.At(10.0 * a / d), k.velocity = t2;
+  Typed t;
+  t.code = 97;
+  t.values = Join({k0, a, s, d}) + "," + std::to_string(entry);
+  t.G = U(g, 1.1, 1.4), t.E = U(g, 0.6, 0.9);  // not taken by code 97
+  // Every field ended by its comma: blanks left in a field of these lines count as zeros.
+  t.tables = std::to_string(entry) + "," + std::to_string(entry) + ",97,3,4,\r\n";
+  std::string l1, l2;
+  for (size_t i = 0; i < t1.x.size(); ++i) l1 += Number(t1.x[i]) + "," + Number(t1.y[i]) + ",";
+  for (size_t i = 0; i < t2.x.size(); ++i) l2 += Number(t2.x[i]) + "," + Number(t2.y[i]) + ",";
+  t.tables += l1 + "\r\n" + l2 + "\r\n";
+  t.strength = s * a * k.f1 * t2.y[0], t.k0 = k0;
+  // A spring's share: k0 by S1, the base value and the scale by S2 (their ratio, and so the first
+  // table's argument, as they are), the strength as it is.
+  framelaw::Spring97 each = k;
+  each.k0 /= sp.S1, each.t /= sp.S2;
+  t.law = sp.Of(framelaw::Law97(each));
+  t.what = "code 97" + t.values + "\r\n" + t.tables;
+  return t;
+}
+
+// Code 80 with pinched reloading (mode 1 or 2), two or three segments beyond the elastic line,
+// targets from the own side's peak or the larger one: k1, F1, a2, F2, a3, F3, a4, F4, alpha,
+// gamma, beta and mu on the member's factors G (stiffness) and E (strength); a sway spring has
+// no factors of its own (`factors` false): 1 and 1.
+Typed Draw80(std::mt19937& g, bool factors, const Spread& sp) {
+  const int n = 2 + static_cast<int>(g() % 2), reload = 1 + static_cast<int>(g() % 2), peak = static_cast<int>(g() % 2);
+  const double k1 = U(g, 200.0, 600.0), F1 = U(g, 30.0, 120.0), a2 = U(g, 0.1, 0.6);
+  const double m2 = U(g, 1.5, 4.0), F2 = F1 * (1.0 + a2 * (m2 - 1.0));
+  const double a3 = U(g, 0.02, 0.8) * a2, F3 = F2 + a3 * k1 * (F1 / k1 * m2) * (U(g, 1.3, 3.0) - 1.0);
+  const double a4 = U(g, 0.05, 0.8) * a3, F4 = U(g, 0.2, 0.9) * F1;
+  const double alpha = U(g, 0.1, 0.9), gamma = U(g, 0.1, 1.5), beta = U(g, 0.3, 2.5), mu = U(g, 0.05, 0.6);
+  Typed t;
+  t.code = 80;
+  t.G = U(g, 0.7, 1.4), t.E = U(g, 0.7, 1.4);
+  if (!factors) t.G = t.E = 1.0;
+  t.values = "," + std::to_string(n) + "," + std::to_string(reload) + "," + std::to_string(peak) +
+             Join({k1, F1, a2, F2, a3, F3, a4, F4, alpha, gamma, beta, mu});
+  framelaw::Spring80 p;
+  p.n = n, p.mirror = peak == 1;
+  // A spring's share: the stiffness by S1, the forces by S2, the ratios as they are.
+  p.k0 = t.G * k1 / sp.S1, p.a1 = a2, p.a2 = a3, p.a3 = a4;
+  p.F1 = t.E * F1 / sp.S2, p.F2 = t.E * F2 / sp.S2, p.F3 = t.E * F3 / sp.S2;
+  p.x1 = p.F1 / p.k0;
+  p.x2 = (p.F2 - p.F1) / (a2 * p.k0) + p.x1;
+  p.x3 = n == 3 ? (p.F3 - p.F2) / (a3 * p.k0) + p.x2 : 0.0;
+  p.alpha = alpha, p.mu = mu, p.reload = reload, p.gamma = gamma, p.beta = beta;
+  // A wave starts with the last turns on the yielded reloading lines at the second break points.
+  p.Ax = p.x2, p.AF = p.F2;
+  t.strength = t.E * F1, t.k0 = t.G * k1;
+  t.law = sp.Of(framelaw::Law80(p));
+  t.what = "code 80" + t.values + " on the factors " + Number(t.G) + ", " + Number(t.E);
+  return t;
+}
+
+// How the building of a seed is run.
+struct Run {
+  int storeys = 1;
+  int integrator = 4;         // "*Resp" second value: Newmark beta 1/N, 0 Runge-Kutta
+  double fx = 1.0, fy = 1.0;  // the record's factors in X and Y
+  double dt = 0.01, end = 6.0;
+  // A base of 1470 kN that sways on one spring in X and one in Y.
+  bool base = false;
+  // A multi-shear-spring element between the ground (or the base) and the first floor.
+  bool shearSprings = false;
+  // X storey 1, 2, ..., then Y storey 1, 2, ..., then the sway springs, then the multi-shear-spring
+  // element.
+  std::vector<Typed> members;
+};
+
+Run Draw(std::uint32_t seed) {
+  std::mt19937 g(seed);
+  Run r;
+  r.storeys = 1 + static_cast<int>(g() % 2);
+  const int integrators[] = {4, 6, 0};
+  r.integrator = integrators[g() % 3];
+  const double factors[] = {0.6, 1.0, -1.2, 1.6};
+  r.fx = factors[g() % 4];
+  r.fy = factors[g() % 4] * (g() % 2 ? 1.0 : -1.0);
+  r.dt = g() % 3 == 0 ? 0.005 : 0.01;
+  r.end = r.dt < 0.01 ? 4.0 : 6.0;
+  int entry = 0;
+  auto member = [&](bool own, const Spread& sp) {
+    switch (g() % 5) {
+      case 0: return Draw95(g, sp);
+      case 1: return Draw96(g, false, sp);
+      case 2: return Draw96(g, true, sp);
+      case 3: return Draw97(g, ++entry + 1, sp);
+      default: return Draw80(g, own, sp);
+    }
+  };
+  for (int m = 0; m < 2 * r.storeys; ++m) r.members.push_back(member(true, Spread()));
+  r.base = g() % 3 == 0;
+  if (r.base) {
+    r.members.push_back(member(false, Spread()));
+    r.members.push_back(member(false, Spread()));
+  }
+  // Under the record in X alone, now and then a multi-shear-spring element of three springs
+  // beside the first storey's members.
+  r.shearSprings = g() % 4 == 0;
+  if (r.shearSprings) {
+    r.fy = 0.0;
+    r.members.push_back(member(false, Spread::Springs(3)));
+  }
+  return r;
+}
+
+std::string Describe(const Run& r) {
+  return std::to_string(r.storeys) + " storeys" + (r.base ? " over a swaying base" : "") +
+         (r.shearSprings ? " with shear springs, " : ", ") + chaintest::SchemeName({3, r.integrator, 0, 0}) + ", record x " +
+         Number(r.fx) + " in X and x " + Number(r.fy) + " in Y, step " + Number(r.dt);
+}
+
+// The solver input: floors of 980 kN, 350 cm apart, on the X frame X1 and the Y frame Y1, one
+// member a storey in each, element m on definition m; the elements' own skeletons hold values
+// they must not take.
+std::string Input(const Run& r) {
+  // F freedoms (the floors' and the base's in X and Y); D definitions, one an element.
+  const int N = r.storeys, F = 2 * N + (r.base ? 2 : 0), D = F + (r.shearSprings ? 1 : 0);
+  const std::string n = std::to_string(N);
+  bool tables = false;
+  for (const Typed& m : r.members) tables = tables || !m.tables.empty();
+  std::string t;
+  auto line = [&](const std::string& text) { t += text + "\r\n"; };
+  for (const std::string& l : std::initializer_list<std::string>{
+           "*Titl", "1,Spring laws", "*Unit", "0", "*Disp", r.base ? "1,1,0,1,1,0,0,0" : "1,1,0,0,0,0,0,0", "*Flor", n,
+           "*Fram", "1,1", "*FramMaEl", "1,1,1," + n + "," + n, "2,1,1," + n + "," + n, "*Sway", r.base ? "1,1" : "0,0",
+           "*Rest", std::to_string(D), "*Wave", "1", "*Grop", "1",
+           "*Case", "1,1,1", "*Matr", "0,0,0", "*Eign", "1", "*Damp", "11,0", "*Resp",
+           "3," + std::to_string(r.integrator) + ",0,0,0,0,0,0", "*Modl", tables ? "0,0,0,1,0" : "0,0,0,0,0"})
+    line(l);
+  if (r.shearSprings)
+    for (const char* l : {"*MuSS", "1", "*MuSSShSp", "1,1,3"}) line(l);
+  line("*FlorName");
+  for (int i = 1; i <= N; ++i)
+    line(std::to_string(i) + "," + std::to_string(i) + "," + (i == N ? "RF" : std::to_string(i) + "F"));
+  line("*FlorHeig");
+  for (int i = 1; i <= N; ++i)
+    line(std::to_string(i) + "," + std::to_string(i) + "," + std::to_string(i) + "," + Number(350.0 * i));
+  for (const char* l : {"*FlorWeig"}) line(l);
+  line("1," + n + ",980.0,980.0,0.0");
+  if (r.base) {
+    line("*BaseWeig");
+    line("1470.0,1470.0,0.0,0.0,0.0");
+  }
+  for (const char* l : {"*FramName", "1,1,1,X1", "2,1,1,Y1", "*FramModl", "1,1,1,0,0", "2,1,1,0,0"}) line(l);
+  std::string data, el, type, stif, yild, enlr1, enlr2, rest, step, restData, depd;
+  for (int d = 1; d <= 2; ++d) {
+    for (int i = 1; i <= N; ++i) {
+      const std::string s = std::to_string(i), e = std::to_string(d) + ",1,1," + s + "," + s + ",";
+      const int k = (d - 1) * N + i;
+      const Typed& m = r.members[static_cast<size_t>(k - 1)];
+      data += std::to_string(d) + ",1,1," + s + "," + s + "," + s + "\r\n";
+      el += e + s + "," + (i == 1 ? "-1" : std::to_string(i - 1)) + "," + s + ",1\r\n";
+      type += e + "3,1\r\n";
+      stif += e + "1234.0,345.0,67.0\r\n";
+      yild += e + "77.0,99.0\r\n";
+      enlr1 += e + Number(m.G) + "\r\n";
+      enlr2 += e + Number(m.E) + "\r\n";
+      rest += e + std::to_string(k) + "\r\n";
+      step += e + "1\r\n";
+      restData += std::to_string(k) + "," + std::to_string(k) + "," + std::to_string(m.code) + m.values + "\r\n";
+      depd += m.tables;
+    }
+  }
+  t += "*FrMaData\r\n" + data + "*FrElData\r\n" + el + "*FrElType\r\n" + type + "*FrElStif\r\n" + stif +
+       "*FrElYild\r\n" + yild + "*FrElEnlr1\r\n" + enlr1 + "*FrElEnlr2\r\n" + enlr2 + "*FrElRest\r\n" + rest +
+       "*RestData\r\n" + restData;
+  if (!depd.empty()) t += "*DepdData\r\n" + depd;
+  t += "*FrElStep\r\n" + step;
+  if (r.base) {
+    // The sway springs' own stiffness is one the definitions replace.
+    for (const char* l : {"*SwayStif", "1,1,1,1234.0", "2,1,1,1234.0", "*SwayRest"}) line(l);
+    line("1,1,1," + std::to_string(2 * N + 1));
+    line("2,1,1," + std::to_string(2 * N + 2));
+    for (const char* l : {"*SwayStep", "1,1,1,1", "2,1,1,1", "*BaseStep", "1"}) line(l);
+  }
+  if (r.shearSprings) {
+    // Between the ground (or the base) and the first floor; its own stiffness is one the
+    // definition replaces.
+    for (const char* l : {"*MuSSData", "1,1,1,0,1,2", "*MuSSCord", "1,1,0.0,0,0,0.0,0.0", "*MuSSType", "1,1,0,0",
+                          "*MuSSStif", "1,1,1234.0", "*MuSSStep", "1,1,1", "*MuSSRest"})
+      line(l);
+    line("1,1," + std::to_string(D));
+  }
+  std::string more;
+  for (int k = 2 * N + 1; k <= D; ++k) {
+    const Typed& m = r.members[static_cast<size_t>(k - 1)];
+    more += std::to_string(k) + "," + std::to_string(k) + "," + std::to_string(m.code) + m.values + "\r\n";
+    if (!m.tables.empty()) t += "*DepdData\r\n" + m.tables;
+  }
+  if (!more.empty()) t += "*RestData\r\n" + more;
+  line("*ModeDamp1");
+  line("1," + std::to_string(F) + ",0.02");
+  line("*WaveData");
+  line("1,1,ELCENTRO,3,0.0,0.0,0.0," + Number(r.fx) + ",0.0");
+  if (r.fy != 0.0) line("1,2,ELCENTRO,3,0.0,0.0,0.0," + Number(r.fy) + ",0.0");
+  line("*WaveTime");
+  line("1,0.0," + Number(r.end) + "," + Number(r.dt) + ",1,0.0," + Number(r.end) + "," + Number(r.dt));
+  line("*CaseWave");
+  line("1,1,1");
+  return t;
+}
+
+// Runs the building of `seed` and holds every member's, sway spring's and multi-shear-spring
+// element's printed force at every step against its law, within 0.2 % of its strength and what
+// the printed deformations' last digit carries; three steps off end an element's comparison. Returns the number of elements that parted
+// from their law.
+int Check(std::uint32_t seed, bool verbose) {
+  const Run r = Draw(seed);
+  SCOPED_TRACE("seed " + std::to_string(seed) + ": " + Describe(r));
+  std::printf("seed %u: %s\n", seed, Describe(r).c_str());
+  Chain c(Chain::FromText{}, "springlaws", Input(r));
+  c.RunThroughResponse();
+  if (testing::Test::HasFatalFailure()) {
+    for (const std::string& l : c.Report()) ADD_FAILURE() << l;
+    return 1;
+  }
+  std::string out;
+  EXPECT_EQ(c.Run(CHAIN_CSV_EXPORT, "'" + c.data + "'", &out), 0) << out;
+  // The relative accelerations and velocities of the base (level 0) and the floors (1, 2): in X
+  // columns 3 and 4 of each, in Y columns 8 and 9 of the base's and 7 and 8 of a floor's.
+  std::vector<std::vector<std::vector<double>>> levels(1);
+  if (r.base) levels[0] = HistoryRows(c.data + "/History(1)/Base-Sw.csv", 1);
+  for (int i = 1; i <= r.storeys; ++i) {
+    char file[32];
+    std::snprintf(file, sizeof file, "/History(1)/Fl-%02d.csv", i);
+    levels.push_back(HistoryRows(c.data + file, 1));
+  }
+  // The members: the storeys' in X and Y between levels i - 1 and i, then the sway springs
+  // between the ground and the base, then the multi-shear-spring element in X between the base
+  // (or the ground) and the first floor. (A spring's table has no column of its own deformation.)
+  struct Placed {
+    std::string file;
+    int direction, level;
+    size_t column;  // of the deformation, the force next to it
+  };
+  std::vector<Placed> placed;
+  for (int d = 1; d <= 2; ++d) {
+    for (int i = 1; i <= r.storeys; ++i) {
+      char file[48];
+      std::snprintf(file, sizeof file, "/History(1)/El-%s01%02d.csv", d == 1 ? "X" : "Y", i);
+      placed.push_back({file, d, i, 3});
+    }
+  }
+  if (r.base) placed.push_back({"/History(1)/Sw-X01.csv", 1, 0, 2}), placed.push_back({"/History(1)/Sw-Y01.csv", 2, 0, 2});
+  if (r.shearSprings) placed.push_back({"/History(1)/Fm-001.csv", 1, 1, 2});
+  int bad = 0;
+  for (size_t j = 0; j < placed.size(); ++j) {
+    const Typed& m = r.members[j];
+    const std::string& file = placed[j].file;
+    const int d = placed[j].direction, i = placed[j].level;
+    SCOPED_TRACE(file + ", " + m.what);
+    const size_t own = placed[j].column;
+    std::vector<double> x, f;
+    for (const auto& row : HistoryRows(c.data + file, 1)) {
+      x.push_back(row[own]);
+      f.push_back(row[own + 1]);
+    }
+    EXPECT_GT(x.size(), 100u);
+    const size_t steps = levels.back().size();
+    if (x.size() != steps || (r.base && levels[0].size() != steps)) {
+      ADD_FAILURE() << "printed steps " << x.size() << " against the floors' " << steps;
+      ++bad;
+      continue;
+    }
+    // The member's acceleration (k 0) or velocity (1) at step n: of its upper level less its
+    // lower one's (the ground's is none, and so is a base's that does not sway).
+    auto at = [&](int level, size_t n, size_t k) {
+      if (level < 0 || levels[static_cast<size_t>(level)].empty()) return 0.0;
+      return levels[static_cast<size_t>(level)][n][(d == 1 ? 3 : level == 0 ? 8
+                                                                            : 7) +
+                                                   k];
+    };
+    auto motion = [&](size_t n, size_t k) { return at(i, n, k) - at(i - 1, n, k); };
+    // The deformations are printed to five digits: far out, their last digit carries force, in
+    // the points the law started its branches from too.
+    std::vector<double> reach(x.size());
+    for (size_t n = 0; n < x.size(); ++n) reach[n] = std::max(n > 0 ? reach[n - 1] : 0.0, std::fabs(x[n]));
+    auto tolerance = [&](size_t n) { return 2e-3 * m.strength + 1e-4 * m.k0 * reach[n]; };
+    auto within = [&](size_t n, double w) { return std::fabs(w - f[n]) <= tolerance(n); };
+    // The law's step n from deformation x[n] + d, with the motion at the ends of the steps.
+    auto stepTo = [&](Law& l, size_t n, double d) {
+      return Step(l, x[n] + d, n > 0 ? motion(n - 1, 1) : 0.0, n > 0 ? motion(n - 1, 0) : 0.0, r.dt, motion(n, 1));
+    };
+    // The digit after the last printed one can decide whether a step turned the member back or
+    // took it past a yield level, and a deformation printed as the step before's hides which
+    // way the step went at all. Where the printed deformation misses the printed force, the law
+    // goes on from deformations within half a last digit of the printed ones of this step and up
+    // to five before it that take all their printed forces (the printed ones where they do).
+    auto shifts = [&](size_t n) {
+      const double half = x[n] == 0.0 ? 1e-9 : 0.5 * std::pow(10.0, std::floor(std::log10(std::fabs(x[n]))) - 4.0);
+      return std::vector<double>{0.0, -1e-9, 1e-9, -half, half};
+    };
+    // The law as it stands after each of the last five steps (the latest last), and before
+    // the first of them.
+    std::deque<Law> after;
+    Law start = m.law;
+    // Steps `first` to `n` again from `from`, each from a deformation within half a last digit
+    // of its printed one that takes its printed force: the laws after them and the last force.
+    std::function<bool(const Law&, size_t, size_t, std::vector<Law>&, double&)> again =
+        [&](const Law& from, size_t first, size_t n, std::vector<Law>& laws, double& want) {
+          for (double d : shifts(first)) {
+            Law trial = from;
+            const double w = stepTo(trial, first, d);
+            if (!within(first, w)) continue;
+            laws.push_back(trial);
+            if (first == n || again(trial, first + 1, n, laws, want)) {
+              if (first == n) want = w;
+              return true;
+            }
+            laws.pop_back();
+          }
+          return false;
+        };
+    int off = 0;
+    size_t held = 0;
+    for (size_t n = 0; n < x.size() && off < 3; ++n, ++held) {
+      std::vector<Law> laws;
+      double want = 0.0;
+      size_t k = 0;  // the earlier steps taken again
+      for (; k <= after.size(); ++k) {
+        const Law& from = k < after.size() ? after[after.size() - 1 - k] : start;
+        if (again(from, n - k, n, laws, want)) break;
+      }
+      if (k > after.size()) {  // none takes the printed forces: the law as the printed deformations drive it
+        k = 0;
+        laws.assign(1, after.empty() ? start : after.back());
+        want = stepTo(laws[0], n, 0.0);
+      }
+      for (size_t j = 0; j < k; ++j) after.pop_back();
+      for (Law& l : laws) after.push_back(std::move(l));
+      while (after.size() > 5) start = after.front(), after.pop_front();
+      if (!std::isfinite(want)) break;
+      if (std::getenv("SPRING_LAW_TRACE"))
+        std::printf("  %zu: x %.6g v %.6g a %.6g printed %.8g law %.8g\n", n, x[n], motion(n, 1), motion(n, 0), f[n],
+                    want);
+      if (!within(n, want)) {
+        if (verbose) ADD_FAILURE() << "step " << n << ": deformation " << x[n] << ", printed " << f[n] << ", law " << want;
+        ++off;
+      }
+    }
+    if (off > 0) ++bad;
+    double most = 0.0;
+    for (double v : f) most = std::max(most, std::fabs(v));
+    std::printf("  %s: %s: %zu of %zu steps compared, %d off, largest force %.3g of the strength\n", file.c_str() + 12,
+                m.what.substr(0, m.what.find('\r')).c_str(), held, x.size(), off, most / m.strength);
+  }
+  return bad;
+}
+
+std::vector<std::uint32_t> Seeds() {
+  std::vector<std::uint32_t> seeds;
+  if (const char* range = std::getenv("SPRING_LAW_SEEDS")) {
+    unsigned first = 0, last = 0;
+    if (std::sscanf(range, "%u-%u", &first, &last) == 2)
+      for (unsigned s = first; s <= last; ++s) seeds.push_back(s);
+  }
+  return seeds;
+}
+
+class SpringLawsChain : public testing::TestWithParam<std::uint32_t> {};
+
+TEST_P(SpringLawsChain, PrintedForcesFollowTheLawsStepByStep) { EXPECT_EQ(Check(GetParam(), true), 0); }
+
+// Seeds that between them run every code on members, sway springs and multi-shear-spring
+// elements, code 96 alone and in series, code 80 with both ways of pinching and both peaks, one and
+// two storeys, a swaying base, Newmark's beta 1/4 and 1/6 and Runge-Kutta, steps of 0.01 and
+// 0.005 s.
+INSTANTIATE_TEST_SUITE_P(Seeds, SpringLawsChain, testing::Values(2u, 3u, 10u, 16u, 21u, 28u, 34u, 38u, 63u));
+
+// Seeds an environment variable names (SPRING_LAW_SEEDS=first-last), for a run by hand.
+class SpringLawsChainMany : public testing::TestWithParam<std::uint32_t> {};
+TEST_P(SpringLawsChainMany, PrintedForcesFollowTheLawsStepByStep) { EXPECT_EQ(Check(GetParam(), true), 0); }
+INSTANTIATE_TEST_SUITE_P(Named, SpringLawsChainMany, testing::ValuesIn(Seeds()));
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(SpringLawsChainMany);
+
+}  // namespace
