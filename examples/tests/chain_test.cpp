@@ -490,7 +490,8 @@ TEST(Chain, RebuildsPrintNoEigenReports) {
 // factor mode: *Modl 0,0,0,1,0). The second storey's definition: k0 1500 kN/cm, base value 100,
 // strength 1.0, scale 100, table entry 1; the table halves the strength at every argument and the
 // velocity table keeps it, so the member yields at 0.5 x 1.0 x 100 = 50 kN and stays there. The
-// row count is typed right-aligned in its ten columns, whose blanks count as zeros.
+// row count is typed right-aligned in its ten columns, whose blanks count as zeros; the table's
+// header ends in a comma, or the blanks after its last field would count as zeros too.
 TEST(Chain, DependenceTableReachesItsElement) {
   Chain c("mixed2");
   EditInput(c, "mixed2",
@@ -498,7 +499,7 @@ TEST(Chain, DependenceTableReachesItsElement) {
              {"1,1,20,1500.0,150.0", "1,1,97,1500.0,100.0,1.0,100.0,1"},
              {"*CaseWave\r\n1,1,1\r\n",
               "*CaseWave\r\n1,1,1\r\n*VelkFact1\r\n         1\r\n*VkFaData1\r\n1,1,0.0,0.0\r\n*FrElVkFa\r\n1,1,1,2,2,1\r\n"
-              "*DepdData\r\n1,1,97,2,2\r\n0.0,0.5,100.0,0.5\r\n0.0,1.0,100.0,1.0\r\n"}});
+              "*DepdData\r\n1,1,97,2,2,\r\n0.0,0.5,100.0,0.5\r\n0.0,1.0,100.0,1.0\r\n"}});
   ASSERT_NO_FATAL_FAILURE(c.RunThroughResponse());
   const Chain::Store store = c.ReadStore();
   ASSERT_EQ(store.memberForce.size(), 2u);
@@ -528,7 +529,7 @@ TEST(Chain, FloorFactorsMoveTheStrength) {
              "*RestData", "1,1,97,1500.0,100.0,1.0,100.0,1", "*FrElStep", "1,1,1,1,1,1", "*ModeDamp1", "1,1,0.02", "*WaveData",
              "1,1,ELCENTRO,3,0.0,0.0,0.0,2.0,0.0", "*WaveTime", "1,0.0,6.0,0.01,1,0.0,6.0,0.01", "*CaseWave",
              "1,1,1", "*VelkFact1", "         1", "*VkFaData1", factors ? "1,1,100.0,0.0,50.0,0.0" : "1,1,0.0,0.0,0.0,0.0",
-             "*FrElVkFa", "1,1,1,1,1,1", "*DepdData", "1,1,97,2,2", "0.0,0.5,100.0,0.5", "0.0,1.0,100.0,1.0"})
+             "*FrElVkFa", "1,1,1,1,1,1", "*DepdData", "1,1,97,2,2,", "0.0,0.5,100.0,0.5", "0.0,1.0,100.0,1.0"})
       t += l + "\r\n";
     Chain c(Chain::FromText{}, "floorfactors", t);
     ASSERT_NO_FATAL_FAILURE(c.RunThroughResponse());
