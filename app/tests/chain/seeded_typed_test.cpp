@@ -7,15 +7,22 @@
 // placed on them (floors turning about the vertical axis when the frames hold them), and TAKEDA
 // models (codes 80 and 81) for storey springs and members. The document writes the solver input
 // for the analysis and the solver chain runs it to the same tables as the same building given as
-// solver input text by hand.
+// solver input text by hand. The floors' weights (Y apart from X), moments of inertia and centres
+// go in through the floor grid, second stiffnesses and the sway springs' places through theirs, a
+// multi-shear spring of the base through its grids; the analysis cases (one or two, each record at
+// a scale factor or an input peak acceleration, steps, duration and histories of their own)
+// through the case grids and dialog, the damping form and the integration method through the
+// buttons of the condition forms.
 //
 // The fixed seeds below run in ctest; SEEDED_TYPED_SEEDS="first-last" runs others.
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <random>
 #include <sstream>
 
+#include "CalcConditionMaps.h"
 #include "chain/chain_folder.h"
 #include "chain/keyword_blocks.h"
 #include "chain/typist.h"
@@ -51,6 +58,8 @@ struct Member {
   std::string ductility = {};  // the base point of the ductility as typed
   double h = 0, T = 0, c = 0;  // its damping: ratio, period, coefficient
   int definition = 0;          // the special restoring force its rule column names, 0 for none
+  double parameter = 0;        // the value beside that definition
+  double k2 = 0;               // a spring's second stiffness
 };
 
 struct Frame {
@@ -72,6 +81,12 @@ struct BaseSpring {
   int rule, skeleton;
   double q1, q2, r2, r3;
   int definition = 0;  // the special restoring force its rule column names, 0 for none
+  double k2 = 0;       // a sway spring's second stiffness
+  // A sway spring's place: its height, and its placement (0 none, 1 on grid lines with offsets, 2
+  // at coordinates) with the lines (from 1) and the offsets or coordinates.
+  double height = 0;
+  int placement = 0, grid[2] = {0, 0};
+  double at[2] = {0, 0};
 };
 
 // A special restoring force of the data: a hyperbolic spring (code 20) of initial stiffness k and
@@ -98,11 +113,30 @@ struct Building {
   double baseWeight, baseInertia;
   std::vector<BaseSpring> sway[2], rock[2];  // X, Y
   double factor[2];                          // the record's factor in X and in Y, 0 for none
-  int damping = 2;                           // the damping form of the conditions
-  std::vector<double> spans[2];              // the spacings of the grid lines in X and Y
-  bool torsion = false;                      // the floors turn about the vertical axis
-  std::vector<double> inertia;               // the floors' moments of inertia about it
-  std::vector<Definition> definitions;       // hyperbolic definitions for springs of the base
+  // The conditions chosen in their forms: the buttons of the damping form and of the integration
+  // method (the values they store: the solver input's codes).
+  int dampingButton = 2, integrationButton = 0;
+  std::vector<double> spans[2];                // the spacings of the grid lines in X and Y
+  bool torsion = false;                        // the floors turn about the vertical axis
+  std::vector<double> inertia;                 // the floors' moments of inertia about it
+  std::vector<double> weightsY;                // the floors' weights for the Y direction
+  std::vector<std::array<double, 2>> centres;  // the floors' centres of gravity
+  std::vector<Definition> definitions;         // hyperbolic definitions for springs of the base
+  std::vector<BaseSpring> baseShear;           // a multi-shear spring of the base
+  // The analysis cases, typed into the case grids: each direction's record given by its scale
+  // factor (mode 2) or its input peak acceleration (mode 0), the response and history steps.
+  struct Input {
+    int dir;  // 1 X, 2 Y
+    int mode;
+    double value;
+  };
+  struct Case {
+    std::vector<Input> inputs;
+    double step = 0.01, history = 0.01;
+    double duration = 2.0;  // typed in the case's dialog
+    bool kept = true;       // its time histories
+  };
+  std::vector<Case> cases;
 };
 
 class Draw {
@@ -140,8 +174,10 @@ void DrawRule(Draw& d, Member& m, bool member) {
 // turning when the frames hold them), hyperbolic definitions for the springs of the base.
 void DrawMore(uint32_t seed, Building& b) {
   Draw d(seed ^ 0x5bd1e995u);
-  const int forms[] = {2, 21, 22, 23};
-  b.damping = forms[d.Int(0, 3)];
+  // Stiffness proportional, element-wise from h and T, from strain or kinetic energy.
+  const int buttons[] = {2, 6, 7, 8};
+  b.dampingButton = buttons[d.Int(0, 3)];
+  b.integrationButton = d.Int(0, 2);
   auto damping = [&](Member& m) {
     m.h = d.Coin(0.7) ? d.Ratio(0.01, 0.05) : 0.0;
     m.T = d.Coin() ? d.Ratio(0.2, 0.8) : 0.0;
@@ -232,6 +268,69 @@ void DrawMore(uint32_t seed, Building& b) {
         if (s.own || theirs.empty() || d.Coin()) continue;
         s.definition = theirs[d.Int(0, static_cast<int>(theirs.size()) - 1)];
       }
+  // Second stiffnesses, the values beside the definitions, the sway springs' places.
+  for (auto& frames : b.frames)
+    for (Frame& f : frames)
+      for (Member& m : f.elements) {
+        if (m.form != Member::kFlexuralShear && d.Coin(0.4)) m.k2 = AsTyped(m.k1 * d.Ratio(0.05, 0.5));
+        if (m.definition && d.Coin()) m.parameter = d.Ratio(0.1, 2.0);
+      }
+  for (int dir = 0; dir < 2; ++dir)
+    for (BaseSpring& s : b.sway[dir]) {
+      if (d.Coin(0.4)) s.k2 = AsTyped(s.k * d.Ratio(0.05, 0.5));
+      s.height = d.Coin() ? std::round(d.Real(0.0, 200.0) * 10) / 10 : 0.0;
+      s.placement = d.Int(0, b.spans[0].empty() ? 1 : 2);
+      if (s.placement == 1) s.placement = 2;  // without grid lines, coordinates
+      else if (s.placement == 2) s.placement = 1;
+      for (int axis = 0; axis < 2; ++axis) {
+        if (s.placement == 1) s.grid[axis] = d.Int(1, static_cast<int>(b.spans[axis].size()) + 1);
+        if (s.placement != 0) s.at[axis] = std::round(d.Real(-300.0, 300.0) * 10) / 10;
+      }
+    }
+  // The cases: the first the record's factors drawn above (or a peak acceleration instead), a
+  // second one sometimes, each with steps of its own.
+  auto input = [&](int dir, double factor) {
+    if (d.Coin(0.3)) return Building::Input{dir, 0, std::round(d.Real(150.0, 450.0) * 10) / 10};
+    return Building::Input{dir, 2, factor};
+  };
+  // Steps of 0.02 s with the average acceleration method alone, 0.005 s with the stepwise one: the
+  // linear and the stepwise methods are stable only for steps short beside the shortest periods,
+  // and the buildings' stiff springs and members diverge at 0.02 s (the stepwise one, the least
+  // stable, at 0.01 s too with element-wise damping).
+  auto steps = [&](Building::Case& c) {
+    const double options[] = {0.005, 0.01, 0.02};
+    c.step = options[d.Int(0, 2 - b.integrationButton)];
+    c.history = c.step * d.Int(1, 2);
+    c.duration = d.Coin() ? 2.0 : d.Ratio(1.2, 1.9);
+    c.kept = d.Coin(0.8);
+  };
+  Building::Case first;
+  for (int dir = 1; dir <= 2; ++dir)
+    if (b.factor[dir - 1] > 0) first.inputs.push_back(input(dir, b.factor[dir - 1]));
+  steps(first);
+  b.cases.push_back(first);
+  if (d.Coin()) {
+    Building::Case second;
+    second.inputs.push_back(input(b.frames[1].empty() ? 1 : d.Int(1, 2), d.Ratio(0.5, 1.5)));
+    steps(second);
+    b.cases.push_back(second);
+  }
+  // A multi-shear spring of the base: its stiffness, damping and output, on a skeleton of its own
+  // (its stiffness column counts with the device of its own values only).
+  if (b.base && d.Coin()) {
+    BaseSpring m{"BM1", d.Real(200.0, 600.0), d.Ratio(0.01, 0.05), d.Ratio(0.2, 0.5), d.Coin() ? 0.0 : d.Real(0.5, 3.0),
+                 d.Int(0, 1), true, d.Int(1, 3), 2, 0, 0, 0, 0};
+    m.q1 = d.Real(40.0, 90.0);
+    m.q2 = AsTyped(m.q1 * d.Ratio(1.5, 2.5));
+    m.r2 = d.Ratio(0.2, 0.5);
+    m.r3 = d.Ratio(0.03, 0.12);
+    b.baseShear.push_back(m);
+  }
+  // The floors' weights for Y of their own, their centres of gravity off the origin.
+  for (double w : b.weights) {
+    b.weightsY.push_back(d.Coin() ? w : AsTyped(w * d.Ratio(0.8, 1.2)));
+    b.centres.push_back({std::round(d.Real(-100.0, 400.0) * 10) / 10, std::round(d.Real(-100.0, 400.0) * 10) / 10});
+  }
 }
 
 Building DrawBuilding(uint32_t seed) {
@@ -332,20 +431,21 @@ std::string BaseText(const Building& b) {
   }
   k["*Flor"] = {plat::Format("%d", floors)};
   k["*Fram"] = {plat::Format("%d,%d", nx, ny)};
-  k["*Wave"] = {"1"};
+  const int cases = static_cast<int>(b.cases.size());
+  k["*Wave"] = {plat::Format("%d", cases)};
   k["*Grop"] = {"1"};
-  k["*Case"] = {"1,1,1"};
+  k["*Case"] = {plat::Format("1,1,%d", cases)};
   k["*Matr"] = {"0,0,0"};
   k["*Eign"] = {"1"};
-  k["*Damp"] = {plat::Format("%d,0", b.damping)};
+  k["*Damp"] = {"2,0"};
   k["*Resp"] = {"3,4,0,0,0,0,0,0"};
   double level = 0;
   for (int f = 1; f <= floors; ++f) {
     level += b.heights[f - 1];
     k["*FlorName"].push_back(plat::Format("%d,%d,%dF", f, f, f + 1));
     k["*FlorHeig"].push_back(plat::Format("%d,%d,%d,%.6f", f, f, f, level));
-    k["*FlorWeig"].push_back(plat::Format("%d,%d,", f, f) + v(b.weights[f - 1]) + "," + v(b.weights[f - 1]) + "," +
-                             plat::Format("%.2f", b.torsion ? AsTyped(b.inertia[f - 1] * u) : 0.0));
+    // Each floor 100 kN (or tf) at the origin: the floor grid's values are typed.
+    k["*FlorWeig"].push_back(plat::Format("%d,%d,100.0,100.0,0.0", f, f));
   }
   // The base's weight and inertia for each freedom: sway in X and Y, torsion, rocking in X and Y.
   if (b.base)
@@ -379,11 +479,13 @@ std::string BaseText(const Building& b) {
                                                            n, r.code));
     }
   }
-  for (int dir = 1; dir <= 2; ++dir)
-    if (b.factor[dir - 1] > 0)
-      k["*WaveData"].push_back(plat::Format("1,%d,ELCENTRO,3,0.0,0.0,0.0,%.6f,0.0", dir, b.factor[dir - 1]));
-  k["*WaveTime"] = {"1,0.0,2.0,0.01,1,0.0,2.0,0.01"};
-  k["*CaseWave"] = {"1,1,1"};
+  // Every record at its own scale and every step 0.01 s: the case grids' values are typed.
+  for (int c = 1; c <= cases; ++c) {
+    for (const Building::Input& in : b.cases[c - 1].inputs)
+      k["*WaveData"].push_back(plat::Format("%d,%d,ELCENTRO,3,0.0,0.0,0.0,1.0,0.0", c, in.dir));
+    k["*WaveTime"].push_back(plat::Format("%d,0.0,2.0,0.01,1,0.0,2.0,0.01", c));
+    k["*CaseWave"].push_back(plat::Format("1,%d,%d", c, c));
+  }
   const char* const order[] = {"*Titl", "*Unit", "*Disp", "*Grid", "*GridLeng", "*Flor", "*Fram", "*FramMaEl",
                                "*Wave", "*Grop", "*Case", "*Matr", "*Eign", "*Damp",
                                "*Resp", "*FlorName", "*FlorHeig", "*FlorWeig", "*BaseWeig", "*FramName",
@@ -399,7 +501,8 @@ const char* const kStated[] = {
     "*MuSSRest", "*Sway", "*SwayName", "*SwayStif", "*SwayRest", "*SwayStep", "*SwayDamp4", "*SwayDamp5",
     "*SwayType", "*SwayYild", "*SwayPlas", "*Rock", "*RockName", "*RockStif", "*RockRest", "*RockStep",
     "*RockDamp4", "*RockDamp5", "*RockType", "*RockYild", "*RockPlas", "*FrElDamp4", "*FrElDamp5", "*MuSSDamp4",
-    "*MuSSDamp5", "*GridLeng", "*FrMaCord", "*RestData"};
+    "*MuSSDamp5", "*GridLeng", "*FrMaCord", "*RestData", "*SwayCord", "*BMSSStif", "*BMSSType", "*BMSSYild",
+    "*BMSSPlas", "*BMSSDamp4", "*BMSSDamp5", "*WaveData", "*WaveTime", "*Damp", "*Resp", "*FlorWeig", "*FlorCord"};
 
 std::string Ductility(const std::string& base) {
   return base == "第1折れ点" ? std::string("11,0.0") : base == "第2折れ点" ? std::string("12,0.0")
@@ -427,7 +530,7 @@ std::string StatedText(const Building& b) {
         } else {
           // An attached spring names the member it is attached to.
           blocks["*FrElModl"].push_back(at + plat::Format("10,%d", m.form == Member::kAttachedSpring ? m.storey : 0));
-          blocks["*FrElStif"].push_back(at + value(m.k1));
+          blocks["*FrElStif"].push_back(at + value(m.k1) + (m.k2 != 0 ? "," + value(m.k2) : std::string()));
           blocks["*FrElPlas"].push_back(at + plastic);
         }
         blocks["*FrElType"].push_back(at + plat::Format("%d,%d", m.rule, m.skeleton));
@@ -435,7 +538,7 @@ std::string StatedText(const Building& b) {
         blocks["*FrElDuct"].push_back(at + Ductility(m.ductility));
         blocks["*FrElDamp4"].push_back(at + plat::Format("%.6f,%.6f", m.h, m.T));
         blocks["*FrElDamp5"].push_back(at + plat::Format("%.6f", AsTyped(m.c * u)));
-        if (m.definition) blocks["*FrElRest"].push_back(at + plat::Format("%d,0.0", m.definition));
+        if (m.definition) blocks["*FrElRest"].push_back(at + plat::Format("%d,%.6f", m.definition, m.parameter));
       }
       // Its place: the grid lines and offsets of its two ends, or none.
       std::string cord = plat::Format("%d,%d,%d,1,%d,", dir, i, i, static_cast<int>(b.weights.size()));
@@ -485,7 +588,10 @@ std::string StatedText(const Building& b) {
         ++i;
         const std::string at = plat::Format("%d,%d,%d,", dir, i, i);
         blocks[prefix + "Name"].push_back(at + s.name);
-        blocks[prefix + "Stif"].push_back(at + plat::Format("%.6f,0.0,0.0", AsTyped(s.k * u)));
+        blocks[prefix + "Stif"].push_back(at + plat::Format("%.6f,%.6f,%.6f", AsTyped(s.k * u), AsTyped(s.k2 * u), AsTyped(s.k2 * u)));
+        if (prefix == "*Sway")
+          blocks["*SwayCord"].push_back(at + plat::Format("%d,%.6f,%d,%d,%.6f,%.6f,0,0,0.0,0.0", s.placement, s.height,
+                                                          s.grid[0], s.grid[1], s.at[0], s.at[1]));
         blocks[prefix + "Rest"].push_back(at + plat::Format("%d", s.definition));
         blocks[prefix + "Step"].push_back(at + plat::Format("%d", s.output));
         blocks[prefix + "Damp4"].push_back(at + plat::Format("%.6f,%.6f", s.h, s.T));
@@ -499,6 +605,36 @@ std::string StatedText(const Building& b) {
   };
   family("*Sway", b.sway);
   family("*Rock", b.rock);
+  for (size_t c = 1; c <= b.cases.size(); ++c) {
+    const Building::Case& cs = b.cases[c - 1];
+    for (const Building::Input& in : cs.inputs)
+      blocks["*WaveData"].push_back(in.mode == 0 ? plat::Format("%d,%d,ELCENTRO,0,%.6f,0.0,0.0,0.0,0.0", static_cast<int>(c),
+                                                                in.dir, in.value)
+                                                 : plat::Format("%d,%d,ELCENTRO,3,0.0,0.0,0.0,%.6f,0.0", static_cast<int>(c),
+                                                                in.dir, in.value));
+    blocks["*WaveTime"].push_back(plat::Format("%d,0.0,%.6f,%.6f,%d,0.0,%.6f,%.6f", static_cast<int>(c), cs.duration,
+                                               cs.step, cs.kept ? 1 : 0, cs.duration, cs.history));
+  }
+  for (size_t f = 1; f <= b.weights.size(); ++f) {
+    const int n = static_cast<int>(f);
+    blocks["*FlorWeig"].push_back(plat::Format("%d,%d,", n, n) + value(b.weights[f - 1]) + "," + value(b.weightsY[f - 1]) +
+                                  // The moment of inertia with every decimal typed (the column's two would
+                                  // round it).
+                                  plat::Format(",%.6f", b.torsion ? AsTyped(b.inertia[f - 1] * u) : 0.0));
+    blocks["*FlorCord"].push_back(plat::Format("%d,%d,0,0,%.1f,%.1f", n, n, b.centres[f - 1][0], b.centres[f - 1][1]));
+  }
+  const int damping[] = {0, 1, 2, 3, 4, 11, 22, 23, 24, 31}, integration[] = {4, 6, 8, -1};
+  blocks["*Damp"] = {plat::Format("%d,0", damping[b.dampingButton])};
+  blocks["*Resp"] = {plat::Format("3,%d,0,0,0,0,0,0", integration[b.integrationButton])};
+  for (const BaseSpring& s : b.baseShear) {
+    blocks["*BMSSStif"] = {plat::Format("1,1,%.6f,0.0,0.0", AsTyped(s.k * u))};
+    blocks["*BMSSDamp4"] = {plat::Format("1,1,%.6f,%.6f", s.h, s.T)};
+    blocks["*BMSSDamp5"] = {plat::Format("1,1,%.6f", AsTyped(s.c * u))};
+    if (!s.own) continue;
+    blocks["*BMSSType"] = {plat::Format("1,1,%d,%d", s.rule, s.skeleton)};
+    blocks["*BMSSYild"] = {plat::Format("1,1,%.6f,%.6f,0.0,0.0", AsTyped(s.q1 * u), AsTyped(s.q2 * u))};
+    blocks["*BMSSPlas"] = {plat::Format("1,1,%.6f,%.6f,0.0", s.r2, s.r3)};
+  }
   return keywordblocks::Text(kStated, blocks);
 }
 
@@ -521,6 +657,20 @@ class SeededTyped : public DocTest, public ::testing::WithParamInterface<uint32_
     typist.Type(devices, device, Typist::kDouble, beam ? 11 : 4, m.a3);
     typist.Type(devices, device, Typist::kDouble, 5, m.third);
     typist.TypeText(devices, device, 0, m.ductility);
+  }
+
+  // The floors' weights, moments of inertia and centres into the floor grid.
+  void TypeFloors(CVK08Data* model, const Building& b) {
+    const double u = b.tf ? 1.0 / kGravity : 1.0;
+    for (size_t f = 0; f < b.weights.size(); ++f) {
+      CData2* row = GetCData2ExtData(GetVK08FlorData(model), static_cast<int>(f));
+      ASSERT_NE(row, nullptr);
+      typist.Type("Flor1.xml", row, Typist::kDouble, 4, AsTyped(b.weights[f] * u));
+      typist.Type("Flor1.xml", row, Typist::kDouble, 7, AsTyped(b.weightsY[f] * u));
+      typist.Type("Flor1.xml", row, Typist::kDouble, 5, b.torsion ? AsTyped(b.inertia[f] * u) : 0.0);
+      typist.Type("Flor1.xml", row, Typist::kDouble, 0, b.centres[f][0]);
+      typist.Type("Flor1.xml", row, Typist::kDouble, 1, b.centres[f][1]);
+    }
   }
 
   // The spacings of the grid lines, each on the line it follows.
@@ -592,6 +742,8 @@ class SeededTyped : public DocTest, public ::testing::WithParamInterface<uint32_
           }
           ASSERT_NO_FATAL_FAILURE(TypeSkeleton(devices, device, m, u, m.form == Member::kFlexuralShear));
           if (m.definition) typist.TypeText(elements, element, 3, plat::Format("%d", m.definition));
+          if (m.parameter != 0) typist.Type(elements, element, Typist::kDouble, 8, m.parameter);
+          if (m.k2 != 0) typist.Type(elements, element, Typist::kDouble, 3, AsTyped(m.k2 * u));
           const std::string damping = "FrameElm3" + side + ".xml";
           typist.Type(damping, element, Typist::kDouble, 5, m.h);
           typist.Type(damping, element, Typist::kDouble, 6, m.T);
@@ -653,6 +805,19 @@ class SeededTyped : public DocTest, public ::testing::WithParamInterface<uint32_
         typist.Type(swayDamp, row, Typist::kDouble, 7, s.h);
         typist.Type(swayDamp, row, Typist::kDouble, 8, s.T);
         typist.Type(swayDamp, row, Typist::kDouble, 9, AsTyped(s.c * u));
+        if (s.k2 != 0) typist.Type(sway, row, Typist::kDouble, 11, AsTyped(s.k2 * u));
+        // Its place, in the grid of the places.
+        const std::string place = "Sway2" + side + ".xml";
+        typist.Type(place, row, Typist::kDouble, 2, s.height);
+        typist.Type(place, row, Typist::kLong, 7, s.placement);
+        for (int axis = 0; axis < 2; ++axis) {
+          if (s.placement == 1) {
+            const CData2* line = GetCData2ExtData(GetVK08GridData(model, axis), s.grid[axis] - 1);
+            ASSERT_NE(line, nullptr);
+            typist.Type(place, row, Typist::kLong, 5 + axis, GetCData2No(line));
+          }
+          if (s.placement != 0) typist.Type(place, row, Typist::kDouble, (s.placement == 1 ? 3 : 0) + axis, s.at[axis]);
+        }
         ASSERT_NO_FATAL_FAILURE(
             TypeOwn(sway, row, GetCData2ExtData(GetVK08SwayDataElmDevice(model, isX), static_cast<int>(i)), s, u));
       }
@@ -675,6 +840,49 @@ class SeededTyped : public DocTest, public ::testing::WithParamInterface<uint32_
     }
   }
 
+  // The base's multi-shear spring: its basic data, its damping grid, its skeleton of its own.
+  void TypeBaseShear(CVK08Data* model, const Building& b) {
+    const double u = b.tf ? 1.0 / kGravity : 1.0;
+    if (b.baseShear.empty()) return;
+    SetVK08BaseMssDataItemNum(model, static_cast<int>(b.baseShear.size()));
+    for (size_t i = 0; i < b.baseShear.size(); ++i) {
+      const BaseSpring& s = b.baseShear[i];
+      CData2* row = GetCData2ExtData(GetVK08BaseMssData(model), static_cast<int>(i));
+      ASSERT_NE(row, nullptr);
+      typist.TypeText("BaseMss1.xml", row, 0, s.name);
+      typist.TypeText("BaseMss1.xml", row, 1, plat::Format("%.6f", AsTyped(s.k * u)));
+      typist.TypeText("BaseMss1.xml", row, 3, "標準");
+      typist.Type("BaseMss1.xml", row, Typist::kLong, 4, s.output);
+      typist.Type("Mss3.xml", row, Typist::kDouble, 6, s.h);
+      typist.Type("Mss3.xml", row, Typist::kDouble, 7, s.T);
+      typist.Type("Mss3.xml", row, Typist::kDouble, 8, AsTyped(s.c * u));
+      ASSERT_NO_FATAL_FAILURE(
+          TypeOwn("BaseMss1.xml", row, GetCData2ExtData(GetVK08BaseMssDataElmDevice(model), static_cast<int>(i)), s, u));
+    }
+  }
+
+  // The cases: each one's steps into the case grid, each direction's scaling and value into the
+  // grid of its directions, whose rows mirror the case's items of that direction.
+  void TypeCases(CVK08Data* model, const Building& b) {
+    ASSERT_EQ(GetVK08WaveCaseDataNum(model, 0), static_cast<int>(b.cases.size()));
+    for (size_t c = 0; c < b.cases.size(); ++c) {
+      CData2* row = GetVK08WaveCaseDataItem(model, 0, static_cast<int>(c));
+      ASSERT_NE(row, nullptr);
+      typist.Type("WaveCase1.xml", row, Typist::kDouble, 1, b.cases[c].step);
+      typist.Type("WaveCase1.xml", row, Typist::kDouble, 2, b.cases[c].history);
+      // The case's dialog: the analysis time given directly, the time histories kept or not.
+      SetCData2LongData(row, 0, 1);
+      SetCData2DoubleData(row, 0, b.cases[c].duration);
+      SetCData2LongData(row, 1, b.cases[c].kept ? 0 : 1);
+      for (const Building::Input& in : b.cases[c].inputs) {
+        EXPECT_TRUE(griddefinition::Shown("WaveCase2.xml", Typist::kLong, 1));
+        EXPECT_TRUE(griddefinition::Shown("WaveCase2.xml", Typist::kDouble, in.mode == 0 ? 3 : 5));
+        SetCData2LongData(row, 10 * in.dir + 2, in.mode);
+        SetCData2DoubleData(row, 10 * in.dir + (in.mode == 0 ? 4 : 6), in.value);
+      }
+    }
+  }
+
   Typist typist;
 };
 
@@ -688,10 +896,19 @@ TEST_P(SeededTyped, ReachTheSolversAsTheSameBuildingGivenAsText) {
   for (int dir = 0; dir < 2; ++dir)
     ASSERT_EQ(GetVK08FramDataNum(model, dir == 0 ? 1 : 0), static_cast<int>(b.frames[dir].size()));
   ASSERT_NO_FATAL_FAILURE(TypeGrid(model, b));
+  ASSERT_NO_FATAL_FAILURE(TypeFloors(model, b));
   ASSERT_NO_FATAL_FAILURE(TypeDefinitions(model, b));
+  ASSERT_NO_FATAL_FAILURE(TypeCases(model, b));
+  // The condition forms' buttons, storing what each form stores for them.
+  CData2* conditions = AsCData2(GetVK08BaseData(model));
+  ASSERT_NE(conditions, nullptr);
+  for (const auto& [group, button] : {std::pair{&CalcDampingTypeGroup(), b.dampingButton},
+                                      std::pair{&CalcIntegrationGroup(), b.integrationButton}})
+    SetCData2LongData(conditions, group->longIndex, CalcStoredValue(*group, button));
   ASSERT_NO_FATAL_FAILURE(TypeMembers(model, b));
   if (b.base) {
     ASSERT_NO_FATAL_FAILURE(TypeBase(model, b));
+    ASSERT_NO_FATAL_FAILURE(TypeBaseShear(model, b));
   }
 
   ASSERT_EQ(doc->WriteSolverInput("", ""), DocResult::kDone);
