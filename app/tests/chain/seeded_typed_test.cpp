@@ -60,6 +60,10 @@ struct Member {
   int definition = 0;          // the special restoring force its rule column names, 0 for none
   double parameter = 0;        // the value beside that definition
   double k2 = 0;               // a spring's second stiffness
+  // A multi-shear spring's place: 0 the centre, 1 on grid lines (from 1) with offsets, 2 at
+  // coordinates.
+  int placement = 0, grid[2] = {0, 0};
+  double at[2] = {0, 0};
 };
 
 struct Frame {
@@ -70,6 +74,9 @@ struct Frame {
   bool placed = false;
   int grid[2][2] = {{0, 0}, {0, 0}};  // [end][axis]
   double offset[2][2] = {{0, 0}, {0, 0}};
+  // Placed at coordinates instead (the placement 2), the point it passes through.
+  bool atPoint = false;
+  double point[2] = {0, 0};
 };
 
 // A spring of the base of a skeleton of its own or none (elastic).
@@ -207,6 +214,12 @@ void DrawMore(uint32_t seed, Building& b) {
         double position = f.offset[0][across];
         for (int i = 1; i < f.grid[0][across]; ++i) position += b.spans[across][i - 1];
         at[dir].push_back(position);
+        // Or through a point of the same line, given by its coordinates.
+        if (d.Coin(0.3)) {
+          f.atPoint = true;
+          f.point[across] = position;
+          f.point[along] = std::round(d.Real(0.0, 300.0) * 10) / 10;
+        }
       }
     // The floors turn when the frames hold them: two frames apart in one direction, every frame
     // on grid lines.
@@ -330,6 +343,15 @@ void DrawMore(uint32_t seed, Building& b) {
   for (double w : b.weights) {
     b.weightsY.push_back(d.Coin() ? w : AsTyped(w * d.Ratio(0.8, 1.2)));
     b.centres.push_back({std::round(d.Real(-100.0, 400.0) * 10) / 10, std::round(d.Real(-100.0, 400.0) * 10) / 10});
+  }
+  // Multi-shear springs off the centre: on grid lines or at coordinates.
+  for (Member& m : b.shear) {
+    m.placement = d.Int(0, 2);
+    if (m.placement == 1 && b.spans[0].empty()) m.placement = 2;
+    for (int axis = 0; axis < 2; ++axis) {
+      if (m.placement == 1) m.grid[axis] = d.Int(1, static_cast<int>(b.spans[axis].size()) + 1);
+      if (m.placement != 0) m.at[axis] = std::round(d.Real(-200.0, 400.0) * 10) / 10;
+    }
   }
 }
 
@@ -502,7 +524,7 @@ const char* const kStated[] = {
     "*SwayType", "*SwayYild", "*SwayPlas", "*Rock", "*RockName", "*RockStif", "*RockRest", "*RockStep",
     "*RockDamp4", "*RockDamp5", "*RockType", "*RockYild", "*RockPlas", "*FrElDamp4", "*FrElDamp5", "*MuSSDamp4",
     "*MuSSDamp5", "*GridLeng", "*FrMaCord", "*RestData", "*SwayCord", "*BMSSStif", "*BMSSType", "*BMSSYild",
-    "*BMSSPlas", "*BMSSDamp4", "*BMSSDamp5", "*WaveData", "*WaveTime", "*Damp", "*Resp", "*FlorWeig", "*FlorCord"};
+    "*BMSSPlas", "*BMSSDamp4", "*BMSSDamp5", "*WaveData", "*WaveTime", "*Damp", "*Resp", "*FlorWeig", "*FlorCord", "*MuSSCord"};
 
 std::string Ductility(const std::string& base) {
   return base == "第1折れ点" ? std::string("11,0.0") : base == "第2折れ点" ? std::string("12,0.0")
@@ -542,7 +564,9 @@ std::string StatedText(const Building& b) {
       }
       // Its place: the grid lines and offsets of its two ends, or none.
       std::string cord = plat::Format("%d,%d,%d,1,%d,", dir, i, i, static_cast<int>(b.weights.size()));
-      if (frame.placed)
+      if (frame.atPoint)
+        cord += plat::Format("2,0.0,0,0,%.1f,%.1f,0,0,0.0,0.0", frame.point[0], frame.point[1]);
+      else if (frame.placed)
         cord += plat::Format("1,0.0,%d,%d,%.1f,%.1f,%d,%d,%.1f,%.1f", frame.grid[0][0], frame.grid[0][1],
                              frame.offset[0][0], frame.offset[0][1], frame.grid[1][0], frame.grid[1][1],
                              frame.offset[1][0], frame.offset[1][1]);
@@ -561,6 +585,8 @@ std::string StatedText(const Building& b) {
     blocks["*MuSSPlas"].push_back(at + plat::Format("%.6f,%.6f,%.6f", s.a2, s.a3, s.third));
     blocks["*MuSSDuct"].push_back(at + Ductility(s.ductility));
     blocks["*MuSSDamp4"].push_back(at + plat::Format("%.6f,%.6f", s.h, s.T));
+    // Its place: the grid lines and offsets, or the coordinates from the origin (grid lines 0).
+    blocks["*MuSSCord"].push_back(at + plat::Format("0.0,%d,%d,%.6f,%.6f", s.grid[0], s.grid[1], s.at[0], s.at[1]));
     blocks["*MuSSDamp5"].push_back(at + plat::Format("%.6f", AsTyped(s.c * u)));
   }
   int number = 0;
@@ -711,7 +737,12 @@ class SeededTyped : public DocTest, public ::testing::WithParamInterface<uint32_
         const int fi = static_cast<int>(f);
         CData2* row = GetCData2ExtData(GetVK08FramData(model, isX), fi);
         if (frame.members) typist.Type("Frame1" + side + ".xml", row, Typist::kLong, 1, 1);
-        if (frame.placed) {
+        if (frame.atPoint) {
+          const std::string frames = "Frame1" + side + ".xml";
+          typist.Type(frames, row, Typist::kLong, 2, 2);
+          typist.Type(frames, row, Typist::kDouble, 0, frame.point[0]);
+          typist.Type(frames, row, Typist::kDouble, 1, frame.point[1]);
+        } else if (frame.placed) {
           // On grid lines: the placement, then each end's lines (their records) and offsets.
           const std::string frames = "Frame1" + side + ".xml";
           typist.Type(frames, row, Typist::kLong, 2, 1);
@@ -766,6 +797,15 @@ class SeededTyped : public DocTest, public ::testing::WithParamInterface<uint32_
       typist.Type("Mss2.xml", element, Typist::kLong, 1, GetCData2No(group));
       typist.TypeText("Mss1.xml", element, 1, plat::Format("%.6f", AsTyped(s.k1 * u)));
       ASSERT_NO_FATAL_FAILURE(TypeSkeleton("Device100.xml", device, s, u, false));
+      typist.Type("Mss2.xml", element, Typist::kLong, 7, s.placement);
+      for (int axis = 0; axis < 2; ++axis) {
+        if (s.placement == 1) {
+          const CData2* line = GetCData2ExtData(GetVK08GridData(model, axis), s.grid[axis] - 1);
+          ASSERT_NE(line, nullptr);
+          typist.Type("Mss2.xml", element, Typist::kLong, 8 + axis, GetCData2No(line));
+        }
+        if (s.placement != 0) typist.Type("Mss2.xml", element, Typist::kDouble, (s.placement == 1 ? 3 : 8) + axis, s.at[axis]);
+      }
       typist.Type("MssDamp.xml", element, Typist::kDouble, 5, s.h);
       typist.Type("MssDamp.xml", element, Typist::kDouble, 6, s.T);
       typist.Type("MssDamp.xml", element, Typist::kDouble, 7, AsTyped(s.c * u));
@@ -929,10 +969,12 @@ std::vector<uint32_t> Seeds() {
   // Between them: kN and tf; one to four floors; frames in X alone and in both directions;
   // springs of the base in X and in Y (1, 7, 40); the record in X, in Y (28) and in both (1, 40);
   // two multi-shear springs (7, 40); springs attached to a member above the first storey (14, 28);
-  // floors turning on frames placed on grid lines (11, 12, 28); element-wise damping (1, 11, 12, 40);
-  // members and storey springs on TAKEDA models (7, 11, 12, 28); a spring of the base on a
-  // definition (1, 7, 12).
-  return {1, 7, 11, 12, 14, 28, 40};
+  // floors turning on frames placed on grid lines (13, 15, 26); element-wise damping (1, 11, 13,
+  // 40); members and storey springs on TAKEDA models (7, 13, 14, 26); a spring of the base on a
+  // definition (1, 7, 15) and a multi-shear spring of the base (1, 7, 12); two cases (1, 7, 13, 15,
+  // 26) and records at an input peak acceleration (1, 7, 11, 40); the linear (7, 14, 28, 40) and
+  // the stepwise (12, 13) acceleration methods.
+  return {1, 7, 11, 12, 13, 14, 15, 26, 28, 40};
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, SeededTyped, ::testing::ValuesIn(Seeds()),
