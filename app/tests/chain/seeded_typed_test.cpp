@@ -969,10 +969,11 @@ std::vector<uint32_t> Seeds() {
   // Between them: kN and tf; one to four floors; frames in X alone and in both directions;
   // springs of the base in X and in Y (1, 7, 40); the record in X, in Y (28) and in both (1, 40);
   // two multi-shear springs (7, 40); springs attached to a member above the first storey (14, 28);
-  // floors turning on frames placed on grid lines (13, 15, 26); element-wise damping (1, 11, 13,
-  // 40); members and storey springs on TAKEDA models (7, 13, 14, 26); a spring of the base on a
-  // definition (1, 7, 15) and a multi-shear spring of the base (1, 7, 12); two cases (1, 7, 13, 15,
-  // 26) and records at an input peak acceleration (1, 7, 11, 40); the linear (7, 14, 28, 40) and
+  // floors turning on frames placed on grid lines (7, 13, 15, 28); element-wise damping (1, 11,
+  // 12, 13, 15, 40); members and storey springs on TAKEDA models (1, 7, 12, 13, 14, 15, 28); a
+  // spring of the base on a definition (1, 7, 12, 15) and a multi-shear spring of the base (1, 7,
+  // 15); multi-shear springs on grid lines (12, 40) and at coordinates (14, 40); two cases (1, 13,
+  // 26) and records at an input peak acceleration (7, 11, 15, 40); the linear (7, 14, 28, 40) and
   // the stepwise (12, 13) acceleration methods.
   return {1, 7, 11, 12, 13, 14, 15, 26, 28, 40};
 }
