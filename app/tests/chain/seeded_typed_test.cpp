@@ -1,17 +1,28 @@
 // Buildings drawn from a seed and typed into the desktop's grids: floors of their own weights and
 // heights, frames in X and in Y of storey springs or of flexural-shear members (with a spring
 // attached to the first), every member on a rule and skeleton drawn for it, a multi-shear spring,
-// sometimes a base free to sway and rock on springs of skeletons of their own, kN or tf, the record
-// in X and/or Y times a factor. The document writes the solver input for the analysis and the
-// solver chain runs it to the same tables as the same building given as solver input text by hand.
+// sometimes a base free to sway and rock on springs of skeletons of their own or of hyperbolic
+// definitions of the data, kN or tf, the record in X and/or Y times a factor. Besides: a damping
+// form of the conditions and each element's damping, grid lines of their own spacings and frames
+// placed on them (floors turning about the vertical axis when the frames hold them), and TAKEDA
+// models (codes 80 and 81) for storey springs and members. The document writes the solver input
+// for the analysis and the solver chain runs it to the same tables as the same building given as
+// solver input text by hand. The floors' weights (Y apart from X), moments of inertia and centres
+// go in through the floor grid, second stiffnesses and the sway springs' places through theirs, a
+// multi-shear spring of the base through its grids; the analysis cases (one or two, each record at
+// a scale factor or an input peak acceleration, steps, duration and histories of their own)
+// through the case grids and dialog, the damping form and the integration method through the
+// buttons of the condition forms.
 //
 // The fixed seeds below run in ctest; SEEDED_TYPED_SEEDS="first-last" runs others.
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <random>
 #include <sstream>
 
+#include "CalcConditionMaps.h"
 #include "chain/chain_folder.h"
 #include "chain/keyword_blocks.h"
 #include "chain/typist.h"
@@ -45,11 +56,27 @@ struct Member {
   double f1 = 0, f2 = 0, a2 = 0, a3 = 0, third = 0;
   int rule = 0, skeleton = 0;
   std::string ductility = {};  // the base point of the ductility as typed
+  double h = 0, T = 0, c = 0;  // its damping: ratio, period, coefficient
+  int definition = 0;          // the special restoring force its rule column names, 0 for none
+  double parameter = 0;        // the value beside that definition
+  double k2 = 0;               // a spring's second stiffness
+  // A multi-shear spring's place: 0 the centre, 1 on grid lines (from 1) with offsets, 2 at
+  // coordinates.
+  int placement = 0, grid[2] = {0, 0};
+  double at[2] = {0, 0};
 };
 
 struct Frame {
   bool members;  // flexural-shear members (the modeller flag), else storey springs
   std::vector<Member> elements;
+  // Placed on grid lines: the lines (from 1) of its two ends in X and Y and their offsets; a
+  // frame of placement 0 stands at the centre.
+  bool placed = false;
+  int grid[2][2] = {{0, 0}, {0, 0}};  // [end][axis]
+  double offset[2][2] = {{0, 0}, {0, 0}};
+  // Placed at coordinates instead (the placement 2), the point it passes through.
+  bool atPoint = false;
+  double point[2] = {0, 0};
 };
 
 // A spring of the base of a skeleton of its own or none (elastic).
@@ -60,6 +87,28 @@ struct BaseSpring {
   bool own;
   int rule, skeleton;
   double q1, q2, r2, r3;
+  int definition = 0;  // the special restoring force its rule column names, 0 for none
+  double k2 = 0;       // a sway spring's second stiffness
+  // A sway spring's place: its height, and its placement (0 none, 1 on grid lines with offsets, 2
+  // at coordinates) with the lines (from 1) and the offsets or coordinates.
+  double height = 0;
+  int placement = 0, grid[2] = {0, 0};
+  double at[2] = {0, 0};
+};
+
+// A special restoring force of the data: a hyperbolic spring (code 20) of initial stiffness k and
+// strength q, for sway springs or, with moments, for rocking springs; or a TAKEDA model for storey
+// springs and members, code 80 (stiffness ratios) or 81 (the third and fourth break points at
+// displacements): its three switches and twelve reals in the order of its device grid's columns,
+// forces in kN.
+struct Definition {
+  int code;
+  bool rocking;
+  double k, q;
+  int switches[3] = {0, 0, 0};
+  double reals[12] = {};
+  bool force[12] = {};  // which of the reals are forces or stiffnesses (kN or tf)
+  bool soft = false;    // its last segment flat or falling: a member's shear spring there has no stiffness
 };
 
 struct Building {
@@ -71,6 +120,30 @@ struct Building {
   double baseWeight, baseInertia;
   std::vector<BaseSpring> sway[2], rock[2];  // X, Y
   double factor[2];                          // the record's factor in X and in Y, 0 for none
+  // The conditions chosen in their forms: the buttons of the damping form and of the integration
+  // method (the values they store: the solver input's codes).
+  int dampingButton = 2, integrationButton = 0;
+  std::vector<double> spans[2];                // the spacings of the grid lines in X and Y
+  bool torsion = false;                        // the floors turn about the vertical axis
+  std::vector<double> inertia;                 // the floors' moments of inertia about it
+  std::vector<double> weightsY;                // the floors' weights for the Y direction
+  std::vector<std::array<double, 2>> centres;  // the floors' centres of gravity
+  std::vector<Definition> definitions;         // hyperbolic definitions for springs of the base
+  std::vector<BaseSpring> baseShear;           // a multi-shear spring of the base
+  // The analysis cases, typed into the case grids: each direction's record given by its scale
+  // factor (mode 2) or its input peak acceleration (mode 0), the response and history steps.
+  struct Input {
+    int dir;  // 1 X, 2 Y
+    int mode;
+    double value;
+  };
+  struct Case {
+    std::vector<Input> inputs;
+    double step = 0.01, history = 0.01;
+    double duration = 2.0;  // typed in the case's dialog
+    bool kept = true;       // its time histories
+  };
+  std::vector<Case> cases;
 };
 
 class Draw {
@@ -101,6 +174,185 @@ void DrawRule(Draw& d, Member& m, bool member) {
   const int duct = d.Int(0, 2);
   m.ductility = duct == 0 ? "第1折れ点" : duct == 1 ? "第2折れ点"
                                                     : plat::Format("%.2f", d.Ratio(1.1, 3.5));
+}
+
+// What the buildings above do not draw, from a draw of its own so that they stay as they were:
+// the damping form and each element's damping, grid lines and frames on them (the floors then
+// turning when the frames hold them), hyperbolic definitions for the springs of the base.
+void DrawMore(uint32_t seed, Building& b) {
+  Draw d(seed ^ 0x5bd1e995u);
+  // Stiffness proportional, element-wise from h and T, from strain or kinetic energy.
+  const int buttons[] = {2, 6, 7, 8};
+  b.dampingButton = buttons[d.Int(0, 3)];
+  b.integrationButton = d.Int(0, 2);
+  auto damping = [&](Member& m) {
+    m.h = d.Coin(0.7) ? d.Ratio(0.01, 0.05) : 0.0;
+    m.T = d.Coin() ? d.Ratio(0.2, 0.8) : 0.0;
+    m.c = d.Coin(0.3) ? d.Real(0.5, 5.0) : 0.0;
+  };
+  for (auto& frames : b.frames)
+    for (Frame& f : frames)
+      for (Member& m : f.elements) damping(m);
+  for (Member& m : b.shear) damping(m);
+  if (d.Coin(0.6)) {
+    for (auto& spans : b.spans)
+      for (int i = d.Int(1, 3); i > 0; --i) spans.push_back(std::round(d.Real(300.0, 900.0) * 10) / 10);
+    // An X frame runs along a Y grid line from the first X line to the last, a Y frame the other way.
+    std::vector<double> at[2];
+    for (int dir = 0; dir < 2; ++dir)
+      for (Frame& f : b.frames[dir]) {
+        if (!d.Coin(0.8)) continue;
+        f.placed = true;
+        const int along = dir, across = 1 - dir;
+        const int lines = static_cast<int>(b.spans[across].size()) + 1;
+        f.grid[0][along] = 1;
+        f.grid[1][along] = static_cast<int>(b.spans[along].size()) + 1;
+        f.grid[0][across] = f.grid[1][across] = d.Int(1, lines);
+        f.offset[0][along] = d.Coin() ? -std::round(d.Real(0.0, 100.0)) : 0.0;
+        f.offset[1][along] = d.Coin() ? std::round(d.Real(0.0, 100.0)) : 0.0;
+        f.offset[0][across] = f.offset[1][across] = d.Coin() ? std::round(d.Real(-150.0, 150.0) * 10) / 10 : 0.0;
+        double position = f.offset[0][across];
+        for (int i = 1; i < f.grid[0][across]; ++i) position += b.spans[across][i - 1];
+        at[dir].push_back(position);
+        // Or through a point of the same line, given by its coordinates.
+        if (d.Coin(0.3)) {
+          f.atPoint = true;
+          f.point[across] = position;
+          f.point[along] = std::round(d.Real(0.0, 300.0) * 10) / 10;
+        }
+      }
+    // The floors turn when the frames hold them: two frames apart in one direction, every frame
+    // on grid lines.
+    auto apart = [&](int dir) { return at[dir].size() >= 2 && at[dir][0] != at[dir][1]; };
+    const bool all = at[0].size() == b.frames[0].size() && at[1].size() == b.frames[1].size();
+    b.torsion = all && (apart(0) || apart(1)) && (b.frames[1].empty() ? apart(0) : at[0].size() + at[1].size() >= 3);
+  }
+  for (double w : b.weights) b.inertia.push_back(AsTyped(w * d.Real(2.0e5, 6.0e5)));
+  for (int i = d.Int(0, 3); i > 0; --i) {
+    const bool rocking = d.Coin();
+    b.definitions.push_back({20, rocking, d.Real(rocking ? 2.0e7 : 300.0, rocking ? 5.0e7 : 900.0),
+                             d.Real(rocking ? 1.0e6 : 30.0, rocking ? 3.0e6 : 90.0)});
+  }
+  for (int i = d.Int(0, 2); i > 0; --i) {
+    Definition t{d.Coin() ? 80 : 81, false, 0, 0};
+    t.switches[0] = d.Int(1, 3);
+    t.switches[1] = d.Int(0, 2);
+    t.switches[2] = d.Int(0, 1);
+    const double k1 = d.Real(200.0, 900.0), f1 = d.Real(30.0, 120.0), a2 = d.Ratio(0.2, 0.5);
+    const double f2 = AsTyped(f1 * d.Ratio(1.3, 2.2)), f3 = AsTyped(f2 * d.Ratio(1.1, 1.4));
+    const double tail[4] = {d.Ratio(0.3, 0.6), d.Ratio(0.5, 1.0), d.Ratio(0.5, 1.0), d.Ratio(0.5, 0.9)};
+    if (t.code == 80) {
+      const double a4 = d.Coin() ? 0.0 : d.Ratio(0.01, 0.03);
+      t.soft = a4 == 0.0;
+      const double values[8] = {k1, f1, a2, f2, d.Ratio(0.02, 0.1), f3, a4, AsTyped(f3 * d.Ratio(0.5, 0.9))};
+      const bool forces[8] = {true, true, false, true, false, true, false, true};
+      for (int j = 0; j < 8; ++j) t.reals[j] = values[j], t.force[j] = forces[j];
+    } else {
+      // The third point beyond the second one's displacement, the fourth beyond the third.
+      const double x2 = f1 / k1 + (f2 - f1) / (a2 * k1);
+      const double x3 = std::round(x2 * d.Ratio(1.5, 3.0) * 1000) / 1000, x4 = std::round(x3 * d.Ratio(1.5, 3.0) * 1000) / 1000;
+      t.soft = d.Coin();
+      const double values[8] = {k1, f1, a2, f2, f3, x3, AsTyped(f3 * (t.soft ? d.Ratio(0.8, 0.95) : d.Ratio(1.05, 1.3))), x4};
+      const bool forces[8] = {true, true, false, true, true, false, true, false};
+      for (int j = 0; j < 8; ++j) t.reals[j] = values[j], t.force[j] = forces[j];
+    }
+    for (int j = 0; j < 4; ++j) t.reals[8 + j] = tail[j];
+    b.definitions.push_back(t);
+  }
+  // Storey springs and members on a TAKEDA model, their own values kept beside it. A member's shear
+  // spring on a last segment without stiffness leaves the beam without its divisor (as rule 13's
+  // slip does): members take the models whose segments all rise.
+  for (size_t i = 0; i < b.definitions.size(); ++i) {
+    if (b.definitions[i].code == 20) continue;
+    for (auto& frames : b.frames)
+      for (Frame& f : frames)
+        for (Member& m : f.elements)
+          if (m.form != Member::kAttachedSpring && d.Coin(0.3) &&
+              (m.form == Member::kStoreySpring || !b.definitions[i].soft || b.definitions[i].switches[0] < 3))
+            m.definition = static_cast<int>(i) + 1;
+  }
+  for (auto* family : {b.sway, b.rock})
+    for (int dir = 0; dir < 2; ++dir)
+      for (BaseSpring& s : family[dir]) {
+        std::vector<int> theirs;
+        for (size_t i = 0; i < b.definitions.size(); ++i)
+          if (b.definitions[i].code == 20 && b.definitions[i].rocking == (family == b.rock))
+            theirs.push_back(static_cast<int>(i) + 1);
+        if (s.own || theirs.empty() || d.Coin()) continue;
+        s.definition = theirs[d.Int(0, static_cast<int>(theirs.size()) - 1)];
+      }
+  // Second stiffnesses, the values beside the definitions, the sway springs' places.
+  for (auto& frames : b.frames)
+    for (Frame& f : frames)
+      for (Member& m : f.elements) {
+        if (m.form != Member::kFlexuralShear && d.Coin(0.4)) m.k2 = AsTyped(m.k1 * d.Ratio(0.05, 0.5));
+        if (m.definition && d.Coin()) m.parameter = d.Ratio(0.1, 2.0);
+      }
+  for (int dir = 0; dir < 2; ++dir)
+    for (BaseSpring& s : b.sway[dir]) {
+      if (d.Coin(0.4)) s.k2 = AsTyped(s.k * d.Ratio(0.05, 0.5));
+      s.height = d.Coin() ? std::round(d.Real(0.0, 200.0) * 10) / 10 : 0.0;
+      s.placement = d.Int(0, b.spans[0].empty() ? 1 : 2);
+      if (s.placement == 1) s.placement = 2;  // without grid lines, coordinates
+      else if (s.placement == 2) s.placement = 1;
+      for (int axis = 0; axis < 2; ++axis) {
+        if (s.placement == 1) s.grid[axis] = d.Int(1, static_cast<int>(b.spans[axis].size()) + 1);
+        if (s.placement != 0) s.at[axis] = std::round(d.Real(-300.0, 300.0) * 10) / 10;
+      }
+    }
+  // The cases: the first the record's factors drawn above (or a peak acceleration instead), a
+  // second one sometimes, each with steps of its own.
+  auto input = [&](int dir, double factor) {
+    if (d.Coin(0.3)) return Building::Input{dir, 0, std::round(d.Real(150.0, 450.0) * 10) / 10};
+    return Building::Input{dir, 2, factor};
+  };
+  // Steps of 0.02 s with the average acceleration method alone, 0.005 s with the stepwise one: the
+  // linear and the stepwise methods are stable only for steps short beside the shortest periods,
+  // and the buildings' stiff springs and members diverge at 0.02 s (the stepwise one, the least
+  // stable, at 0.01 s too with element-wise damping).
+  auto steps = [&](Building::Case& c) {
+    const double options[] = {0.005, 0.01, 0.02};
+    c.step = options[d.Int(0, 2 - b.integrationButton)];
+    c.history = c.step * d.Int(1, 2);
+    c.duration = d.Coin() ? 2.0 : d.Ratio(1.2, 1.9);
+    c.kept = d.Coin(0.8);
+  };
+  Building::Case first;
+  for (int dir = 1; dir <= 2; ++dir)
+    if (b.factor[dir - 1] > 0) first.inputs.push_back(input(dir, b.factor[dir - 1]));
+  steps(first);
+  b.cases.push_back(first);
+  if (d.Coin()) {
+    Building::Case second;
+    second.inputs.push_back(input(b.frames[1].empty() ? 1 : d.Int(1, 2), d.Ratio(0.5, 1.5)));
+    steps(second);
+    b.cases.push_back(second);
+  }
+  // A multi-shear spring of the base: its stiffness, damping and output, on a skeleton of its own
+  // (its stiffness column counts with the device of its own values only).
+  if (b.base && d.Coin()) {
+    BaseSpring m{"BM1", d.Real(200.0, 600.0), d.Ratio(0.01, 0.05), d.Ratio(0.2, 0.5), d.Coin() ? 0.0 : d.Real(0.5, 3.0),
+                 d.Int(0, 1), true, d.Int(1, 3), 2, 0, 0, 0, 0};
+    m.q1 = d.Real(40.0, 90.0);
+    m.q2 = AsTyped(m.q1 * d.Ratio(1.5, 2.5));
+    m.r2 = d.Ratio(0.2, 0.5);
+    m.r3 = d.Ratio(0.03, 0.12);
+    b.baseShear.push_back(m);
+  }
+  // The floors' weights for Y of their own, their centres of gravity off the origin.
+  for (double w : b.weights) {
+    b.weightsY.push_back(d.Coin() ? w : AsTyped(w * d.Ratio(0.8, 1.2)));
+    b.centres.push_back({std::round(d.Real(-100.0, 400.0) * 10) / 10, std::round(d.Real(-100.0, 400.0) * 10) / 10});
+  }
+  // Multi-shear springs off the centre: on grid lines or at coordinates.
+  for (Member& m : b.shear) {
+    m.placement = d.Int(0, 2);
+    if (m.placement == 1 && b.spans[0].empty()) m.placement = 2;
+    for (int axis = 0; axis < 2; ++axis) {
+      if (m.placement == 1) m.grid[axis] = d.Int(1, static_cast<int>(b.spans[axis].size()) + 1);
+      if (m.placement != 0) m.at[axis] = std::round(d.Real(-200.0, 400.0) * 10) / 10;
+    }
+  }
 }
 
 Building DrawBuilding(uint32_t seed) {
@@ -172,6 +424,7 @@ Building DrawBuilding(uint32_t seed) {
   const int record = framesY == 0 ? 1 : d.Int(1, 3);  // 1 X, 2 Y, 3 both
   b.factor[0] = record & 1 ? d.Ratio(0.5, 1.5) : 0.0;
   b.factor[1] = record & 2 ? d.Ratio(0.5, 1.5) : 0.0;
+  DrawMore(seed, b);
   return b;
 }
 
@@ -189,12 +442,21 @@ std::string BaseText(const Building& b) {
   k["*Titl"] = {"1,Seeded typed"};
   k["*Unit"] = {b.tf ? "1" : "0"};
   const int swayY = b.base && ny > 0 ? 1 : 0;
-  k["*Disp"] = {plat::Format("1,%d,0,%d,%d,0,%d,%d", ny > 0 ? 1 : 0, b.base ? 1 : 0, swayY, b.base ? 1 : 0, swayY)};
+  k["*Disp"] = {plat::Format("1,%d,%d,%d,%d,0,%d,%d", ny > 0 ? 1 : 0, b.torsion ? 1 : 0, b.base ? 1 : 0, swayY,
+                             b.base ? 1 : 0, swayY)};
+  // The grid lines, every spacing 1 cm: the grid's spacings are typed (the reference states them).
+  if (!b.spans[0].empty()) {
+    k["*Grid"] = {plat::Format("%d,%d,0", static_cast<int>(b.spans[0].size()) + 1, static_cast<int>(b.spans[1].size()) + 1)};
+    for (int axis = 0; axis < 2; ++axis)
+      for (size_t i = 0; i < b.spans[axis].size(); ++i)
+        k["*GridLeng"].push_back(plat::Format("%d,%d,%d,1.0", axis + 1, static_cast<int>(i) + 2, static_cast<int>(i) + 2));
+  }
   k["*Flor"] = {plat::Format("%d", floors)};
   k["*Fram"] = {plat::Format("%d,%d", nx, ny)};
-  k["*Wave"] = {"1"};
+  const int cases = static_cast<int>(b.cases.size());
+  k["*Wave"] = {plat::Format("%d", cases)};
   k["*Grop"] = {"1"};
-  k["*Case"] = {"1,1,1"};
+  k["*Case"] = {plat::Format("1,1,%d", cases)};
   k["*Matr"] = {"0,0,0"};
   k["*Eign"] = {"1"};
   k["*Damp"] = {"2,0"};
@@ -204,7 +466,8 @@ std::string BaseText(const Building& b) {
     level += b.heights[f - 1];
     k["*FlorName"].push_back(plat::Format("%d,%d,%dF", f, f, f + 1));
     k["*FlorHeig"].push_back(plat::Format("%d,%d,%d,%.6f", f, f, f, level));
-    k["*FlorWeig"].push_back(plat::Format("%d,%d,", f, f) + v(b.weights[f - 1]) + "," + v(b.weights[f - 1]) + ",0.0");
+    // Each floor 100 kN (or tf) at the origin: the floor grid's values are typed.
+    k["*FlorWeig"].push_back(plat::Format("%d,%d,100.0,100.0,0.0", f, f));
   }
   // The base's weight and inertia for each freedom: sway in X and Y, torsion, rocking in X and Y.
   if (b.base)
@@ -225,16 +488,31 @@ std::string BaseText(const Building& b) {
     }
   }
   k["*ModeDamp1"] = {"1,2,0.02"};
-  for (int dir = 1; dir <= 2; ++dir)
-    if (b.factor[dir - 1] > 0)
-      k["*WaveData"].push_back(plat::Format("1,%d,ELCENTRO,3,0.0,0.0,0.0,%.6f,0.0", dir, b.factor[dir - 1]));
-  k["*WaveTime"] = {"1,0.0,2.0,0.01,1,0.0,2.0,0.01"};
-  k["*CaseWave"] = {"1,1,1"};
-  const char* const order[] = {"*Titl", "*Unit", "*Disp", "*Flor", "*Fram", "*FramMaEl",
+  if (!b.definitions.empty()) {
+    k["*Rest"] = {plat::Format("%d", static_cast<int>(b.definitions.size()))};
+    int n = 0;
+    for (const Definition& r : b.definitions) {
+      ++n;
+      k["*RestName"].push_back(plat::Format("%d,%d,%s-%d", n, n, r.code == 20 ? "HYP" : "TKD", n));
+      // A TAKEDA model's values are typed into its device grid: here the switches and reals are
+      // placeholders of the right kind.
+      k["*RestData"].push_back(r.code == 20 ? plat::Format("%d,%d,20,", n, n) + v(r.k) + "," + v(r.q)
+                                            : plat::Format("%d,%d,%d,2,0,0,1.0,1.0,0.5,2.0,0.1,3.0,0.0,1.0,0.4,0.8,1.0,0.7", n,
+                                                           n, r.code));
+    }
+  }
+  // Every record at its own scale and every step 0.01 s: the case grids' values are typed.
+  for (int c = 1; c <= cases; ++c) {
+    for (const Building::Input& in : b.cases[c - 1].inputs)
+      k["*WaveData"].push_back(plat::Format("%d,%d,ELCENTRO,3,0.0,0.0,0.0,1.0,0.0", c, in.dir));
+    k["*WaveTime"].push_back(plat::Format("%d,0.0,2.0,0.01,1,0.0,2.0,0.01", c));
+    k["*CaseWave"].push_back(plat::Format("1,%d,%d", c, c));
+  }
+  const char* const order[] = {"*Titl", "*Unit", "*Disp", "*Grid", "*GridLeng", "*Flor", "*Fram", "*FramMaEl",
                                "*Wave", "*Grop", "*Case", "*Matr", "*Eign", "*Damp",
                                "*Resp", "*FlorName", "*FlorHeig", "*FlorWeig", "*BaseWeig", "*FramName",
-                               "*FramModl", "*FrMaData", "*FrElData", "*ModeDamp1", "*WaveData", "*WaveTime",
-                               "*CaseWave"};
+                               "*FramModl", "*FrMaData", "*FrElData", "*ModeDamp1", "*Rest", "*RestName", "*RestData",
+                               "*WaveData", "*WaveTime", "*CaseWave"};
   return keywordblocks::Text(order, k);
 }
 
@@ -244,7 +522,9 @@ const char* const kStated[] = {
     "*FrESPlas", "*FrElDuct", "*FrElRest", "*MuSSType", "*MuSSStif", "*MuSSYild", "*MuSSPlas", "*MuSSDuct",
     "*MuSSRest", "*Sway", "*SwayName", "*SwayStif", "*SwayRest", "*SwayStep", "*SwayDamp4", "*SwayDamp5",
     "*SwayType", "*SwayYild", "*SwayPlas", "*Rock", "*RockName", "*RockStif", "*RockRest", "*RockStep",
-    "*RockDamp4", "*RockDamp5", "*RockType", "*RockYild", "*RockPlas"};
+    "*RockDamp4", "*RockDamp5", "*RockType", "*RockYild", "*RockPlas", "*FrElDamp4", "*FrElDamp5", "*MuSSDamp4",
+    "*MuSSDamp5", "*GridLeng", "*FrMaCord", "*RestData", "*SwayCord", "*BMSSStif", "*BMSSType", "*BMSSYild",
+    "*BMSSPlas", "*BMSSDamp4", "*BMSSDamp5", "*WaveData", "*WaveTime", "*Damp", "*Resp", "*FlorWeig", "*FlorCord", "*MuSSCord"};
 
 std::string Ductility(const std::string& base) {
   return base == "第1折れ点" ? std::string("11,0.0") : base == "第2折れ点" ? std::string("12,0.0")
@@ -272,13 +552,27 @@ std::string StatedText(const Building& b) {
         } else {
           // An attached spring names the member it is attached to.
           blocks["*FrElModl"].push_back(at + plat::Format("10,%d", m.form == Member::kAttachedSpring ? m.storey : 0));
-          blocks["*FrElStif"].push_back(at + value(m.k1));
+          blocks["*FrElStif"].push_back(at + value(m.k1) + (m.k2 != 0 ? "," + value(m.k2) : std::string()));
           blocks["*FrElPlas"].push_back(at + plastic);
         }
         blocks["*FrElType"].push_back(at + plat::Format("%d,%d", m.rule, m.skeleton));
         blocks["*FrElYild"].push_back(at + value(m.f1) + "," + value(m.f2));
         blocks["*FrElDuct"].push_back(at + Ductility(m.ductility));
+        blocks["*FrElDamp4"].push_back(at + plat::Format("%.6f,%.6f", m.h, m.T));
+        blocks["*FrElDamp5"].push_back(at + plat::Format("%.6f", AsTyped(m.c * u)));
+        if (m.definition) blocks["*FrElRest"].push_back(at + plat::Format("%d,%.6f", m.definition, m.parameter));
       }
+      // Its place: the grid lines and offsets of its two ends, or none.
+      std::string cord = plat::Format("%d,%d,%d,1,%d,", dir, i, i, static_cast<int>(b.weights.size()));
+      if (frame.atPoint)
+        cord += plat::Format("2,0.0,0,0,%.1f,%.1f,0,0,0.0,0.0", frame.point[0], frame.point[1]);
+      else if (frame.placed)
+        cord += plat::Format("1,0.0,%d,%d,%.1f,%.1f,%d,%d,%.1f,%.1f", frame.grid[0][0], frame.grid[0][1],
+                             frame.offset[0][0], frame.offset[0][1], frame.grid[1][0], frame.grid[1][1],
+                             frame.offset[1][0], frame.offset[1][1]);
+      else
+        cord += "0,0.0,0,0,0.0,0.0,0,0,0.0,0.0";
+      blocks["*FrMaCord"].push_back(cord);
     }
   }
   int n = 0;
@@ -290,7 +584,27 @@ std::string StatedText(const Building& b) {
     blocks["*MuSSYild"].push_back(at + value(s.f1) + "," + value(s.f2));
     blocks["*MuSSPlas"].push_back(at + plat::Format("%.6f,%.6f,%.6f", s.a2, s.a3, s.third));
     blocks["*MuSSDuct"].push_back(at + Ductility(s.ductility));
+    blocks["*MuSSDamp4"].push_back(at + plat::Format("%.6f,%.6f", s.h, s.T));
+    // Its place: the grid lines and offsets, or the coordinates from the origin (grid lines 0).
+    blocks["*MuSSCord"].push_back(at + plat::Format("0.0,%d,%d,%.6f,%.6f", s.grid[0], s.grid[1], s.at[0], s.at[1]));
+    blocks["*MuSSDamp5"].push_back(at + plat::Format("%.6f", AsTyped(s.c * u)));
   }
+  int number = 0;
+  for (const Definition& r : b.definitions) {
+    ++number;
+    std::string line = plat::Format("%d,%d,%d,", number, number, r.code);
+    if (r.code == 20) {
+      line += value(r.k) + "," + value(r.q);
+    } else {
+      line += plat::Format("%d,%d,%d", r.switches[0], r.switches[1], r.switches[2]);
+      for (int j = 0; j < 12; ++j) line += "," + (r.force[j] ? value(r.reals[j]) : plat::Format("%.6f", r.reals[j]));
+    }
+    blocks["*RestData"].push_back(line);
+  }
+  for (int axis = 0; axis < 2; ++axis)
+    for (size_t i = 0; i < b.spans[axis].size(); ++i)
+      blocks["*GridLeng"].push_back(
+          plat::Format("%d,%d,%d,%.1f", axis + 1, static_cast<int>(i) + 2, static_cast<int>(i) + 2, b.spans[axis][i]));
   auto family = [&](const std::string& prefix, const std::vector<BaseSpring>* springs) {
     if (springs[0].empty() && springs[1].empty()) return;
     blocks[prefix] = {plat::Format("%d,%d", static_cast<int>(springs[0].size()), static_cast<int>(springs[1].size()))};
@@ -300,8 +614,11 @@ std::string StatedText(const Building& b) {
         ++i;
         const std::string at = plat::Format("%d,%d,%d,", dir, i, i);
         blocks[prefix + "Name"].push_back(at + s.name);
-        blocks[prefix + "Stif"].push_back(at + plat::Format("%.6f,0.0,0.0", AsTyped(s.k * u)));
-        blocks[prefix + "Rest"].push_back(at + "0");
+        blocks[prefix + "Stif"].push_back(at + plat::Format("%.6f,%.6f,%.6f", AsTyped(s.k * u), AsTyped(s.k2 * u), AsTyped(s.k2 * u)));
+        if (prefix == "*Sway")
+          blocks["*SwayCord"].push_back(at + plat::Format("%d,%.6f,%d,%d,%.6f,%.6f,0,0,0.0,0.0", s.placement, s.height,
+                                                          s.grid[0], s.grid[1], s.at[0], s.at[1]));
+        blocks[prefix + "Rest"].push_back(at + plat::Format("%d", s.definition));
         blocks[prefix + "Step"].push_back(at + plat::Format("%d", s.output));
         blocks[prefix + "Damp4"].push_back(at + plat::Format("%.6f,%.6f", s.h, s.T));
         blocks[prefix + "Damp5"].push_back(at + plat::Format("%.6f", AsTyped(s.c * u)));
@@ -314,6 +631,36 @@ std::string StatedText(const Building& b) {
   };
   family("*Sway", b.sway);
   family("*Rock", b.rock);
+  for (size_t c = 1; c <= b.cases.size(); ++c) {
+    const Building::Case& cs = b.cases[c - 1];
+    for (const Building::Input& in : cs.inputs)
+      blocks["*WaveData"].push_back(in.mode == 0 ? plat::Format("%d,%d,ELCENTRO,0,%.6f,0.0,0.0,0.0,0.0", static_cast<int>(c),
+                                                                in.dir, in.value)
+                                                 : plat::Format("%d,%d,ELCENTRO,3,0.0,0.0,0.0,%.6f,0.0", static_cast<int>(c),
+                                                                in.dir, in.value));
+    blocks["*WaveTime"].push_back(plat::Format("%d,0.0,%.6f,%.6f,%d,0.0,%.6f,%.6f", static_cast<int>(c), cs.duration,
+                                               cs.step, cs.kept ? 1 : 0, cs.duration, cs.history));
+  }
+  for (size_t f = 1; f <= b.weights.size(); ++f) {
+    const int n = static_cast<int>(f);
+    blocks["*FlorWeig"].push_back(plat::Format("%d,%d,", n, n) + value(b.weights[f - 1]) + "," + value(b.weightsY[f - 1]) +
+                                  // The moment of inertia with every decimal typed (the column's two would
+                                  // round it).
+                                  plat::Format(",%.6f", b.torsion ? AsTyped(b.inertia[f - 1] * u) : 0.0));
+    blocks["*FlorCord"].push_back(plat::Format("%d,%d,0,0,%.1f,%.1f", n, n, b.centres[f - 1][0], b.centres[f - 1][1]));
+  }
+  const int damping[] = {0, 1, 2, 3, 4, 11, 22, 23, 24, 31}, integration[] = {4, 6, 8, -1};
+  blocks["*Damp"] = {plat::Format("%d,0", damping[b.dampingButton])};
+  blocks["*Resp"] = {plat::Format("3,%d,0,0,0,0,0,0", integration[b.integrationButton])};
+  for (const BaseSpring& s : b.baseShear) {
+    blocks["*BMSSStif"] = {plat::Format("1,1,%.6f,0.0,0.0", AsTyped(s.k * u))};
+    blocks["*BMSSDamp4"] = {plat::Format("1,1,%.6f,%.6f", s.h, s.T)};
+    blocks["*BMSSDamp5"] = {plat::Format("1,1,%.6f", AsTyped(s.c * u))};
+    if (!s.own) continue;
+    blocks["*BMSSType"] = {plat::Format("1,1,%d,%d", s.rule, s.skeleton)};
+    blocks["*BMSSYild"] = {plat::Format("1,1,%.6f,%.6f,0.0,0.0", AsTyped(s.q1 * u), AsTyped(s.q2 * u))};
+    blocks["*BMSSPlas"] = {plat::Format("1,1,%.6f,%.6f,0.0", s.r2, s.r3)};
+  }
   return keywordblocks::Text(kStated, blocks);
 }
 
@@ -338,6 +685,47 @@ class SeededTyped : public DocTest, public ::testing::WithParamInterface<uint32_
     typist.TypeText(devices, device, 0, m.ductility);
   }
 
+  // The floors' weights, moments of inertia and centres into the floor grid.
+  void TypeFloors(CVK08Data* model, const Building& b) {
+    const double u = b.tf ? 1.0 / kGravity : 1.0;
+    for (size_t f = 0; f < b.weights.size(); ++f) {
+      CData2* row = GetCData2ExtData(GetVK08FlorData(model), static_cast<int>(f));
+      ASSERT_NE(row, nullptr);
+      typist.Type("Flor1.xml", row, Typist::kDouble, 4, AsTyped(b.weights[f] * u));
+      typist.Type("Flor1.xml", row, Typist::kDouble, 7, AsTyped(b.weightsY[f] * u));
+      typist.Type("Flor1.xml", row, Typist::kDouble, 5, b.torsion ? AsTyped(b.inertia[f] * u) : 0.0);
+      typist.Type("Flor1.xml", row, Typist::kDouble, 0, b.centres[f][0]);
+      typist.Type("Flor1.xml", row, Typist::kDouble, 1, b.centres[f][1]);
+    }
+  }
+
+  // The spacings of the grid lines, each on the line it follows.
+  void TypeGrid(CVK08Data* model, const Building& b) {
+    for (int axis = 0; axis < 2; ++axis) {
+      ASSERT_EQ(GetVK08GridDataNum(model, axis), static_cast<int>(b.spans[axis].size()) + (b.spans[axis].empty() ? 0 : 1));
+      for (size_t i = 0; i < b.spans[axis].size(); ++i)
+        typist.Type(axis == 0 ? "Grid1X.xml" : "Grid1Y.xml", GetCData2ExtData(GetVK08GridData(model, axis), static_cast<int>(i)),
+                    Typist::kDouble, 0, b.spans[axis][i]);
+    }
+  }
+
+  // The TAKEDA models' switches and values, into their definitions' rows of the device grid of
+  // their code.
+  void TypeDefinitions(CVK08Data* model, const Building& b) {
+    const double u = b.tf ? 1.0 / kGravity : 1.0;
+    ASSERT_EQ(GetVK08RestDataNum(model), static_cast<int>(b.definitions.size()));
+    for (size_t i = 0; i < b.definitions.size(); ++i) {
+      const Definition& r = b.definitions[i];
+      if (r.code == 20) continue;
+      CData2* row = GetCData2ExtData(GetVK08RestData(model), static_cast<int>(i));
+      ASSERT_NE(row, nullptr);
+      ASSERT_EQ(GetCData2LongData(row, 7), r.code);
+      const std::string grid = plat::Format("Device%d.xml", r.code);
+      for (int j = 0; j < 3; ++j) typist.Type(grid, row, Typist::kLong, 10 + j, r.switches[j]);
+      for (int j = 0; j < 12; ++j) typist.Type(grid, row, Typist::kDouble, 10 + j, r.force[j] ? AsTyped(r.reals[j] * u) : r.reals[j]);
+    }
+  }
+
   void TypeMembers(CVK08Data* model, const Building& b) {
     const double u = b.tf ? 1.0 / kGravity : 1.0;
     for (int dir = 0; dir < 2; ++dir) {
@@ -347,8 +735,26 @@ class SeededTyped : public DocTest, public ::testing::WithParamInterface<uint32_
       for (size_t f = 0; f < b.frames[dir].size(); ++f) {
         const Frame& frame = b.frames[dir][f];
         const int fi = static_cast<int>(f);
-        if (frame.members)
-          typist.Type("Frame1" + side + ".xml", GetCData2ExtData(GetVK08FramData(model, isX), fi), Typist::kLong, 1, 1);
+        CData2* row = GetCData2ExtData(GetVK08FramData(model, isX), fi);
+        if (frame.members) typist.Type("Frame1" + side + ".xml", row, Typist::kLong, 1, 1);
+        if (frame.atPoint) {
+          const std::string frames = "Frame1" + side + ".xml";
+          typist.Type(frames, row, Typist::kLong, 2, 2);
+          typist.Type(frames, row, Typist::kDouble, 0, frame.point[0]);
+          typist.Type(frames, row, Typist::kDouble, 1, frame.point[1]);
+        } else if (frame.placed) {
+          // On grid lines: the placement, then each end's lines (their records) and offsets.
+          const std::string frames = "Frame1" + side + ".xml";
+          typist.Type(frames, row, Typist::kLong, 2, 1);
+          for (int end = 0; end < 2; ++end) {
+            for (int axis = 0; axis < 2; ++axis) {
+              const CData2* line = GetCData2ExtData(GetVK08GridData(model, axis), frame.grid[end][axis] - 1);
+              ASSERT_NE(line, nullptr);
+              typist.Type(frames, row, Typist::kLong, 4 + 2 * end + axis, GetCData2No(line));
+              typist.Type(frames, row, Typist::kDouble, 3 + 2 * end + axis, frame.offset[end][axis]);
+            }
+          }
+        }
         for (const Member& m : frame.elements) {
           CData2* element = GetCData2ExtData(GetVK08FramElement(model, isX, fi), m.element - 1);
           CData2* device = GetCData2ExtData(GetVK08FramElmDevice(model, isX, fi), m.element - 1);
@@ -366,6 +772,13 @@ class SeededTyped : public DocTest, public ::testing::WithParamInterface<uint32_
             typist.Type(elements, element, Typist::kLong, 3, GetCData2No(member));
           }
           ASSERT_NO_FATAL_FAILURE(TypeSkeleton(devices, device, m, u, m.form == Member::kFlexuralShear));
+          if (m.definition) typist.TypeText(elements, element, 3, plat::Format("%d", m.definition));
+          if (m.parameter != 0) typist.Type(elements, element, Typist::kDouble, 8, m.parameter);
+          if (m.k2 != 0) typist.Type(elements, element, Typist::kDouble, 3, AsTyped(m.k2 * u));
+          const std::string damping = "FrameElm3" + side + ".xml";
+          typist.Type(damping, element, Typist::kDouble, 5, m.h);
+          typist.Type(damping, element, Typist::kDouble, 6, m.T);
+          typist.Type(damping, element, Typist::kDouble, 7, AsTyped(m.c * u));
         }
       }
     }
@@ -384,6 +797,18 @@ class SeededTyped : public DocTest, public ::testing::WithParamInterface<uint32_
       typist.Type("Mss2.xml", element, Typist::kLong, 1, GetCData2No(group));
       typist.TypeText("Mss1.xml", element, 1, plat::Format("%.6f", AsTyped(s.k1 * u)));
       ASSERT_NO_FATAL_FAILURE(TypeSkeleton("Device100.xml", device, s, u, false));
+      typist.Type("Mss2.xml", element, Typist::kLong, 7, s.placement);
+      for (int axis = 0; axis < 2; ++axis) {
+        if (s.placement == 1) {
+          const CData2* line = GetCData2ExtData(GetVK08GridData(model, axis), s.grid[axis] - 1);
+          ASSERT_NE(line, nullptr);
+          typist.Type("Mss2.xml", element, Typist::kLong, 8 + axis, GetCData2No(line));
+        }
+        if (s.placement != 0) typist.Type("Mss2.xml", element, Typist::kDouble, (s.placement == 1 ? 3 : 8) + axis, s.at[axis]);
+      }
+      typist.Type("MssDamp.xml", element, Typist::kDouble, 5, s.h);
+      typist.Type("MssDamp.xml", element, Typist::kDouble, 6, s.T);
+      typist.Type("MssDamp.xml", element, Typist::kDouble, 7, AsTyped(s.c * u));
     }
   }
 
@@ -415,11 +840,24 @@ class SeededTyped : public DocTest, public ::testing::WithParamInterface<uint32_
         typist.TypeText(sway, row, 0, s.name);
         // A Y spring's stiffness is its own string (the X one's is string 1).
         typist.TypeText(sway, row, dir == 0 ? 1 : 2, plat::Format("%.6f", AsTyped(s.k * u)));
-        typist.TypeText(sway, row, 3, "標準");
+        typist.TypeText(sway, row, 3, s.definition ? plat::Format("%d", s.definition) : std::string("標準"));
         typist.Type(sway, row, Typist::kLong, 4, s.output);
         typist.Type(swayDamp, row, Typist::kDouble, 7, s.h);
         typist.Type(swayDamp, row, Typist::kDouble, 8, s.T);
         typist.Type(swayDamp, row, Typist::kDouble, 9, AsTyped(s.c * u));
+        if (s.k2 != 0) typist.Type(sway, row, Typist::kDouble, 11, AsTyped(s.k2 * u));
+        // Its place, in the grid of the places.
+        const std::string place = "Sway2" + side + ".xml";
+        typist.Type(place, row, Typist::kDouble, 2, s.height);
+        typist.Type(place, row, Typist::kLong, 7, s.placement);
+        for (int axis = 0; axis < 2; ++axis) {
+          if (s.placement == 1) {
+            const CData2* line = GetCData2ExtData(GetVK08GridData(model, axis), s.grid[axis] - 1);
+            ASSERT_NE(line, nullptr);
+            typist.Type(place, row, Typist::kLong, 5 + axis, GetCData2No(line));
+          }
+          if (s.placement != 0) typist.Type(place, row, Typist::kDouble, (s.placement == 1 ? 3 : 0) + axis, s.at[axis]);
+        }
         ASSERT_NO_FATAL_FAILURE(
             TypeOwn(sway, row, GetCData2ExtData(GetVK08SwayDataElmDevice(model, isX), static_cast<int>(i)), s, u));
       }
@@ -431,13 +869,56 @@ class SeededTyped : public DocTest, public ::testing::WithParamInterface<uint32_
         ASSERT_NE(row, nullptr);
         typist.TypeText(rock, row, 0, s.name);
         typist.TypeText(rock, row, 1, plat::Format("%.6f", AsTyped(s.k * u)));
-        typist.TypeText(rock, row, 3, "標準");
+        typist.TypeText(rock, row, 3, s.definition ? plat::Format("%d", s.definition) : std::string("標準"));
         typist.Type(rock, row, Typist::kLong, 4, s.output);
         typist.Type(rockDamp, row, Typist::kDouble, 5, s.h);
         typist.Type(rockDamp, row, Typist::kDouble, 6, s.T);
         typist.Type(rockDamp, row, Typist::kDouble, 7, AsTyped(s.c * u));
         ASSERT_NO_FATAL_FAILURE(
             TypeOwn(rock, row, GetCData2ExtData(GetVK08RockDataElmDevice(model, isX), static_cast<int>(i)), s, u));
+      }
+    }
+  }
+
+  // The base's multi-shear spring: its basic data, its damping grid, its skeleton of its own.
+  void TypeBaseShear(CVK08Data* model, const Building& b) {
+    const double u = b.tf ? 1.0 / kGravity : 1.0;
+    if (b.baseShear.empty()) return;
+    SetVK08BaseMssDataItemNum(model, static_cast<int>(b.baseShear.size()));
+    for (size_t i = 0; i < b.baseShear.size(); ++i) {
+      const BaseSpring& s = b.baseShear[i];
+      CData2* row = GetCData2ExtData(GetVK08BaseMssData(model), static_cast<int>(i));
+      ASSERT_NE(row, nullptr);
+      typist.TypeText("BaseMss1.xml", row, 0, s.name);
+      typist.TypeText("BaseMss1.xml", row, 1, plat::Format("%.6f", AsTyped(s.k * u)));
+      typist.TypeText("BaseMss1.xml", row, 3, "標準");
+      typist.Type("BaseMss1.xml", row, Typist::kLong, 4, s.output);
+      typist.Type("Mss3.xml", row, Typist::kDouble, 6, s.h);
+      typist.Type("Mss3.xml", row, Typist::kDouble, 7, s.T);
+      typist.Type("Mss3.xml", row, Typist::kDouble, 8, AsTyped(s.c * u));
+      ASSERT_NO_FATAL_FAILURE(
+          TypeOwn("BaseMss1.xml", row, GetCData2ExtData(GetVK08BaseMssDataElmDevice(model), static_cast<int>(i)), s, u));
+    }
+  }
+
+  // The cases: each one's steps into the case grid, each direction's scaling and value into the
+  // grid of its directions, whose rows mirror the case's items of that direction.
+  void TypeCases(CVK08Data* model, const Building& b) {
+    ASSERT_EQ(GetVK08WaveCaseDataNum(model, 0), static_cast<int>(b.cases.size()));
+    for (size_t c = 0; c < b.cases.size(); ++c) {
+      CData2* row = GetVK08WaveCaseDataItem(model, 0, static_cast<int>(c));
+      ASSERT_NE(row, nullptr);
+      typist.Type("WaveCase1.xml", row, Typist::kDouble, 1, b.cases[c].step);
+      typist.Type("WaveCase1.xml", row, Typist::kDouble, 2, b.cases[c].history);
+      // The case's dialog: the analysis time given directly, the time histories kept or not.
+      SetCData2LongData(row, 0, 1);
+      SetCData2DoubleData(row, 0, b.cases[c].duration);
+      SetCData2LongData(row, 1, b.cases[c].kept ? 0 : 1);
+      for (const Building::Input& in : b.cases[c].inputs) {
+        EXPECT_TRUE(griddefinition::Shown("WaveCase2.xml", Typist::kLong, 1));
+        EXPECT_TRUE(griddefinition::Shown("WaveCase2.xml", Typist::kDouble, in.mode == 0 ? 3 : 5));
+        SetCData2LongData(row, 10 * in.dir + 2, in.mode);
+        SetCData2DoubleData(row, 10 * in.dir + (in.mode == 0 ? 4 : 6), in.value);
       }
     }
   }
@@ -454,9 +935,20 @@ TEST_P(SeededTyped, ReachTheSolversAsTheSameBuildingGivenAsText) {
   CVK08Data* model = doc->GetModel();
   for (int dir = 0; dir < 2; ++dir)
     ASSERT_EQ(GetVK08FramDataNum(model, dir == 0 ? 1 : 0), static_cast<int>(b.frames[dir].size()));
+  ASSERT_NO_FATAL_FAILURE(TypeGrid(model, b));
+  ASSERT_NO_FATAL_FAILURE(TypeFloors(model, b));
+  ASSERT_NO_FATAL_FAILURE(TypeDefinitions(model, b));
+  ASSERT_NO_FATAL_FAILURE(TypeCases(model, b));
+  // The condition forms' buttons, storing what each form stores for them.
+  CData2* conditions = AsCData2(GetVK08BaseData(model));
+  ASSERT_NE(conditions, nullptr);
+  for (const auto& [group, button] : {std::pair{&CalcDampingTypeGroup(), b.dampingButton},
+                                      std::pair{&CalcIntegrationGroup(), b.integrationButton}})
+    SetCData2LongData(conditions, group->longIndex, CalcStoredValue(*group, button));
   ASSERT_NO_FATAL_FAILURE(TypeMembers(model, b));
   if (b.base) {
     ASSERT_NO_FATAL_FAILURE(TypeBase(model, b));
+    ASSERT_NO_FATAL_FAILURE(TypeBaseShear(model, b));
   }
 
   ASSERT_EQ(doc->WriteSolverInput("", ""), DocResult::kDone);
@@ -476,8 +968,14 @@ std::vector<uint32_t> Seeds() {
   if (std::getenv("SEEDED_TYPED_SEEDS")) return chainfolder::SeedsOfTheEnvironment("SEEDED_TYPED_SEEDS");
   // Between them: kN and tf; one to four floors; frames in X alone and in both directions;
   // springs of the base in X and in Y (1, 7, 40); the record in X, in Y (28) and in both (1, 40);
-  // two multi-shear springs (7, 40); springs attached to a member above the first storey (14, 28).
-  return {1, 7, 14, 28, 40};
+  // two multi-shear springs (7, 40); springs attached to a member above the first storey (14, 28);
+  // floors turning on frames placed on grid lines (7, 13, 15, 28); element-wise damping (1, 11,
+  // 12, 13, 15, 40); members and storey springs on TAKEDA models (1, 7, 12, 13, 14, 15, 28); a
+  // spring of the base on a definition (1, 7, 12, 15) and a multi-shear spring of the base (1, 7,
+  // 15); multi-shear springs on grid lines (12, 40) and at coordinates (14, 40); two cases (1, 13,
+  // 26) and records at an input peak acceleration (7, 11, 15, 40); the linear (7, 14, 28, 40) and
+  // the stepwise (12, 13) acceleration methods.
+  return {1, 7, 11, 12, 13, 14, 15, 26, 28, 40};
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, SeededTyped, ::testing::ValuesIn(Seeds()),
