@@ -732,7 +732,10 @@ bool RunCase(ResponseRun& r, int c) {
   ConsoleLine(s, "CalculateWaveNo:" + Right(c, 2));
   const char* tags[3] = {"   [X]:", "   [Y]:", "   [R]:"};
   for (int d = 0; d < 3; ++d) {
-    std::string line = std::string(tags[d]) + w.displayName[size_t(d)].substr(0, 20);
+    // A record's name is zero-padded in its file: the name ends at the first zero byte, and the
+    // line is padded with blanks as for a shorter name.
+    const std::string& name = w.displayName[size_t(d)];
+    std::string line = std::string(tags[d]) + name.substr(0, std::min<size_t>(20, name.find('\0')));
     line.resize(27, ' ');
     ConsoleLine(s, line.substr(0, 24));
   }

@@ -196,9 +196,9 @@ struct Building {
   void R(int kind, int field, int item, int sub1, int sub2, double v) {
     RecordStorePutReal(state, UNIT_MODEL_REAL, kind, field, item, sub1, sub2, v);
   }
-  void WriteWave() {
-    std::string bytes(5 * 256, ' ');
-    const std::string title = "Test wave of twelve samples for the response";
+  // The record's name in its first text block, the rest of the blocks filled with `pad`.
+  void WriteWave(const std::string& title = "Test wave of twelve samples for the response", char pad = ' ') {
+    std::string bytes(5 * 256, pad);
     bytes.replace(0, title.size(), title);
     auto put = [&](int64_t value, int size) {
       for (int b = 0; b < size; ++b) bytes.push_back(char((value >> (8 * b)) & 0xff));
@@ -688,6 +688,28 @@ TEST(Tarrow, SingleStoreyNewmarkMatchesTheTextbookMethod) {
   EXPECT_EQ(b.Stage(), 3);
   EXPECT_NE(console.find("CalculateWaveNo: 1"), std::string::npos) << console;
   EXPECT_NE(console.find("   [X]:Test wave of t"), std::string::npos) << console;
+}
+
+// The wave library writes a record's name zero-padded: the console shows the name and blanks,
+// never the zero bytes after it.
+TEST(Tarrow, ConsoleShowsAZeroPaddedWaveNameWithBlanks) {
+  struct Case {
+    const char* title;
+    char pad;
+    const char* line;
+  } cases[] = {{"ELCENTRO", '\0', "\n    [X]:ELCENTRO         \n"},
+               {"ELCENTRO", ' ', "\n    [X]:ELCENTRO         \n"},
+               {"A name of more than twenty bytes", '\0', "\n    [X]:A name of more th\n"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    Options o;
+    Building b({980.0}, {400.0}, o);
+    b.WriteWave(c.title, c.pad);
+    std::string console;
+    ASSERT_EQ(b.Run(&console), 0) << console;
+    EXPECT_EQ(console.find('\0'), std::string::npos);
+    EXPECT_NE(console.find(c.line), std::string::npos) << console;
+  }
 }
 
 TEST(Tarrow, RefusesToRunBeforeTheEigenvalueProgramAndOnPrecheckErrors) {
