@@ -22,7 +22,6 @@
 #include <random>
 #include <sstream>
 
-#include "CalcConditionMaps.h"
 #include "chain/chain_folder.h"
 #include "chain/keyword_blocks.h"
 #include "chain/typist.h"
@@ -179,6 +178,11 @@ void DrawRule(Draw& d, Member& m, bool member) {
 // What the buildings above do not draw, from a draw of its own so that they stay as they were:
 // the damping form and each element's damping, grid lines and frames on them (the floors then
 // turning when the frames hold them), hyperbolic definitions for the springs of the base.
+// The damping types and integration methods the condition forms' buttons stand for, in the
+// buttons' order, and the longs of the base data that hold them.
+constexpr int kDampingTypes[] = {0, 1, 2, 3, 4, 11, 22, 23, 24, 31}, kIntegrations[] = {4, 6, 8, -1};
+constexpr int kDampingTypeLong = 46, kIntegrationLong = 52;
+
 void DrawMore(uint32_t seed, Building& b) {
   Draw d(seed ^ 0x5bd1e995u);
   // Stiffness proportional, element-wise from h and T, from strain or kinetic energy.
@@ -649,9 +653,8 @@ std::string StatedText(const Building& b) {
                                   plat::Format(",%.6f", b.torsion ? AsTyped(b.inertia[f - 1] * u) : 0.0));
     blocks["*FlorCord"].push_back(plat::Format("%d,%d,0,0,%.1f,%.1f", n, n, b.centres[f - 1][0], b.centres[f - 1][1]));
   }
-  const int damping[] = {0, 1, 2, 3, 4, 11, 22, 23, 24, 31}, integration[] = {4, 6, 8, -1};
-  blocks["*Damp"] = {plat::Format("%d,0", damping[b.dampingButton])};
-  blocks["*Resp"] = {plat::Format("3,%d,0,0,0,0,0,0", integration[b.integrationButton])};
+  blocks["*Damp"] = {plat::Format("%d,0", kDampingTypes[b.dampingButton])};
+  blocks["*Resp"] = {plat::Format("3,%d,0,0,0,0,0,0", kIntegrations[b.integrationButton])};
   for (const BaseSpring& s : b.baseShear) {
     blocks["*BMSSStif"] = {plat::Format("1,1,%.6f,0.0,0.0", AsTyped(s.k * u))};
     blocks["*BMSSDamp4"] = {plat::Format("1,1,%.6f,%.6f", s.h, s.T)};
@@ -939,12 +942,12 @@ TEST_P(SeededTyped, ReachTheSolversAsTheSameBuildingGivenAsText) {
   ASSERT_NO_FATAL_FAILURE(TypeFloors(model, b));
   ASSERT_NO_FATAL_FAILURE(TypeDefinitions(model, b));
   ASSERT_NO_FATAL_FAILURE(TypeCases(model, b));
-  // The condition forms' buttons, storing what each form stores for them.
+  // The condition forms' choices, stored where the forms store them (the forms themselves are
+  // driven in the frame's tests).
   CData2* conditions = AsCData2(GetVK08BaseData(model));
   ASSERT_NE(conditions, nullptr);
-  for (const auto& [group, button] : {std::pair{&CalcDampingTypeGroup(), b.dampingButton},
-                                      std::pair{&CalcIntegrationGroup(), b.integrationButton}})
-    SetCData2LongData(conditions, group->longIndex, CalcStoredValue(*group, button));
+  SetCData2LongData(conditions, kDampingTypeLong, kDampingTypes[b.dampingButton]);
+  SetCData2LongData(conditions, kIntegrationLong, kIntegrations[b.integrationButton]);
   ASSERT_NO_FATAL_FAILURE(TypeMembers(model, b));
   if (b.base) {
     ASSERT_NO_FATAL_FAILURE(TypeBase(model, b));
