@@ -11,6 +11,13 @@
 #include <wx/image.h>
 #include <wx/timer.h>
 #include <wx/stopwatch.h>
+#include <wx/radiobut.h>
+#include <wx/checkbox.h>
+#include <wx/scrolwin.h>
+#include <wx/statbox.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+#include <wx/toplevel.h>
 #include <wx/window.h>
 
 #include <X11/Xlib.h>
@@ -93,10 +100,78 @@ bool SaveScreenshot(const std::string& native_png_path, wxWindow* window) {
     }
     image = bitmap.ConvertToImage();
   }
-  wxInitAllImageHandlers();
+  if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxInitAllImageHandlers();
   const wxFileName name(wxString::FromUTF8(native_png_path.c_str()));
   if (!name.DirExists()) wxFileName::Mkdir(name.GetPath(), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
   return image.SaveFile(name.GetFullPath(), wxBITMAP_TYPE_PNG);
+}
+
+namespace {
+
+std::string Describe(wxWindow* w) {
+  wxString text = w->GetLabel();
+  if (auto* edit = dynamic_cast<wxTextCtrl*>(w)) text = edit->GetValue();
+  text.Replace("\n", " ");
+  return std::string(wxString(w->GetClassInfo()->GetClassName()).utf8_str()) + " " + std::to_string(w->GetId()) +
+         " '" + std::string(text.Left(40).utf8_str()) + "'";
+}
+
+std::string Rect(const wxRect& r) {
+  return std::to_string(r.x) + "," + std::to_string(r.y) + " " + std::to_string(r.width) + "x" + std::to_string(r.height);
+}
+
+// A control that shows its own text in one piece.
+bool ShowsItsText(wxWindow* w) {
+  return dynamic_cast<wxStaticText*>(w) || dynamic_cast<wxCheckBox*>(w) || dynamic_cast<wxRadioButton*>(w) ||
+         dynamic_cast<wxButton*>(w);
+}
+
+void Walk(wxWindow* parent, std::vector<std::string>& faults) {
+  const wxRect client(wxPoint(0, 0), parent->GetClientSize());
+  // Children of a scrolled window may lie anywhere on its canvas.
+  const bool scrolled = dynamic_cast<wxScrollHelperBase*>(parent) != nullptr;
+  std::vector<wxWindow*> shown;
+  for (wxWindow* w : parent->GetChildren()) {
+    if (!w->IsShown() || w->IsTopLevel()) continue;
+    shown.push_back(w);
+    const wxRect r = w->GetRect();
+    if (!scrolled && !client.Contains(r))
+      faults.push_back(Describe(w) + " at " + Rect(r) + " outside its parent's " + Rect(client));
+    if (ShowsItsText(w) && !w->GetLabel().empty()) {
+      const wxSize best = w->GetBestSize();
+      if (r.width + 1 < best.x || r.height + 1 < best.y)
+        faults.push_back(Describe(w) + " cut: " + Rect(r) + " for text of " + std::to_string(best.x) + "x" +
+                         std::to_string(best.y));
+    }
+    if (auto* edit = dynamic_cast<wxTextCtrl*>(w); edit && !edit->IsMultiLine()) {
+      // The field's frame and inner margins take some ten pixels on either side.
+      const int need = edit->GetTextExtent(edit->GetValue()).x + edit->FromDIP(16);
+      if (r.width < need) faults.push_back(Describe(w) + " " + std::to_string(r.width) + " wide for a value of " +
+                                           std::to_string(need));
+    }
+    Walk(w, faults);
+  }
+  if (scrolled) return;
+  for (size_t i = 0; i < shown.size(); ++i)
+    for (size_t j = i + 1; j < shown.size(); ++j) {
+      // A group box lies around its members, which are its siblings.
+      if (dynamic_cast<wxStaticBox*>(shown[i]) || dynamic_cast<wxStaticBox*>(shown[j])) continue;
+      if (shown[i]->GetRect().Intersects(shown[j]->GetRect()))
+        faults.push_back(Describe(shown[i]) + " at " + Rect(shown[i]->GetRect()) + " over " + Describe(shown[j]) +
+                         " at " + Rect(shown[j]->GetRect()));
+    }
+}
+
+}  // namespace
+
+std::vector<std::string> LayoutFaults(wxWindow* window) {
+  std::vector<std::string> faults;
+  const wxRect screen(wxPoint(0, 0), wxGetDisplaySize());
+  if (window->IsTopLevel() && !screen.Contains(window->GetScreenRect()))
+    faults.push_back(Describe(window) + " at " + Rect(window->GetScreenRect()) + " not inside the screen " +
+                     Rect(screen));
+  Walk(window, faults);
+  return faults;
 }
 
 void WhenModal(std::function<void(wxDialog&)> action, int limit_ms) {

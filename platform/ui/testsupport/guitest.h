@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 class wxDialog;
 class wxWindow;
@@ -27,6 +28,12 @@ void WhenModal(std::function<void(wxDialog&)> action, int limit_ms = 10000);
 
 // Presses the button with `id` inside `parent` as a click would. False when there is none.
 bool Click(wxWindow* parent, int id);
+
+// What is wrong with the layout of `window` as it is shown now, one line a fault: the window
+// not on the screen whole, a shown control outside its parent's client area, a label, check box,
+// radio or button smaller than its text, a single-line field narrower than the value it shows,
+// two controls over each other. Empty when nothing is.
+std::vector<std::string> LayoutFaults(wxWindow* window);
 
 // Where a test keeps what it leaves for a look (screenshots): <build folder>/<test program>.work.
 std::string OutputFolder();
