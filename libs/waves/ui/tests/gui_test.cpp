@@ -116,6 +116,13 @@ class GuiWizardTest : public ::testing::Test {
 
 wxTextCtrl* EditOf(WxWaveSheet& sheet, int page, int id) { return dynamic_cast<wxTextCtrl*>(sheet.PageControl(page, id)); }
 
+// Leaves a picture of the sheet as it stands and checks that everything on it can be seen.
+void LookAt(WxWaveSheet& sheet, const std::string& picture) {
+  guitest::Settle(100);
+  guitest::SaveScreenshot(std::string(SUITE_TEST_WORK) + "/" + picture, &sheet);
+  EXPECT_EQ(guitest::LayoutFaults(&sheet), std::vector<std::string>{}) << picture;
+}
+
 TEST_F(GuiWizardTest, ConversionThroughTheSheetsButtons) {
   std::vector<double> g = ElCentro();
   std::string text;
@@ -129,7 +136,7 @@ TEST_F(GuiWizardTest, ConversionThroughTheSheetsButtons) {
   auto* sheet = new WxWaveSheet(nullptr, wizard);
   sheet->Begin();
   sheet->Show();
-  guitest::Settle(100);
+  LookAt(*sheet, "wizard_page1.png");
   EXPECT_EQ(plat::ui::FromWx(sheet->GetTitle()), "地震波の情報 1/6");
   EXPECT_FALSE(sheet->SheetButton(kIdWizBack)->IsEnabled());
   EXPECT_FALSE(sheet->SheetButton(kIdWizFinish)->IsShown());
@@ -138,10 +145,12 @@ TEST_F(GuiWizardTest, ConversionThroughTheSheetsButtons) {
   EditOf(*sheet, 0, idc::kName)->SetValue(plat::ui::ToWx("エルセントロ NS"));
   sheet->Press(kIdWizNext);
   ASSERT_EQ(wizard.sheet.ActiveIndex(), 1);
+  LookAt(*sheet, "wizard_page2.png");
   EditOf(*sheet, 1, idc::kSourcePath)->SetValue(plat::ui::ToWx(dir.file("elcentro.txt")));
   dynamic_cast<wxRadioButton*>(sheet->PageControl(1, idc::kFirstSourceType))->SetValue(true);
   sheet->Press(kIdWizNext);
   ASSERT_EQ(wizard.sheet.ActiveIndex(), 2) << testing::PrintToString(rec.boxes.size());
+  LookAt(*sheet, "wizard_page3.png");
 
   // Typing the count and the step recomputes the duration.
   EditOf(*sheet, 2, 2007)->SetValue(wxString::Format("%zu", g.size()));
@@ -150,16 +159,16 @@ TEST_F(GuiWizardTest, ConversionThroughTheSheetsButtons) {
   EditOf(*sheet, 2, 2010)->SetValue("980.665");
   sheet->Press(kIdWizNext);
   ASSERT_EQ(wizard.sheet.ActiveIndex(), 4);
+  LookAt(*sheet, "wizard_page5.png");
   sheet->Press(kIdWizNext);
   ASSERT_EQ(wizard.sheet.ActiveIndex(), 5);
-  guitest::Settle(100);
+  LookAt(*sheet, "wizard_final_page.png");
   EXPECT_EQ(plat::ui::FromWx(sheet->GetTitle()), "地震波の情報 6/6");
   EXPECT_TRUE(sheet->SheetButton(kIdWizFinish)->IsShown());
   EXPECT_FALSE(sheet->SheetButton(kIdWizNext)->IsShown());
   EXPECT_TRUE(sheet->PageControl(5, idc::kFinishText)->IsShown());
   EXPECT_FALSE(EditOf(*sheet, 5, idc::kName)->IsEditable());
   EXPECT_EQ(wizard.last.plot.wavePoints.size(), g.size());
-  guitest::SaveScreenshot(std::string(SUITE_TEST_WORK) + "/wizard_final_page.png", sheet);
 
   sheet->Press(kIdWizFinish);
   EXPECT_EQ(wizard.sheet.outcome, CWaveSheet::kFinished);
