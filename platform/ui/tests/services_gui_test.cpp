@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/frame.h>
+#include <wx/html/htmlwin.h>
 #include <wx/icon.h>
 #include <wx/splash.h>
 #include <wx/utils.h>
@@ -257,6 +258,15 @@ TEST_F(GuideTest, WithoutAProgramForPagesTheProgramShowsTheGuideItself) {
   EXPECT_NE(reason.find(page_), std::string::npos) << "where the file is";
   guitest::Settle(200);
   EXPECT_TRUE(guitest::SaveScreenshot(guitest::OutputFolder() + "/guide-window.png", nullptr));
+  // The page is read as HTML, whatever type the system's list gives ".htm": its title, its text.
+  wxHtmlWindow* html = nullptr;
+  for (wxWindow* top : wxTopLevelWindows)
+    if (top->GetLabel() == plat::ui::ToWx("解説書"))
+      for (wxWindow* child : top->GetChildren())
+        if (!html) html = dynamic_cast<wxHtmlWindow*>(child);
+  ASSERT_NE(html, nullptr);
+  EXPECT_EQ(html->GetOpenedPageTitle(), "guide");
+  EXPECT_EQ(html->ToText().Trim(false), wxString::FromUTF8("\xE6\x93\x8D\xE4\xBD\x9C\xE3\x82\xAC\xE3\x82\xA4\xE3\x83\x89\nrun\nrun"));
   // A second request shows its page in the same window.
   ui_.ShowGuide(page_);
   EXPECT_EQ(plat::ui::ShownGuideWindow(), window);
