@@ -2,12 +2,14 @@
 
 #include <wx/app.h>
 #include <wx/bitmap.h>
+#include <wx/bookctrl.h>
 #include <wx/button.h>
 #include <wx/dialog.h>
 #include <wx/dcmemory.h>
 #include <wx/dcscreen.h>
 #include <wx/evtloop.h>
 #include <wx/filename.h>
+#include <wx/frame.h>
 #include <wx/image.h>
 #include <wx/timer.h>
 #include <wx/stopwatch.h>
@@ -17,8 +19,11 @@
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/toolbar.h>
 #include <wx/toplevel.h>
 #include <wx/window.h>
+
+#include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -129,13 +134,18 @@ bool ShowsItsText(wxWindow* w) {
 void Walk(wxWindow* parent, std::vector<std::string>& faults) {
   const wxRect client(wxPoint(0, 0), parent->GetClientSize());
   // Children of a scrolled window may lie anywhere on its canvas.
-  const bool scrolled = dynamic_cast<wxScrollHelperBase*>(parent) != nullptr;
+  // A book control places its pages itself, also where it is only a row of tabs.
+  const bool scrolled =
+      dynamic_cast<wxScrollHelperBase*>(parent) != nullptr || dynamic_cast<wxBookCtrlBase*>(parent) != nullptr;
   std::vector<wxWindow*> shown;
   for (wxWindow* w : parent->GetChildren()) {
     if (!w->IsShown() || w->IsTopLevel()) continue;
     shown.push_back(w);
     const wxRect r = w->GetRect();
-    if (!scrolled && !client.Contains(r))
+    // A frame's status bar and tool bar lie outside its client area by design.
+    auto* frame = dynamic_cast<wxFrame*>(parent);
+    const bool bar = frame && (w == frame->GetStatusBar() || w == frame->GetToolBar());
+    if (!scrolled && !bar && !client.Contains(r))
       faults.push_back(Describe(w) + " at " + Rect(r) + " outside its parent's " + Rect(client));
     if (ShowsItsText(w) && !w->GetLabel().empty()) {
       const wxSize best = w->GetBestSize();
@@ -143,9 +153,10 @@ void Walk(wxWindow* parent, std::vector<std::string>& faults) {
         faults.push_back(Describe(w) + " cut: " + Rect(r) + " for text of " + std::to_string(best.x) + "x" +
                          std::to_string(best.y));
     }
-    if (auto* edit = dynamic_cast<wxTextCtrl*>(w); edit && !edit->IsMultiLine()) {
+    // A field the engineer types in scrolls its text; one that only shows a value must hold it.
+    if (auto* edit = dynamic_cast<wxTextCtrl*>(w); edit && !edit->IsMultiLine() && !edit->IsEditable()) {
       // The field's frame and inner margins take some ten pixels on either side.
-      const int need = edit->GetTextExtent(edit->GetValue()).x + edit->FromDIP(16);
+      const int need = edit->GetTextExtent(edit->GetValue()).x + edit->FromDIP(20);
       if (r.width < need) faults.push_back(Describe(w) + " " + std::to_string(r.width) + " wide for a value of " +
                                            std::to_string(need));
     }
@@ -172,6 +183,27 @@ std::vector<std::string> LayoutFaults(wxWindow* window) {
                      Rect(screen));
   Walk(window, faults);
   return faults;
+}
+
+void ExpectLaidOut(wxWindow* window, const std::string& native_png_path) {
+  Settle(100);
+  EXPECT_TRUE(SaveScreenshot(native_png_path, window)) << native_png_path;
+  for (const std::string& fault : LayoutFaults(window)) ADD_FAILURE() << native_png_path << ": " << fault;
+}
+
+void ExpectLaidOutAtSizes(wxWindow* window, const std::string& native_png_path, int large_width, int large_height) {
+  const wxSize own = window->GetSize();
+  ExpectLaidOut(window, native_png_path);
+  const std::string stem = native_png_path.substr(0, native_png_path.rfind(".png"));
+  // The smallest size the window allows; its minimum comes from its sizer.
+  window->SetSize(window->GetMinSize().IsFullySpecified() ? window->GetMinSize() : wxSize(200, 150));
+  window->Layout();
+  ExpectLaidOut(window, stem + "-small.png");
+  window->SetSize(wxSize(large_width, large_height));
+  window->Layout();
+  ExpectLaidOut(window, stem + "-large.png");
+  window->SetSize(own);
+  window->Layout();
 }
 
 void WhenModal(std::function<void(wxDialog&)> action, int limit_ms) {
