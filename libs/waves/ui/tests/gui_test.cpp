@@ -118,9 +118,7 @@ wxTextCtrl* EditOf(WxWaveSheet& sheet, int page, int id) { return dynamic_cast<w
 
 // Leaves a picture of the sheet as it stands and checks that everything on it can be seen.
 void LookAt(WxWaveSheet& sheet, const std::string& picture) {
-  guitest::Settle(100);
-  guitest::SaveScreenshot(std::string(SUITE_TEST_WORK) + "/" + picture, &sheet);
-  EXPECT_EQ(guitest::LayoutFaults(&sheet), std::vector<std::string>{}) << picture;
+  guitest::ExpectLaidOut(&sheet, std::string(SUITE_TEST_WORK) + "/" + picture);
 }
 
 TEST_F(GuiWizardTest, ConversionThroughTheSheetsButtons) {
@@ -208,7 +206,7 @@ TEST_F(GuiWizardTest, AddWaveDialogListsAddsAndFreesItsOwner) {
   ASSERT_EQ(dialog->List()->GetCount(), 2u);
   EXPECT_EQ(plat::ui::FromWx(dialog->List()->GetString(1)), "*C1");
   EXPECT_FALSE(dialog->FindWindow(idd::kAdd)->IsEnabled());
-  guitest::SaveScreenshot(std::string(SUITE_TEST_WORK) + "/add_wave_dialog.png", dialog);
+  guitest::ExpectLaidOut(dialog, std::string(SUITE_TEST_WORK) + "/add_wave_dialog.png");
 
   dialog->List()->SetSelection(1);
   dialog->Logic().OnSelectionChange();
@@ -222,6 +220,27 @@ TEST_F(GuiWizardTest, AddWaveDialogListsAddsAndFreesItsOwner) {
   EXPECT_EQ(rec.posts[0].lparam, 3);
   frame->Destroy();
   EXPECT_TRUE(guitest::RunEventsUntil([&] { return !wxTheApp->IsScheduledForDestruction(frame); }));
+}
+
+// The save dialog shows the whole folder the wave goes to, a deep one broken into lines.
+TEST(SaveWaveDialog, ShowsADeepFolderWhole) {
+  SaveWaveNameRequest request;
+  request.folderKind = kWaveFolderIndividual;
+  request.individualFolder = "/home/engineer";
+  for (int i = 0; i < 6; ++i) request.individualFolder += "/免震建物の解析データ" + std::to_string(i);
+  request.fileName = "elcentro.vkwv";
+  bool seen = false;
+  guitest::WhenModal([&](wxDialog& dialog) {
+    seen = true;
+    guitest::ExpectLaidOut(&dialog, std::string(SUITE_TEST_WORK) + "/save_wave_dialog.png");
+    wxString folder = dialog.FindWindow(2020)->GetLabel();
+    folder.Replace("\n", "");
+    EXPECT_EQ(plat::ui::FromWx(folder), request.individualFolder);
+    dialog.EndModal(wxID_CANCEL);
+  });
+  std::string name;
+  EXPECT_FALSE(AskSaveWaveName(nullptr, request, name));
+  EXPECT_TRUE(seen);
 }
 
 }  // namespace
