@@ -43,8 +43,8 @@ int ShowAndPress(const char* text, const char* caption, unsigned style, int pres
     }
     seen.escape_id = dialog.GetEscapeId();
     if (!screenshot.empty()) {
-      guitest::Settle(300);
-      EXPECT_TRUE(guitest::SaveScreenshot(screenshot, &dialog));
+      guitest::Settle(200);
+      guitest::ExpectLaidOut(&dialog, screenshot);
     }
     EXPECT_TRUE(guitest::Click(&dialog, press));
   });

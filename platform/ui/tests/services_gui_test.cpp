@@ -181,7 +181,7 @@ TEST(Tovrin, VersionDialogReturnsWhenClosed) {
   guitest::WhenModal([&](wxDialog& dialog) {
     title = plat::ui::FromWx(dialog.GetTitle());
     guitest::Settle(200);
-    EXPECT_TRUE(guitest::SaveScreenshot(guitest::OutputFolder() + "/version.png", &dialog));
+    guitest::ExpectLaidOut(&dialog, guitest::OutputFolder() + "/version.png");
     EXPECT_TRUE(guitest::Click(&dialog, wxID_OK));
   });
   plat::ui::ShowTovrinVersionDlg(nullptr, wxIcon(), "QT47／Velkora2013", "/opt/Velkora/Velkora", "",
