@@ -181,6 +181,29 @@ TEST_F(GuiWizardTest, ConversionThroughTheSheetsButtons) {
   EXPECT_TRUE(guitest::RunEventsUntil([&] { return !wxTheApp->IsScheduledForDestruction(sheet); }));
 }
 
+// The page of fixed-width files, reached by choosing that kind of file on the source page.
+TEST_F(GuiWizardTest, FixedWidthPageShowsAllItsFields) {
+  testsupport::WriteBytes(dir.file("fixed.txt"), "  1.0  2.0\n");
+  CWaveWorkInfo initial, working;
+  working.wave->SetIndividualFolder(dir.file("ind"));
+  working.wave->SetCommonFolder(dir.file("com"));
+  WaveWizard wizard("追加", initial, working, 7, "");
+  auto* sheet = new WxWaveSheet(nullptr, wizard);
+  sheet->Begin();
+  sheet->Show();
+  EditOf(*sheet, 0, idc::kName)->SetValue(plat::ui::ToWx("固定長"));
+  sheet->Press(kIdWizNext);
+  ASSERT_EQ(wizard.sheet.ActiveIndex(), 1);
+  EditOf(*sheet, 1, idc::kSourcePath)->SetValue(plat::ui::ToWx(dir.file("fixed.txt")));
+  dynamic_cast<wxRadioButton*>(sheet->PageControl(1, idc::kFirstSourceType + 1))->SetValue(true);
+  sheet->Press(kIdWizNext);
+  ASSERT_EQ(wizard.sheet.ActiveIndex(), 3);
+  EXPECT_EQ(plat::ui::FromWx(sheet->GetTitle()), "地震波の情報 4/6");
+  LookAt(*sheet, "wizard_page4.png");
+  sheet->Destroy();
+  EXPECT_TRUE(guitest::RunEventsUntil([&] { return !wxTheApp->IsScheduledForDestruction(sheet); }));
+}
+
 TEST_F(GuiWizardTest, AddWaveDialogListsAddsAndFreesItsOwner) {
   for (auto [folder, file, name] : {std::tuple{"ind", "a", "A1"}, std::tuple{"com", "c", "C1"}}) {
     CSeismicWaveInfo w;
