@@ -132,11 +132,18 @@ bool ShowsItsText(wxWindow* w) {
 }
 
 void Walk(wxWindow* parent, std::vector<std::string>& faults) {
-  const wxRect client(wxPoint(0, 0), parent->GetClientSize());
-  // Children of a scrolled window may lie anywhere on its canvas.
+  // Children of a window that scrolls them must lie on its whole canvas, which scrolling brings
+  // into sight; other children inside the client area.
+  wxRect area(wxPoint(0, 0), parent->GetClientSize());
+  wxPoint origin(0, 0);
+  auto* scroller = dynamic_cast<wxScrollHelperBase*>(parent);
+  const bool scrolled = scroller && scroller->GetTargetWindow() == parent;
+  if (scrolled) {
+    origin = scroller->CalcUnscrolledPosition(wxPoint(0, 0));
+    area = wxRect(wxPoint(0, 0), parent->GetVirtualSize());
+  }
   // A book control places its pages itself, also where it is only a row of tabs.
-  const bool scrolled =
-      dynamic_cast<wxScrollHelperBase*>(parent) != nullptr || dynamic_cast<wxBookCtrlBase*>(parent) != nullptr;
+  const bool book = dynamic_cast<wxBookCtrlBase*>(parent) != nullptr;
   std::vector<wxWindow*> shown;
   for (wxWindow* w : parent->GetChildren()) {
     if (!w->IsShown() || w->IsTopLevel()) continue;
@@ -145,8 +152,8 @@ void Walk(wxWindow* parent, std::vector<std::string>& faults) {
     // A frame's status bar and tool bar lie outside its client area by design.
     auto* frame = dynamic_cast<wxFrame*>(parent);
     const bool bar = frame && (w == frame->GetStatusBar() || w == frame->GetToolBar());
-    if (!scrolled && !bar && !client.Contains(r))
-      faults.push_back(Describe(w) + " at " + Rect(r) + " outside its parent's " + Rect(client));
+    if (!book && !bar && !area.Contains(wxRect(r.GetPosition() + origin, r.GetSize())))
+      faults.push_back(Describe(w) + " at " + Rect(r) + " outside its parent's " + Rect(area));
     if (ShowsItsText(w) && !w->GetLabel().empty()) {
       const wxSize best = w->GetBestSize();
       if (r.width + 1 < best.x || r.height + 1 < best.y)
@@ -162,7 +169,7 @@ void Walk(wxWindow* parent, std::vector<std::string>& faults) {
     }
     Walk(w, faults);
   }
-  if (scrolled) return;
+  if (book) return;
   for (size_t i = 0; i < shown.size(); ++i)
     for (size_t j = i + 1; j < shown.size(); ++j) {
       // A group box lies around its members, which are its siblings.
@@ -196,7 +203,7 @@ void ExpectLaidOutAtSizes(wxWindow* window, const std::string& native_png_path, 
   ExpectLaidOut(window, native_png_path);
   const std::string stem = native_png_path.substr(0, native_png_path.rfind(".png"));
   // The smallest size the window allows; its minimum comes from its sizer.
-  window->SetSize(window->GetMinSize().IsFullySpecified() ? window->GetMinSize() : wxSize(200, 150));
+  window->SetSize(window->GetMinSize().IsFullySpecified() ? window->GetMinSize() : wxSize(400, 300));
   window->Layout();
   ExpectLaidOut(window, stem + "-small.png");
   window->SetSize(wxSize(large_width, large_height));

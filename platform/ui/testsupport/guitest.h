@@ -39,8 +39,8 @@ std::vector<std::string> LayoutFaults(wxWindow* window);
 // LayoutFaults finds in it, naming the picture.
 void ExpectLaidOut(wxWindow* window, const std::string& native_png_path);
 
-// The same at the window's own size, then at its smallest and at `large` (for windows the
-// engineer can resize), the pictures named with "-small" and "-large" before ".png". The window
+// The same at the window's own size, then at its smallest (400 by 300 where it sets no least
+// size) and at `large` (for windows the engineer can resize), the pictures named with "-small" and "-large" before ".png". The window
 // gets its own size back.
 void ExpectLaidOutAtSizes(wxWindow* window, const std::string& native_png_path, int large_width = 1200,
                           int large_height = 900);
