@@ -147,7 +147,7 @@ TEST_F(CalcFormTest, DampingValuesWithoutAButtonAndTheBaseDampingAlongsideAnyTyp
   EXPECT_EQ(Checked(form, type), std::vector<int>{1080}) << "type 21 shows as no damping";
   EXPECT_EQ(Long(46), 21) << "and stays stored until the engineer chooses";
   guitest::Settle(100);
-  guitest::SaveScreenshot(guitest::OutputFolder() + "/calc-condition-damping.png", frames.back());
+  guitest::ExpectLaidOutAtSizes(frames.back(), guitest::OutputFolder() + "/calc-condition-damping.png");
   ClickRadio(form, 1093);
   EXPECT_EQ(Long(47), 4);
   EXPECT_EQ(Long(46), 21) << "a click stores only its own group";
@@ -226,7 +226,7 @@ TEST_F(CalcFormTest, IsolationDesignDataDisablesTheSuperstructureThetaAndRocking
     if (!Box(form, id)->IsEnabled()) disabled.push_back(id);
   EXPECT_EQ(disabled, (std::vector<int>{1100, 1104, 1105}));
   guitest::Settle(100);
-  guitest::SaveScreenshot(guitest::OutputFolder() + "/calc-condition-dof.png", frames.back());
+  guitest::ExpectLaidOut(frames.back(), guitest::OutputFolder() + "/calc-condition-dof.png");
   EXPECT_TRUE(Box(form, 1100)->GetValue()) << "the value is shown all the same";
   // Leaving the mode later does not enable them again.
   EditElsewhere([](CData2* h) { SetCData2LongData(h, 3, 0); });
