@@ -199,15 +199,19 @@ void ExpectLaidOut(wxWindow* window, const std::string& native_png_path) {
 }
 
 void ExpectLaidOutAtSizes(wxWindow* window, const std::string& native_png_path, int large_width, int large_height) {
-  const wxSize own = window->GetSize();
+  const wxRect own = window->GetRect();
   ExpectLaidOut(window, native_png_path);
   const std::string stem = native_png_path.substr(0, native_png_path.rfind(".png"));
+  auto resize = [window](const wxSize& size) {
+    window->SetSize(size);
+    // A window the engineer makes larger is also placed where it fits.
+    if (auto* top = dynamic_cast<wxTopLevelWindow*>(window)) top->CentreOnScreen();
+    window->Layout();
+  };
   // The smallest size the window allows; its minimum comes from its sizer.
-  window->SetSize(window->GetMinSize().IsFullySpecified() ? window->GetMinSize() : wxSize(400, 300));
-  window->Layout();
+  resize(window->GetMinSize().IsFullySpecified() ? window->GetMinSize() : wxSize(400, 300));
   ExpectLaidOut(window, stem + "-small.png");
-  window->SetSize(wxSize(large_width, large_height));
-  window->Layout();
+  resize(wxSize(large_width, large_height));
   ExpectLaidOut(window, stem + "-large.png");
   window->SetSize(own);
   window->Layout();
