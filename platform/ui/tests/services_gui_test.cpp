@@ -51,6 +51,7 @@ TEST_F(ServicesTest, WaitBoxShowsChangesAndHides) {
   services_->ShowWait("解析中…", false);  // the same box, a new text
   EXPECT_EQ(services_->wait_box(), box);
   EXPECT_EQ(box->Message(), "解析中…");
+  guitest::ExpectLaidOut(box, guitest::OutputFolder() + "/wait-box.png");
   services_->HideWait();
   EXPECT_FALSE(box->IsShown());
 }
@@ -58,6 +59,7 @@ TEST_F(ServicesTest, WaitBoxShowsChangesAndHides) {
 TEST_F(ServicesTest, CancelHoldsUntilTheNextWait) {
   services_->ShowWait("Cavell", true);
   plat::ui::WaitBox* box = services_->wait_box();
+  guitest::ExpectLaidOut(box, guitest::OutputFolder() + "/wait-box-cancel.png");
   ASSERT_TRUE(box->Cancellable());
   EXPECT_FALSE(services_->CancelRequested());
   EXPECT_FALSE(guitest::Click(box, wxID_OK));
