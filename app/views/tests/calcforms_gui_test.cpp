@@ -81,16 +81,18 @@ TEST_F(CalcFormTest, EachFormNamesItsFrameAndStartsFromTheDocument) {
   struct {
     std::function<CCalcConditionFormView*()> open;
     const char* title;
+    const char* picture;
   } forms[] = {
-      {[this] { return OpenForm<CCalcCondition1FormView>(); }, "重量の設定条件"},
-      {[this] { return OpenForm<CCalcCondition2FormView>(); }, "減衰の指定条件"},
-      {[this] { return OpenForm<CCalcCondition3FormView>(); }, "応答解析の条件"},
-      {[this] { return OpenForm<CCalcCondition4FormView>(); }, "変位自由度の設定"},
-      {[this] { return OpenForm<CCalcCondition5FormView>(); }, "TAKEDAモデルの条件"},
+      {[this] { return OpenForm<CCalcCondition1FormView>(); }, "重量の設定条件", "calc-form-weight"},
+      {[this] { return OpenForm<CCalcCondition2FormView>(); }, "減衰の指定条件", "calc-form-damping"},
+      {[this] { return OpenForm<CCalcCondition3FormView>(); }, "応答解析の条件", "calc-form-response"},
+      {[this] { return OpenForm<CCalcCondition4FormView>(); }, "変位自由度の設定", "calc-form-dof"},
+      {[this] { return OpenForm<CCalcCondition5FormView>(); }, "TAKEDAモデルの条件", "calc-form-takeda"},
   };
   for (const auto& f : forms) {
     CCalcConditionFormView* form = f.open();
     auto* viewFrame = dynamic_cast<TestFrame*>(form->GetParent());
+    guitest::ExpectLaidOutAtSizes(viewFrame, guitest::OutputFolder() + "/" + f.picture + ".png");
     EXPECT_EQ(form->GetTitle(), f.title);
     EXPECT_EQ(viewFrame->windowText, f.title);
     EXPECT_EQ(viewFrame->document, doc.get());
