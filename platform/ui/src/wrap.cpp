@@ -43,10 +43,10 @@ void WrapLine(const wxString& line, int width, const std::function<int(const wxS
       while (p > start + 1 && !MayBreak(line[p - 1], line[p])) --p;
       if (p > start + 1) cut = p;
     }
-    wxString piece = line.Mid(start, cut - start);
-    while (!piece.empty() && Blank(piece.Last())) piece.RemoveLast();
+    wxString part = line.Mid(start, cut - start);
+    while (!part.empty() && Blank(part.Last())) part.RemoveLast();
     if (start > 0) out += '\n';
-    out += piece;
+    out += part;
     start = cut;
     while (start < n && Blank(line[start])) ++start;
   }

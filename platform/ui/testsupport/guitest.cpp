@@ -125,7 +125,7 @@ std::string Rect(const wxRect& r) {
   return std::to_string(r.x) + "," + std::to_string(r.y) + " " + std::to_string(r.width) + "x" + std::to_string(r.height);
 }
 
-// A control that shows its own text in one piece.
+// A control that shows its own text, all of it.
 bool ShowsItsText(wxWindow* w) {
   return dynamic_cast<wxStaticText*>(w) || dynamic_cast<wxCheckBox*>(w) || dynamic_cast<wxRadioButton*>(w) ||
          dynamic_cast<wxButton*>(w);
