@@ -9,6 +9,8 @@
 #include <wx/textctrl.h>
 #include <wx/utils.h>
 
+#include <algorithm>
+
 #include "platform/ui/wxtext.h"
 
 using plat::ui::ToWx;
@@ -104,7 +106,20 @@ void WxPVDataSelectDlg::SelectRow(int row) {
 }
 
 void WxPVDataSelectDlg::FocusList() { list_->SetFocus(); }
-void WxPVDataSelectDlg::SetRootText(const std::string& text) { root_->ChangeValue(ToWx(text)); }
+void WxPVDataSelectDlg::SetRootText(const std::string& text) {
+  root_->ChangeValue(ToWx(text));
+  // The folder is shown whole where the screen has room: the field, and the dialog with it,
+  // widen for a long one, the field to at most two thirds of the screen's width.
+  const int need = root_->GetTextExtent(root_->GetValue()).x + FromDIP(24);
+  const int width = std::max(FromDIP(360), std::min(need, wxGetDisplaySize().x * 2 / 3));
+  if (width <= root_->GetMinSize().x) return;
+  root_->SetMinSize(wxSize(width, -1));
+  const wxSize least = GetSizer()->CalcMin();
+  SetMinClientSize(least);
+  const wxSize client = GetClientSize();
+  SetClientSize(std::max(client.x, least.x), std::max(client.y, least.y));
+  Layout();
+}
 void WxPVDataSelectDlg::SetPathText(const std::string& text) { path_->SetLabel(ToWx(text)); }
 void WxPVDataSelectDlg::SetStatusText(const std::string& text) { status_->SetLabel(ToWx(text)); }
 

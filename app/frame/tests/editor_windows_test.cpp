@@ -219,7 +219,7 @@ TEST_F(FrameTest, TheGridEditorOpensItsDefinitionInItsFrame) {
   EXPECT_TRUE(frame->GetActiveView()->HasGridWindow());
   EXPECT_EQ(Frame()->GetActiveGridFrame(), frame);
   guitest::Settle(300);
-  EXPECT_TRUE(guitest::SaveScreenshot(guitest::OutputFolder() + "/grid-editor.png", Frame()));
+  guitest::ExpectLaidOut(Frame(), guitest::OutputFolder() + "/grid-editor.png");
   frame->Close();
   Idle();
   EXPECT_EQ(Frame()->GetOpenWindow(201), nullptr);

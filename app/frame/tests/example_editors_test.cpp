@@ -157,7 +157,7 @@ TEST_F(ExampleEditorsTest, EveryEditorWindowTheTreesOfferOpensAndCloses) {
       if (!screenshot && item.key.inView1No == 2) {
         Frame()->Raise();
         guitest::Settle(200);
-        EXPECT_TRUE(guitest::SaveScreenshot(guitest::OutputFolder() + "/example-floor-grid.png", Frame()));
+        guitest::ExpectLaidOut(Frame(), guitest::OutputFolder() + "/example-floor-grid.png");
         screenshot = true;
       }
       // The device grid and the windows only the condition tree offers, pictured.
@@ -166,8 +166,7 @@ TEST_F(ExampleEditorsTest, EveryEditorWindowTheTreesOfferOpensAndCloses) {
       if (pictures.count(item.key.inView1No)) {
         Frame()->Raise();
         guitest::Settle(200);
-        EXPECT_TRUE(guitest::SaveScreenshot(
-            guitest::OutputFolder() + "/example-" + pictures.at(item.key.inView1No) + ".png", Frame()));
+        guitest::ExpectLaidOut(Frame(), guitest::OutputFolder() + "/example-" + pictures.at(item.key.inView1No) + ".png");
       }
 
       window->Close();
@@ -309,7 +308,7 @@ TEST_F(ExampleEditorsTest, TheWaveCaseFormScrollsToItsStepInASmallWindow) {
   ASSERT_EQ(wxWindow::FindFocus(), step);
   Idle();
   EXPECT_TRUE(visible());
-  EXPECT_TRUE(guitest::SaveScreenshot(guitest::OutputFolder() + "/example-wave-case-small.png", Frame()));
+  guitest::ExpectLaidOut(Frame(), guitest::OutputFolder() + "/example-wave-case-small.png");
   sim.Char('A', wxMOD_CONTROL);
   sim.Text("0.005");
   sim.Char(WXK_TAB);

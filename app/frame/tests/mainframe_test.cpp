@@ -330,7 +330,7 @@ TEST_F(FrameTest, TheExampleBuildingOpens) {
 
   Frame()->Raise();
   guitest::Settle(200);
-  EXPECT_TRUE(guitest::SaveScreenshot(guitest::OutputFolder() + "/example-building.png", Frame()));
+  guitest::ExpectLaidOutAtSizes(Frame(), guitest::OutputFolder() + "/example-building.png");
 }
 
 TEST_F(FrameTest, ClosingTheWindowWithModifiedDataCanBeCancelled) {

@@ -213,7 +213,7 @@ class NewBuildingTest : public NewDataFrameTest {
       for (auto [id, text] : fields) TypeInto(PageControl(sheet, id), text);
       ClickControl(sheet.FindWindow(kWizardNext));
       ClickControl(sheet.FindWindow(kWizardNext));
-      EXPECT_TRUE(guitest::SaveScreenshot(Shot("wizard"), &sheet));
+      guitest::ExpectLaidOut(&sheet, Shot("wizard"));
       WhenModalTitled("地震波データの保存", [](wxDialog& save) { ClickToEnd(save.FindWindow(wxID_OK)); });
       finished = true;
       ClickToEnd(sheet.FindWindow(kWizardFinish));
@@ -304,7 +304,7 @@ TEST_F(NewBuildingTest, TwoStoreysFromNewDataToTheResponseAndBack) {
   wxWindow* catalogue = TopLevelTitled("カタログ");
   ClickCell(dynamic_cast<wxGrid*>(catalogue->FindWindow(kCatalogueModels)), 2, 0);
   ClickCell(dynamic_cast<wxGrid*>(catalogue->FindWindow(kCatalogueStrokes)), 0, 3);
-  EXPECT_TRUE(guitest::SaveScreenshot(Shot("catalogue"), nullptr));
+  guitest::ExpectLaidOut(catalogue, Shot("catalogue"));
   ClickControl(catalogue->FindWindow(kCatalogueCopy));
   Idle();
   EXPECT_EQ(TopLevelTitled("カタログ"), nullptr);
@@ -315,7 +315,7 @@ TEST_F(NewBuildingTest, TwoStoreysFromNewDataToTheResponseAndBack) {
   std::erase_if(ui.events, [](const testsupport::UiEvent& e) { return e.kind == testsupport::UiEvent::kBox; });
   EXPECT_EQ(plat::ui::FromWx(device->GetCellValue(0, 1)), "カタログ表示");
   EXPECT_EQ(Held().catalogueType, "カタログ表示");
-  EXPECT_TRUE(guitest::SaveScreenshot(Shot("device-grid"), Frame()));
+  guitest::ExpectLaidOut(Frame(), Shot("device-grid"));
 
   ASSERT_NO_FATAL_FAILURE(AddCaseOfTheRecord(data));
 
@@ -617,7 +617,7 @@ TEST_F(NewBuildingTest, AnIsolatorOfCode90AndADamperOfCode91TypedIntoTheirGrids)
     for (size_t k = 0; k < values[row]->size(); ++k)
       EXPECT_EQ(plat::ui::FromWx(grid->GetCellValue(0, static_cast<int>(3 + k))), std::string((*values[row])[k]))
           << "column " << 4 + k;
-    EXPECT_TRUE(guitest::SaveScreenshot(Shot(row == 0 ? "isolator-90" : "damper-91"), Frame()));
+    guitest::ExpectLaidOut(Frame(), Shot(row == 0 ? "isolator-90" : "damper-91"));
   }
   // A value the pre-check would refuse is refused where it is typed, its column named.
   wxGrid* isolatorGrid = OpenGrid(kTreeBuildingStructure, "0,9,0");
@@ -885,7 +885,7 @@ TEST_F(NewBuildingTest, AnEntryOfEachDeviceFamilyTypedIntoItsGridReachesTheSolve
       }));
       EXPECT_EQ(plat::ui::FromWx(grid->GetCellValue(0, c.refused - 1)), "0");
     }
-    EXPECT_TRUE(guitest::SaveScreenshot(Shot(std::string("device-") + c.name), Frame()));
+    guitest::ExpectLaidOut(Frame(), Shot(std::string("device-") + c.name));
   }
 
   // The solver input: data in kN, and each definition's line holds the values as typed.

@@ -52,7 +52,7 @@ class NewEngineerTest : public FrameTest {
   std::string Heading(wxGrid* grid, int col) const { return plat::ui::FromWx(grid->GetColLabelValue(col)); }
   void Shot(const std::string& name) {
     guitest::Settle(100);
-    EXPECT_TRUE(guitest::SaveScreenshot(guitest::OutputFolder() + "/new-engineer-" + name + ".png", Frame())) << name;
+    guitest::ExpectLaidOut(Frame(), guitest::OutputFolder() + "/new-engineer-" + name + ".png");
   }
   // The caption bar's last text after the cell is clicked: the column's note.
   std::string NoteOf(wxGrid* grid, int row, int col) {

@@ -53,6 +53,7 @@ TEST(PathDialog, TypingANameAndConfirmingMakesTheDataFolder) {
     okBefore = e.ok->IsEnabled();
     e.name->SetValue(ToWx("建物"));
     shownPath = FromWx(e.path->GetValue());
+    guitest::ExpectLaidOutAtSizes(&dialog, guitest::OutputFolder() + "/data-folder-chooser.png");
     guitest::Click(&dialog, wxID_OK);
   });
   EXPECT_EQ(chooser.ShowModal(), 1);

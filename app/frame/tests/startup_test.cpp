@@ -77,7 +77,7 @@ TEST_F(FrameTest, StartsFromItsInstallFolder) {
   guitest::Settle(100);
   EXPECT_EQ(MenuTitles(), (std::vector<std::string>{"ファイル(&F)", "編集(&E)", "表示(&V)", "解析(&C)", "ツール(&T)",
                                                     "ウィンドウ(&W)", "ヘルプ(&H)"}));
-  EXPECT_TRUE(guitest::SaveScreenshot(guitest::OutputFolder() + "/main-frame.png", frame));
+  guitest::ExpectLaidOut(frame, guitest::OutputFolder() + "/main-frame.png");
 }
 
 namespace {

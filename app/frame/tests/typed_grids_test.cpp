@@ -347,8 +347,7 @@ TEST_P(TypedGridsTest, EveryColumnTypedReachesTheSolverInputAndComesBack) {
       EnterCell(damping, row, dampcol::kC, Typed(InUnit(e.c, tf)));
     }
   }
-  EXPECT_TRUE(guitest::SaveScreenshot(
-      guitest::OutputFolder() + plat::Format("/typed-grids-%s.png", tf ? "tf" : "kN"), Frame()));
+  guitest::ExpectLaidOut(Frame(), guitest::OutputFolder() + plat::Format("/typed-grids-%s.png", tf ? "tf" : "kN"));
 
   // The solver input carries every value where the solvers read it, in the data's unit.
   const std::vector<std::string> written = WrittenInput();

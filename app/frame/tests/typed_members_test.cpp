@@ -285,8 +285,7 @@ TEST_P(TypedMembersTest, AYieldingFlexuralShearFrameAndRule9MembersRunAsGivenByH
       ChooseInCell(elements, 0, element::kGroup, 0);
       ASSERT_NO_FATAL_FAILURE(PickInCell(elements, 0, element::kReference, {"－", "1", "2"}, "1"));
     }
-    EXPECT_TRUE(guitest::SaveScreenshot(
-        guitest::OutputFolder() + plat::Format("/typed-members-%s-elements-%d.png", tf ? "tf" : "kN", f), Frame()));
+    guitest::ExpectLaidOut(Frame(), guitest::OutputFolder() + plat::Format("/typed-members-%s-elements-%d.png", tf ? "tf" : "kN", f));
   }
 
   // Their devices: the rule, the skeleton and its values; the third value left empty.
@@ -313,8 +312,7 @@ TEST_P(TypedMembersTest, AYieldingFlexuralShearFrameAndRule9MembersRunAsGivenByH
       EnterCell(devices, row, e.member ? device::kShearA2 : device::kA2, plat::Format("%g", e.a2));
       if (e.skeleton == 2) EnterCell(devices, row, e.member ? device::kShearA3 : device::kA3, plat::Format("%g", e.a3));
     }
-    EXPECT_TRUE(guitest::SaveScreenshot(
-        guitest::OutputFolder() + plat::Format("/typed-members-%s-devices-%d.png", tf ? "tf" : "kN", f), Frame()));
+    guitest::ExpectLaidOut(Frame(), guitest::OutputFolder() + plat::Format("/typed-members-%s-devices-%d.png", tf ? "tf" : "kN", f));
   }
 
   // Modal damping of 2 % in the first two modes, and the wave.

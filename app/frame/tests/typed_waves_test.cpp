@@ -321,8 +321,7 @@ TEST_P(TypedWavesTest, EveryColumnOfTheGroupsCasesAndFormReachesTheSolverInputAn
     EnterCell(cases, 0, casecol::kInterval, Typed(last.interval));
     EXPECT_EQ(Text(cases, 0, casecol::kWaveX), "WAVY");
   }
-  EXPECT_TRUE(guitest::SaveScreenshot(
-      guitest::OutputFolder() + plat::Format("/typed-waves-%s.png", tf ? "tf" : "kN"), Frame()));
+  guitest::ExpectLaidOut(Frame(), guitest::OutputFolder() + plat::Format("/typed-waves-%s.png", tf ? "tf" : "kN"));
   // The navigation tree names every group and case as typed.
   wxTreeCtrl* tree = TreeOf(Frame(), kTreeInputWaves);
   ASSERT_NE(tree, nullptr);

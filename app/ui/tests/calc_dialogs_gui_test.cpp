@@ -88,7 +88,7 @@ TEST_F(CalcDialogsTest, StandardDataChoosesTheLevelAndTheCsvTablesOnly) {
                    CDlgCalcSet::IDC_CASE_NEGATIVE})
       EXPECT_FALSE(dialog.FindWindow(id)->IsEnabled()) << id;
     guitest::Settle(300);
-    guitest::SaveScreenshot(guitest::OutputFolder() + "/calc-set.png", &dialog);
+    guitest::ExpectLaidOut(&dialog, guitest::OutputFolder() + "/calc-set.png");
     Control<wxRadioButton>(dialog, CDlgCalcSet::IDC_LEVEL_RESPONSE)->SetValue(true);
     Control<wxCheckBox>(dialog, CDlgCalcSet::IDC_CSV)->SetValue(false);
     EXPECT_TRUE(guitest::Click(&dialog, wxID_OK));
@@ -181,7 +181,7 @@ TEST_F(CalcDialogsTest, TheErrorListShowsTheMessagesItIsGiven) {
     dialog.Refresh();
     dialog.Update();
     guitest::Settle(300);
-    guitest::SaveScreenshot(guitest::OutputFolder() + "/calc-error.png", &dialog);
+    guitest::ExpectLaidOutAtSizes(&dialog, guitest::OutputFolder() + "/calc-error.png");
     EXPECT_TRUE(guitest::Click(&dialog, wxID_CANCEL));
   });
   dialogs.ShowCalcError(PreCheckErrorLines({"E1 床の重量がありません", "E2 架構がありません", "bldg.mav13 -     2 error(s)."}));

@@ -55,7 +55,7 @@ TEST_F(PVDataGui, ListsTheFoldersAndEndsWithTheChosenOne) {
     EXPECT_FALSE(prefer->IsEnabled());
     EXPECT_FALSE(prefer->GetValue());
     guitest::Settle(100);
-    guitest::SaveScreenshot(guitest::OutputFolder() + "/pvdata_select.png", &dialog);
+    guitest::ExpectLaidOutAtSizes(&dialog, guitest::OutputFolder() + "/pvdata_select.png");
 
     // OK on the old row keeps the dialog open; the usable row ends it.
     guitest::Click(&dialog, wxID_OK);

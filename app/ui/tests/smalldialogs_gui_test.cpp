@@ -53,11 +53,17 @@ class DialogTest : public ::testing::Test {
   DialogTest() : oldProfile(plat::SetProfileStore(&profile)) {}
   ~DialogTest() override { plat::SetProfileStore(oldProfile); }
 
-  // Runs `look` on the dialog once it is shown modally; the test fails when it never was.
+  // Runs `look` on the dialog once it is shown modally; the test fails when it never was. The
+  // first dialog of each test leaves its picture, named after the test, and is looked over.
   void WhenShown(std::function<void(wxDialog&)> look) {
     shown = false;
     guitest::WhenModal([this, look](wxDialog& dialog) {
       shown = true;
+      if (!pictured) {
+        pictured = true;
+        guitest::ExpectLaidOut(&dialog, guitest::OutputFolder() + "/" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".png");
+      }
       look(dialog);
       if (dialog.IsModal()) dialog.EndModal(wxID_CANCEL);
     });
@@ -68,6 +74,7 @@ class DialogTest : public ::testing::Test {
   plat::MemoryProfile profile;
   plat::ProfileStore* oldProfile;
   bool shown = false;
+  bool pictured = false;
 };
 
 TEST_F(DialogTest, MergeFileMustExistWhenTheMergeIsTicked) {
@@ -269,7 +276,7 @@ TEST_F(ModeViewDialogTest, TabsMovesAndOkAsOneEdit) {
     EXPECT_EQ(FromWx(tabs->GetPageText(1)), "粘性機構を有する制震・免震モデル");
     EXPECT_EQ(Rows(list), (std::vector<std::string>{"装置1+", "装置3+", "装置4+"}));
     guitest::Settle(100);
-    guitest::SaveScreenshot(guitest::OutputFolder() + "/mode-view.png", &dialog);
+    guitest::ExpectLaidOutAtSizes(&dialog, guitest::OutputFolder() + "/mode-view.png");
 
     // A check cleared here survives a visit to another tab.
     list->Check(0, false);

@@ -98,7 +98,8 @@ int ReadNumber(const std::string& text) { return static_cast<int>(std::strtol(te
 }  // namespace
 
 CBase1View::CBase1View(wxWindow* parent, CVelkora08Doc* document)
-    : wxPanel(parent, wxID_ANY), document_(document), model_(CreateVK08Data(-1)) {
+    : wxScrolledWindow(parent, wxID_ANY), document_(document), model_(CreateVK08Data(-1)) {
+  SetScrollRate(8, 8);
   Build();
   Bind(wxEVT_CHAR_HOOK, &CBase1View::OnCharHook, this);
 }

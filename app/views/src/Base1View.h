@@ -5,7 +5,7 @@
 // CVelkora08Doc::UpdateModel, with the kind and flags its control stands for.
 #pragma once
 
-#include <wx/panel.h>
+#include <wx/scrolwin.h>
 
 #include <string>
 
@@ -64,7 +64,8 @@ constexpr int IDC_BASE_MODE = 1106;
 // The unit system of the data: choice 0 kN and cm, 1 tf and cm.
 constexpr int IDC_BASE_UNIT = 1110;
 
-class CBase1View : public wxPanel, public CModelObserver {
+// A form that scrolls: in a small window every field can still be reached.
+class CBase1View : public wxScrolledWindow, public CModelObserver {
  public:
   CBase1View(wxWindow* parent, CVelkora08Doc* document);
   ~CBase1View() override;

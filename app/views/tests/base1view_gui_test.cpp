@@ -138,7 +138,7 @@ TEST_F(FormTest, TheFormShowsTheTitlesCountsAndBoxes) {
   viewFrame->SetSize(wxSize(820, 640));
   view->SetSize(viewFrame->GetClientSize());
   guitest::Settle(150);
-  guitest::SaveScreenshot(guitest::OutputFolder() + "/basic_data_form.png", viewFrame);
+  guitest::ExpectLaidOutAtSizes(viewFrame, guitest::OutputFolder() + "/basic_data_form.png");
 }
 
 TEST_F(FormTest, IsolationDesignDataKeepTheSpringsAndFramesFixed) {
@@ -474,12 +474,13 @@ TEST_F(FormTest, SpinsStepWithinTheRange) {
 
   // A press of the spin's own buttons: the right half raises, the left half lowers.
   wxWindow* spin = view->FindWindow(IDC_BASE_MSS_SPIN);
-  const wxRect rect = spin->GetScreenRect();
+  wxRect rect = spin->GetScreenRect();
   wxUIActionSimulator mouse;
   mouse.MouseMove(wxPoint(rect.GetRight() - rect.width / 4, rect.y + rect.height / 2));
   guitest::Settle(50);
   mouse.MouseClick();
   EXPECT_TRUE(guitest::RunEventsUntil([&] { return GetVK08MssDataNum(Model()) == 4; }, 2000));
+  rect = spin->GetScreenRect();  // the form may have scrolled to show the focused spin whole
   mouse.MouseMove(wxPoint(rect.x + rect.width / 4, rect.y + rect.height / 2));
   guitest::Settle(50);
   mouse.MouseClick();

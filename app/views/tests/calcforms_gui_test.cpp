@@ -81,16 +81,18 @@ TEST_F(CalcFormTest, EachFormNamesItsFrameAndStartsFromTheDocument) {
   struct {
     std::function<CCalcConditionFormView*()> open;
     const char* title;
+    const char* picture;
   } forms[] = {
-      {[this] { return OpenForm<CCalcCondition1FormView>(); }, "重量の設定条件"},
-      {[this] { return OpenForm<CCalcCondition2FormView>(); }, "減衰の指定条件"},
-      {[this] { return OpenForm<CCalcCondition3FormView>(); }, "応答解析の条件"},
-      {[this] { return OpenForm<CCalcCondition4FormView>(); }, "変位自由度の設定"},
-      {[this] { return OpenForm<CCalcCondition5FormView>(); }, "TAKEDAモデルの条件"},
+      {[this] { return OpenForm<CCalcCondition1FormView>(); }, "重量の設定条件", "calc-form-weight"},
+      {[this] { return OpenForm<CCalcCondition2FormView>(); }, "減衰の指定条件", "calc-form-damping"},
+      {[this] { return OpenForm<CCalcCondition3FormView>(); }, "応答解析の条件", "calc-form-response"},
+      {[this] { return OpenForm<CCalcCondition4FormView>(); }, "変位自由度の設定", "calc-form-dof"},
+      {[this] { return OpenForm<CCalcCondition5FormView>(); }, "TAKEDAモデルの条件", "calc-form-takeda"},
   };
   for (const auto& f : forms) {
     CCalcConditionFormView* form = f.open();
     auto* viewFrame = dynamic_cast<TestFrame*>(form->GetParent());
+    guitest::ExpectLaidOutAtSizes(viewFrame, guitest::OutputFolder() + "/" + f.picture + ".png");
     EXPECT_EQ(form->GetTitle(), f.title);
     EXPECT_EQ(viewFrame->windowText, f.title);
     EXPECT_EQ(viewFrame->document, doc.get());
@@ -147,7 +149,7 @@ TEST_F(CalcFormTest, DampingValuesWithoutAButtonAndTheBaseDampingAlongsideAnyTyp
   EXPECT_EQ(Checked(form, type), std::vector<int>{1080}) << "type 21 shows as no damping";
   EXPECT_EQ(Long(46), 21) << "and stays stored until the engineer chooses";
   guitest::Settle(100);
-  guitest::SaveScreenshot(guitest::OutputFolder() + "/calc-condition-damping.png", frames.back());
+  guitest::ExpectLaidOutAtSizes(frames.back(), guitest::OutputFolder() + "/calc-condition-damping.png");
   ClickRadio(form, 1093);
   EXPECT_EQ(Long(47), 4);
   EXPECT_EQ(Long(46), 21) << "a click stores only its own group";
@@ -226,7 +228,7 @@ TEST_F(CalcFormTest, IsolationDesignDataDisablesTheSuperstructureThetaAndRocking
     if (!Box(form, id)->IsEnabled()) disabled.push_back(id);
   EXPECT_EQ(disabled, (std::vector<int>{1100, 1104, 1105}));
   guitest::Settle(100);
-  guitest::SaveScreenshot(guitest::OutputFolder() + "/calc-condition-dof.png", frames.back());
+  guitest::ExpectLaidOut(frames.back(), guitest::OutputFolder() + "/calc-condition-dof.png");
   EXPECT_TRUE(Box(form, 1100)->GetValue()) << "the value is shown all the same";
   // Leaving the mode later does not enable them again.
   EditElsewhere([](CData2* h) { SetCData2LongData(h, 3, 0); });

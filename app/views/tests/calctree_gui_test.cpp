@@ -79,7 +79,7 @@ TEST_F(TreeWindowTest, SelectingAConditionItemOpensItsFormOnceUntilTheWindowClos
   EXPECT_TRUE(calc->IsExpanded(items[0]));
   EXPECT_NE(calc->GetImageList(), nullptr);
   guitest::Settle(100);
-  guitest::SaveScreenshot(guitest::OutputFolder() + "/calc-tree.png", window);
+  guitest::ExpectLaidOut(window, guitest::OutputFolder() + "/calc-tree.png");
 
   calc->SelectItem(items[3]);
   EXPECT_EQ(keyFrame.OpenedViews(), std::vector<int>{26});

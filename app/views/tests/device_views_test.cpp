@@ -114,7 +114,7 @@ TEST_F(DeviceViewTest, FrameDevicesShowBesideTheirElementsAndTheSkeletonDecidesT
   EXPECT_EQ(GetCData2DoubleData(Device(Model(), 2), 1), 250.0);
   EXPECT_EQ(doc->submissions.size(), 2u);
   guitest::Settle(50);
-  guitest::SaveScreenshot(guitest::OutputFolder() + "/frame-devices.png", frame);
+  guitest::ExpectLaidOut(frame, guitest::OutputFolder() + "/frame-devices.png");
 }
 
 TEST_F(DeviceViewTest, SpringDevicesTakeTheirOwnTablesInRecordOrder) {
@@ -622,7 +622,7 @@ TEST_F(DeviceOfEntryTest, ATypeWithoutAGridIsShownOnly) {
   EXPECT_EQ(Str(GetCData2ExtData(GetVK08RestData(Model()), 1), 0), "R2");
   EXPECT_TRUE(doc->submissions.empty());
   guitest::Settle(50);
-  guitest::SaveScreenshot(guitest::OutputFolder() + "/device-shown-only.png", frame);
+  guitest::ExpectLaidOut(frame, guitest::OutputFolder() + "/device-shown-only.png");
 }
 
 // A device's catalogue entry typed into its grid that the installed device catalogues do not

@@ -112,7 +112,7 @@ TEST_F(GridViewTest, DefinitionGivesTitleAndDataKindAndLoadsTheTable) {
   EXPECT_EQ(Captions(), (std::vector<std::string>{"モードの減衰データ 描画中・・・", "モードの減衰データ 表示"}));
   EXPECT_TRUE(doc->submissions.empty());
   guitest::Settle(100);
-  guitest::SaveScreenshot(guitest::OutputFolder() + "/mode-damping.png", frame);
+  guitest::ExpectLaidOut(frame, guitest::OutputFolder() + "/mode-damping.png");
 }
 
 TEST_F(GridViewTest, AMissingOrUnreadableDefinitionLeavesTheViewEmpty) {

@@ -105,7 +105,7 @@ TEST_F(TreeWindowTest, ItemsCarryTheirPicturesAndColours) {
   top->Refresh();
   top->Update();
   guitest::Settle(200);
-  EXPECT_TRUE(guitest::SaveScreenshot(guitest::OutputFolder() + "/building_structure_tree.png", top));
+  guitest::ExpectLaidOut(top, guitest::OutputFolder() + "/building_structure_tree.png");
 }
 
 TEST_F(TreeWindowTest, SelectingOpensTheItemsWindowButUpdatesOpenNothing) {

@@ -240,7 +240,7 @@ TEST_F(WaveFormTest, TheFormShowsTheCaseWithTheChoicesOfEachDirection) {
   EXPECT_EQ(FromWx(Control<wxTextCtrl>(form, WAVECASE_ID_HISTORY_INTERVAL)->GetValue()), "0.01");
   EXPECT_TRUE(Control<wxRadioButton>(form, WAVECASE_ID_HISTORY_KEEP)->GetValue());
   guitest::Settle(50);
-  guitest::SaveScreenshot(guitest::OutputFolder() + "/wave-case.png", frame);
+  guitest::ExpectLaidOutAtSizes(frame, guitest::OutputFolder() + "/wave-case.png");
 
   // A case deleted in another window closes this one at its next fill.
   DeleteVK08WaveCaseDataItem(Model(), 0, 0);
@@ -468,7 +468,7 @@ TEST_F(WaveViewTest, ADragInTheTreeWindowSubmitsItsCopy) {
   control->Tree().Build();
   doc->UpdateModel(nullptr, Model(), UPDATE_WAVE_GROUP, -1, -1, -1, 0);
   guitest::Settle(50);
-  guitest::SaveScreenshot(guitest::OutputFolder() + "/wave-tree.png", window);
+  guitest::ExpectLaidOut(window, guitest::OutputFolder() + "/wave-tree.png");
   doc->submissions.clear();
   struct {
     const char* from;

@@ -125,6 +125,8 @@ bool CSectoryDlg1::CreateWindow(const std::string& caption) {
   buttons->Add(help, 0);
   top->Add(buttons, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 8);
   SetSizer(top);
+  // Made smaller by the engineer, the dialog still shows the note and the buttons.
+  SetMinClientSize(top->GetMinSize());
   Layout();
 
   if (modelWindow && strokeWindow) {

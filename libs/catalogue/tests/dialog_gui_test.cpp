@@ -87,7 +87,7 @@ TEST_F(SectoryDialogTest, AModelAndAStrokeMakeTheSelection) {
   EXPECT_EQ(models->GetCellBackgroundColour(0, 1), wxColour(255, 255, 255));
   EXPECT_TRUE(models->IsReadOnly(0, 1));
   guitest::Settle(100);
-  guitest::SaveScreenshot(guitest::OutputFolder() + "/catalogue.png", dialog);
+  guitest::ExpectLaidOutAtSizes(dialog, guitest::OutputFolder() + "/catalogue.png");
 
   // A model alone is no selection.
   ClickCell(dialog, 1001, 1, 2);

@@ -150,7 +150,7 @@ TEST(GridGui, DefinitionAndDataMakeTheCells) {
   GetCData2StrData(AsCData2(info), 1, title, sizeof title);
   EXPECT_STREQ(title, "剛床の基本データ");
   EXPECT_EQ(GetCData2LongData(AsCData2(info), 10), 30);
-  guitest::SaveScreenshot(guitest::OutputFolder() + "/grid.png", w.frame);
+  guitest::ExpectLaidOut(w.frame, guitest::OutputFolder() + "/grid.png");
 
   // A grid without a definition makes no window.
   CLatticorHelper* empty = CreateCLatticorHelper();
@@ -262,7 +262,7 @@ TEST(GridGui, ReadOnlyCellsAreGreyAndRefuseTheEditor) {
   SetLatticorAllReadOnly(w.grid);
   EXPECT_TRUE(w.wx()->IsReadOnly(1, 0));
   guitest::Settle(50);
-  guitest::SaveScreenshot(guitest::OutputFolder() + "/grid-readonly.png", w.frame);
+  guitest::ExpectLaidOut(w.frame, guitest::OutputFolder() + "/grid-readonly.png");
   // A rebuild that resets the cell items makes them editable again.
   MakeLatticorGridCtrl(w.grid, 0, 1);
   EXPECT_FALSE(w.wx()->IsReadOnly(1, 1));
@@ -325,7 +325,7 @@ TEST(GridGui, ColumnsAreAsWideAsTheirHeadersUnlessTheEngineerSetThem) {
   EXPECT_GT(w.wx()->GetColSize(0), text);
   EXPECT_EQ(w.wx()->GetColSize(1), 40);
   EXPECT_EQ(w.wx()->GetColSize(2), 0);
-  guitest::SaveScreenshot(guitest::OutputFolder() + "/grid-header-widths.png", w.frame);
+  guitest::ExpectLaidOut(w.frame, guitest::OutputFolder() + "/grid-header-widths.png");
 
   // Dragged narrower and kept in the profile, the width stays the engineer's after a rebuild.
   w.wx()->SetColSize(0, 30);
@@ -490,7 +490,7 @@ wxImage GridPixels(Window& w, const std::string& name) {
   w.wx()->Update();
   guitest::Settle(100);
   const std::string path = guitest::OutputFolder() + "/" + name + ".png";
-  EXPECT_TRUE(guitest::SaveScreenshot(path, w.frame));
+  guitest::ExpectLaidOut(w.frame, path);
   wxInitAllImageHandlers();
   wxImage shot(wxString::FromUTF8(path.c_str()), wxBITMAP_TYPE_PNG);
   const wxPoint origin = w.frame->GetScreenRect().GetPosition();
@@ -565,7 +565,7 @@ wxImage GridPixelsScrolledTo(Window& w, int row, const std::string& name) {
   w.wx()->Update();
   guitest::Settle(100);
   const std::string path = guitest::OutputFolder() + "/" + name + ".png";
-  EXPECT_TRUE(guitest::SaveScreenshot(path, w.frame));
+  guitest::ExpectLaidOut(w.frame, path);
   wxInitAllImageHandlers();
   wxImage shot(wxString::FromUTF8(path.c_str()), wxBITMAP_TYPE_PNG);
   const wxPoint origin = w.frame->GetScreenRect().GetPosition();
@@ -642,7 +642,7 @@ TEST(GridGui, TickBoxesShowTheirState) {
   w.wx()->ForceRefresh();
   guitest::Settle(200);
   const std::string path = guitest::OutputFolder() + "/grid-ticks.png";
-  ASSERT_TRUE(guitest::SaveScreenshot(path, w.frame));
+  guitest::ExpectLaidOut(w.frame, path);
   wxInitAllImageHandlers();
   wxImage shot(wxString::FromUTF8(path.c_str()), wxBITMAP_TYPE_PNG);
   ASSERT_TRUE(shot.IsOk());
@@ -781,5 +781,5 @@ TEST(GridGui, AValueWiderThanItsCellShowsItsBeginningAndAnEllipsis) {
   guitest::Settle(50);
   const wxGridFitMode fit = w.wx()->GetCellFitMode(0, 1);
   EXPECT_EQ(fit.GetEllipsizeMode(), wxELLIPSIZE_END);
-  guitest::SaveScreenshot(guitest::OutputFolder() + "/narrow-cell.png", w.frame);
+  guitest::ExpectLaidOut(w.frame, guitest::OutputFolder() + "/narrow-cell.png");
 }

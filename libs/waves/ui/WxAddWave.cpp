@@ -11,6 +11,7 @@
 #include "Ondrel.h"
 #include "OndrelApp.h"
 #include "WxWizard.h"
+#include "platform/ui/wrap.h"
 #include "platform/ui/wxtext.h"
 
 namespace ondrel {
@@ -27,7 +28,7 @@ class SaveWaveDialog : public wxDialog {
     top->Add(new wxStaticText(this, wxID_ANY, ToWx("保存されるフォルダ")), 0, wxLEFT | wxRIGHT | wxTOP, 10);
     top->Add(new wxStaticText(this, 2021, ToWx(texts.folderKindText)), 0, wxLEFT | wxRIGHT | wxTOP, 10);
     auto* folder = new wxStaticText(this, 2020, ToWx(texts.folderText), wxDefaultPosition, wxSize(360, -1));
-    folder->Wrap(360);
+    plat::ui::WrapLabel(folder, 360);
     top->Add(folder, 0, wxLEFT | wxRIGHT | wxTOP, 10);
     auto* row = new wxBoxSizer(wxHORIZONTAL);
     row->Add(new wxStaticText(this, wxID_ANY, ToWx("ファイル名：")), 0, wxALIGN_CENTER_VERTICAL);

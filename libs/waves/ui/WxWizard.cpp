@@ -21,6 +21,7 @@
 #include "WxSurface.h"
 #include "platform/path.h"
 #include "platform/textfile.h"
+#include "platform/ui/wrap.h"
 #include "platform/ui/wxtext.h"
 
 namespace ondrel {
@@ -309,7 +310,7 @@ class ParamPage : public WxPage {
                                   ToWx("記録が整数のカウント値のときの読み込み倍率です。記録計のフルスケールの加速度(gal)を"
                                        "フルスケールのカウント値で割った値を「読み込み倍率」に入れます。記録が加速度(gal)"
                                        "なら倍率は1、g単位なら980.665です。"));
-    note->Wrap(420);
+    plat::ui::WrapLabel(note, FromDIP(420));
     top->Add(note, 0, wxTOP, 4);
     for (int id : {idc::kPreset1, idc::kPreset2, idc::kPreset3})
       Control(id)->Bind(wxEVT_BUTTON, [this, id](wxCommandEvent&) { Quietly([this, id] { page_.OnScalePreset(id); }); });

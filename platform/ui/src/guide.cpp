@@ -4,6 +4,8 @@
 #include <wx/filename.h>
 #include <wx/filesys.h>
 #include <wx/frame.h>
+#include <wx/html/htmlfilt.h>
+#include <wx/stream.h>
 #include <wx/html/htmlwin.h>
 #include <wx/log.h>
 #include <wx/process.h>
@@ -18,9 +20,38 @@
 #include "platform/path.h"
 #include "platform/textfile.h"
 #include "platform/ui/wxservices.h"
+#include "platform/ui/wrap.h"
 #include "platform/ui/wxtext.h"
 
 namespace plat::ui {
+
+namespace {
+
+// Pages of the guide are HTML by their extension: the system's type list may name ".htm" an
+// XHTML type, which the HTML window would show as plain text, tags and all. The guide is written
+// in UTF-8; a page that is not is read as CP932, the system's own text.
+class GuidePageFilter : public wxHtmlFilter {
+ public:
+  bool CanRead(const wxFSFile& file) const override {
+    const wxString location = file.GetLocation().BeforeFirst('#').Lower();
+    return location.EndsWith(".htm") || location.EndsWith(".html");
+  }
+  wxString ReadFile(const wxFSFile& file) const override {
+    wxInputStream* in = file.GetStream();
+    if (in == nullptr) return wxString();
+    std::string bytes;
+    char buffer[4096];
+    while (!in->Eof()) {
+      in->Read(buffer, sizeof buffer);
+      if (in->LastRead() == 0) break;
+      bytes.append(buffer, in->LastRead());
+    }
+    const wxString utf8 = wxString::FromUTF8(bytes.data(), bytes.size());
+    return utf8.empty() && !bytes.empty() ? ToWx(bytes) : utf8;
+  }
+};
+
+}  // namespace
 
 class GuideWindow : public wxFrame {
  public:
@@ -31,6 +62,11 @@ class GuideWindow : public wxFrame {
     reason_ = new wxStaticText(this, wxID_ANY, "");
     sizer->Add(reason_, 0, wxEXPAND | wxALL, 6);
     html_ = new wxHtmlWindow(this, wxID_ANY);
+    static bool filtered = false;
+    if (!filtered) {
+      filtered = true;
+      wxHtmlWindow::AddFilter(new GuidePageFilter);
+    }
     sizer->Add(html_, 1, wxEXPAND);
     SetSizer(sizer);
     Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent& event) {
@@ -48,7 +84,7 @@ class GuideWindow : public wxFrame {
     const std::string anchor = hash == std::string::npos ? std::string() : page.substr(hash);
     reason_text_ = std::string(reason) + "\n解説書のファイル: " + file_;
     reason_->SetLabel(ToWx(reason_text_));
-    reason_->Wrap(GetClientSize().x - 12);
+    WrapLabel(reason_, GetClientSize().x - 12);
     std::string native;
     if (ToNativePath(file_, native)) {
       // A picture or link of the page that cannot be read leaves a gap in the page, never a

@@ -14,6 +14,7 @@
 
 #include "platform/encoding.h"
 #include "platform/message.h"
+#include "platform/ui/wrap.h"
 #include "platform/ui/wxtext.h"
 
 namespace plat::ui {
@@ -77,7 +78,7 @@ MessageBoxDialog::MessageBoxDialog(wxWindow* parent, std::string_view text, std:
     body->Add(new wxStaticBitmap(this, wxID_ANY, wxArtProvider::GetBitmap(icon, wxART_MESSAGE_BOX)), 0,
               wxALL | wxALIGN_TOP, 12);
   auto* message = new wxStaticText(this, wxID_ANY, ToWx(text));
-  message->Wrap(FromDIP(560));
+  WrapLabel(message, FromDIP(560));
   body->Add(message, 1, wxALL | wxALIGN_CENTER_VERTICAL, 12);
 
   auto* row = new wxBoxSizer(wxHORIZONTAL);

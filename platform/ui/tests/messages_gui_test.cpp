@@ -3,11 +3,14 @@
 #include <wx/button.h>
 #include <wx/dialog.h>
 #include <wx/sizer.h>
+#include <wx/stattext.h>
 #include <wx/frame.h>
 #include <wx/thread.h>
 
 #include <atomic>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "guitest.h"
 #include "platform/message.h"
@@ -40,8 +43,8 @@ int ShowAndPress(const char* text, const char* caption, unsigned style, int pres
     }
     seen.escape_id = dialog.GetEscapeId();
     if (!screenshot.empty()) {
-      guitest::Settle(300);
-      EXPECT_TRUE(guitest::SaveScreenshot(screenshot, &dialog));
+      guitest::Settle(200);
+      guitest::ExpectLaidOut(&dialog, screenshot);
     }
     EXPECT_TRUE(guitest::Click(&dialog, press));
   });
@@ -105,6 +108,32 @@ TEST(DesktopMessageBox, IsAsWideAsItsCaption) {
   const wxFont bold = box.GetFont().Bold();
   box.GetTextExtent(plat::ui::ToWx(caption), &titleWidth, nullptr, nullptr, nullptr, &bold);
   EXPECT_GT(box.GetSize().x, titleWidth + box.FromDIP(100));
+}
+
+// Long texts without a blank, as Japanese sentences and paths are: the box stays on the screen
+// and shows the whole text, broken into lines.
+TEST(DesktopMessageBox, BreaksLongTextsWithoutBlanks) {
+  std::string sentence;
+  for (int i = 0; i < 8; ++i) sentence += "解析条件の減衰定数が設定されていないため、";
+  std::string path = "/home/engineer";
+  for (int i = 0; i < 12; ++i) path += "/建物データフォルダ" + std::to_string(i);
+  const std::pair<std::string, std::string> cases[] = {{"sentence", sentence + "解析を実行できません。"},
+                                                       {"path", path + "\nファイルは存在しません"}};
+  for (const auto& [name, text] : cases) {
+    plat::ui::MessageBoxDialog box(nullptr, text, "地震応答解析", plat::kMbOk | plat::kMbIconWarning);
+    box.Show();
+    guitest::Settle(100);
+    guitest::SaveScreenshot(guitest::OutputFolder() + "/message-long-" + name + ".png", &box);
+    EXPECT_EQ(guitest::LayoutFaults(&box), std::vector<std::string>{});
+    EXPECT_LE(box.GetSize().x, box.FromDIP(760));
+    wxString shown;
+    for (wxWindow* child : box.GetChildren())
+      if (auto* label = dynamic_cast<wxStaticText*>(child)) shown += label->GetLabel();
+    shown.Replace("\n", "");
+    wxString whole = plat::ui::ToWx(text);
+    whole.Replace("\n", "");
+    EXPECT_EQ(shown, whole) << "nothing of the text is lost";
+  }
 }
 
 TEST(DesktopDialogs, StandardButtonsSpeakJapaneseUnlessTheDialogNamedThem) {

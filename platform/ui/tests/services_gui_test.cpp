@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/frame.h>
+#include <wx/html/htmlwin.h>
 #include <wx/icon.h>
 #include <wx/splash.h>
 #include <wx/utils.h>
@@ -50,6 +51,7 @@ TEST_F(ServicesTest, WaitBoxShowsChangesAndHides) {
   services_->ShowWait("解析中…", false);  // the same box, a new text
   EXPECT_EQ(services_->wait_box(), box);
   EXPECT_EQ(box->Message(), "解析中…");
+  guitest::ExpectLaidOut(box, guitest::OutputFolder() + "/wait-box.png");
   services_->HideWait();
   EXPECT_FALSE(box->IsShown());
 }
@@ -57,6 +59,7 @@ TEST_F(ServicesTest, WaitBoxShowsChangesAndHides) {
 TEST_F(ServicesTest, CancelHoldsUntilTheNextWait) {
   services_->ShowWait("Cavell", true);
   plat::ui::WaitBox* box = services_->wait_box();
+  guitest::ExpectLaidOut(box, guitest::OutputFolder() + "/wait-box-cancel.png");
   ASSERT_TRUE(box->Cancellable());
   EXPECT_FALSE(services_->CancelRequested());
   EXPECT_FALSE(guitest::Click(box, wxID_OK));
@@ -180,7 +183,7 @@ TEST(Tovrin, VersionDialogReturnsWhenClosed) {
   guitest::WhenModal([&](wxDialog& dialog) {
     title = plat::ui::FromWx(dialog.GetTitle());
     guitest::Settle(200);
-    EXPECT_TRUE(guitest::SaveScreenshot(guitest::OutputFolder() + "/version.png", &dialog));
+    guitest::ExpectLaidOut(&dialog, guitest::OutputFolder() + "/version.png");
     EXPECT_TRUE(guitest::Click(&dialog, wxID_OK));
   });
   plat::ui::ShowTovrinVersionDlg(nullptr, wxIcon(), "QT47／Velkora2013", "/opt/Velkora/Velkora", "",
@@ -257,6 +260,15 @@ TEST_F(GuideTest, WithoutAProgramForPagesTheProgramShowsTheGuideItself) {
   EXPECT_NE(reason.find(page_), std::string::npos) << "where the file is";
   guitest::Settle(200);
   EXPECT_TRUE(guitest::SaveScreenshot(guitest::OutputFolder() + "/guide-window.png", nullptr));
+  // The page is read as HTML, whatever type the system's list gives ".htm": its title, its text.
+  wxHtmlWindow* html = nullptr;
+  for (wxWindow* top : wxTopLevelWindows)
+    if (top->GetLabel() == plat::ui::ToWx("解説書"))
+      for (wxWindow* child : top->GetChildren())
+        if (!html) html = dynamic_cast<wxHtmlWindow*>(child);
+  ASSERT_NE(html, nullptr);
+  EXPECT_EQ(html->GetOpenedPageTitle(), "guide");
+  EXPECT_EQ(html->ToText().Trim(false), wxString::FromUTF8("\xE6\x93\x8D\xE4\xBD\x9C\xE3\x82\xAC\xE3\x82\xA4\xE3\x83\x89\nrun\nrun"));
   // A second request shows its page in the same window.
   ui_.ShowGuide(page_);
   EXPECT_EQ(plat::ui::ShownGuideWindow(), window);

@@ -1,6 +1,9 @@
 #include "platform/ui/wxtext.h"
 
 #include <gtest/gtest.h>
+#include <wx/arrstr.h>
+
+#include "platform/ui/wrap.h"
 
 #include "testsupport.h"
 
@@ -57,3 +60,42 @@ TEST(WxText, CharactersOutsideCp932) {
 }
 
 }  // namespace
+
+// Ten pixels a narrow character, twenty a wide one.
+int Cells(const wxString& s) {
+  int w = 0;
+  for (wxUniChar c : s) w += c.GetValue() > 0x7F ? 20 : 10;
+  return w;
+}
+
+TEST(WrapToWidth, BreaksJapaneseTextThatHasNoBlanks) {
+  struct Case {
+    const wchar_t* text;
+    int width;
+    const wchar_t* wrapped;
+  };
+  const Case cases[] = {
+      // Six wide characters to a line of 120 pixels.
+      {L"記録が整数のカウント値のときの読み込み倍率です", 120, L"記録が整数の\nカウント値の\nときの読み込\nみ倍率です"},
+      // Punctuation stays at the end of its line; the character before it goes down with it.
+      {L"地震波名を入力して、下さい", 200, L"地震波名を入力して、\n下さい"},
+      {L"地震波名を入力し、て下さい", 160, L"地震波名を入力\nし、て下さい"},
+      {L"ああああああああ「名」", 180, L"ああああああああ\n「名」"},
+      // Latin words break at blanks; a word without one breaks where it overflows.
+      {L"alpha beta gamma", 100, L"alpha beta\ngamma"},
+      {L"abcdefghijkl", 50, L"abcde\nfghij\nkl"},
+      // A path breaks after a slash; a mixed line between a wide and a narrow character.
+      {L"/data/waves/elcentro.txt", 120, L"/data/waves/\nelcentro.txt"},
+      {L"QT47 accファイル", 90, L"QT47 acc\nファイル"},
+      // Breaks already there stay; a short text is left alone.
+      {L"一行目\n二行目です", 200, L"一行目\n二行目です"},
+      {L"済", 100, L"済"},
+      {L"", 100, L""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(wxString(c.text).utf8_str().data());
+    const wxString wrapped = plat::ui::WrapToWidth(c.text, c.width, Cells);
+    EXPECT_EQ(wrapped, wxString(c.wrapped));
+    for (const wxString& line : wxSplit(wrapped, '\n', 0)) EXPECT_LE(Cells(line), c.width) << line.utf8_str().data();
+  }
+}

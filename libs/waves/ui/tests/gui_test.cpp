@@ -116,6 +116,11 @@ class GuiWizardTest : public ::testing::Test {
 
 wxTextCtrl* EditOf(WxWaveSheet& sheet, int page, int id) { return dynamic_cast<wxTextCtrl*>(sheet.PageControl(page, id)); }
 
+// Leaves a picture of the sheet as it stands and checks that everything on it can be seen.
+void LookAt(WxWaveSheet& sheet, const std::string& picture) {
+  guitest::ExpectLaidOut(&sheet, std::string(SUITE_TEST_WORK) + "/" + picture);
+}
+
 TEST_F(GuiWizardTest, ConversionThroughTheSheetsButtons) {
   std::vector<double> g = ElCentro();
   std::string text;
@@ -129,7 +134,7 @@ TEST_F(GuiWizardTest, ConversionThroughTheSheetsButtons) {
   auto* sheet = new WxWaveSheet(nullptr, wizard);
   sheet->Begin();
   sheet->Show();
-  guitest::Settle(100);
+  LookAt(*sheet, "wizard_page1.png");
   EXPECT_EQ(plat::ui::FromWx(sheet->GetTitle()), "地震波の情報 1/6");
   EXPECT_FALSE(sheet->SheetButton(kIdWizBack)->IsEnabled());
   EXPECT_FALSE(sheet->SheetButton(kIdWizFinish)->IsShown());
@@ -138,10 +143,12 @@ TEST_F(GuiWizardTest, ConversionThroughTheSheetsButtons) {
   EditOf(*sheet, 0, idc::kName)->SetValue(plat::ui::ToWx("エルセントロ NS"));
   sheet->Press(kIdWizNext);
   ASSERT_EQ(wizard.sheet.ActiveIndex(), 1);
+  LookAt(*sheet, "wizard_page2.png");
   EditOf(*sheet, 1, idc::kSourcePath)->SetValue(plat::ui::ToWx(dir.file("elcentro.txt")));
   dynamic_cast<wxRadioButton*>(sheet->PageControl(1, idc::kFirstSourceType))->SetValue(true);
   sheet->Press(kIdWizNext);
   ASSERT_EQ(wizard.sheet.ActiveIndex(), 2) << testing::PrintToString(rec.boxes.size());
+  LookAt(*sheet, "wizard_page3.png");
 
   // Typing the count and the step recomputes the duration.
   EditOf(*sheet, 2, 2007)->SetValue(wxString::Format("%zu", g.size()));
@@ -150,16 +157,16 @@ TEST_F(GuiWizardTest, ConversionThroughTheSheetsButtons) {
   EditOf(*sheet, 2, 2010)->SetValue("980.665");
   sheet->Press(kIdWizNext);
   ASSERT_EQ(wizard.sheet.ActiveIndex(), 4);
+  LookAt(*sheet, "wizard_page5.png");
   sheet->Press(kIdWizNext);
   ASSERT_EQ(wizard.sheet.ActiveIndex(), 5);
-  guitest::Settle(100);
+  LookAt(*sheet, "wizard_final_page.png");
   EXPECT_EQ(plat::ui::FromWx(sheet->GetTitle()), "地震波の情報 6/6");
   EXPECT_TRUE(sheet->SheetButton(kIdWizFinish)->IsShown());
   EXPECT_FALSE(sheet->SheetButton(kIdWizNext)->IsShown());
   EXPECT_TRUE(sheet->PageControl(5, idc::kFinishText)->IsShown());
   EXPECT_FALSE(EditOf(*sheet, 5, idc::kName)->IsEditable());
   EXPECT_EQ(wizard.last.plot.wavePoints.size(), g.size());
-  guitest::SaveScreenshot(std::string(SUITE_TEST_WORK) + "/wizard_final_page.png", sheet);
 
   sheet->Press(kIdWizFinish);
   EXPECT_EQ(wizard.sheet.outcome, CWaveSheet::kFinished);
@@ -170,6 +177,29 @@ TEST_F(GuiWizardTest, ConversionThroughTheSheetsButtons) {
   EXPECT_EQ(stored.sampleCount, static_cast<int>(g.size()));
   EXPECT_NEAR(stored.maxAcceleration, 980.665 * 0.3194, 5.0);
   // The sheet refers to the wizard on this stack frame: it must be gone before the frame is.
+  sheet->Destroy();
+  EXPECT_TRUE(guitest::RunEventsUntil([&] { return !wxTheApp->IsScheduledForDestruction(sheet); }));
+}
+
+// The page of fixed-width files, reached by choosing that kind of file on the source page.
+TEST_F(GuiWizardTest, FixedWidthPageShowsAllItsFields) {
+  testsupport::WriteBytes(dir.file("fixed.txt"), "  1.0  2.0\n");
+  CWaveWorkInfo initial, working;
+  working.wave->SetIndividualFolder(dir.file("ind"));
+  working.wave->SetCommonFolder(dir.file("com"));
+  WaveWizard wizard("追加", initial, working, 7, "");
+  auto* sheet = new WxWaveSheet(nullptr, wizard);
+  sheet->Begin();
+  sheet->Show();
+  EditOf(*sheet, 0, idc::kName)->SetValue(plat::ui::ToWx("固定長"));
+  sheet->Press(kIdWizNext);
+  ASSERT_EQ(wizard.sheet.ActiveIndex(), 1);
+  EditOf(*sheet, 1, idc::kSourcePath)->SetValue(plat::ui::ToWx(dir.file("fixed.txt")));
+  dynamic_cast<wxRadioButton*>(sheet->PageControl(1, idc::kFirstSourceType + 1))->SetValue(true);
+  sheet->Press(kIdWizNext);
+  ASSERT_EQ(wizard.sheet.ActiveIndex(), 3);
+  EXPECT_EQ(plat::ui::FromWx(sheet->GetTitle()), "地震波の情報 4/6");
+  LookAt(*sheet, "wizard_page4.png");
   sheet->Destroy();
   EXPECT_TRUE(guitest::RunEventsUntil([&] { return !wxTheApp->IsScheduledForDestruction(sheet); }));
 }
@@ -199,7 +229,7 @@ TEST_F(GuiWizardTest, AddWaveDialogListsAddsAndFreesItsOwner) {
   ASSERT_EQ(dialog->List()->GetCount(), 2u);
   EXPECT_EQ(plat::ui::FromWx(dialog->List()->GetString(1)), "*C1");
   EXPECT_FALSE(dialog->FindWindow(idd::kAdd)->IsEnabled());
-  guitest::SaveScreenshot(std::string(SUITE_TEST_WORK) + "/add_wave_dialog.png", dialog);
+  guitest::ExpectLaidOut(dialog, std::string(SUITE_TEST_WORK) + "/add_wave_dialog.png");
 
   dialog->List()->SetSelection(1);
   dialog->Logic().OnSelectionChange();
@@ -213,6 +243,27 @@ TEST_F(GuiWizardTest, AddWaveDialogListsAddsAndFreesItsOwner) {
   EXPECT_EQ(rec.posts[0].lparam, 3);
   frame->Destroy();
   EXPECT_TRUE(guitest::RunEventsUntil([&] { return !wxTheApp->IsScheduledForDestruction(frame); }));
+}
+
+// The save dialog shows the whole folder the wave goes to, a deep one broken into lines.
+TEST(SaveWaveDialog, ShowsADeepFolderWhole) {
+  SaveWaveNameRequest request;
+  request.folderKind = kWaveFolderIndividual;
+  request.individualFolder = "/home/engineer";
+  for (int i = 0; i < 6; ++i) request.individualFolder += "/免震建物の解析データ" + std::to_string(i);
+  request.fileName = "elcentro.vkwv";
+  bool seen = false;
+  guitest::WhenModal([&](wxDialog& dialog) {
+    seen = true;
+    guitest::ExpectLaidOut(&dialog, std::string(SUITE_TEST_WORK) + "/save_wave_dialog.png");
+    wxString folder = dialog.FindWindow(2020)->GetLabel();
+    folder.Replace("\n", "");
+    EXPECT_EQ(plat::ui::FromWx(folder), request.individualFolder);
+    dialog.EndModal(wxID_CANCEL);
+  });
+  std::string name;
+  EXPECT_FALSE(AskSaveWaveName(nullptr, request, name));
+  EXPECT_TRUE(seen);
 }
 
 }  // namespace
