@@ -368,6 +368,11 @@ class Work {
 
   int Word(int n) const { return int16_t(Map(n) & 0xffff); }
   int32_t Count(int k) const { return Map(1160 + k); }
+  int SuperOrder() const { return (Word(1) + Word(2) + Word(3)) * Word(11); }
+  int BaseOrder() const { return Word(4) + Word(5) + Word(6) + Word(7) + Word(8); }
+  double Real(int kind, int field, int item, int sub1 = 0, int sub2 = 0) const {
+    return AsDouble(files_.at("VlkCal05.KX5"), Record(25, kind, field, item, sub1, sub2));
+  }
   int CaseCount(int g) const { return int16_t(Map(1140 + g) & 0xffff); }
   int FrameSize(int d, int f, int j) const { return int16_t(Map(940 + 100 * (d - 1) + 2 * (f - 1) + j) & 0xffff); }
 
@@ -393,6 +398,10 @@ class Work {
       case 13:
       case 14:
         return Map(base.at(kind) + 50 * (item - 1) + sub1) + sub2 - 1;
+      case 29:
+        return sub1 + SuperOrder() * (item - 1);
+      case 30:
+        return sub1 + (SuperOrder() + BaseOrder()) * (item - 1);
       default:
         if (base.count(kind)) return Map(base.at(kind) + item) + sub1 - 1;
         return 0;
@@ -793,6 +802,65 @@ std::map<std::string, std::vector<std::string>> HistoryTables(Work& w, int n, bo
   return files;
 }
 
+// The eigenvalue file: the superstructure's pass, then the pass of the superstructure with its
+// base (the first pass's rows again where there is no base).
+std::vector<std::string> EigenFile(const Work& w) {
+  std::vector<std::string> lines;
+  const int F = w.Word(11), up = w.SuperOrder(), base = w.BaseOrder();
+  const bool anyBase = base > 0, baseDamping = anyBase && w.Short(1, 52, 1) == 1;
+  for (int pass = 1; pass <= 2; ++pass) {
+    const bool whole = pass == 2 && anyBase;
+    const int kind = whole ? 28 : 27, vectors = whole ? 30 : 29, N = whole ? up + base : up;
+    if (pass == 2) lines.push_back("");
+    lines.push_back(pass == 1 ? "［上部構造の固有値解析結果］" : "［上部構造+基礎部の固有値解析結果］");
+    std::string modes(14, ' ');
+    for (int m = 1; m <= N; ++m) {
+      char mode[16];
+      std::snprintf(mode, sizeof mode, ",%2d次", m);
+      modes += mode;
+    }
+    lines.push_back(modes);
+    auto row = [&](const std::string& label, int field, bool values) {
+      std::string r = label;
+      for (int m = 1; m <= N; ++m) r += "," + (values ? Exponent(w.Real(kind, field, m)) : std::string());
+      lines.push_back(r);
+    };
+    row("固有値", 1, true);
+    row("固有円振動数", 2, true);
+    row("固有周期(sec)", 3, true);
+    row("固有振動数(Hz)", 4, true);
+    const int switches = whole ? 4 : 1;
+    if (w.Word(switches) == 1) row("刺激係数(Ｘ)", 5, true);
+    if (w.Word(switches + 1) == 1) row("刺激係数(Ｙ)", 6, true);
+    if (w.Word(switches + 2) == 1) row("刺激係数(θ)", 7, true);
+    row("減衰定数", 10, pass == 2 ? baseDamping : !baseDamping);
+    for (int field : {1, 2}) {
+      lines.push_back(std::string(field == 1 ? "固有ベクトル" : "刺激関数") + modes);
+      auto vector = [&](const std::string& label, int n) {
+        std::string r = label;
+        for (int m = 1; m <= N; ++m) r += "," + Exponent(w.Real(vectors, field, n, m));
+        lines.push_back(r);
+      };
+      const int nX = w.Word(1) == 1 ? F : 0, nY = w.Word(2) == 1 ? F : 0;
+      const int first[4] = {0, 0, nX, nX + nY};
+      const char* prefixes[4] = {"", "Ｘ-", "Ｙ-", "θ-"};
+      // The base freedoms numbered on from the superstructure's: Xo, Yo, θo, Rx, Ry.
+      int next = up, number[9] = {};
+      for (int word = 4; word <= 8; ++word)
+        if (w.Word(word) == 1) number[word] = ++next;
+      for (int dir = 1; dir <= 3; ++dir) {
+        if (w.Word(dir) == 1)
+          for (int f = F; f >= 1; --f) vector(std::string(prefixes[dir]) + w.Label(2, f), first[dir] + f);
+        if (!whole) continue;
+        if (dir < 3 && number[3 + dir] > 0) vector(std::string(prefixes[dir]) + "SWAY", number[3 + dir]);
+        if (dir < 3 && number[6 + dir] > 0) vector(std::string(prefixes[dir]) + "ROCK", number[6 + dir]);
+        if (dir == 3 && number[6] > 0) vector("θ-BASE", number[6]);
+      }
+    }
+  }
+  return lines;
+}
+
 // The maximum-response file of group g as the Parts' tables give it.
 std::vector<std::string> ResponseFile(Work& w, int g, bool kN) {
   std::vector<std::pair<int, int>> cases;  // position, wave
@@ -1116,6 +1184,7 @@ void RunSeed(uint32_t seed) {
     EXPECT_EQ(listed, names);
     for (const auto& [name, lines] : tables) ExpectLines(lines, folder + "/" + name, name);
   }
+  ExpectLines(EigenFile(w), c.data + "/固有.csv", "固有.csv");
   for (int g = 1; g <= w.Word(40); ++g) {
     char name[32];
     std::snprintf(name, sizeof name, "応答%2d.csv", g);
