@@ -1132,12 +1132,41 @@ void ExpectAnimationHistory(Work& w, int wave, const std::string& path, const st
 
 // ---------------------------------------------------------------------------------------------
 
-void RunSeed(uint32_t seed) {
-  const Spec s = Draw(seed);
-  SCOPED_TRACE(Describe(s));
-  if (std::getenv("EXPORT_VERBOSE")) std::printf("%s\n", Describe(s).c_str());
-  Chain c(Chain::FromText{}, "seeded", InputText(s));
-  if (std::getenv("EXPORT_DUMP")) testsupport::WriteBytes(std::getenv("EXPORT_DUMP"), InputText(s));
+// The tables an export left in the data folder: the history folders' files and the response
+// files, by their path under the data folder.
+using Files = std::map<std::string, std::string>;
+Files Exported(const Chain& c) {
+  Files files;
+  for (const std::string& entry : plat::ListDirectory(c.data)) {
+    if (entry.rfind("History(", 0) == 0) {
+      for (const std::string& file : plat::ListDirectory(c.data + "/" + entry))
+        files[entry + "/" + file] = testsupport::ReadBytes(c.data + "/" + entry + "/" + file);
+    } else if (entry.rfind("応答", 0) == 0) {
+      files[entry] = testsupport::ReadBytes(c.data + "/" + entry);
+    }
+  }
+  return files;
+}
+
+// The files of `earlier` under `prefix` are as they were, and no other file lies there.
+void ExpectUntouched(const Chain& c, const Files& earlier, const std::string& prefix) {
+  const Files now = Exported(c);
+  for (auto it = now.lower_bound(prefix); it != now.end() && it->first.rfind(prefix, 0) == 0; ++it) {
+    const auto was = earlier.find(it->first);
+    ASSERT_NE(was, earlier.end()) << it->first << " is new";
+    EXPECT_TRUE(was->second == it->second) << it->first << " changed";
+  }
+  for (auto it = earlier.lower_bound(prefix); it != earlier.end() && it->first.rfind(prefix, 0) == 0; ++it)
+    EXPECT_TRUE(now.count(it->first)) << it->first << " went";
+}
+
+void CheckExports(Chain& c, const Spec& s, const Files* earlier, const std::string& anim);
+
+// Runs the chain and the exports on `s` in the chain's folders, as the analysis run does it:
+// the work files of an earlier run removed first, the tables of an earlier export left.
+void RunSpec(Chain& c, const Spec& s) {
+  testsupport::WriteBytes(c.data + "/seeded.mav", InputText(s));
+  for (const std::string& file : plat::ListDirectory(c.work)) std::filesystem::remove(c.work + "/" + file);
   // The half-size record under a title of its own, for the Y components that name it.
   ASSERT_EQ(c.Run(CHAIN_WAVE_RECORD, std::string("'") + CHAIN_EXAMPLES + "/data/elcentro-1940-ns.txt' '" + c.waves +
                                          "' HALFCEN 490.3325"),
@@ -1156,6 +1185,27 @@ void RunSeed(uint32_t seed) {
   }
   std::string out;
   ASSERT_EQ(c.Run(CHAIN_CSV_EXPORT, "'" + c.data + "'", &out), 0) << out;
+}
+
+void RunSeed(uint32_t seed) {
+  const Spec s = Draw(seed);
+  SCOPED_TRACE(Describe(s));
+  if (std::getenv("EXPORT_VERBOSE")) std::printf("%s\n", Describe(s).c_str());
+  if (std::getenv("EXPORT_DUMP")) testsupport::WriteBytes(std::getenv("EXPORT_DUMP"), InputText(s));
+  Chain c(Chain::FromText{}, "seeded", InputText(s));
+  ASSERT_NO_FATAL_FAILURE(RunSpec(c, s));
+  ASSERT_NO_FATAL_FAILURE(CheckExports(c, s, nullptr, c.dir.file("anim")));
+  if (seed % 2 != 0) return;
+  // Another building analysed in the same data folder: its export replaces the folders of its
+  // own waves and the files of its own groups, and leaves the others as they were.
+  const Spec again = Draw(seed * 7919u + 1u);
+  SCOPED_TRACE("then " + Describe(again));
+  const Files earlier = Exported(c);
+  ASSERT_NO_FATAL_FAILURE(RunSpec(c, again));
+  CheckExports(c, again, &earlier, c.dir.file("anim-again"));
+}
+
+void CheckExports(Chain& c, const Spec& s, const Files* earlier, const std::string& anim) {
   Work w(c.work, c.waves);
   const bool kN = w.Short(1, 96, 1) == 0;
   EXPECT_EQ(kN, !s.tf);
@@ -1167,15 +1217,21 @@ void RunSeed(uint32_t seed) {
       const int n = w.Short(23, 1, g, k);
       if (n > 0 && std::find(waves.begin(), waves.end(), n) == waves.end()) waves.push_back(n);
     }
-  for (int n = 1; n <= int(s.waves.size()); ++n) {
+  for (int n = 1; n <= std::max<int>(int(s.waves.size()), 12); ++n) {
     SCOPED_TRACE("wave " + std::to_string(n));
     const std::string folder = c.data + "/History(" + std::to_string(n) + ")";
-    const bool due = std::find(waves.begin(), waves.end(), n) != waves.end() && WindowOf(w, n).history;
-    EXPECT_EQ(due, std::find(waves.begin(), waves.end(), n) != waves.end() && s.waves[size_t(n - 1)].history);
+    const bool listed_wave = std::find(waves.begin(), waves.end(), n) != waves.end();
+    const bool due = listed_wave && WindowOf(w, n).history;
+    EXPECT_EQ(due, listed_wave && s.waves[size_t(n - 1)].history);
     if (!due) {
-      EXPECT_FALSE(plat::FileExists(folder));
+      if (earlier) {
+        ExpectUntouched(c, *earlier, "History(" + std::to_string(n) + ")/");
+      } else {
+        EXPECT_FALSE(plat::DirectoryExists(folder));
+      }
       continue;
     }
+    EXPECT_TRUE(plat::DirectoryExists(folder));
     const auto tables = HistoryTables(w, n, kN);
     std::vector<std::string> listed = plat::ListDirectory(folder);
     std::sort(listed.begin(), listed.end());
@@ -1190,14 +1246,25 @@ void RunSeed(uint32_t seed) {
     std::snprintf(name, sizeof name, "応答%2d.csv", g);
     const std::vector<std::string> want = ResponseFile(w, g, kN);
     if (want.empty()) {
-      EXPECT_FALSE(plat::FileExists(c.data + "/" + name));
+      if (earlier) {
+        ExpectUntouched(c, *earlier, name);
+      } else {
+        EXPECT_FALSE(plat::FileExists(c.data + "/" + name));
+      }
       continue;
     }
     ExpectLines(want, c.data + "/" + name, name);
   }
+  if (earlier) {
+    for (int g = w.Word(40) + 1; g <= 12; ++g) {
+      char name[32];
+      std::snprintf(name, sizeof name, "応答%2d.csv", g);
+      ExpectUntouched(c, *earlier, name);
+    }
+  }
 
   // The animation's files, exported as the analysis run does it from the solver folder.
-  const std::string folder = c.dir.file("anim");
+  const std::string& folder = anim;
   plat::CreateDirectories(folder);
   const std::string back = plat::CurrentDirectory();
   ASSERT_TRUE(plat::SetCurrentDirectory(c.solver));
@@ -1250,3 +1317,48 @@ TEST(SeededExports, EveryCellIsThatOfTheWorkFilesReadHere) {
 }
 
 }  // namespace
+
+// A wave analysed again under an output window that meets none of its analysis steps has no
+// rows to show: its folder is emptied all the same, so that the tables of the run before are not
+// taken for this run's. A window that meets steps replaces them with its own.
+TEST(SeededExports, AWindowWithoutSlotsEmptiesItsWavesFolder) {
+  struct Case {
+    const char* what;
+    double start, outStart, outEnd, outStep;  // of the second analysis
+    bool tables;
+  };
+  const Case cases[] = {
+      {"a window off the steps' grid", 0.0, 0.005, 1.0, 0.02, false},
+      {"steps from 0.005 s, a window on the 0.01 s grid", 0.005, 0.01, 1.0, 0.01, false},
+      {"a window on the steps", 0.0, 0.1, 0.5, 0.02, true},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    Spec s;
+    s.storeys = 2;
+    s.waves.push_back(WaveSpec{});
+    s.waves[0].sx = 1.0;
+    s.waves[0].end = 1.0;
+    s.waves[0].outEnd = 1.0;
+    s.groups = {{1}};
+    s.floorOut = s.storeyOut = s.memberOutX = s.memberOutY = s.nodeOutX = s.nodeOutY = {true, true};
+    Chain c(Chain::FromText{}, "seeded", InputText(s));
+    ASSERT_NO_FATAL_FAILURE(RunSpec(c, s));
+    const std::string folder = c.data + "/History(1)";
+    ASSERT_FALSE(plat::ListDirectory(folder).empty());
+    s.waves[0].start = k.start;
+    s.waves[0].end = k.start + 1.0;
+    s.waves[0].outStart = k.outStart;
+    s.waves[0].outEnd = k.outEnd;
+    s.waves[0].outStep = k.outStep;
+    ASSERT_NO_FATAL_FAILURE(RunSpec(c, s));
+    EXPECT_TRUE(plat::DirectoryExists(folder));
+    EXPECT_EQ(plat::ListDirectory(folder).empty(), !k.tables);
+    if (k.tables) {
+      Work w(c.work, c.waves);
+      const std::vector<std::string> lines = testsupport::CrLfLines(testsupport::ReadBytes(folder + "/Fl-01.csv"));
+      ASSERT_EQ(lines.size(), 2u + 21u);  // 0.1 s to 0.5 s every 0.02 s
+      EXPECT_EQ(lines[2].substr(0, lines[2].find(',', lines[2].find(',') + 1)), w.Label(2, 1) + ",0.1000");
+    }
+  }
+}
