@@ -1,10 +1,11 @@
 // Small shear buildings drawn from a seed, run through the chain with the output options varied
 // (X, Y or both, kN or tf, waves with X, Y or both records, output windows of their own, history
 // switches per wave, floor, storey and member, several groups of several cases), and every cell of
-// the time-history tables, the maximum-response files and the animation's history files held
-// against the work files as read here: the model header, the store and the result files decoded
-// record by record from their layouts, the record numbers worked out here, the cells formatted
-// here. Nothing of the reader library is used to read them.
+// the time-history tables, the eigenvalue and maximum-response files and the animation's history
+// files held against the work files as read here: the model header, the store and the result
+// files decoded record by record from their layouts, the record numbers worked out here, the
+// cells formatted here. Nothing of the reader library is used to read them. Even seeds then run a
+// second building in the same data folder: what its export does not write is left as it was.
 //
 // The ctest run takes a few seeds; EXPORT_SEEDS=first-last runs others locally.
 #include <gtest/gtest.h>
