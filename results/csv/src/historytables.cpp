@@ -268,10 +268,16 @@ int CsvExporter::WriteHistoryWave(int wave) {
     any = any || GetLongData(core::UNIT_WAVE_TABLE, 0, 1, wave, c, 0) != 0;
   }
   if (!any || table_.WaveHistoryFlag(wave) == 0) return 0;
-  // The rows advance by the interval: without one there are no steps to write. Nor are there
-  // where the window meets no analysis step: the response program wrote none of its slots.
+  historyFolder_ = historyRoot_;
+  while (!historyFolder_.empty() && historyFolder_.back() == '/') historyFolder_.pop_back();
+  historyFolder_ += "/" + resultcases::HistoryFolderName(wave);
+  // The rows advance by the interval: without one there are no steps to write.
+  if (table_.WaveOutputInterval(wave) <= 0) return 0;
+  // Nor are there where the window meets no analysis step: the response program wrote none of
+  // its slots. The folder is emptied all the same, so that the tables of a run before are not
+  // taken for this run's.
   const resultcases::WrittenSlots slots = table_.WaveWrittenSlots(wave);
-  if (table_.WaveOutputInterval(wave) <= 0 || !slots.any) return 0;
+  if (!slots.any) return files_.BeginFolder(historyFolder_) ? 0 : FailOnFiles();
   // No table is written from history files that are missing or cut short.
   {
     const bool complete = OpenTimeFile(wave) == 0;
@@ -280,9 +286,6 @@ int CsvExporter::WriteHistoryWave(int wave) {
   }
 
   wave_ = wave;
-  historyFolder_ = historyRoot_;
-  while (!historyFolder_.empty() && historyFolder_.back() == '/') historyFolder_.pop_back();
-  historyFolder_ += "/" + resultcases::HistoryFolderName(wave);
 
   start_ = table_.WaveOutputStart(wave);
   end_ = table_.WaveOutputEnd(wave);
