@@ -433,15 +433,17 @@ class Work {
     return Finished(Text("VlkCal01.KX5", 60, Record(21, kind, field, item, 0, 0)), 60);
   }
   // A stored text as the tables show it: its trailing blanks removed, then at most `most`
-  // characters kept, a two-byte character kept whole or not at all.
+  // characters kept, a two-byte character kept whole or not at all (also where the stored text
+  // ends in its first byte: a label the pre-check cut inside a character).
   static std::string Finished(const std::string& stored, size_t most) {
     std::string s = stored;
     while (!s.empty() && s.back() == ' ') s.pop_back();
+    const size_t limit = std::min(most, s.size());
     size_t i = 0;
-    while (i < std::min(most, s.size())) {
+    while (i < limit) {
       const unsigned char c = static_cast<unsigned char>(s[i]);
-      const size_t width = ((c >= 0x81 && c <= 0x9f) || (c >= 0xe0 && c <= 0xfc)) && i + 1 < s.size() ? 2 : 1;
-      if (i + width > most) break;
+      const size_t width = (c >= 0x81 && c <= 0x9f) || (c >= 0xe0 && c <= 0xfc) ? 2 : 1;
+      if (i + width > limit) break;
       i += width;
     }
     s.resize(i);

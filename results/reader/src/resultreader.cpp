@@ -76,10 +76,11 @@ size_t CopyFinishedText(std::string_view text, size_t max_chars, char* out, size
   size_t length = text.size();
   while (length > 0 && text[length - 1] == ' ') --length;
   size_t limit = std::min({length, max_chars, size - 1});
-  // Walk by characters so that a cut never keeps the first byte of a double-byte character.
+  // Walk by characters so that a cut never keeps the first byte of a double-byte character, nor
+  // does a text that ends in one (a name cut short before it came here).
   size_t n = 0;
   while (n < limit) {
-    size_t width = (plat::IsCp932LeadByte(static_cast<unsigned char>(text[n])) && n + 1 < length) ? 2 : 1;
+    const size_t width = plat::IsCp932LeadByte(static_cast<unsigned char>(text[n])) ? 2 : 1;
     if (n + width > limit) break;
     n += width;
   }

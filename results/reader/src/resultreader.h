@@ -20,7 +20,7 @@ namespace sorvane {
 
 // Copies `text` finished as every text export finishes it: trailing blanks removed (a blank text
 // becomes empty), leading blanks kept, at most `max_chars` bytes and never a lead byte without
-// its trail byte, then the terminating zero, all within `size` bytes. Returns the bytes copied
+// its trail byte (one at the text's end goes too), then the terminating zero, all within `size` bytes. Returns the bytes copied
 // before the zero.
 size_t CopyFinishedText(std::string_view text, size_t max_chars, char* out, size_t size);
 

@@ -147,6 +147,41 @@ TEST_F(ReaderTest, RecordNumbersFollowTheStoreRule) {
   EXPECT_GT(GetRecNo(23, 2, 8, 2, 0, 0), 0);
 }
 
+// A label is never finished with the first byte of a two-byte character: neither where the cut
+// falls inside one, nor where the stored label itself ends in such a byte (a label that a longer
+// name was cut to). "\x8a\xbf" is one character.
+TEST(ReaderLabels, KeepWholeCharactersOnly) {
+  struct Case {
+    int kind, item;
+    const char* stored;
+    const char* text;
+  };
+  const Case cases[] = {
+      {core::TABLE_FLOR, 1, "AB\x8a\xbf"
+                            "C",
+       "AB\x8a\xbf"},                               // four bytes kept, the character whole
+      {core::TABLE_FLOR, 2, "ABC\x8a\xbf", "ABC"},  // the cut inside the character
+      {core::TABLE_FLOR, 3, "ABC\x8a", "ABC"},      // the stored label ends in a first byte
+      {core::TABLE_MUSS, 1, "MSS0\x8a", "MSS0"},    // the same in a five-byte label
+      {core::TABLE_MUSS, 1, "MS\x8a\xbf"
+                            "1",
+       "MS\x8a\xbf"
+       "1"},
+  };
+  for (const Case& c : cases) {
+    testsupport::ScratchDir dir;
+    AnalysisFolder folder{dir.path()};
+    folder.CreateModel(sorvanetest::ModelSpec());
+    folder.PutLabel(c.kind, 1, c.item, 0, c.stored);
+    folder.Finish();
+    CurrentFolder here(dir.path());
+    FileInInit();
+    FileInOpen();
+    EXPECT_EQ(Label(22, c.kind, 1, c.item), c.text) << c.kind << " " << c.item;
+    FileInClose();
+  }
+}
+
 TEST_F(ReaderTest, TextsAreFinishedAndCut) {
   FileInOpen();
   struct Case {
