@@ -311,9 +311,10 @@ void DrawMore(uint32_t seed, Building& b) {
     return Building::Input{dir, 2, factor};
   };
   // Steps of 0.02 s with the average acceleration method alone, 0.005 s with the stepwise one: the
-  // linear and the stepwise methods are stable only for steps short beside the shortest periods,
-  // and the buildings' stiff springs and members diverge at 0.02 s (the stepwise one, the least
-  // stable, at 0.01 s too with element-wise damping).
+  // linear and the stepwise methods are stable only for steps short beside the shortest period
+  // (the stepwise one, beta 1/8, up to 0.45 of it). A light base that rocks on stiff storeys can
+  // have periods near 0.01 s: seed 197 drawn at 0.01 s diverges with element-wise damping, and
+  // even 0.005 s lies past its limit there, the run held only by its damping and its yielding.
   auto steps = [&](Building::Case& c) {
     const double options[] = {0.005, 0.01, 0.02};
     c.step = options[d.Int(0, 2 - b.integrationButton)];
