@@ -1,0 +1,716 @@
+// Catalogue devices drawn from seeds, through the chain: an isolator of a catalogue family (its
+// entry given in the input text or in the family's installed file) or a frame-member damper of the
+// numbered member catalogue, every typed value its own, the entry written in the unit system the
+// catalogue states and the model in the same or the other one, among other entries that must not be
+// taken. The device stands beside a storey of a one- or two-storey building (down to the base or
+// between two floors) or on a sway spring under a base, under every integrator. Its printed forces
+// are held against its law worked out here from the entry and the typed values, driven by the
+// printed deformations.
+//
+// The ctest run takes a fixed set of seeds; GENERATED_DEVICE_SEEDS=first-last runs others locally.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "chain_run.h"
+
+namespace {
+
+using chaintest::Number;
+
+constexpr double kGravity = 9.80665;
+
+// A segment of a strain table: its lower and upper strain bound and its coefficients (in kN).
+struct Segment {
+  double lo, hi;
+  std::vector<double> c;
+};
+using Table = std::vector<Segment>;
+
+enum class Family {
+  kHdr1,
+  kLpr1,
+  kLpr2,
+  kErb1,
+  kMember
+};
+
+const char* FamilyName(Family f) {
+  switch (f) {
+    case Family::kHdr1: return "HDR1";
+    case Family::kLpr1: return "LPR1";
+    case Family::kLpr2: return "LPR2";
+    case Family::kErb1: return "ERB1";
+    case Family::kMember: return "CLB";
+  }
+  return "";
+}
+
+enum class Position {
+  kOneStorey,
+  kToBase,
+  kBetween,
+  kSway,
+  kShearSprings,
+  kBaseShearSprings
+};
+
+const char* PositionName(Position p) {
+  switch (p) {
+    case Position::kOneStorey: return "beside the storey";
+    case Position::kToBase: return "from the roof down to the base of two storeys";
+    case Position::kBetween: return "between the two floors";
+    case Position::kSway: return "on a sway spring";
+    case Position::kShearSprings: return "on the shear springs under the floor";
+    case Position::kBaseShearSprings: return "on the shear springs under the base";
+  }
+  return "";
+}
+
+// What a seed draws.
+struct Device {
+  uint32_t seed = 0;
+  Family family = Family::kHdr1;
+  int code = 0;
+  bool fromFile = false;       // the entry in the family's installed file, not in the input text
+  int modelUnit = 0;           // "*Unit": 0 kN, 1 tf
+  int catalogueUnit = 0;       // the unit system the entry is written in
+  int entry = 1;               // the entry number (the member catalogue: its identifier)
+  std::vector<Table> tables;   // the entry's tables, in kN
+  std::vector<double> values;  // typed after the code, in the data's units
+  Position position = Position::kOneStorey;
+  int integrator = 4;
+  int springs = 0;        // the shear springs of a multi-shear-spring element
+  double member = 150.0;  // each storey's member (kN/cm)
+  double scale = 1.0;     // of the record
+  // The member catalogue: the chosen row's type (51 or 52) and first value.
+  int type = 51;
+  double t1 = 45.0;
+  std::string file;       // the installed file's name (empty: none written)
+  std::string catalogue;  // its text, or the sections the input text holds
+  // The skeleton (x >= 0, kN and cm) and for the member its elastic stiffness and strength.
+  std::function<double(double)> skeleton;
+  double k1 = 0.0, f1 = 0.0;
+  // The design point beyond which the skeleton follows the entry's tables (cm).
+  double design = 0.0;
+};
+
+std::string Describe(const Device& d) {
+  char text[400];
+  std::snprintf(text, sizeof text, "seed %u: %s code %d, entry %d %s, model unit %d, catalogue unit %d, %s (%d), integrator %d",
+                d.seed, FamilyName(d.family), d.code, d.entry, d.fromFile ? "in its installed file" : "in the input text",
+                d.modelUnit, d.catalogueUnit, PositionName(d.position), d.springs, d.integrator);
+  return text;
+}
+
+// A number kept to the digits the catalogue and the input hold.
+double Kept(double v) {
+  char text[40];
+  std::snprintf(text, sizeof text, "%.6g", v);
+  return std::strtod(text, nullptr);
+}
+
+class Draw {
+ public:
+  explicit Draw(uint32_t seed) : rng_(seed) {}
+  double Real(double lo, double hi) { return Kept(std::uniform_real_distribution<double>(lo, hi)(rng_)); }
+  int Int(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng_); }
+  bool Coin() { return Int(0, 1) == 1; }
+
+ private:
+  std::mt19937 rng_;
+};
+
+// ---- The tables' functions --------------------------------------------------------------------
+
+// The segment that holds the strain a, a clamped into the table: below its first lower bound to
+// that bound, above its last upper bound to that bound.
+const Segment& Locate(const Table& t, double& a) {
+  if (a <= t.front().lo) {
+    a = t.front().lo;
+    return t.front();
+  }
+  for (const Segment& s : t)
+    if (a > s.lo && a <= s.hi) return s;
+  a = t.back().hi;
+  return t.back();
+}
+
+double QuinticPlusPower(const Segment& s, double g) {
+  double f = 0.0, p = 1.0;
+  for (int k = 0; k < 6; ++k, p *= g) f += s.c[k] * p;
+  return f + s.c[6] * std::pow(g, s.c[7]);
+}
+
+double Quintic(const Segment& s, double g) {
+  double f = 0.0, p = 1.0;
+  for (int k = 0; k < 6; ++k, p *= g) f += s.c[k] * p;
+  return f;
+}
+
+double PowerPlusLog(const Segment& s, double g) { return s.c[0] * std::pow(g, s.c[1]) + s.c[2] * std::log(g); }
+
+double FivePowers(const Segment& s, double g) {
+  double w = 0.0;
+  for (int k = 0; k < 10; k += 2) w += s.c[k] * std::pow(g, s.c[k + 1]);
+  return w;
+}
+
+// A table's value at strain g: `open` tables take every strain beyond their last bound into their
+// last segment.
+double At(const Table& t, double g, double (*f)(const Segment&, double), bool open = false) {
+  double a = g;
+  if (open && a > t.back().hi) return f(t.back(), a);
+  const Segment& s = Locate(t, a);
+  return f(s, a);
+}
+
+// Segments from `lo` to `hi` over `count` pieces, each drawn by `make`; `join` sets the first
+// coefficient of each after the first so that the table runs on without a step at the bound.
+Table Continuous(Draw& draw, double lo, double hi, int count, const std::function<Segment(double, double)>& make,
+                 const std::function<double(const Segment& before, const Segment& s, double b)>& join) {
+  Table t;
+  std::vector<double> bounds = {lo};
+  for (int k = 1; k < count; ++k) bounds.push_back(Kept(lo + (hi - lo) * k / count * draw.Real(0.8, 1.2)));
+  bounds.push_back(hi);
+  for (int k = 0; k < count; ++k) {
+    Segment s = make(bounds[size_t(k)], bounds[size_t(k) + 1]);
+    if (k > 0) s.c[0] = Kept(join(t.back(), s, bounds[size_t(k)]));
+    t.push_back(s);
+  }
+  return t;
+}
+
+// The constant term of a polynomial segment that meets the segment before at b.
+template <double (*F)(const Segment&, double)>
+double JoinConstant(const Segment& before, const Segment& s, double b) {
+  return F(before, b) - (F(s, b) - s.c[0]);
+}
+
+// ---- What a seed draws ----------------------------------------------------------------------
+
+// HDR1: the modulus table a quintic plus a power, the damping tables constants; the table's secant
+// G(g) P3 / 1000 n A / H at the strain reached, clamped into the table.
+void DrawHdr1(Draw& draw, Device& d) {
+  const double lo = draw.Real(0.03, 0.08), hi = draw.Real(1.4, 2.2);
+  Table modulus = Continuous(
+      draw, lo, hi, draw.Int(1, 3),
+      [&](double a, double b) {
+        return Segment{a, b, {draw.Real(0.6, 1.0), draw.Real(-0.15, -0.05), draw.Real(0.02, 0.1), draw.Real(-0.004, 0.004), draw.Real(-0.001, 0.001), draw.Real(-0.0002, 0.0002), draw.Real(0.01, 0.06), draw.Real(1.2, 2.5)}};
+      },
+      JoinConstant<QuinticPlusPower>);
+  auto constant = [&]() {
+    return Table{{lo, hi, {draw.Real(0.1, 0.25), draw.Real(0.005, 0.02), 0.0, 0.0, 0.0, 0.0, 0.0, 0.0}}};
+  };
+  d.tables = {modulus, constant(), constant()};
+  const double H = draw.Real(2.0, 5.0), A = draw.Real(800.0, 2000.0), factor = draw.Real(20.0, 60.0);
+  const int n = draw.Int(2, 4);
+  d.values = {double(draw.Int(2, 9)), H, A, double(d.entry), double(n), factor, draw.Real(0.5, 1.2), draw.Real(0.3, 0.9),
+              double(draw.Int(1, 2)), draw.Real(0.05, 0.3)};
+  const Table t = modulus;
+  d.skeleton = [t, H, A, n, factor](double x) {
+    return At(t, x / H, QuinticPlusPower) * factor / 1000.0 * n * A / H * x;
+  };
+  d.design = 0.0;
+}
+
+// LPR1: post-yield stiffness and characteristic strength per area as powers plus logarithms of the
+// strain; elastic at alpha Kd to the yield point, on at Kd to the design point, then Kd(g) x +
+// Qd(g) at the strain reached.
+void DrawLpr1(Draw& draw, Device& d) {
+  const double lo = draw.Real(0.03, 0.08), hi = draw.Real(1.5, 2.5);
+  Table stiffness = Continuous(
+      draw, lo, hi, draw.Int(1, 2),
+      [&](double a, double b) { return Segment{a, b, {draw.Real(0.005, 0.009), draw.Real(-0.3, -0.1), draw.Real(0.0001, 0.0005)}}; },
+      // The first coefficient multiplies the power.
+      [](const Segment& before, const Segment& s, double b) {
+        return (PowerPlusLog(before, b) - s.c[2] * std::log(b)) / std::pow(b, s.c[1]);
+      });
+  Table strength = {{lo, hi, {draw.Real(0.15, 0.3), draw.Real(0.05, 0.15), draw.Real(0.005, 0.02)}}};
+  d.tables = {stiffness, strength};
+  const double H = draw.Real(2.5, 5.0), Ar = draw.Real(1000.0, 2000.0), Ap = draw.Real(60.0, 120.0);
+  const int n = draw.Int(2, 3);
+  const double kd = draw.Real(0.85, 1.2), qd = draw.Real(0.85, 1.2), alpha = draw.Real(8.0, 14.0), design = draw.Real(0.3, 0.8);
+  d.values = {double(draw.Int(2, 9)), H, Ar, Ap, double(d.entry), double(n), kd, qd, alpha, design};
+  auto Kd = [=](double g) { return kd * n * Ar * At(stiffness, g, PowerPlusLog, true); };
+  auto Qd = [=](double g) { return qd * n * Ap * At(strength, g, PowerPlusLog, true); };
+  const double Dy = Qd(design) / ((alpha - 1.0) * Kd(design)), D2 = design * H;
+  d.skeleton = [=](double x) {
+    if (x <= Dy) return alpha * Kd(design) * x;
+    if (x <= D2) return alpha * Kd(design) * Dy + Kd(design) * (x - Dy);
+    return Kd(x / H) * x + Qd(x / H);
+  };
+  d.design = D2;
+}
+
+// LPR2: the rubber's quintic and the plug's power of ten on their areas over the height, a constant
+// strength; elastic at alpha Kd to the yield point of the tables' lowest strain, then Kd(g) x +
+// Qd(g) at the strain reached, clamped into the tables.
+void DrawLpr2(Draw& draw, Device& d) {
+  const double lo = draw.Real(0.05, 0.1), hi = draw.Real(2.5, 3.5);
+  Table rubber = Continuous(
+      draw, lo, hi, draw.Int(1, 2),
+      [&](double a, double b) {
+        return Segment{a, b, {draw.Real(30.0, 50.0), draw.Real(-8.0, -4.0), draw.Real(1.0, 2.0), draw.Real(-0.1, 0.1), draw.Real(-0.01, 0.01), draw.Real(-0.001, 0.001), 0.0, 0.0}};
+      },
+      JoinConstant<Quintic>);
+  Table plug = {{lo, hi, {draw.Real(20.0, 40.0), 10.0, draw.Real(-0.5, -0.3)}}};
+  Table strength = {{lo, hi, {draw.Real(60.0, 120.0)}}};
+  d.tables = {rubber, plug, strength};
+  const double H = draw.Real(2.0, 4.0), Ar = draw.Real(1000.0, 2000.0), Ap = draw.Real(60.0, 120.0);
+  const int n = draw.Int(2, 3);
+  const double f1 = draw.Real(0.85, 1.2), f2 = draw.Real(0.85, 1.2), f3 = draw.Real(0.85, 1.2), alpha = draw.Real(8.0, 15.0);
+  d.values = {double(draw.Int(2, 9)), H, Ar, Ap, double(d.entry), double(n), f1, f2, f3, alpha};
+  auto Kd = [=](double g) {
+    const double b = At(plug, g, [](const Segment& s, double a) { return s.c[0] * std::pow(s.c[1], s.c[2] * a); });
+    return At(rubber, g, Quintic) * f1 / 1000.0 * n * Ar / H + b * f2 / 1000.0 * n * Ap / H;
+  };
+  auto Qd = [=](double g) { return At(strength, g, [](const Segment& s, double) { return s.c[0]; }) * f3 / 1000.0 * n * Ap; };
+  const double Dy = Qd(lo) / ((alpha - 1.0) * Kd(lo));
+  d.skeleton = [=](double x) {
+    if (x < Dy) return alpha * Kd(lo) * x;
+    return Kd(x / H) * x + Qd(x / H);
+  };
+  d.design = Dy;
+}
+
+// ERB1: stiffness and strength per area as sums of five powers of the strain; elastic at alpha Kd
+// to the yield point, on at Kd to the tables' lowest strain, then Kd(g) x + Qd(g) clamped into the
+// tables.
+void DrawErb1(Draw& draw, Device& d) {
+  const double lo = draw.Real(0.03, 0.06), hi = draw.Real(3.0, 5.0);
+  Table stiffness = {{lo, hi, {draw.Real(0.003, 0.005), draw.Real(-0.15, -0.05), draw.Real(0.0001, 0.0003), draw.Real(0.3, 0.7), draw.Real(0.00001, 0.00003), draw.Real(1.2, 1.8), 0.0, 0.0, 0.0, 0.0}}};
+  Table strength = {{lo, hi, {draw.Real(0.15, 0.2), draw.Real(0.03, 0.07), draw.Real(0.005, 0.015), draw.Real(0.8, 1.2), draw.Real(0.001, 0.003), draw.Real(1.8, 2.2), 0.0, 0.0, 0.0, 0.0}}};
+  d.tables = {stiffness, strength};
+  const double Ar = draw.Real(700.0, 1200.0), As = draw.Real(40.0, 80.0);
+  const int n = draw.Int(2, 4);
+  const double kd = draw.Real(0.85, 1.2), qd = draw.Real(0.85, 1.2), alpha = draw.Real(6.0, 10.0);
+  auto Kd = [=](double g) { return kd * n * Ar * At(stiffness, g, FivePowers); };
+  auto Qd = [=](double g) { return qd * n * As * At(strength, g, FivePowers); };
+  const double Dy = Qd(lo) / ((alpha - 1.0) * Kd(lo));
+  // A height that puts the lowest strain's point well past the yield point.
+  const double H = Kept(std::max(draw.Real(12.0, 25.0), 2.0 * Dy / lo));
+  d.values = {double(draw.Int(2, 9)), H, Ar, As, double(d.entry), double(n), kd, qd, alpha};
+  const double D2 = lo * H;
+  d.skeleton = [=](double x) {
+    if (x <= Dy) return alpha * Kd(lo) * x;
+    if (x <= D2) return alpha * Kd(lo) * Dy + Kd(lo) * (x - Dy);
+    return Kd(x / H) * x + Qd(x / H);
+  };
+  d.design = D2;
+}
+
+// The member catalogue: the row's strength S of the typed reference force F (in kN) and its type,
+// on the typed factor and the angle's cosine plus sine; a bilinear member of K1 = m S 5000 F R4 /
+// 100 and F1 = m S F R4, flat beyond (in kN).
+void DrawMember(Draw& draw, Device& d) {
+  d.type = draw.Coin() ? 51 : 52;
+  d.t1 = draw.Real(30.0, 60.0);
+  const double F = draw.Real(80.0, 160.0), angle = draw.Real(5.0, 40.0), r3 = draw.Real(0.6, 1.3), r4 = draw.Real(0.8, 1.5);
+  const int m = draw.Int(2, 3);
+  const double f = d.modelUnit == 1 ? 1.0 / kGravity : 1.0;
+  d.values = {Kept(F * f), double(d.entry), double(draw.Int(2, 9)), angle, r3, r4, double(m)};
+  const double typed = d.values[0] / f;  // the reference force as typed, in kN
+  const double rad = angle * 3.141592653589793 / 180.0;
+  const double S = (typed * (d.type == 51 ? 7.8 : 3.6) / d.t1 + 1.2) / 1000.0 * r3 * (std::cos(rad) + std::sin(rad));
+  d.k1 = m * S * 5000.0 * typed * r4 / 100.0;
+  d.f1 = m * S * typed * r4;
+  const double k1 = d.k1, f1 = d.f1;
+  d.skeleton = [k1, f1](double x) { return std::min(k1 * x, f1); };
+  d.design = f1 / k1;
+}
+
+// ---- The catalogues as written ----------------------------------------------------------------
+
+// The values of an entry's tables that carry the force unit, by family.
+bool CarriesForce(Family f, size_t table, size_t coefficient) {
+  switch (f) {
+    case Family::kHdr1: return table == 0 && coefficient < 7;
+    case Family::kLpr1: return coefficient == 0 || coefficient == 2;
+    case Family::kLpr2: return table == 0 ? coefficient < 8 : coefficient == 0;
+    case Family::kErb1: return coefficient < 10 && coefficient % 2 == 0;
+    default: return false;
+  }
+}
+
+// The name and value sections of `family` holding `tables` as entry `entry`, in unit system `flag`.
+std::string Sections(Family family, int entry, const std::vector<Table>& tables, int flag, const std::string& name) {
+  auto key = [](const std::string& k) { return k + std::string(10 - k.size(), ' '); };
+  const bool extended = family == Family::kErb1;
+  const double f = flag == 1 ? 1.0 / kGravity : 1.0;
+  char line[600];
+  std::string t = key(std::string("*") + FamilyName(family)) + "\r\n";
+  auto count = [&](size_t k) { return k < tables.size() ? int(tables[k].size()) : 0; };
+  // Extended entries carry five row counts and no unit flag.
+  std::snprintf(line, sizeof line, "%10d%10d%10d%10d%10d%10d%-10s", entry, count(0), count(1), count(2),
+                extended ? 0 : flag, 0, name.c_str());
+  t += std::string(line) + "\r\n" + key(std::string("*") + FamilyName(family) + "Data") + "\r\n";
+  const size_t coefficients = extended ? 18 : 8;
+  for (size_t k = 0; k < tables.size(); ++k)
+    for (size_t p = 0; p < tables[k].size(); ++p) {
+      const Segment& s = tables[k][p];
+      std::snprintf(line, sizeof line, "%10d%10zu%10zu%20.12g%20.12g", entry, k + 1, p + 1, s.lo, s.hi);
+      std::string row = line;
+      for (size_t v = 0; v < coefficients; ++v) {
+        double c = v < s.c.size() ? s.c[v] : 0.0;
+        if (CarriesForce(family, k, v)) c *= f;
+        std::snprintf(line, sizeof line, "%20.12g", c);
+        row += line;
+      }
+      t += row + "\r\n";
+    }
+  return t;
+}
+
+// Another entry's tables: the same shape, other values.
+std::vector<Table> Decoy(const std::vector<Table>& tables, double factor) {
+  std::vector<Table> t = tables;
+  for (Table& table : t)
+    for (Segment& s : table) s.c[0] *= factor;
+  return t;
+}
+
+// The installed file names of the families' first catalogues.
+const char* InstalledFile(Family f) {
+  switch (f) {
+    case Family::kHdr1: return "BSHDRB01.KX5";
+    case Family::kLpr1: return "OLLPRB01.KX5";
+    case Family::kLpr2: return "BSLPRB01.KX5";
+    default: return "";
+  }
+}
+
+void WriteCatalogue(Draw& draw, Device& d) {
+  if (d.family == Family::kMember) {
+    // Rows of other identifiers before and after the chosen one, and a later row of the same
+    // identifier that the first one hides.
+    auto row = [&](int id, int type, double t1) {
+      char line[300];
+      std::snprintf(line, sizeof line, "%10d%20.12g%20.12g%20.12g%20.12g%20.12g%10d%-10s", id, t1, draw.Real(1.0, 9.0),
+                    draw.Real(1.0, 9.0), draw.Real(1.0, 9.0), draw.Real(1.0, 9.0), type, "MEMBER");
+      return std::string(line) + "\r\n";
+    };
+    std::string text;
+    for (int k = 0, before = draw.Int(0, 3); k < before; ++k) text += row(d.entry + 1 + k, k % 2 ? 51 : 52, 10.0 + k);
+    text += row(d.entry, d.type, d.t1);
+    for (int k = 0, after = draw.Int(1, 3); k < after; ++k) text += row(d.entry + 10 + k, d.type, 2.0 * d.t1);
+    text += row(d.entry, d.type == 51 ? 52 : 51, 0.5 * d.t1);
+    d.file = "CLB10051.KX5";
+    d.catalogue = text;
+    return;
+  }
+  // Entries next to the chosen one, written before and after it, in the catalogue's unit system
+  // or the other one; the chosen entry's name line after its values or before them.
+  std::string text;
+  if (d.fromFile) text += "C  entries of the test\r\n";
+  const int other = 1 - d.catalogueUnit;
+  if (d.entry > 1) text += Sections(d.family, d.entry - 1, Decoy(d.tables, 1.7), other, "BEFORE");
+  std::string chosen = Sections(d.family, d.entry, d.tables, d.catalogueUnit, "CHOSEN");
+  if (draw.Coin()) {
+    // The value section first, then the name section.
+    const size_t data = chosen.find("Data");
+    const size_t start = chosen.rfind("\r\n", data) + 2;
+    chosen = chosen.substr(start) + chosen.substr(0, start);
+  }
+  text += chosen;
+  if (d.entry < 20) text += Sections(d.family, d.entry + 1, Decoy(d.tables, 0.6), other, "AFTER");
+  if (d.fromFile) {
+    d.file = InstalledFile(d.family);
+    d.catalogue = text;
+  } else {
+    // Another family's entry of the same number, which the family does not read from the input.
+    const Family foreign = d.family == Family::kLpr1 ? Family::kHdr1 : Family::kLpr1;
+    std::vector<Table> tables = d.family == Family::kHdr1 || d.family == Family::kLpr2 || d.family == Family::kErb1
+                                    ? std::vector<Table>{d.tables[0], d.tables[1]}
+                                    : std::vector<Table>{d.tables[0], d.tables[1], d.tables[1]};
+    if (foreign == Family::kLpr1)
+      for (Table& t : tables)
+        for (Segment& s : t) s.c.resize(8, 0.0), s.c[0] *= 3.0;
+    d.catalogue = Sections(foreign, d.entry, tables, d.catalogueUnit, "FOREIGN") + text;
+  }
+}
+
+Device Generate(uint32_t seed) {
+  Draw draw(seed * 2654435761u + 17u);
+  Device d;
+  d.seed = seed;
+  const int pick = draw.Int(0, 7);
+  // Text and file for each family with an installed catalogue; the ERB1 family from the text.
+  static const Family kFamilies[] = {Family::kHdr1, Family::kHdr1, Family::kLpr1, Family::kLpr1,
+                                     Family::kLpr2, Family::kLpr2, Family::kErb1, Family::kMember};
+  d.family = kFamilies[pick];
+  d.fromFile = d.family == Family::kMember || (d.family != Family::kErb1 && pick % 2 == 1);
+  static const int kCodes[] = {100, 101, 110, 111, 120, 121, 150, 10051};
+  d.code = kCodes[pick];
+  d.modelUnit = draw.Int(0, 1);
+  // ERB1 entries state no unit system: they are read in the model's.
+  d.catalogueUnit = d.family == Family::kErb1 ? d.modelUnit : d.family == Family::kMember ? 0
+                                                                                          : draw.Int(0, 1);
+  d.entry = d.family == Family::kMember ? draw.Int(2, 90) : draw.Int(1, 20);
+  switch (d.family) {
+    case Family::kHdr1: DrawHdr1(draw, d); break;
+    case Family::kLpr1: DrawLpr1(draw, d); break;
+    case Family::kLpr2: DrawLpr2(draw, d); break;
+    case Family::kErb1: DrawErb1(draw, d); break;
+    case Family::kMember: DrawMember(draw, d); break;
+  }
+  static const Position kPositions[] = {Position::kOneStorey, Position::kToBase, Position::kBetween,
+                                        Position::kSway, Position::kShearSprings, Position::kBaseShearSprings};
+  d.position = kPositions[draw.Int(0, 5)];
+  if (d.position == Position::kShearSprings || d.position == Position::kBaseShearSprings) d.springs = draw.Int(2, 4);
+  static const int kIntegrators[] = {4, 6, 8, -1, 0};
+  d.integrator = kIntegrators[draw.Int(0, 4)];
+  d.member = draw.Real(80.0, 200.0);
+  d.scale = draw.Real(1.0, 1.6);
+  WriteCatalogue(draw, d);
+  return d;
+}
+
+// ---- The building ---------------------------------------------------------------------------
+
+std::string Values(const std::vector<double>& values) {
+  std::string t;
+  for (double v : values) t += "," + Number(v);
+  return t;
+}
+
+std::string Definition(const Device& d) {
+  std::string t = "*RestName\r\n1,1,DEV\r\n*RestData\r\n1,1," + std::to_string(d.code) + Values(d.values) + "\r\n";
+  return d.fromFile ? t : t + d.catalogue;
+}
+
+std::string Ending(const Device& d, int modes) {
+  return "*ModeDamp1\r\n1," + std::to_string(modes) + ",0.02\r\n*WaveData\r\n1,1,ELCENTRO,3,0.0,0.0,0.0," + Number(d.scale) +
+         ",0.0\r\n*WaveTime\r\n1,0.0,4.0,0.01,1,0.0,4.0,0.01\r\n*CaseWave\r\n1,1,1\r\n";
+}
+
+std::string Analysis(const Device& d) {
+  return "*Damp\r\n2,0\r\n*Resp\r\n3," + std::to_string(d.integrator) + ",0,0,0,0,0,0\r\n*Modl\r\n0,0,1,0,0\r\n";
+}
+
+// Storeys of 980 kN (masses of 1 kN s2/cm) on members of their own, the device the frame's last
+// element.
+std::string FrameBuilding(const Device& d) {
+  const double f = d.modelUnit == 1 ? 1.0 / kGravity : 1.0;
+  const int storeys = d.position == Position::kOneStorey ? 1 : 2;
+  const bool between = d.position == Position::kBetween;
+  const std::string n = std::to_string(storeys + 1), device = "1,1,1," + n + "," + n;
+  std::string t = chaintest::StoreyControlText("Catalogue device", storeys, d.modelUnit == 1);
+  t = testsupport::ReplaceAll(t, "*FramMaEl\r\n1,1,1," + std::to_string(storeys) + "," + std::to_string(storeys) + "\r\n",
+                              "*FramMaEl\r\n1,1,1," + std::to_string(storeys) + "," + n + "\r\n*Rest\r\n1\r\n");
+  t += Analysis(d) + chaintest::StoreyFrameText(storeys, Number(980.0 * f));
+  t += device + "," + std::to_string(storeys) + "," + (between ? "1" : "-1") + "," + std::to_string(storeys) + ",1\r\n";
+  t += "*FrElStif\r\n";
+  for (int i = 1; i <= storeys; ++i) t += chaintest::StoreyElement(i) + "," + Number(d.member * f) + "\r\n";
+  t += "*FrElRest\r\n" + device + ",1\r\n" + Definition(d) + "*FrElStep\r\n" + device + ",1\r\n";
+  return t + Ending(d, storeys);
+}
+
+// One storey on its member over a base of 1470 kN that sways in X on a linear spring of 400 kN/cm
+// and the device.
+std::string SwayBuilding(const Device& d) {
+  const double f = d.modelUnit == 1 ? 1.0 / kGravity : 1.0;
+  std::string t;
+  for (const std::string& l : std::initializer_list<std::string>{
+           "*Titl", "1,Catalogue device on a sway spring", "*Unit", d.modelUnit == 1 ? "1" : "0", "*Disp",
+           "1,0,0,1,0,0,0,0", "*Flor", "1", "*Fram", "1,0", "*FramMaEl", "1,1,1,1,1", "*Sway", "2,0", "*Rest", "1",
+           "*Wave", "1", "*Grop", "1", "*Case", "1,1,1", "*Matr", "0,0,0", "*Eign", "1"})
+    t += l + "\r\n";
+  t += Analysis(d);
+  for (const std::string& l : std::initializer_list<std::string>{
+           "*FlorName", "1,1,RF", "*FlorHeig", "1,1,1,350.0", "*FlorWeig",
+           "1,1," + Number(980.0 * f) + "," + Number(980.0 * f) + ",0.0", "*BaseWeig", Number(1.5 * 980.0 * f),
+           "*FramName", "1,1,1,X1", "*FramModl", "1,1,1,0,0", "*FrMaData", "1,1,1,1,1,1", "*FrElData",
+           "1,1,1,1,1,1,-1,1,1", "*FrElStif", "1,1,1,1,1," + Number(d.member * f), "*SwayStif",
+           "1,1,1," + Number(400.0 * f), "*SwayRest", "1,2,2,1", "*SwayStep", "1,2,2,1"})
+    t += l + "\r\n";
+  return t + Definition(d) + Ending(d, 2);
+}
+
+// One floor of 980 kN moving in X on two multi-shear-spring elements down to the ground: a linear
+// one of the member's stiffness and one of the device on its shear springs.
+std::string ShearSpringBuilding(const Device& d) {
+  const double f = d.modelUnit == 1 ? 1.0 / kGravity : 1.0;
+  std::string t;
+  for (const std::string& l : std::initializer_list<std::string>{
+           "*Titl", "1,Catalogue device on shear springs", "*Unit", d.modelUnit == 1 ? "1" : "0", "*Disp",
+           "1,0,0,0,0,0,0,0", "*Flor", "1", "*MuSS", "2", "*MuSSShSp", "1,1,2", "2,2," + std::to_string(d.springs),
+           "*Rest", "1", "*Wave", "1", "*Grop", "1", "*Case", "1,1,1", "*Matr", "0,0,0", "*Eign", "1"})
+    t += l + "\r\n";
+  t += Analysis(d);
+  for (const std::string& l : std::initializer_list<std::string>{
+           "*FlorName", "1,1,RF", "*FlorHeig", "1,1,1,350.0", "*FlorWeig",
+           "1,1," + Number(980.0 * f) + "," + Number(980.0 * f) + ",0.0", "*MuSSData", "1,2,1,0,1,2", "*MuSSCord",
+           "1,2,0.0,0,0,0.0,0.0", "*MuSSType", "1,2,0,0", "*MuSSStif", "1,1," + Number(d.member * f), "*MuSSRest",
+           "2,2,1", "*MuSSStep", "2,2,1"})
+    t += l + "\r\n";
+  return t + Definition(d) + Ending(d, 1);
+}
+
+// One storey on its member over a base of 1470 kN that stands on two multi-shear-spring elements:
+// a linear one of 400 kN/cm and one of the device on its shear springs.
+std::string BaseShearSpringBuilding(const Device& d) {
+  const double f = d.modelUnit == 1 ? 1.0 / kGravity : 1.0;
+  std::string t;
+  for (const std::string& l : std::initializer_list<std::string>{
+           "*Titl", "1,Catalogue device on base shear springs", "*Unit", d.modelUnit == 1 ? "1" : "0", "*Disp",
+           "1,0,0,1,0,0,0,0", "*Flor", "1", "*Fram", "1,0", "*FramMaEl", "1,1,1,1,1", "*BaseMuSS", "2", "*BMSSShSp",
+           "1,1,2", "2,2," + std::to_string(d.springs), "*Rest", "1", "*Wave", "1", "*Grop", "1", "*Case", "1,1,1",
+           "*Matr", "0,0,0", "*Eign", "1"})
+    t += l + "\r\n";
+  t += Analysis(d);
+  for (const std::string& l : std::initializer_list<std::string>{
+           "*FlorName", "1,1,RF", "*FlorHeig", "1,1,1,350.0", "*FlorWeig",
+           "1,1," + Number(980.0 * f) + "," + Number(980.0 * f) + ",0.0", "*BaseWeig", Number(1.5 * 980.0 * f),
+           "*FramName", "1,1,1,X1", "*FramModl", "1,1,1,0,0", "*FrMaData", "1,1,1,1,1,1", "*FrElData",
+           "1,1,1,1,1,1,-1,1,1", "*FrElStif", "1,1,1,1,1," + Number(d.member * f), "*BMSSCord", "1,2,0.0,0,0,0.0,0.0",
+           "*BMSSType", "1,2,0,0", "*BMSSStif", "1,1," + Number(400.0 * f), "*BMSSRest", "2,2,1,0.0", "*BMSSStep",
+           "2,2,1"})
+    t += l + "\r\n";
+  return t + Definition(d) + Ending(d, 2);
+}
+
+struct Printed {
+  std::vector<double> x, F;
+};
+
+Printed Run(const Device& d) {
+  Printed p;
+  const std::string text = d.position == Position::kSway               ? SwayBuilding(d)
+                           : d.position == Position::kShearSprings     ? ShearSpringBuilding(d)
+                           : d.position == Position::kBaseShearSprings ? BaseShearSpringBuilding(d)
+                                                                       : FrameBuilding(d);
+  chaintest::Chain chain(chaintest::Chain::FromText{}, "devices", text);
+  if (!d.file.empty()) testsupport::WriteBytes(chain.solver + "/" + d.file, d.catalogue);
+  chain.RunThroughResponse();
+  if (testing::Test::HasFatalFailure()) {
+    for (const std::string& l : chain.Report()) ADD_FAILURE() << l;
+    return p;
+  }
+  std::string out;
+  EXPECT_EQ(chain.Run(CHAIN_CSV_EXPORT, "'" + chain.data + "'", &out), 0) << out;
+  const std::string table = d.position == Position::kSway               ? "Sw-X02.csv"
+                            : d.position == Position::kShearSprings     ? "Fm-002.csv"
+                            : d.position == Position::kBaseShearSprings ? "Bm-02.csv"
+                            : d.position == Position::kOneStorey        ? "El-X0102.csv"
+                                                                        : "El-X0103.csv";
+  // A spring's table has no column of the element's own deformation.
+  const size_t column = table.rfind("El-", 0) == 0 ? 3 : 2;
+  for (const auto& row : chaintest::HistoryRows(chain.data + "/History(1)/" + table, 1)) {
+    p.x.push_back(row[column]);
+    p.F.push_back(row[column + 1]);
+  }
+  return p;
+}
+
+// ---- The law held -------------------------------------------------------------------------------
+
+void Check(const Device& d) {
+  SCOPED_TRACE(Describe(d));
+  const Printed p = Run(d);
+  ASSERT_GT(p.x.size(), 300u);
+  ASSERT_EQ(p.F.size(), p.x.size());
+  const double f = d.modelUnit == 1 ? 1.0 / kGravity : 1.0;
+  auto along = [&](double x) { return (x >= 0.0 ? d.skeleton(x) : -d.skeleton(-x)) * f; };
+  // On the shear springs: spring j at (j - 1) pi / n sees the deformation along it and gives its
+  // force back along X; each spring's share of the device has its lengths by S2 / S1 and its forces
+  // by 1 / S1 (S1 the sum of the springs' sines, S2 of their squared sines), so that its skeleton is
+  // the device's at its deformation over S2 / S1, over S1.
+  std::function<double(double)> skeleton = along;
+  if (d.springs > 0) {
+    double S1 = 0.0, S2 = 0.0;
+    for (int j = 0; j < d.springs; ++j) {
+      S1 += std::sin(j * M_PI / d.springs);
+      S2 += std::sin(j * M_PI / d.springs) * std::sin(j * M_PI / d.springs);
+    }
+    skeleton = [&, S1, S2](double x) {
+      double F = 0.0;
+      for (int j = 0; j < d.springs; ++j) {
+        const double c = std::cos(j * M_PI / d.springs);
+        F += c * along(c * x * S1 / S2) / S1;
+      }
+      return F;
+    };
+  }
+  double largest = 0.0;
+  for (double v : p.F) largest = std::max(largest, std::fabs(v));
+  ASSERT_GT(largest, 0.0) << "the device carries no force";
+  const double tolerance = 2e-3 * largest;
+  int failures = 0;
+  auto hold = [&](size_t i, double expected, const char* where, double slack = 0.0) {
+    if (std::fabs(p.F[i] - expected) <= tolerance + slack) return;
+    if (++failures <= 5)
+      ADD_FAILURE() << where << ", step " << i + 1 << " at " << p.x[i] << ": printed " << p.F[i] << ", law " << expected;
+  };
+  // The first excursion lies on the skeleton, and so does every step beyond all earlier amplitudes.
+  size_t i = 0;
+  double peak = 0.0;
+  for (; i < p.x.size(); ++i) {
+    if (i >= 2 && (p.x[i] - p.x[i - 1]) * (p.x[i - 1] - p.x[i - 2]) < 0.0) break;
+    hold(i, skeleton(p.x[i]), "first excursion");
+    peak = std::max(peak, std::fabs(p.x[i]));
+  }
+  int beyond = 0;
+  for (; i < p.x.size(); ++i) {
+    if (std::fabs(p.x[i]) > 1.02 * peak) {
+      ++beyond;
+      hold(i, skeleton(p.x[i]), "beyond the amplitudes");
+    }
+    peak = std::max(peak, std::fabs(p.x[i]));
+  }
+  // The member catalogue's bilinear member between its reversals: along K1 while inside its
+  // strength, at its strength beyond.
+  int lines = 0;
+  if (d.family == Family::kMember && d.springs == 0) {
+    const double k1 = d.k1 * f, f1 = d.f1 * f;
+    for (size_t s = 3; s < p.x.size(); ++s) {
+      const double a = p.x[s - 2] - p.x[s - 3], b = p.x[s - 1] - p.x[s - 2], c = p.x[s] - p.x[s - 1];
+      if (a * b <= 0.0 || b * c <= 0.0) continue;
+      const double trial = p.F[s - 1] + k1 * c;
+      if (std::fabs(p.F[s - 1]) > 0.999 * f1 && p.F[s - 1] * c > 0.0) {
+        hold(s, p.F[s - 1] > 0.0 ? f1 : -f1, "at the strength");
+      } else if (std::fabs(trial) < 0.99 * f1) {
+        // The printed deformations' last digits, on the member's stiffness.
+        hold(s, trial, "along the elastic line", k1 * 5e-5 * (std::fabs(p.x[s]) + std::fabs(p.x[s - 1])));
+      }
+      ++lines;
+    }
+    for (size_t s = 0; s < p.x.size(); ++s)
+      if (std::fabs(p.F[s]) > f1 + tolerance && ++failures <= 5) ADD_FAILURE() << "beyond the strength at step " << s + 1;
+  }
+  EXPECT_EQ(failures, 0) << "steps off the law";
+  EXPECT_GT(beyond + lines, 0) << "nothing held beyond the first excursion";
+  if (std::getenv("GENERATED_DEVICE_VERBOSE") != nullptr)
+    std::printf("%s: peak %g, design %g, beyond %d, lines %d\n", Describe(d).c_str(), peak, d.design * 1.0, beyond, lines);
+}
+
+std::vector<uint32_t> Seeds() {
+  std::vector<uint32_t> seeds;
+  if (const char* range = std::getenv("GENERATED_DEVICE_SEEDS")) {
+    unsigned first = 0, last = 0;
+    if (std::sscanf(range, "%u-%u", &first, &last) == 2)
+      for (unsigned s = first; s <= last; ++s) seeds.push_back(s);
+  }
+  return seeds;
+}
+
+class GeneratedDevices : public testing::TestWithParam<uint32_t> {};
+
+TEST_P(GeneratedDevices, PrintedForcesFollowTheEntrysLaw) { Check(Generate(GetParam())); }
+
+INSTANTIATE_TEST_SUITE_P(Seeds, GeneratedDevices, testing::Values(1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u));
+
+TEST(GeneratedDevicesMore, SeedsOfTheEnvironment) {
+  const std::vector<uint32_t> seeds = Seeds();
+  if (seeds.empty()) GTEST_SKIP() << "GENERATED_DEVICE_SEEDS=first-last not set";
+  for (uint32_t seed : seeds) Check(Generate(seed));
+}
+
+}  // namespace
