@@ -38,6 +38,7 @@ enum class Family {
   kHdr1,
   kLpr1,
   kLpr2,
+  kSnr1,
   kErb1,
   kMember
 };
@@ -47,6 +48,7 @@ const char* FamilyName(Family f) {
     case Family::kHdr1: return "HDR1";
     case Family::kLpr1: return "LPR1";
     case Family::kLpr2: return "LPR2";
+    case Family::kSnr1: return "SNR1";
     case Family::kErb1: return "ERB1";
     case Family::kMember: return "CLB";
   }
@@ -80,6 +82,8 @@ struct Device {
   Family family = Family::kHdr1;
   int code = 0;
   bool fromFile = false;       // the entry in the family's installed file, not in the input text
+  std::string installed;       // that file's name
+  bool history = false;        // a code that remembers its loops (200 and above)
   int modelUnit = 0;           // "*Unit": 0 kN, 1 tf
   int catalogueUnit = 0;       // the unit system the entry is written in
   int entry = 1;               // the entry number (the member catalogue: its identifier)
@@ -100,6 +104,11 @@ struct Device {
   double k1 = 0.0, f1 = 0.0;
   // The design point beyond which the skeleton follows the entry's tables (cm).
   double design = 0.0;
+  // LPR1 and ERB1: the post-yield stiffness and characteristic strength at a displacement (kN and
+  // cm), the unloading stiffness ratio and the first branch: elastic to (D1, F1), then on to (D2,
+  // F2).
+  std::function<double(double)> kd, qd;
+  double alpha = 0.0, D1 = 0.0, F1 = 0.0, D2 = 0.0, F2 = 0.0;
 };
 
 std::string Describe(const Device& d) {
@@ -196,6 +205,32 @@ double JoinConstant(const Segment& before, const Segment& s, double b) {
 
 // ---- What a seed draws ----------------------------------------------------------------------
 
+// The loop parameter a of the history codes: the equivalent damping ratio of their loop of initial
+// stiffness K0 through the governing point of secant Keq, h(a) = 2 a (K0 - Keq) (1 + 2a - 2a (1 +
+// a) ln(1 + 1/a)) / (pi Keq), grows with a; the a at which it is h.
+double LoopParameter(double h, double Keq, double K0) {
+  auto damping = [&](double a) {
+    return 2.0 * a * (K0 - Keq) * (1.0 + 2.0 * a - 2.0 * a * (1.0 + a) * std::log(1.0 + 1.0 / a)) / (M_PI * Keq);
+  };
+  double lo = 1e-10, hi = 100.0;
+  while (damping(hi) < h) lo = hi, hi *= 2.0;
+  for (int i = 0; i < 200; ++i) {
+    const double m = 0.5 * (lo + hi);
+    (damping(m) > h ? hi : lo) = m;
+  }
+  return 0.5 * (lo + hi);
+}
+
+// The history codes' skeleton inside their reference point (Dref, Fref), while no amplitude has
+// passed it: the hyperbola that leaves the origin at K0 and passes the reference point, its loop
+// parameter from the damping h there.
+std::function<double(double)> HistorySkeleton(const std::function<double(double)>& beyond, double Dref, double Fref,
+                                              double h, double K0) {
+  const double Keq = Fref / Dref, a = LoopParameter(h, Keq, K0);
+  const double Kh = (a + 1.0) * (K0 - Keq), Kf = K0 - Kh, Ca = a * Kh * Dref;
+  return [=](double x) { return x <= Dref ? Kf * x + x / (x / Ca + 1.0 / Kh) : beyond(x); };
+}
+
 // HDR1: the modulus table a quintic plus a power, the damping tables constants; the table's secant
 // G(g) P3 / 1000 n A / H at the strain reached, clamped into the table.
 void DrawHdr1(Draw& draw, Device& d) {
@@ -214,10 +249,22 @@ void DrawHdr1(Draw& draw, Device& d) {
   const int n = draw.Int(2, 4);
   d.values = {double(draw.Int(2, 9)), H, A, double(d.entry), double(n), factor, draw.Real(0.5, 1.2), draw.Real(0.3, 0.9),
               double(draw.Int(1, 2)), draw.Real(0.05, 0.3)};
+  // The history codes: the initial loop stiffness as a multiple of the secant, and the history's
+  // coefficient.
+  // The loops start at that multiple (switch 1) and must be able to reach the entry's damping; the
+  // second coefficient, their initial stiffness itself, is then not read.
+  if (d.history) d.values[8] = 1, d.values[9] = draw.Real(4.0, 10.0), d.values.push_back(draw.Real(0.1, 0.5));
   const Table t = modulus;
   d.skeleton = [t, H, A, n, factor](double x) {
     return At(t, x / H, QuinticPlusPower) * factor / 1000.0 * n * A / H * x;
   };
+  if (d.history) {
+    // The reference point is the table's first strain; the damping there is the first damping
+    // table's on its factor.
+    const double Dref = lo * H, Fref = d.skeleton(Dref);
+    const double h = d.values[6] * At(d.tables[1], lo, QuinticPlusPower);
+    d.skeleton = HistorySkeleton(d.skeleton, Dref, Fref, h, d.values[9] * Fref / Dref);
+  }
   d.design = 0.0;
 }
 
@@ -239,6 +286,10 @@ void DrawLpr1(Draw& draw, Device& d) {
   const int n = draw.Int(2, 3);
   const double kd = draw.Real(0.85, 1.2), qd = draw.Real(0.85, 1.2), alpha = draw.Real(8.0, 14.0), design = draw.Real(0.3, 0.8);
   d.values = {double(draw.Int(2, 9)), H, Ar, Ap, double(d.entry), double(n), kd, qd, alpha, design};
+  // The history codes: the loops' initial stiffness as a multiple of the secant (switch 1), large
+  // enough for the loops to reach the entry's damping; their initial stiffness itself, the second
+  // coefficient, is then not read.
+  if (d.history) d.values.insert(d.values.end(), {1.0, draw.Real(1.7, 3.0), draw.Real(0.1, 0.5)});
   auto Kd = [=](double g) { return kd * n * Ar * At(stiffness, g, PowerPlusLog, true); };
   auto Qd = [=](double g) { return qd * n * Ap * At(strength, g, PowerPlusLog, true); };
   const double Dy = Qd(design) / ((alpha - 1.0) * Kd(design)), D2 = design * H;
@@ -248,6 +299,37 @@ void DrawLpr1(Draw& draw, Device& d) {
     return Kd(x / H) * x + Qd(x / H);
   };
   d.design = D2;
+  d.kd = [=](double x) { return Kd(std::fabs(x) / H); };
+  d.qd = [=](double x) { return Qd(std::fabs(x) / H); };
+  d.alpha = alpha;
+  d.D1 = Dy;
+  d.F1 = alpha * Kd(design) * Dy;
+  d.D2 = D2;
+  d.F2 = Kd(design) * D2 + Qd(design);
+  if (d.history) {
+    // The reference point is the design point; the damping there that of the bilinear loop
+    // through it.
+    const double Fref = d.F2, h = 2.0 * Qd(design) * (D2 - Dy) / (M_PI * D2 * Fref);
+    d.skeleton = HistorySkeleton(d.skeleton, D2, Fref, h, d.values[11] * Fref / D2);
+  }
+}
+
+// SNR1: LPR1's tables and skeleton, with the added stiffnesses of the entry's third table: the
+// variant w (1 or 2) takes row w's two values on n Ar, the first in place of the post-yield
+// stiffness at a strain of 2 (the difference beside the skeleton); any other variant adds none.
+void DrawSnr1(Draw& draw, Device& d) {
+  DrawLpr1(draw, d);
+  Table added = {{0.0, 0.0, {draw.Real(0.004, 0.008), draw.Real(0.002, 0.004)}},
+                 {0.0, 0.0, {draw.Real(0.004, 0.008), draw.Real(0.002, 0.004)}}};
+  d.tables.push_back(added);
+  const int variant = draw.Coin() ? 2 : (draw.Coin() ? -1 : 3);
+  d.values.push_back(double(variant));
+  if (variant != 2) return;
+  const double H = d.values[1], P2 = d.values[5] * d.values[2];
+  const double dK = P2 * added[1].c[0] - d.kd(2.0 * H);
+  const std::function<double(double)> skeleton = d.skeleton;
+  d.skeleton = [skeleton, dK](double x) { return skeleton(x) + dK * x; };
+  d.kd = nullptr;
 }
 
 // LPR2: the rubber's quintic and the plug's power of ten on their areas over the height, a constant
@@ -305,6 +387,13 @@ void DrawErb1(Draw& draw, Device& d) {
     return Kd(x / H) * x + Qd(x / H);
   };
   d.design = D2;
+  d.kd = [=](double x) { return Kd(std::fabs(x) / H); };
+  d.qd = [=](double x) { return Qd(std::fabs(x) / H); };
+  d.alpha = alpha;
+  d.D1 = Dy;
+  d.F1 = alpha * Kd(lo) * Dy;
+  d.D2 = D2;
+  d.F2 = Kd(lo) * D2 + Qd(lo);
 }
 
 // The member catalogue: the row's strength S of the typed reference force F (in kN) and its type,
@@ -334,6 +423,7 @@ bool CarriesForce(Family f, size_t table, size_t coefficient) {
   switch (f) {
     case Family::kHdr1: return table == 0 && coefficient < 7;
     case Family::kLpr1: return coefficient == 0 || coefficient == 2;
+    case Family::kSnr1: return table < 2 ? coefficient == 0 || coefficient == 2 : coefficient < 2;
     case Family::kLpr2: return table == 0 ? coefficient < 8 : coefficient == 0;
     case Family::kErb1: return coefficient < 10 && coefficient % 2 == 0;
     default: return false;
@@ -377,16 +467,6 @@ std::vector<Table> Decoy(const std::vector<Table>& tables, double factor) {
   return t;
 }
 
-// The installed file names of the families' first catalogues.
-const char* InstalledFile(Family f) {
-  switch (f) {
-    case Family::kHdr1: return "BSHDRB01.KX5";
-    case Family::kLpr1: return "OLLPRB01.KX5";
-    case Family::kLpr2: return "BSLPRB01.KX5";
-    default: return "";
-  }
-}
-
 void WriteCatalogue(Draw& draw, Device& d) {
   if (d.family == Family::kMember) {
     // Rows of other identifiers before and after the chosen one, and a later row of the same
@@ -402,7 +482,7 @@ void WriteCatalogue(Draw& draw, Device& d) {
     text += row(d.entry, d.type, d.t1);
     for (int k = 0, after = draw.Int(1, 3); k < after; ++k) text += row(d.entry + 10 + k, d.type, 2.0 * d.t1);
     text += row(d.entry, d.type == 51 ? 52 : 51, 0.5 * d.t1);
-    d.file = "CLB10051.KX5";
+    d.file = d.installed;
     d.catalogue = text;
     return;
   }
@@ -422,7 +502,7 @@ void WriteCatalogue(Draw& draw, Device& d) {
   text += chosen;
   if (d.entry < 20) text += Sections(d.family, d.entry + 1, Decoy(d.tables, 0.6), other, "AFTER");
   if (d.fromFile) {
-    d.file = InstalledFile(d.family);
+    d.file = d.installed;
     d.catalogue = text;
   } else {
     // Another family's entry of the same number, which the family does not read from the input.
@@ -441,14 +521,20 @@ Device Generate(uint32_t seed) {
   Draw draw(seed * 2654435761u + 17u);
   Device d;
   d.seed = seed;
-  const int pick = draw.Int(0, 7);
-  // Text and file for each family with an installed catalogue; the ERB1 family from the text.
-  static const Family kFamilies[] = {Family::kHdr1, Family::kHdr1, Family::kLpr1, Family::kLpr1,
-                                     Family::kLpr2, Family::kLpr2, Family::kErb1, Family::kMember};
-  d.family = kFamilies[pick];
-  d.fromFile = d.family == Family::kMember || (d.family != Family::kErb1 && pick % 2 == 1);
-  static const int kCodes[] = {100, 101, 110, 111, 120, 121, 150, 10051};
-  d.code = kCodes[pick];
+  // Every code of the families with an installed file or an entry in the input text.
+  struct Code {
+    int code;
+    Family family;
+    const char* file;  // null: the input text
+  };
+  static const Code kCodes[] = {
+      {100, Family::kHdr1, nullptr}, {101, Family::kHdr1, "BSHDRB01.KX5"}, {102, Family::kHdr1, "YGHDRB01.KX5"}, {103, Family::kHdr1, "TGHDRB01.KX5"}, {200, Family::kHdr1, nullptr}, {201, Family::kHdr1, "BSHDRB01.KX5"}, {202, Family::kHdr1, "YGHDRB01.KX5"}, {203, Family::kHdr1, "TGHDRB01.KX5"}, {110, Family::kLpr1, nullptr}, {111, Family::kLpr1, "OLLPRB01.KX5"}, {112, Family::kLpr1, "STLPRB01.KX5"}, {113, Family::kLpr1, "OLLPRB02.KX5"}, {210, Family::kLpr1, nullptr}, {211, Family::kLpr1, "OLLPRB01.KX5"}, {212, Family::kLpr1, "STLPRB01.KX5"}, {213, Family::kLpr1, "OLLPRB02.KX5"}, {120, Family::kLpr2, nullptr}, {121, Family::kLpr2, "BSLPRB01.KX5"}, {122, Family::kLpr2, "SWLPRB01.KX5"}, {140, Family::kSnr1, nullptr}, {141, Family::kSnr1, "SWSNRB01.KX5"}, {142, Family::kSnr1, "SMSNRB01.KX5"}, {143, Family::kSnr1, "ADSNRB01.KX5"}, {150, Family::kErb1, nullptr}, {10051, Family::kMember, "CLB10051.KX5"}};
+  const Code& code = kCodes[draw.Int(0, int(std::size(kCodes)) - 1)];
+  d.family = code.family;
+  d.code = code.code;
+  d.fromFile = code.file != nullptr;
+  d.installed = code.file != nullptr ? code.file : "";
+  d.history = code.code >= 200 && code.code < 300;
   d.modelUnit = draw.Int(0, 1);
   // ERB1 entries state no unit system: they are read in the model's.
   d.catalogueUnit = d.family == Family::kErb1 ? d.modelUnit : d.family == Family::kMember ? 0
@@ -458,6 +544,7 @@ Device Generate(uint32_t seed) {
     case Family::kHdr1: DrawHdr1(draw, d); break;
     case Family::kLpr1: DrawLpr1(draw, d); break;
     case Family::kLpr2: DrawLpr2(draw, d); break;
+    case Family::kSnr1: DrawSnr1(draw, d); break;
     case Family::kErb1: DrawErb1(draw, d); break;
     case Family::kMember: DrawMember(draw, d); break;
   }
@@ -610,6 +697,173 @@ Printed Run(const Device& d) {
   return p;
 }
 
+// ---- The LPR1 and ERB1 isolators between their skeleton points --------------------------------
+
+// The branches of an LPR1 or ERB1 isolator (kN and cm, the model's unit by `f`): elastic at K0 to
+// the first break, on at Kd of the design point to the second, then on the skeleton Kd(x) x + Qd(x)
+// at the amplitude reached. A reversal unloads at K0 from the first branch (over twice the first
+// break) or at alpha Kd(xa) from beyond it (over 2 alpha / (alpha - 1) Qd(xa)), xa the largest
+// amplitude of either side; from the end of that range the isolator reloads as it left the side:
+// along the first branch, or at Kd(xa) towards the skeleton point of the amplitude, then on the
+// skeleton. The reversal point lies inside its step (the program finds it from the step's
+// velocity and acceleration, which are not printed), so a branch is held by its slope from the
+// printed point before, and a branch end reached near a step's end is followed both ways until
+// the printed forces tell which one the isolator took.
+struct IsolatorBranches {
+  const Device* d = nullptr;
+  double f = 1.0;
+  int state = 0, positive = 1, negative = -1;         // the branch, and the one each side re-enters
+  double xTp = 0.0, FTp = 0.0, xTm = 0.0, FTm = 0.0;  // the branch ends (targets)
+  double xmax = 0.0, Fmax = 0.0, xmin = 0.0, Fmin = 0.0;
+  double k = 0.0;   // the slope of the line the isolator runs on
+  double xa = 0.0;  // the amplitude of the last reversal
+
+  IsolatorBranches(const Device& device, double unit) : d(&device), f(unit) {
+    k = K0();
+    xTp = d->D1, FTp = F1(), xTm = -d->D1, FTm = -F1();
+  }
+  double K0() const { return d->alpha * d->kd(d->design) * f; }
+  double F1() const { return d->F1 * f; }
+  double Kd(double x) const { return d->kd(x) * f; }
+  double Fsk(double x) const { return (d->kd(x) * x + (x < 0.0 ? -1.0 : 1.0) * d->qd(x)) * f; }
+  double Amplitude() const { return std::max(std::fabs(xmax), std::fabs(xmin)); }
+
+  // One step from the printed point (x0, F0) to x: the force, whether it is held (false: a reversal
+  // inside the step, or a line entered from a branch end found by the reversal) and whether a
+  // branch end lay within `margin` of x (so that the other outcome is to be followed too).
+  struct Outcome {
+    double F;
+    bool held, near;
+  };
+  Outcome Step(double x0, double F0, double x, double margin, bool takeNear) {
+    Outcome o{F0 + k * (x - x0), true, false};
+    const int dir = x > x0 ? 1 : x < x0 ? -1
+                                        : 0;
+    // Past a branch end: strictly beyond it, or (taking the near outcome) within the margin.
+    auto past = [&](double xe, double xT, int side) {
+      const double beyond = side > 0 ? xe - xT : xT - xe;
+      if (std::fabs(beyond) <= margin) {
+        o.near = true;
+        return takeNear;
+      }
+      return beyond > 0.0;
+    };
+    if (dir > 0 && (state == -1 || state == -2 || state == -21)) Reverse(x0, F0, x, -1, o);
+    if (dir < 0 && (state == 1 || state == 2 || state == 21)) Reverse(x0, F0, x, 1, o);
+    const double amplitude = Amplitude();
+    for (int side : {1, -1}) {
+      double& xT = side > 0 ? xTp : xTm;
+      double& FT = side > 0 ? FTp : FTm;
+      auto skeleton = [&]() {
+        state = 2 * side;
+        o.F = Fsk(x);
+        k = Kd(x);
+        xT = x, FT = o.F;
+      };
+      if (state == 0 && past(x, xT, side)) {
+        state = side > 0 ? positive : negative;
+        const double xo = xT, Fo = FT;
+        if (state == side) {
+          k = Kd(d->design);
+          xT = side * d->D2, FT = side * d->F2 * f;
+        } else if (state == 21 * side) {
+          k = Kd(amplitude);
+          xT = side * amplitude, FT = Fsk(side * amplitude);
+        } else {
+          skeleton();
+        }
+        if (state != 2 * side) o.F = Fo + k * (x - xo), o.held = false;
+      }
+      if (state == side && past(x, side * d->D2, side)) skeleton();
+      if (state == 21 * side && past(x, xT, side)) skeleton();
+      if (state == 2 * side && past(x, xT, side)) skeleton();
+    }
+    xmax = std::max(xmax, x), xmin = std::min(xmin, x);
+    Fmax = std::max(Fmax, o.F), Fmin = std::min(Fmin, o.F);
+    return o;
+  }
+
+  // A reversal on side `side` (the side just left) at the printed point before.
+  void Reverse(double x0, double F0, double x, int side, Outcome& o) {
+    o.held = false;
+    double& xT = side > 0 ? xTp : xTm;
+    double& FT = side > 0 ? FTp : FTm;
+    int sigma = state;
+    const int left = state;
+    if (side * (x0 - xT) > 0.0) {
+      sigma = 2 * side;
+      F0 = Fsk(x0);
+    }
+    // The side just left is re-entered as left: along the first branch, or towards the amplitude.
+    if (side < 0) {
+      positive = left == -1 ? 1 : 21;
+      negative = left == -1 ? -1 : left == -21 ? -21
+                                               : -2;
+    } else {
+      negative = left == 1 ? -1 : -21;
+      positive = left == 1 ? 1 : left == 21 ? 21
+                                            : 2;
+    }
+    state = 0;
+    if (side < 0) {
+      xmin = std::min(xmin, x0), Fmin = std::min(Fmin, F0);
+    } else {
+      xmax = std::max(xmax, x0), Fmax = std::max(Fmax, F0);
+    }
+    xa = Amplitude();
+    double& xU = side > 0 ? xTm : xTp;
+    double& FU = side > 0 ? FTm : FTp;
+    if (sigma == side) {
+      k = K0();
+      xU = x0 - side * 2.0 * d->D1, FU = F0 - side * 2.0 * F1();
+    } else {
+      k = d->alpha * Kd(xa);
+      const double dF = 2.0 * d->alpha / (d->alpha - 1.0) * d->qd(xa) * f;
+      xU = x0 - side * dF / k, FU = F0 - side * dF;
+    }
+    xT = x0, FT = F0;
+    o.F = F0 + k * (x - x0);
+  }
+};
+
+// The printed forces of an LPR1 or ERB1 isolator held at every step against its branches: the
+// failures (up to five reported) and the steps held.
+int HoldBranches(const Device& d, double f, const std::vector<double>& x, const std::vector<double>& F, double tolerance,
+                 int& failures) {
+  std::vector<IsolatorBranches> ways = {IsolatorBranches(d, f)};
+  int held = 0;
+  for (size_t n = 1; n < x.size(); ++n) {
+    // A branch end found from a reversal point lies within the last step's travel of where it
+    // is taken here.
+    const double margin = std::fabs(x[n - 1] - (n >= 2 ? x[n - 2] : 0.0)) + 1e-9;
+    std::vector<IsolatorBranches> next;
+    std::vector<double> error;
+    bool anyHeld = false;
+    for (const IsolatorBranches& way : ways) {
+      for (bool takeNear : {false, true}) {
+        IsolatorBranches w = way;
+        const IsolatorBranches::Outcome o = w.Step(x[n - 1], F[n - 1], x[n], margin, takeNear);
+        if (!o.near && takeNear) continue;
+        next.push_back(w);
+        // The printed deformations' last digits, on the line's slope.
+        const double slack = std::fabs(w.k) * 5e-5 * (std::fabs(x[n]) + std::fabs(x[n - 1]));
+        error.push_back(o.held ? std::fabs(o.F - F[n]) - slack : 0.0);
+        anyHeld = anyHeld || o.held;
+      }
+    }
+    // Keep the ways the printed force allows; when none does, the nearest, and a failure.
+    double best = *std::min_element(error.begin(), error.end());
+    ways.clear();
+    for (size_t i = 0; i < next.size(); ++i)
+      if (error[i] <= std::max(tolerance, best) && ways.size() < 8) ways.push_back(next[i]);
+    if (anyHeld) ++held;
+    if (best > tolerance && ++failures <= 5)
+      ADD_FAILURE() << "off its branches, step " << n + 1 << " at " << x[n] << ": printed " << F[n] << ", off by "
+                    << best;
+  }
+  return held;
+}
+
 // ---- The law held -------------------------------------------------------------------------------
 
 void Check(const Device& d) {
@@ -685,6 +939,8 @@ void Check(const Device& d) {
     for (size_t s = 0; s < p.x.size(); ++s)
       if (std::fabs(p.F[s]) > f1 + tolerance && ++failures <= 5) ADD_FAILURE() << "beyond the strength at step " << s + 1;
   }
+  if ((d.family == Family::kLpr1 || d.family == Family::kErb1) && !d.history && d.springs == 0)
+    lines = HoldBranches(d, f, p.x, p.F, tolerance, failures);
   EXPECT_EQ(failures, 0) << "steps off the law";
   EXPECT_GT(beyond + lines, 0) << "nothing held beyond the first excursion";
   if (std::getenv("GENERATED_DEVICE_VERBOSE") != nullptr)
