@@ -81,9 +81,12 @@ struct Device {
   uint32_t seed = 0;
   Family family = Family::kHdr1;
   int code = 0;
-  bool fromFile = false;       // the entry in the family's installed file, not in the input text
-  std::string installed;       // that file's name
-  bool history = false;        // a code that remembers its loops (200 and above)
+  bool fromFile = false;  // the entry in the family's installed file, not in the input text
+  std::string installed;  // that file's name
+  bool history = false;   // a code that remembers its loops (200 and above)
+  // Codes 117 and 151: the definition turns its areas into the family's values through constants
+  // of its own, and its catalogue's first entry holds plain ratios.
+  bool ratios = false;
   int modelUnit = 0;           // "*Unit": 0 kN, 1 tf
   int catalogueUnit = 0;       // the unit system the entry is written in
   int entry = 1;               // the entry number (the member catalogue: its identifier)
@@ -281,17 +284,31 @@ void DrawLpr1(Draw& draw, Device& d) {
         return (PowerPlusLog(before, b) - s.c[2] * std::log(b)) / std::pow(b, s.c[1]);
       });
   Table strength = {{lo, hi, {draw.Real(0.15, 0.3), draw.Real(0.05, 0.15), draw.Real(0.005, 0.02)}}};
+  if (d.ratios)
+    for (Segment& segment : stiffness) segment.c[0] = Kept(segment.c[0] * 80.0), segment.c[2] = Kept(segment.c[2] * 80.0);
   d.tables = {stiffness, strength};
   const double H = draw.Real(2.5, 5.0), Ar = draw.Real(1000.0, 2000.0), Ap = draw.Real(60.0, 120.0);
   const int n = draw.Int(2, 3);
   const double kd = draw.Real(0.85, 1.2), qd = draw.Real(0.85, 1.2), alpha = draw.Real(8.0, 14.0), design = draw.Real(0.3, 0.8);
   d.values = {double(draw.Int(2, 9)), H, Ar, Ap, double(d.entry), double(n), kd, qd, alpha, design};
+  // Code 117: the plug's type (4 or 6) in place of the entry, which is always the first; its
+  // constants (stated in tf, on g in data of kN) turn the areas into the rubber's and the plug's
+  // values.
+  double rubber = Ar, plug = Ap;
+  if (d.ratios) {
+    const int type = draw.Coin() ? 4 : 6;
+    d.values[4] = type;
+    const double a = (type == 4 ? 3.93 : 5.5) * kGravity, b = (type == 4 ? 5.945 : 9.0) * kGravity,
+                 c = (type == 4 ? 81.24 : 85.0) * kGravity;
+    rubber = (b * Ap / H + a * Ar / H) * 0.001;
+    plug = c * Ap * 0.001;
+  }
   // The history codes: the loops' initial stiffness as a multiple of the secant (switch 1), large
   // enough for the loops to reach the entry's damping; their initial stiffness itself, the second
   // coefficient, is then not read.
   if (d.history) d.values.insert(d.values.end(), {1.0, draw.Real(1.7, 3.0), draw.Real(0.1, 0.5)});
-  auto Kd = [=](double g) { return kd * n * Ar * At(stiffness, g, PowerPlusLog, true); };
-  auto Qd = [=](double g) { return qd * n * Ap * At(strength, g, PowerPlusLog, true); };
+  auto Kd = [=](double g) { return kd * n * rubber * At(stiffness, g, PowerPlusLog, true); };
+  auto Qd = [=](double g) { return qd * n * plug * At(strength, g, PowerPlusLog, true); };
   const double Dy = Qd(design) / ((alpha - 1.0) * Kd(design)), D2 = design * H;
   d.skeleton = [=](double x) {
     if (x <= Dy) return alpha * Kd(design) * x;
@@ -370,16 +387,30 @@ void DrawErb1(Draw& draw, Device& d) {
   const double lo = draw.Real(0.03, 0.06), hi = draw.Real(3.0, 5.0);
   Table stiffness = {{lo, hi, {draw.Real(0.003, 0.005), draw.Real(-0.15, -0.05), draw.Real(0.0001, 0.0003), draw.Real(0.3, 0.7), draw.Real(0.00001, 0.00003), draw.Real(1.2, 1.8), 0.0, 0.0, 0.0, 0.0}}};
   Table strength = {{lo, hi, {draw.Real(0.15, 0.2), draw.Real(0.03, 0.07), draw.Real(0.005, 0.015), draw.Real(0.8, 1.2), draw.Real(0.001, 0.003), draw.Real(1.8, 2.2), 0.0, 0.0, 0.0, 0.0}}};
-  d.tables = {stiffness, strength};
   const double Ar = draw.Real(700.0, 1200.0), As = draw.Real(40.0, 80.0);
   const int n = draw.Int(2, 4);
   const double kd = draw.Real(0.85, 1.2), qd = draw.Real(0.85, 1.2), alpha = draw.Real(6.0, 10.0);
-  auto Kd = [=](double g) { return kd * n * Ar * At(stiffness, g, FivePowers); };
-  auto Qd = [=](double g) { return qd * n * As * At(strength, g, FivePowers); };
+  double rubber = Ar, slider = As, H = 0.0;
+  if (d.ratios) {
+    // Code 151: material type 4 and the face pressure p (N/mm2); its constants (in kN, over g in
+    // data of tf) on the areas over the height, and two reductions for a pressure above 18 and 20.
+    for (int k = 0; k < 6; k += 2) stiffness[0].c[size_t(k)] = Kept(stiffness[0].c[size_t(k)] * 500.0);
+    H = draw.Real(12.0, 25.0);
+    const double p = draw.Real(12.0, 26.0), x = 10.0 * p;
+    const double h = std::min(1.0, 1.0 - (x - 180.0) * 0.002161), l = std::min(1.0, 1.0 - (x - 200.0) * 0.004279);
+    rubber = (0.47000000000000003 * As / H + 0.038500000000000006 * Ar / H) * h;
+    slider = 0.6446000000000001 * As * l;
+    d.values = {double(draw.Int(2, 9)), H, Ar, As, p, 4.0, double(n), kd, qd, alpha};
+  }
+  d.tables = {stiffness, strength};
+  auto Kd = [=](double g) { return kd * n * rubber * At(stiffness, g, FivePowers); };
+  auto Qd = [=](double g) { return qd * n * slider * At(strength, g, FivePowers); };
   const double Dy = Qd(lo) / ((alpha - 1.0) * Kd(lo));
   // A height that puts the lowest strain's point well past the yield point.
-  const double H = Kept(std::max(draw.Real(12.0, 25.0), 2.0 * Dy / lo));
-  d.values = {double(draw.Int(2, 9)), H, Ar, As, double(d.entry), double(n), kd, qd, alpha};
+  if (!d.ratios) {
+    H = Kept(std::max(draw.Real(12.0, 25.0), 2.0 * Dy / lo));
+    d.values = {double(draw.Int(2, 9)), H, Ar, As, double(d.entry), double(n), kd, qd, alpha};
+  }
   const double D2 = lo * H;
   d.skeleton = [=](double x) {
     if (x <= Dy) return alpha * Kd(lo) * x;
@@ -431,7 +462,8 @@ bool CarriesForce(Family f, size_t table, size_t coefficient) {
 }
 
 // The name and value sections of `family` holding `tables` as entry `entry`, in unit system `flag`.
-std::string Sections(Family family, int entry, const std::vector<Table>& tables, int flag, const std::string& name) {
+std::string Sections(Family family, int entry, const std::vector<Table>& tables, int flag, const std::string& name,
+                     bool ratios = false) {
   auto key = [](const std::string& k) { return k + std::string(10 - k.size(), ' '); };
   const bool extended = family == Family::kErb1;
   const double f = flag == 1 ? 1.0 / kGravity : 1.0;
@@ -450,7 +482,7 @@ std::string Sections(Family family, int entry, const std::vector<Table>& tables,
       std::string row = line;
       for (size_t v = 0; v < coefficients; ++v) {
         double c = v < s.c.size() ? s.c[v] : 0.0;
-        if (CarriesForce(family, k, v)) c *= f;
+        if (!ratios && CarriesForce(family, k, v)) c *= f;
         std::snprintf(line, sizeof line, "%20.12g", c);
         row += line;
       }
@@ -491,8 +523,8 @@ void WriteCatalogue(Draw& draw, Device& d) {
   std::string text;
   if (d.fromFile) text += "C  entries of the test\r\n";
   const int other = 1 - d.catalogueUnit;
-  if (d.entry > 1) text += Sections(d.family, d.entry - 1, Decoy(d.tables, 1.7), other, "BEFORE");
-  std::string chosen = Sections(d.family, d.entry, d.tables, d.catalogueUnit, "CHOSEN");
+  if (d.entry > 1) text += Sections(d.family, d.entry - 1, Decoy(d.tables, 1.7), other, "BEFORE", d.ratios);
+  std::string chosen = Sections(d.family, d.entry, d.tables, d.catalogueUnit, "CHOSEN", d.ratios);
   if (draw.Coin()) {
     // The value section first, then the name section.
     const size_t data = chosen.find("Data");
@@ -500,7 +532,7 @@ void WriteCatalogue(Draw& draw, Device& d) {
     chosen = chosen.substr(start) + chosen.substr(0, start);
   }
   text += chosen;
-  if (d.entry < 20) text += Sections(d.family, d.entry + 1, Decoy(d.tables, 0.6), other, "AFTER");
+  if (d.entry < 20) text += Sections(d.family, d.entry + 1, Decoy(d.tables, 0.6), other, "AFTER", d.ratios);
   if (d.fromFile) {
     d.file = d.installed;
     d.catalogue = text;
@@ -528,18 +560,20 @@ Device Generate(uint32_t seed) {
     const char* file;  // null: the input text
   };
   static const Code kCodes[] = {
-      {100, Family::kHdr1, nullptr}, {101, Family::kHdr1, "BSHDRB01.KX5"}, {102, Family::kHdr1, "YGHDRB01.KX5"}, {103, Family::kHdr1, "TGHDRB01.KX5"}, {200, Family::kHdr1, nullptr}, {201, Family::kHdr1, "BSHDRB01.KX5"}, {202, Family::kHdr1, "YGHDRB01.KX5"}, {203, Family::kHdr1, "TGHDRB01.KX5"}, {110, Family::kLpr1, nullptr}, {111, Family::kLpr1, "OLLPRB01.KX5"}, {112, Family::kLpr1, "STLPRB01.KX5"}, {113, Family::kLpr1, "OLLPRB02.KX5"}, {210, Family::kLpr1, nullptr}, {211, Family::kLpr1, "OLLPRB01.KX5"}, {212, Family::kLpr1, "STLPRB01.KX5"}, {213, Family::kLpr1, "OLLPRB02.KX5"}, {120, Family::kLpr2, nullptr}, {121, Family::kLpr2, "BSLPRB01.KX5"}, {122, Family::kLpr2, "SWLPRB01.KX5"}, {140, Family::kSnr1, nullptr}, {141, Family::kSnr1, "SWSNRB01.KX5"}, {142, Family::kSnr1, "SMSNRB01.KX5"}, {143, Family::kSnr1, "ADSNRB01.KX5"}, {150, Family::kErb1, nullptr}, {10051, Family::kMember, "CLB10051.KX5"}};
+      {100, Family::kHdr1, nullptr}, {101, Family::kHdr1, "BSHDRB01.KX5"}, {102, Family::kHdr1, "YGHDRB01.KX5"}, {103, Family::kHdr1, "TGHDRB01.KX5"}, {200, Family::kHdr1, nullptr}, {201, Family::kHdr1, "BSHDRB01.KX5"}, {202, Family::kHdr1, "YGHDRB01.KX5"}, {203, Family::kHdr1, "TGHDRB01.KX5"}, {110, Family::kLpr1, nullptr}, {111, Family::kLpr1, "OLLPRB01.KX5"}, {112, Family::kLpr1, "STLPRB01.KX5"}, {113, Family::kLpr1, "OLLPRB02.KX5"}, {210, Family::kLpr1, nullptr}, {211, Family::kLpr1, "OLLPRB01.KX5"}, {212, Family::kLpr1, "STLPRB01.KX5"}, {213, Family::kLpr1, "OLLPRB02.KX5"}, {120, Family::kLpr2, nullptr}, {121, Family::kLpr2, "BSLPRB01.KX5"}, {122, Family::kLpr2, "SWLPRB01.KX5"}, {140, Family::kSnr1, nullptr}, {141, Family::kSnr1, "SWSNRB01.KX5"}, {142, Family::kSnr1, "SMSNRB01.KX5"}, {143, Family::kSnr1, "ADSNRB01.KX5"}, {150, Family::kErb1, nullptr}, {117, Family::kLpr1, "BSLPRB02.KX5"}, {151, Family::kErb1, "BSERRB01.KX5"}, {10051, Family::kMember, "CLB10051.KX5"}};
   const Code& code = kCodes[draw.Int(0, int(std::size(kCodes)) - 1)];
   d.family = code.family;
   d.code = code.code;
   d.fromFile = code.file != nullptr;
   d.installed = code.file != nullptr ? code.file : "";
   d.history = code.code >= 200 && code.code < 300;
+  d.ratios = code.code == 117 || code.code == 151;
   d.modelUnit = draw.Int(0, 1);
   // ERB1 entries state no unit system: they are read in the model's.
   d.catalogueUnit = d.family == Family::kErb1 ? d.modelUnit : d.family == Family::kMember ? 0
                                                                                           : draw.Int(0, 1);
   d.entry = d.family == Family::kMember ? draw.Int(2, 90) : draw.Int(1, 20);
+  if (d.ratios) d.entry = 1;
   switch (d.family) {
     case Family::kHdr1: DrawHdr1(draw, d); break;
     case Family::kLpr1: DrawLpr1(draw, d); break;
