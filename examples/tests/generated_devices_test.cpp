@@ -87,6 +87,9 @@ struct Device {
   // Codes 117 and 151: the definition turns its areas into the family's values through constants
   // of its own, and its catalogue's first entry holds plain ratios.
   bool ratios = false;
+  // A second device of another family beside the first on the same storey, its definition the
+  // second (empty: none).
+  std::vector<Device> beside;
   int modelUnit = 0;           // "*Unit": 0 kN, 1 tf
   int catalogueUnit = 0;       // the unit system the entry is written in
   int entry = 1;               // the entry number (the member catalogue: its identifier)
@@ -499,7 +502,7 @@ std::vector<Table> Decoy(const std::vector<Table>& tables, double factor) {
   return t;
 }
 
-void WriteCatalogue(Draw& draw, Device& d) {
+void WriteCatalogue(Draw& draw, Device& d, bool foreign) {
   if (d.family == Family::kMember) {
     // Rows of other identifiers before and after the chosen one, and a later row of the same
     // identifier that the first one hides.
@@ -536,6 +539,8 @@ void WriteCatalogue(Draw& draw, Device& d) {
   if (d.fromFile) {
     d.file = d.installed;
     d.catalogue = text;
+  } else if (!foreign) {
+    d.catalogue = text;
   } else {
     // Another family's entry of the same number, which the family does not read from the input.
     const Family foreign = d.family == Family::kLpr1 ? Family::kHdr1 : Family::kLpr1;
@@ -549,10 +554,8 @@ void WriteCatalogue(Draw& draw, Device& d) {
   }
 }
 
-Device Generate(uint32_t seed) {
-  Draw draw(seed * 2654435761u + 17u);
-  Device d;
-  d.seed = seed;
+// A device of a code drawn among `codes` (indexes into the table below) other than of `family`.
+void DrawDevice(Draw& draw, Device& d, Family other, bool foreign) {
   // Every code of the families with an installed file or an entry in the input text.
   struct Code {
     int code;
@@ -561,14 +564,15 @@ Device Generate(uint32_t seed) {
   };
   static const Code kCodes[] = {
       {100, Family::kHdr1, nullptr}, {101, Family::kHdr1, "BSHDRB01.KX5"}, {102, Family::kHdr1, "YGHDRB01.KX5"}, {103, Family::kHdr1, "TGHDRB01.KX5"}, {200, Family::kHdr1, nullptr}, {201, Family::kHdr1, "BSHDRB01.KX5"}, {202, Family::kHdr1, "YGHDRB01.KX5"}, {203, Family::kHdr1, "TGHDRB01.KX5"}, {110, Family::kLpr1, nullptr}, {111, Family::kLpr1, "OLLPRB01.KX5"}, {112, Family::kLpr1, "STLPRB01.KX5"}, {113, Family::kLpr1, "OLLPRB02.KX5"}, {210, Family::kLpr1, nullptr}, {211, Family::kLpr1, "OLLPRB01.KX5"}, {212, Family::kLpr1, "STLPRB01.KX5"}, {213, Family::kLpr1, "OLLPRB02.KX5"}, {120, Family::kLpr2, nullptr}, {121, Family::kLpr2, "BSLPRB01.KX5"}, {122, Family::kLpr2, "SWLPRB01.KX5"}, {140, Family::kSnr1, nullptr}, {141, Family::kSnr1, "SWSNRB01.KX5"}, {142, Family::kSnr1, "SMSNRB01.KX5"}, {143, Family::kSnr1, "ADSNRB01.KX5"}, {150, Family::kErb1, nullptr}, {117, Family::kLpr1, "BSLPRB02.KX5"}, {151, Family::kErb1, "BSERRB01.KX5"}, {10051, Family::kMember, "CLB10051.KX5"}};
-  const Code& code = kCodes[draw.Int(0, int(std::size(kCodes)) - 1)];
+  const Code* pick = &kCodes[draw.Int(0, int(std::size(kCodes)) - 1)];
+  while (pick->family == other) pick = &kCodes[draw.Int(0, int(std::size(kCodes)) - 1)];
+  const Code& code = *pick;
   d.family = code.family;
   d.code = code.code;
   d.fromFile = code.file != nullptr;
   d.installed = code.file != nullptr ? code.file : "";
   d.history = code.code >= 200 && code.code < 300;
   d.ratios = code.code == 117 || code.code == 151;
-  d.modelUnit = draw.Int(0, 1);
   // ERB1 entries state no unit system: they are read in the model's.
   d.catalogueUnit = d.family == Family::kErb1 ? d.modelUnit : d.family == Family::kMember ? 0
                                                                                           : draw.Int(0, 1);
@@ -582,6 +586,15 @@ Device Generate(uint32_t seed) {
     case Family::kErb1: DrawErb1(draw, d); break;
     case Family::kMember: DrawMember(draw, d); break;
   }
+  WriteCatalogue(draw, d, foreign);
+}
+
+Device Generate(uint32_t seed) {
+  Draw draw(seed * 2654435761u + 17u);
+  Device d;
+  d.seed = seed;
+  d.modelUnit = draw.Int(0, 1);
+  DrawDevice(draw, d, Family(-1), true);
   static const Position kPositions[] = {Position::kOneStorey, Position::kToBase, Position::kBetween,
                                         Position::kSway, Position::kShearSprings, Position::kBaseShearSprings};
   d.position = kPositions[draw.Int(0, 5)];
@@ -590,7 +603,19 @@ Device Generate(uint32_t seed) {
   d.integrator = kIntegrators[draw.Int(0, 4)];
   d.member = draw.Real(80.0, 200.0);
   d.scale = draw.Real(1.0, 1.6);
-  WriteCatalogue(draw, d);
+  // Beside a frame's storey, a second device of another family half the time; two families of the
+  // input text then hold no entries of each other.
+  if (d.springs == 0 && d.position != Position::kSway && draw.Coin()) {
+    Device second;
+    second.seed = seed;
+    second.modelUnit = d.modelUnit;
+    second.position = d.position;
+    DrawDevice(draw, second, d.family, d.fromFile);
+    if (!d.fromFile && !second.fromFile) {
+      WriteCatalogue(draw, d, false);
+    }
+    d.beside.push_back(second);
+  }
   return d;
 }
 
@@ -602,9 +627,16 @@ std::string Values(const std::vector<double>& values) {
   return t;
 }
 
+// The definitions of the device and of the one beside it, and the entries the input text holds.
 std::string Definition(const Device& d) {
-  std::string t = "*RestName\r\n1,1,DEV\r\n*RestData\r\n1,1," + std::to_string(d.code) + Values(d.values) + "\r\n";
-  return d.fromFile ? t : t + d.catalogue;
+  std::string names = "*RestName\r\n1,1,DEV\r\n", data = "*RestData\r\n1,1," + std::to_string(d.code) + Values(d.values) + "\r\n";
+  std::string entries = d.fromFile ? "" : d.catalogue;
+  for (const Device& b : d.beside) {
+    names += "2,2,BESIDE\r\n";
+    data += "2,2," + std::to_string(b.code) + Values(b.values) + "\r\n";
+    if (!b.fromFile) entries += b.catalogue;
+  }
+  return names + data + entries;
 }
 
 std::string Ending(const Device& d, int modes) {
@@ -622,15 +654,21 @@ std::string FrameBuilding(const Device& d) {
   const double f = d.modelUnit == 1 ? 1.0 / kGravity : 1.0;
   const int storeys = d.position == Position::kOneStorey ? 1 : 2;
   const bool between = d.position == Position::kBetween;
+  const int count = 1 + int(d.beside.size());
   const std::string n = std::to_string(storeys + 1), device = "1,1,1," + n + "," + n;
+  const std::string m = std::to_string(storeys + 2), second = "1,1,1," + m + "," + m;
   std::string t = chaintest::StoreyControlText("Catalogue device", storeys, d.modelUnit == 1);
   t = testsupport::ReplaceAll(t, "*FramMaEl\r\n1,1,1," + std::to_string(storeys) + "," + std::to_string(storeys) + "\r\n",
-                              "*FramMaEl\r\n1,1,1," + std::to_string(storeys) + "," + n + "\r\n*Rest\r\n1\r\n");
+                              "*FramMaEl\r\n1,1,1," + std::to_string(storeys) + "," + std::to_string(storeys + count) +
+                                  "\r\n*Rest\r\n" + std::to_string(count) + "\r\n");
   t += Analysis(d) + chaintest::StoreyFrameText(storeys, Number(980.0 * f));
-  t += device + "," + std::to_string(storeys) + "," + (between ? "1" : "-1") + "," + std::to_string(storeys) + ",1\r\n";
+  const std::string span = "," + std::to_string(storeys) + "," + (between ? "1" : "-1") + "," + std::to_string(storeys) + ",1\r\n";
+  t += device + span;
+  if (count == 2) t += second + span;
   t += "*FrElStif\r\n";
   for (int i = 1; i <= storeys; ++i) t += chaintest::StoreyElement(i) + "," + Number(d.member * f) + "\r\n";
-  t += "*FrElRest\r\n" + device + ",1\r\n" + Definition(d) + "*FrElStep\r\n" + device + ",1\r\n";
+  t += "*FrElRest\r\n" + device + ",1\r\n" + (count == 2 ? second + ",2\r\n" : "") + Definition(d);
+  t += "*FrElStep\r\n" + device + ",1\r\n" + (count == 2 ? second + ",1\r\n" : "");
   return t + Ending(d, storeys);
 }
 
@@ -702,18 +740,21 @@ struct Printed {
   std::vector<double> x, F;
 };
 
-Printed Run(const Device& d) {
-  Printed p;
+// The printed histories of the device and of the one beside it.
+std::vector<Printed> Run(const Device& d) {
+  std::vector<Printed> printed(1 + d.beside.size());
   const std::string text = d.position == Position::kSway               ? SwayBuilding(d)
                            : d.position == Position::kShearSprings     ? ShearSpringBuilding(d)
                            : d.position == Position::kBaseShearSprings ? BaseShearSpringBuilding(d)
                                                                        : FrameBuilding(d);
   chaintest::Chain chain(chaintest::Chain::FromText{}, "devices", text);
   if (!d.file.empty()) testsupport::WriteBytes(chain.solver + "/" + d.file, d.catalogue);
+  for (const Device& b : d.beside)
+    if (!b.file.empty()) testsupport::WriteBytes(chain.solver + "/" + b.file, b.catalogue);
   chain.RunThroughResponse();
   if (testing::Test::HasFatalFailure()) {
     for (const std::string& l : chain.Report()) ADD_FAILURE() << l;
-    return p;
+    return {};
   }
   std::string out;
   EXPECT_EQ(chain.Run(CHAIN_CSV_EXPORT, "'" + chain.data + "'", &out), 0) << out;
@@ -724,11 +765,15 @@ Printed Run(const Device& d) {
                                                                         : "El-X0103.csv";
   // A spring's table has no column of the element's own deformation.
   const size_t column = table.rfind("El-", 0) == 0 ? 3 : 2;
-  for (const auto& row : chaintest::HistoryRows(chain.data + "/History(1)/" + table, 1)) {
-    p.x.push_back(row[column]);
-    p.F.push_back(row[column + 1]);
+  for (size_t k = 0; k < printed.size(); ++k) {
+    std::string name = table;
+    if (k > 0) name = d.position == Position::kOneStorey ? "El-X0103.csv" : "El-X0104.csv";
+    for (const auto& row : chaintest::HistoryRows(chain.data + "/History(1)/" + name, 1)) {
+      printed[k].x.push_back(row[column]);
+      printed[k].F.push_back(row[column + 1]);
+    }
   }
-  return p;
+  return printed;
 }
 
 // ---- The LPR1 and ERB1 isolators between their skeleton points --------------------------------
@@ -773,6 +818,8 @@ struct IsolatorBranches {
     Outcome o{F0 + k * (x - x0), true, false};
     const int dir = x > x0 ? 1 : x < x0 ? -1
                                         : 0;
+    // A step whose printed deformation does not move may hide a reversal inside it.
+    if (dir == 0) o.held = false;
     // Past a branch end: strictly beyond it, or (taking the near outcome) within the margin.
     auto past = [&](double xe, double xT, int side) {
       const double beyond = side > 0 ? xe - xT : xT - xe;
@@ -900,9 +947,8 @@ int HoldBranches(const Device& d, double f, const std::vector<double>& x, const 
 
 // ---- The law held -------------------------------------------------------------------------------
 
-void Check(const Device& d) {
+void CheckDevice(const Device& d, const Printed& p) {
   SCOPED_TRACE(Describe(d));
-  const Printed p = Run(d);
   ASSERT_GT(p.x.size(), 300u);
   ASSERT_EQ(p.F.size(), p.x.size());
   const double f = d.modelUnit == 1 ? 1.0 / kGravity : 1.0;
@@ -979,6 +1025,16 @@ void Check(const Device& d) {
   EXPECT_GT(beyond + lines, 0) << "nothing held beyond the first excursion";
   if (std::getenv("GENERATED_DEVICE_VERBOSE") != nullptr)
     std::printf("%s: peak %g, design %g, beyond %d, lines %d\n", Describe(d).c_str(), peak, d.design * 1.0, beyond, lines);
+}
+
+void Check(const Device& d) {
+  const std::vector<Printed> printed = Run(d);
+  ASSERT_EQ(printed.size(), 1 + d.beside.size()) << Describe(d);
+  CheckDevice(d, printed[0]);
+  for (size_t k = 0; k < d.beside.size(); ++k) {
+    SCOPED_TRACE("the device beside it");
+    CheckDevice(d.beside[k], printed[k + 1]);
+  }
 }
 
 std::vector<uint32_t> Seeds() {
