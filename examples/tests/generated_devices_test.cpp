@@ -292,7 +292,7 @@ void DrawLpr1(Draw& draw, Device& d) {
   d.tables = {stiffness, strength};
   const double H = draw.Real(2.5, 5.0), Ar = draw.Real(1000.0, 2000.0), Ap = draw.Real(60.0, 120.0);
   const int n = draw.Int(2, 3);
-  const double kd = draw.Real(0.85, 1.2), qd = draw.Real(0.85, 1.2), alpha = draw.Real(8.0, 14.0), design = draw.Real(0.3, 0.8);
+  const double kd = draw.Real(0.85, 1.2), qd = draw.Real(0.85, 1.2), alpha = draw.Real(4.0, 14.0), design = draw.Real(0.3, 0.8);
   d.values = {double(draw.Int(2, 9)), H, Ar, Ap, double(d.entry), double(n), kd, qd, alpha, design};
   // Code 117: the plug's type (4 or 6) in place of the entry, which is always the first; its
   // constants (stated in tf, on g in data of kN) turn the areas into the rubber's and the plug's
@@ -368,7 +368,7 @@ void DrawLpr2(Draw& draw, Device& d) {
   d.tables = {rubber, plug, strength};
   const double H = draw.Real(2.0, 4.0), Ar = draw.Real(1000.0, 2000.0), Ap = draw.Real(60.0, 120.0);
   const int n = draw.Int(2, 3);
-  const double f1 = draw.Real(0.85, 1.2), f2 = draw.Real(0.85, 1.2), f3 = draw.Real(0.85, 1.2), alpha = draw.Real(8.0, 15.0);
+  const double f1 = draw.Real(0.85, 1.2), f2 = draw.Real(0.85, 1.2), f3 = draw.Real(0.85, 1.2), alpha = draw.Real(3.0, 8.0);
   d.values = {double(draw.Int(2, 9)), H, Ar, Ap, double(d.entry), double(n), f1, f2, f3, alpha};
   auto Kd = [=](double g) {
     const double b = At(plug, g, [](const Segment& s, double a) { return s.c[0] * std::pow(s.c[1], s.c[2] * a); });
@@ -381,6 +381,11 @@ void DrawLpr2(Draw& draw, Device& d) {
     return Kd(x / H) * x + Qd(x / H);
   };
   d.design = Dy;
+  d.kd = [=](double x) { return Kd(std::fabs(x) / H); };
+  d.qd = [=](double x) { return Qd(std::fabs(x) / H); };
+  d.alpha = alpha;
+  d.D1 = Dy;
+  d.F1 = alpha * Kd(lo) * Dy;
 }
 
 // ERB1: stiffness and strength per area as sums of five powers of the strain; elastic at alpha Kd
@@ -907,22 +912,112 @@ struct IsolatorBranches {
   }
 };
 
+// The branches of an LPR2 isolator: elastic at alpha Kd to the yield point, then the skeleton Kd(x)
+// x + Qd(x). A reversal unloads at alpha Kd(Dm) over twice the yield displacement of Dm, the
+// largest amplitude of either side; from there it reloads at Kd(Dm) towards (Dm, Fm), Fm the
+// largest force of either side, and on along the skeleton; a reversal from such a reloading
+// unloads the same way and reloads the same way. Held as the LPR1 branches are.
+struct Lpr2Branches {
+  const Device* d = nullptr;
+  double f = 1.0;
+  int state = 0, positive = 1, negative = -1;
+  double xTp = 0.0, FTp = 0.0, xTm = 0.0, FTm = 0.0;
+  double xmax = 0.0, Fmax = 0.0, xmin = 0.0, Fmin = 0.0;
+  double k = 0.0;
+
+  Lpr2Branches(const Device& device, double unit) : d(&device), f(unit) {
+    k = d->F1 / d->D1 * f;
+    xTp = d->D1, FTp = d->F1 * f, xTm = -d->D1, FTm = -d->F1 * f;
+  }
+  double Kd(double x) const { return d->kd(x) * f; }
+  double Fsk(double x) const { return (d->kd(x) * x + (x < 0.0 ? -1.0 : 1.0) * d->qd(x)) * f; }
+
+  IsolatorBranches::Outcome Step(double x0, double F0, double x, double margin, bool takeNear) {
+    IsolatorBranches::Outcome o{F0 + k * (x - x0), true, false};
+    const int dir = x > x0 ? 1 : x < x0 ? -1
+                                        : 0;
+    if (dir == 0) o.held = false;
+    auto past = [&](double xe, double xT, int side) {
+      const double beyond = side > 0 ? xe - xT : xT - xe;
+      if (std::fabs(beyond) <= margin) {
+        o.near = true;
+        return takeNear;
+      }
+      return beyond > 0.0;
+    };
+    if (dir > 0 && (state == -1 || state == -11)) Reverse(x0, F0, x, -1, o);
+    if (dir < 0 && (state == 1 || state == 11)) Reverse(x0, F0, x, 1, o);
+    const double Dm = std::max(std::fabs(xmax), std::fabs(xmin)), Fm = std::max(std::fabs(Fmax), std::fabs(Fmin));
+    for (int side : {1, -1}) {
+      double& xT = side > 0 ? xTp : xTm;
+      double& FT = side > 0 ? FTp : FTm;
+      auto skeleton = [&]() {
+        state = side;
+        o.F = Fsk(x);
+        xT = x, FT = o.F;
+      };
+      if (state == 0 && past(x, xT, side)) {
+        state = side > 0 ? positive : negative;
+        if (state == 11 * side) {
+          k = Kd(Dm);
+          o.F = FT + k * (x - xT), o.held = false;
+          xT = side * Dm, FT = side * Fm;
+        } else {
+          skeleton();
+        }
+      }
+      if (state == 11 * side && past(x, xT, side)) skeleton();
+      if (state == side && past(x, xT, side)) skeleton();
+    }
+    xmax = std::max(xmax, x), xmin = std::min(xmin, x);
+    Fmax = std::max(Fmax, o.F), Fmin = std::min(Fmin, o.F);
+    return o;
+  }
+
+  void Reverse(double x0, double F0, double x, int side, IsolatorBranches::Outcome& o) {
+    o.held = false;
+    double& xT = side > 0 ? xTp : xTm;
+    double& FT = side > 0 ? FTp : FTm;
+    if (side * (x0 - xT) > 0.0) F0 = Fsk(x0);
+    const int left = state;
+    if (side < 0) {
+      positive = 11;
+      negative = left == -11 ? -11 : -1;
+      xmin = std::min(xmin, x0), Fmin = std::min(Fmin, F0);
+    } else {
+      positive = left == 11 ? 11 : 1;
+      negative = -11;
+      xmax = std::max(xmax, x0), Fmax = std::max(Fmax, F0);
+    }
+    state = 0;
+    const double Dm = std::max(std::fabs(xmax), std::fabs(xmin));
+    k = d->alpha * Kd(Dm);
+    const double delta = d->qd(Dm) / ((d->alpha - 1.0) * d->kd(Dm));
+    double& xU = side > 0 ? xTm : xTp;
+    double& FU = side > 0 ? FTm : FTp;
+    xU = x0 - side * 2.0 * delta, FU = F0 - side * 2.0 * k * delta;
+    xT = x0, FT = F0;
+    o.F = F0 + k * (x - x0);
+  }
+};
+
 // The printed forces of an LPR1 or ERB1 isolator held at every step against its branches: the
 // failures (up to five reported) and the steps held.
+template <class Branches>
 int HoldBranches(const Device& d, double f, const std::vector<double>& x, const std::vector<double>& F, double tolerance,
                  int& failures) {
-  std::vector<IsolatorBranches> ways = {IsolatorBranches(d, f)};
+  std::vector<Branches> ways = {Branches(d, f)};
   int held = 0;
   for (size_t n = 1; n < x.size(); ++n) {
     // A branch end found from a reversal point lies within the last step's travel of where it
     // is taken here.
     const double margin = std::fabs(x[n - 1] - (n >= 2 ? x[n - 2] : 0.0)) + 1e-9;
-    std::vector<IsolatorBranches> next;
+    std::vector<Branches> next;
     std::vector<double> error;
     bool anyHeld = false;
-    for (const IsolatorBranches& way : ways) {
+    for (const Branches& way : ways) {
       for (bool takeNear : {false, true}) {
-        IsolatorBranches w = way;
+        Branches w = way;
         const IsolatorBranches::Outcome o = w.Step(x[n - 1], F[n - 1], x[n], margin, takeNear);
         if (!o.near && takeNear) continue;
         next.push_back(w);
@@ -1020,7 +1115,8 @@ void CheckDevice(const Device& d, const Printed& p) {
       if (std::fabs(p.F[s]) > f1 + tolerance && ++failures <= 5) ADD_FAILURE() << "beyond the strength at step " << s + 1;
   }
   if ((d.family == Family::kLpr1 || d.family == Family::kErb1) && !d.history && d.springs == 0)
-    lines = HoldBranches(d, f, p.x, p.F, tolerance, failures);
+    lines = HoldBranches<IsolatorBranches>(d, f, p.x, p.F, tolerance, failures);
+  if (d.family == Family::kLpr2 && d.springs == 0) lines = HoldBranches<Lpr2Branches>(d, f, p.x, p.F, tolerance, failures);
   EXPECT_EQ(failures, 0) << "steps off the law";
   EXPECT_GT(beyond + lines, 0) << "nothing held beyond the first excursion";
   if (std::getenv("GENERATED_DEVICE_VERBOSE") != nullptr)
