@@ -115,6 +115,10 @@ struct Device {
   // F2).
   std::function<double(double)> kd, qd;
   double alpha = 0.0, D1 = 0.0, F1 = 0.0, D2 = 0.0, F2 = 0.0;
+  // HDR1: kd the table's secant, qd the equivalent damping, unload the unloading share, rule the
+  // unloading rule.
+  std::function<double(double)> unload;
+  int rule = 0;
 };
 
 std::string Describe(const Device& d) {
@@ -247,14 +251,15 @@ void DrawHdr1(Draw& draw, Device& d) {
         return Segment{a, b, {draw.Real(0.6, 1.0), draw.Real(-0.15, -0.05), draw.Real(0.02, 0.1), draw.Real(-0.004, 0.004), draw.Real(-0.001, 0.001), draw.Real(-0.0002, 0.0002), draw.Real(0.01, 0.06), draw.Real(1.2, 2.5)}};
       },
       JoinConstant<QuinticPlusPower>);
-  auto constant = [&]() {
-    return Table{{lo, hi, {draw.Real(0.1, 0.25), draw.Real(0.005, 0.02), 0.0, 0.0, 0.0, 0.0, 0.0, 0.0}}};
+  // The equivalent damping and the unloading share, each a line in the strain.
+  auto line = [&](double a, double b) {
+    return Table{{lo, hi, {draw.Real(a, b), draw.Real(0.005, 0.02), 0.0, 0.0, 0.0, 0.0, 0.0, 0.0}}};
   };
-  d.tables = {modulus, constant(), constant()};
+  d.tables = {modulus, line(0.1, 0.15), line(0.35, 0.5)};
   const double H = draw.Real(2.0, 5.0), A = draw.Real(800.0, 2000.0), factor = draw.Real(20.0, 60.0);
   const int n = draw.Int(2, 4);
-  d.values = {double(draw.Int(2, 9)), H, A, double(d.entry), double(n), factor, draw.Real(0.5, 1.2), draw.Real(0.3, 0.9),
-              double(draw.Int(1, 2)), draw.Real(0.05, 0.3)};
+  d.values = {double(draw.Int(2, 9)), H, A, double(d.entry), double(n), factor, draw.Real(0.8, 1.0), draw.Real(0.8, 0.95),
+              double(draw.Int(1, 2)), draw.Real(4.0, 12.0)};
   // The history codes: the initial loop stiffness as a multiple of the secant, and the history's
   // coefficient.
   // The loops start at that multiple (switch 1) and must be able to reach the entry's damping; the
@@ -272,6 +277,16 @@ void DrawHdr1(Draw& draw, Device& d) {
     d.skeleton = HistorySkeleton(d.skeleton, Dref, Fref, h, d.values[9] * Fref / Dref);
   }
   d.design = 0.0;
+  // The secant of the table at a displacement, the damping and the unloading share at an
+  // amplitude, the break points.
+  const std::vector<Table> tables = d.tables;
+  const double P4 = d.values[6], P5 = d.values[7];
+  d.kd = [=](double x) { return At(t, std::fabs(x) / H, QuinticPlusPower) * factor / 1000.0 * n * A / H; };
+  d.qd = [=](double x) { return P4 * At(tables[1], std::fabs(x) / H, QuinticPlusPower); };
+  d.unload = [=](double x) { return P5 * At(tables[2], std::fabs(x) / H, QuinticPlusPower); };
+  d.alpha = d.values[9];
+  d.rule = int(d.values[8]);
+  d.D1 = lo * H, d.F1 = d.kd(d.D1) * d.D1, d.D2 = hi * H, d.F2 = d.kd(d.D2) * d.D2;
 }
 
 // LPR1: post-yield stiffness and characteristic strength per area as powers plus logarithms of the
@@ -834,6 +849,8 @@ struct IsolatorBranches {
       }
       return beyond > 0.0;
     };
+    // Past a point the printed deformations give exactly: a break point, or the skeleton's last.
+    auto exact = [](double xe, double xT, int side) { return side > 0 ? xe > xT : xe < xT; };
     if (dir > 0 && (state == -1 || state == -2 || state == -21)) Reverse(x0, F0, x, -1, o);
     if (dir < 0 && (state == 1 || state == 2 || state == 21)) Reverse(x0, F0, x, 1, o);
     const double amplitude = Amplitude();
@@ -860,9 +877,9 @@ struct IsolatorBranches {
         }
         if (state != 2 * side) o.F = Fo + k * (x - xo), o.held = false;
       }
-      if (state == side && past(x, side * d->D2, side)) skeleton();
+      if (state == side && exact(x, side * d->D2, side)) skeleton();
       if (state == 21 * side && past(x, xT, side)) skeleton();
-      if (state == 2 * side && past(x, xT, side)) skeleton();
+      if (state == 2 * side && exact(x, xT, side)) skeleton();
     }
     xmax = std::max(xmax, x), xmin = std::min(xmin, x);
     Fmax = std::max(Fmax, o.F), Fmin = std::min(Fmin, o.F);
@@ -945,6 +962,8 @@ struct Lpr2Branches {
       }
       return beyond > 0.0;
     };
+    // Past a point the printed deformations give exactly: a break point, or the skeleton's last.
+    auto exact = [](double xe, double xT, int side) { return side > 0 ? xe > xT : xe < xT; };
     if (dir > 0 && (state == -1 || state == -11)) Reverse(x0, F0, x, -1, o);
     if (dir < 0 && (state == 1 || state == 11)) Reverse(x0, F0, x, 1, o);
     const double Dm = std::max(std::fabs(xmax), std::fabs(xmin)), Fm = std::max(std::fabs(Fmax), std::fabs(Fmin));
@@ -967,7 +986,7 @@ struct Lpr2Branches {
         }
       }
       if (state == 11 * side && past(x, xT, side)) skeleton();
-      if (state == side && past(x, xT, side)) skeleton();
+      if (state == side && exact(x, xT, side)) skeleton();
     }
     xmax = std::max(xmax, x), xmin = std::min(xmin, x);
     Fmax = std::max(Fmax, o.F), Fmin = std::min(Fmin, o.F);
@@ -993,6 +1012,128 @@ struct Lpr2Branches {
     const double Dm = std::max(std::fabs(xmax), std::fabs(xmin));
     k = d->alpha * Kd(Dm);
     const double delta = d->qd(Dm) / ((d->alpha - 1.0) * d->kd(Dm));
+    double& xU = side > 0 ? xTm : xTp;
+    double& FU = side > 0 ? FTm : FTp;
+    xU = x0 - side * 2.0 * delta, FU = F0 - side * 2.0 * k * delta;
+    xT = x0, FT = F0;
+    o.F = F0 + k * (x - x0);
+  }
+};
+
+// The branches of an HDR1 isolator: the table's secant skeleton Ks(x) x to the table's last strain,
+// then a hardening line at the secant there. A reversal unloads along a line whose stiffness ku
+// and half length delta follow from the secant Keq = Fm / Dm of the governing peak (the largest
+// magnitudes of either side), the damping heq and the unloading share u there: by rule 1 a = u -
+// pi/2 heq, ku = Keq (u pi/2 heq + a) / a, delta = a / u Dm; by rule 2 ku = (1 - u) alpha Keq,
+// delta = u Dm / ((alpha - 1) (1 - u)). Past it the isolator reloads at (1 - u) Keq towards the
+// governing peak and on along the skeleton (or the hardening line), or re-enters the skeleton or
+// the hardening line it left. Held as the LPR1 branches are.
+struct Hdr1Branches {
+  const Device* d = nullptr;
+  double f = 1.0;
+  int state = 0, positive = 1, negative = -1;
+  double xTp = 0.0, FTp = 0.0, xTm = 0.0, FTm = 0.0;
+  double xmax = 0.0, Fmax = 0.0, xmin = 0.0, Fmin = 0.0;
+  double k = 0.0;
+
+  Hdr1Branches(const Device& device, double unit) : d(&device), f(unit) {
+    k = d->kd(d->D1) * f;
+    xTp = d->D1, FTp = d->F1 * f, xTm = -d->D1, FTm = -d->F1 * f;
+  }
+  double Skeleton(double x) const { return d->kd(x) * x * f; }
+  double Hardening() const { return d->kd(d->D2) * f; }
+  double Dm() const { return std::max(std::fabs(xmax), std::fabs(xmin)); }
+  double Fm() const { return std::max(std::fabs(Fmax), std::fabs(Fmin)); }
+
+  IsolatorBranches::Outcome Step(double x0, double F0, double x, double margin, bool takeNear) {
+    IsolatorBranches::Outcome o{F0 + k * (x - x0), true, false};
+    const int dir = x > x0 ? 1 : x < x0 ? -1
+                                        : 0;
+    if (dir == 0) o.held = false;
+    auto past = [&](double xe, double xT, int side) {
+      const double beyond = side > 0 ? xe - xT : xT - xe;
+      if (std::fabs(beyond) <= margin) {
+        o.near = true;
+        return takeNear;
+      }
+      return beyond > 0.0;
+    };
+    // Past a point the printed deformations give exactly: a break point, or the skeleton's last.
+    auto exact = [](double xe, double xT, int side) { return side > 0 ? xe > xT : xe < xT; };
+    if (dir > 0 && (state == -1 || state == -2 || state == -11 || state == -21)) Reverse(x0, F0, x, -1, o);
+    if (dir < 0 && (state == 1 || state == 2 || state == 11 || state == 21)) Reverse(x0, F0, x, 1, o);
+    const double Dm = this->Dm(), Fm = this->Fm();
+    for (int side : {1, -1}) {
+      double& xT = side > 0 ? xTp : xTm;
+      double& FT = side > 0 ? FTp : FTm;
+      auto skeleton = [&]() {
+        state = side;
+        o.F = Skeleton(x);
+        xT = x, FT = o.F;
+      };
+      auto hardening = [&](double xo, double Fo) {
+        state = 2 * side;
+        k = Hardening();
+        o.F = Fo + k * (x - xo);
+      };
+      if (state == 0 && past(x, xT, side)) {
+        state = side > 0 ? positive : negative;
+        const double xo = xT, Fo = FT;
+        if (state == 11 * side || state == 21 * side) {
+          k = (1.0 - d->unload(Dm)) * Fm / Dm;
+          o.F = Fo + k * (x - xo), o.held = false;
+          xT = side * Dm, FT = side * Fm;
+        } else if (state == side) {
+          skeleton();
+        } else {
+          hardening(xo, Fo), o.held = false;
+        }
+      }
+      if (state == 11 * side && past(x, xT, side)) skeleton();
+      if (state == side && exact(x, xT, side)) skeleton();
+      if (state == 21 * side && past(x, xT, side)) hardening(xT, FT), o.held = false;
+      if (state == side && exact(x, side * d->D2, side)) hardening(side * d->D2, side * d->F2 * f);
+    }
+    xmax = std::max(xmax, x), xmin = std::min(xmin, x);
+    Fmax = std::max(Fmax, o.F), Fmin = std::min(Fmin, o.F);
+    return o;
+  }
+
+  void Reverse(double x0, double F0, double x, int side, IsolatorBranches::Outcome& o) {
+    o.held = false;
+    double& xT = side > 0 ? xTp : xTm;
+    double& FT = side > 0 ? FTp : FTm;
+    const int left = state;
+    int from = left;
+    if (side * (x0 - xT) > 0.0 && (left == side || left == 11 * side)) {
+      F0 = Skeleton(x0);
+      xT = x0, FT = F0;
+      from = side;
+    }
+    if (from == side && side * x0 > d->D2) F0 = side * d->F2 * f + Hardening() * (x0 - side * d->D2);
+    if (from == 21 * side && side * (x0 - xT) > 0.0) F0 = FT + Hardening() * (x0 - xT);
+    // The side left is re-entered as it was left; the other side heads for the peak.
+    const int a = std::abs(left);
+    if (side < 0) {
+      positive = a == 1 || a == 11 ? 11 : 21;
+      negative = left;
+      xmin = std::min(xmin, x0), Fmin = std::min(Fmin, F0);
+    } else {
+      negative = a == 1 || a == 11 ? -11 : -21;
+      positive = left;
+      xmax = std::max(xmax, x0), Fmax = std::max(Fmax, F0);
+    }
+    state = 0;
+    const double Dm = this->Dm(), Keq = Fm() / Dm, h = d->qd(Dm), u = d->unload(Dm);
+    double delta = 0.0;
+    if (d->rule == 1) {
+      const double c = u - M_PI / 2.0 * h;
+      k = Keq * (u * M_PI / 2.0 * h + c) / c;
+      delta = c / u * Dm;
+    } else {
+      k = (1.0 - u) * d->alpha * Keq;
+      delta = u * Dm / ((d->alpha - 1.0) * (1.0 - u));
+    }
     double& xU = side > 0 ? xTm : xTp;
     double& FU = side > 0 ? FTm : FTp;
     xU = x0 - side * 2.0 * delta, FU = F0 - side * 2.0 * k * delta;
@@ -1116,6 +1257,8 @@ void CheckDevice(const Device& d, const Printed& p) {
   }
   if ((d.family == Family::kLpr1 || d.family == Family::kErb1) && !d.history && d.springs == 0)
     lines = HoldBranches<IsolatorBranches>(d, f, p.x, p.F, tolerance, failures);
+  if (d.family == Family::kHdr1 && !d.history && d.springs == 0)
+    lines = HoldBranches<Hdr1Branches>(d, f, p.x, p.F, tolerance, failures);
   if (d.family == Family::kLpr2 && d.springs == 0) lines = HoldBranches<Lpr2Branches>(d, f, p.x, p.F, tolerance, failures);
   EXPECT_EQ(failures, 0) << "steps off the law";
   EXPECT_GT(beyond + lines, 0) << "nothing held beyond the first excursion";
