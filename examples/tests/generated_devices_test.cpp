@@ -100,6 +100,8 @@ struct Device {
   int springs = 0;        // the shear springs of a multi-shear-spring element
   double member = 150.0;  // each storey's member (kN/cm)
   double scale = 1.0;     // of the record
+  // A second case after the first: the record again, `scale2` times as strong, over 3 s (0: none).
+  double scale2 = 0.0;
   // The member catalogue: the chosen row's type (51 or 52) and first value.
   int type = 51;
   double t1 = 45.0;
@@ -623,6 +625,7 @@ Device Generate(uint32_t seed) {
   d.integrator = kIntegrators[draw.Int(0, 4)];
   d.member = draw.Real(80.0, 200.0);
   d.scale = draw.Real(1.0, 1.6);
+  if (draw.Int(0, 2) == 0) d.scale2 = draw.Real(0.7, 1.8);
   // Beside a frame's storey, a second device of another family half the time; two families of the
   // input text then hold no entries of each other.
   if (d.springs == 0 && d.position != Position::kSway && draw.Coin()) {
@@ -660,8 +663,11 @@ std::string Definition(const Device& d) {
 }
 
 std::string Ending(const Device& d, int modes) {
-  return "*ModeDamp1\r\n1," + std::to_string(modes) + ",0.02\r\n*WaveData\r\n1,1,ELCENTRO,3,0.0,0.0,0.0," + Number(d.scale) +
-         ",0.0\r\n*WaveTime\r\n1,0.0,4.0,0.01,1,0.0,4.0,0.01\r\n*CaseWave\r\n1,1,1\r\n";
+  std::string t = "*ModeDamp1\r\n1," + std::to_string(modes) + ",0.02\r\n*WaveData\r\n1,1,ELCENTRO,3,0.0,0.0,0.0," + Number(d.scale) + ",0.0\r\n";
+  if (d.scale2 > 0.0) t += "2,1,ELCENTRO,3,0.0,0.0,0.0," + Number(d.scale2) + ",0.0\r\n";
+  t += "*WaveTime\r\n1,0.0,4.0,0.01,1,0.0,4.0,0.01\r\n";
+  if (d.scale2 > 0.0) t += "2,0.0,3.0,0.01,1,0.0,3.0,0.01\r\n";
+  return t + "*CaseWave\r\n1,1,1\r\n" + (d.scale2 > 0.0 ? "1,2,2\r\n" : "");
 }
 
 std::string Analysis(const Device& d) {
@@ -761,12 +767,22 @@ struct Printed {
 };
 
 // The printed histories of the device and of the one beside it.
-std::vector<Printed> Run(const Device& d) {
-  std::vector<Printed> printed(1 + d.beside.size());
-  const std::string text = d.position == Position::kSway               ? SwayBuilding(d)
-                           : d.position == Position::kShearSprings     ? ShearSpringBuilding(d)
-                           : d.position == Position::kBaseShearSprings ? BaseShearSpringBuilding(d)
-                                                                       : FrameBuilding(d);
+// The printed histories of the device and of the one beside it, case after case.
+std::vector<std::vector<Printed>> Run(const Device& d) {
+  const int cases = d.scale2 > 0.0 ? 2 : 1;
+  std::vector<std::vector<Printed>> printed(1 + d.beside.size(), std::vector<Printed>(size_t(cases)));
+  std::string text = d.position == Position::kSway               ? SwayBuilding(d)
+                     : d.position == Position::kShearSprings     ? ShearSpringBuilding(d)
+                     : d.position == Position::kBaseShearSprings ? BaseShearSpringBuilding(d)
+                                                                 : FrameBuilding(d);
+  if (cases == 2) {
+    // Two records in one case of one group.
+    for (const auto& [from, to] : std::vector<std::pair<std::string, std::string>>{
+             {"*Wave\r\n1\r\n", "*Wave\r\n2\r\n"}, {"*Case\r\n1,1,1\r\n", "*Case\r\n1,1,2\r\n"}}) {
+      EXPECT_NE(text.find(from), std::string::npos) << from;
+      text = testsupport::ReplaceAll(text, from, to);
+    }
+  }
   chaintest::Chain chain(chaintest::Chain::FromText{}, "devices", text);
   if (!d.file.empty()) testsupport::WriteBytes(chain.solver + "/" + d.file, d.catalogue);
   for (const Device& b : d.beside)
@@ -788,10 +804,11 @@ std::vector<Printed> Run(const Device& d) {
   for (size_t k = 0; k < printed.size(); ++k) {
     std::string name = table;
     if (k > 0) name = d.position == Position::kOneStorey ? "El-X0103.csv" : "El-X0104.csv";
-    for (const auto& row : chaintest::HistoryRows(chain.data + "/History(1)/" + name, 1)) {
-      printed[k].x.push_back(row[column]);
-      printed[k].F.push_back(row[column + 1]);
-    }
+    for (int c = 1; c <= cases; ++c)
+      for (const auto& row : chaintest::HistoryRows(chain.data + "/History(" + std::to_string(c) + ")/" + name, 1)) {
+        printed[k][size_t(c - 1)].x.push_back(row[column]);
+        printed[k][size_t(c - 1)].F.push_back(row[column + 1]);
+      }
   }
   return printed;
 }
@@ -1185,7 +1202,7 @@ int HoldBranches(const Device& d, double f, const std::vector<double>& x, const 
 
 void CheckDevice(const Device& d, const Printed& p) {
   SCOPED_TRACE(Describe(d));
-  ASSERT_GT(p.x.size(), 300u);
+  ASSERT_GT(p.x.size(), 250u);
   ASSERT_EQ(p.F.size(), p.x.size());
   const double f = d.modelUnit == 1 ? 1.0 / kGravity : 1.0;
   auto along = [&](double x) { return (x >= 0.0 ? d.skeleton(x) : -d.skeleton(-x)) * f; };
@@ -1267,12 +1284,16 @@ void CheckDevice(const Device& d, const Printed& p) {
 }
 
 void Check(const Device& d) {
-  const std::vector<Printed> printed = Run(d);
+  const std::vector<std::vector<Printed>> printed = Run(d);
   ASSERT_EQ(printed.size(), 1 + d.beside.size()) << Describe(d);
-  CheckDevice(d, printed[0]);
-  for (size_t k = 0; k < d.beside.size(); ++k) {
-    SCOPED_TRACE("the device beside it");
-    CheckDevice(d.beside[k], printed[k + 1]);
+  // Every case starts the devices from rest.
+  for (size_t c = 0; c < printed[0].size(); ++c) {
+    SCOPED_TRACE("case " + std::to_string(c + 1));
+    CheckDevice(d, printed[0][c]);
+    for (size_t k = 0; k < d.beside.size(); ++k) {
+      SCOPED_TRACE("the device beside it");
+      CheckDevice(d.beside[k], printed[k + 1][c]);
+    }
   }
 }
 
