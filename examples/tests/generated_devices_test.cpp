@@ -248,7 +248,7 @@ std::function<double(double)> HistorySkeleton(const std::function<double(double)
 void DrawHdr1(Draw& draw, Device& d) {
   const double lo = draw.Real(0.03, 0.08), hi = draw.Real(1.4, 2.2);
   Table modulus = Continuous(
-      draw, lo, hi, draw.Int(1, 3),
+      draw, lo, hi, draw.Int(1, 5),
       [&](double a, double b) {
         return Segment{a, b, {draw.Real(0.6, 1.0), draw.Real(-0.15, -0.05), draw.Real(0.02, 0.1), draw.Real(-0.004, 0.004), draw.Real(-0.001, 0.001), draw.Real(-0.0002, 0.0002), draw.Real(0.01, 0.06), draw.Real(1.2, 2.5)}};
       },
@@ -297,7 +297,7 @@ void DrawHdr1(Draw& draw, Device& d) {
 void DrawLpr1(Draw& draw, Device& d) {
   const double lo = draw.Real(0.03, 0.08), hi = draw.Real(1.5, 2.5);
   Table stiffness = Continuous(
-      draw, lo, hi, draw.Int(1, 2),
+      draw, lo, hi, draw.Int(1, 4),
       [&](double a, double b) { return Segment{a, b, {draw.Real(0.005, 0.009), draw.Real(-0.3, -0.1), draw.Real(0.0001, 0.0005)}}; },
       // The first coefficient multiplies the power.
       [](const Segment& before, const Segment& s, double b) {
@@ -375,7 +375,7 @@ void DrawSnr1(Draw& draw, Device& d) {
 void DrawLpr2(Draw& draw, Device& d) {
   const double lo = draw.Real(0.05, 0.1), hi = draw.Real(2.5, 3.5);
   Table rubber = Continuous(
-      draw, lo, hi, draw.Int(1, 2),
+      draw, lo, hi, draw.Int(1, 4),
       [&](double a, double b) {
         return Segment{a, b, {draw.Real(30.0, 50.0), draw.Real(-8.0, -4.0), draw.Real(1.0, 2.0), draw.Real(-0.1, 0.1), draw.Real(-0.01, 0.01), draw.Real(-0.001, 0.001), 0.0, 0.0}};
       },
@@ -509,6 +509,18 @@ std::string Sections(Family family, int entry, const std::vector<Table>& tables,
         double c = v < s.c.size() ? s.c[v] : 0.0;
         if (!ratios && CarriesForce(family, k, v)) c *= f;
         std::snprintf(line, sizeof line, "%20.12g", c);
+        row += line;
+      }
+      t += row + "\r\n";
+    }
+  // Rows past each table's count, beyond its last strain: stored, never read.
+  for (size_t k = 0; k < tables.size(); ++k)
+    for (size_t p = tables[k].size() + 1; p <= 5; ++p) {
+      const double lo = tables[k].back().hi + 0.5 * double(p);
+      std::snprintf(line, sizeof line, "%10d%10zu%10zu%20.12g%20.12g", entry, k + 1, p, lo, lo + 1.0);
+      std::string row = line;
+      for (size_t v = 0; v < coefficients; ++v) {
+        std::snprintf(line, sizeof line, "%20.12g", 3.0 * (v < tables[k][0].c.size() ? tables[k][0].c[v] : 0.0) + 0.01);
         row += line;
       }
       t += row + "\r\n";
@@ -1239,8 +1251,11 @@ void CheckDevice(const Device& d, const Printed& p) {
   // The first excursion lies on the skeleton, and so does every step beyond all earlier amplitudes.
   size_t i = 0;
   double peak = 0.0;
+  double direction = 0.0;  // of the last step that moved
   for (; i < p.x.size(); ++i) {
-    if (i >= 2 && (p.x[i] - p.x[i - 1]) * (p.x[i - 1] - p.x[i - 2]) < 0.0) break;
+    const double step = i >= 1 ? p.x[i] - p.x[i - 1] : 0.0;
+    if (step * direction < 0.0) break;
+    if (step != 0.0) direction = step;
     hold(i, skeleton(p.x[i]), "first excursion");
     peak = std::max(peak, std::fabs(p.x[i]));
   }
