@@ -1312,6 +1312,181 @@ void Check(const Device& d) {
   }
 }
 
+// ---- The numbered damper catalogues ----------------------------------------------------------
+
+// A damper of a numbered catalogue drawn from a seed: its catalogue's rows (the chosen identifier
+// among others, before and after it, and a later row of the same identifier that the first hides),
+// the definition as typed, and the record the pre-check makes of them, worked out here.
+struct NumberedDamper {
+  uint32_t seed = 0;
+  int code = 0, modelUnit = 0;
+  std::string file, catalogue;
+  std::vector<double> typed;
+  std::vector<int> ints;      // the record's ten integers
+  std::vector<double> reals;  // its twenty reals
+};
+
+std::string Describe(const NumberedDamper& n) {
+  return "seed " + std::to_string(n.seed) + ": catalogue " + std::to_string(n.code) + ", model unit " +
+         std::to_string(n.modelUnit);
+}
+
+NumberedDamper GenerateNumbered(uint32_t seed) {
+  Draw draw(seed * 2246822519u + 3u);
+  NumberedDamper n;
+  n.seed = seed;
+  static const int kCodes[] = {11101, 11102, 11103, 11104, 11105, 11011, 11012, 11021, 11121};
+  static const char* kFiles[] = {"HID11101.KX5", "OIL11102.KX5", "HBD11103.KX5", "OIL11104.KX5", "KYD11105.KX5",
+                                 "RDT11011.KX5", "RDT11012.KX5", "PSA11021.KX5", "BMD11121.KX5"};
+  const int pick = draw.Int(0, 8);
+  n.code = kCodes[pick];
+  n.file = kFiles[pick];
+  n.modelUnit = draw.Int(0, 1);
+  const double u = n.modelUnit == 1 ? 1.0 / kGravity : 1.0;
+  const int id = draw.Int(2, 900);
+  // The catalogues 11101 to 11105 carry a type after each row's identifier.
+  const bool typed2 = n.code >= 11101 && n.code <= 11105;
+  const int values = typed2 ? 4 : n.code == 11121 ? 5
+                              : n.code == 11021   ? 10
+                                                  : 8;
+  // A row's values, each of the catalogue's own scale.
+  auto rowValues = [&]() {
+    std::vector<double> T;
+    for (int j = 1; j <= values; ++j) {
+      double v = draw.Real(0.5, 5.0);
+      if (n.code == 11011 || n.code == 11012) {
+        // Bore, length, gap (mm), stroke, viscosity, a density, a factor, a gap (mm).
+        static const double lo[] = {60.0, 20.0, 0.5, 2.0, 50.0, 0.8, 0.5, 0.5}, hi[] = {120.0, 60.0, 2.0, 8.0, 150.0, 1.2, 2.0, 2.0};
+        v = draw.Real(lo[j - 1], hi[j - 1]);
+      } else if (n.code == 11021) {
+        // The viscosity (column 9) such that the pressure term 0.003 G - 0.226 stays positive.
+        static const double lo[] = {1.0, 1.0, 1.0, 1.0, 1.0, 80.0, 2.0, 5.0, 120.0, 1.0},
+                            hi[] = {5.0, 5.0, 5.0, 5.0, 5.0, 150.0, 4.0, 15.0, 300.0, 5.0};
+        v = draw.Real(lo[j - 1], hi[j - 1]);
+      } else if (n.code == 11121 && j == 5) {
+        v = draw.Real(0.2, 0.6);  // the power of the velocity
+      }
+      T.push_back(v);
+    }
+    return T;
+  };
+  auto line = [&](int identifier, int type, const std::vector<double>& T) {
+    char text[600];
+    int at = std::snprintf(text, sizeof text, "%10d", identifier);
+    if (typed2) at += std::snprintf(text + at, sizeof text - size_t(at), "%10d", type);
+    for (double v : T) at += std::snprintf(text + at, sizeof text - size_t(at), "%20.12g", v);
+    std::snprintf(text + at, sizeof text - size_t(at), "%-10s", "DAMPER");
+    return std::string(text) + "\r\n";
+  };
+  const std::vector<double> T = rowValues();
+  const int type = draw.Int(2, 9);
+  for (int k = 0, before = draw.Int(0, 3); k < before; ++k) n.catalogue += line(id + 1 + k, type + 1, rowValues());
+  n.catalogue += line(id, type, T);
+  for (int k = 0, after = draw.Int(0, 2); k < after; ++k) n.catalogue += line(id + 10 + k, type, rowValues());
+  n.catalogue += line(id, type + 2, rowValues());
+  // The definition as typed and its record, by the catalogue's converter (all integers and reals
+  // not named 0).
+  std::vector<int> I(11, 0);
+  std::vector<double> R(21, 0.0);
+  const int k = draw.Int(0, 1);
+  auto rad = [](double degrees) { return degrees * 3.141592653589793 / 180.0; };
+  if (typed2) {
+    const double r1 = draw.Real(0.5, 2.0), r2 = draw.Real(0.5, 2.0), r3 = draw.Real(0.5, 2.0), r4 = draw.Real(0.5, 2.0);
+    const double r5 = draw.Real(100.0, 900.0), r6 = draw.Real(5.0, 40.0), r7 = draw.Real(0.5, 2.0);
+    const int m = draw.Int(2, 4);
+    n.typed = {double(id), r1, r2, r3, r4, double(k), r5 * (n.modelUnit == 1 ? 1.0 / kGravity : 1.0), r6, r7, double(m)};
+    const double C = std::cos(rad(r6)), support = n.typed[6];
+    R[1] = m * r1 * u * T[0] * r7 * C * C;
+    R[2] = m * r2 * u * T[1] * r7 * C * C;
+    R[3] = r3 * T[2] / C;
+    R[4] = m * r4 * u * T[3] * r7 * C * C;
+    R[11] = k == 1 ? m * support * r7 * C * C : 0.0;
+    I[1] = 1100, I[2] = 1, I[3] = type, I[6] = k;
+  } else if (n.code == 11121) {
+    const double r1 = draw.Real(100.0, 900.0) * (n.modelUnit == 1 ? 1.0 / kGravity : 1.0), r2 = draw.Real(0.5, 2.0),
+                 r3 = draw.Real(5.0, 40.0), r4 = draw.Real(0.5, 2.0);
+    const int m = draw.Int(2, 4);
+    n.typed = {double(id), double(k), r1, r2, r3, r4, double(m)};
+    const double C = std::cos(rad(r3));
+    R[1] = 1.0e10, R[2] = 0.1;
+    R[3] = m * std::pow(C, T[4] + 1.0) * r2 * T[3] * r4 * u;
+    R[4] = T[4];
+    R[11] = k == 1 ? m * r1 * r4 * C * C : 0.0;
+    I[1] = 1120, I[2] = 1, I[3] = 1, I[6] = k;
+  } else if (n.code == 11021) {
+    const double r1 = draw.Real(100.0, 900.0) * (n.modelUnit == 1 ? 1.0 / kGravity : 1.0);
+    const int i4 = draw.Int(0, 1);
+    const double r2 = draw.Real(120.0, 300.0), r3 = draw.Real(5.0, 35.0), r4 = draw.Real(0.5, 2.0), r5 = draw.Real(5.0, 40.0);
+    const int m = draw.Int(2, 4);
+    n.typed = {double(id), double(k), r1, double(i4), r2, r3, r4, r5, double(m)};
+    const double C = std::cos(rad(r5)), r6 = 1.0;  // the multiplier the definition does not type
+    const double t6 = T[5] / 100.0, t7 = T[6] * 0.5 / 10.0, t8 = T[7] / 10.0, V = i4 == 0 ? T[8] : r2;
+    const double G = std::pow(double(1.02f), 25.0 - r3) * V;
+    const double A = 0.62 * t7 + 0.907, B = 0.0007 * t6 + 0.989;
+    const double E = std::exp((1.95 - B / A) / 0.158);
+    const double D = 0.003 * G - 0.226, Hh = 0.003 * E - 0.226;
+    const double K = std::max(1.0, std::pow(D / Hh, 0.4 * t7 + 0.94));
+    const double M = std::min(1.0, (1.95 - 0.158 * std::log(G)) * A / B);
+    const double Nf = t6 / (3.141592653589793 * t7 * t7), O = 6.283185307179586 * t7 * t8, P = K * 9.8e-11 * G;
+    const double S = (3.0 * M + 1.0) * t6 / (t7 * t7 * t7) / (3.141592653589793 * M);
+    R[2] = 0.1;
+    R[3] = m * std::pow(C, M + 1.0) * std::pow(S, M) * O * Nf * P * r4 * r6 * u;
+    R[4] = M;
+    R[11] = k == 1 ? m * r1 * r6 * C * C : 0.0;
+    I[1] = 1020, I[2] = 2, I[3] = 1, I[6] = k;
+  } else {
+    const double r1 = draw.Real(100.0, 900.0) * (n.modelUnit == 1 ? 1.0 / kGravity : 1.0);
+    const int i4 = draw.Int(0, 1), i5 = draw.Int(0, 1);
+    const double r2 = draw.Real(50.0, 150.0), r3 = draw.Real(0.5, 2.0), r4 = draw.Real(5.0, 35.0), r5 = draw.Real(0.5, 2.0),
+                 r6 = draw.Real(5.0, 40.0), r7 = draw.Real(0.5, 2.0);
+    const int m = draw.Int(2, 4);
+    n.typed = {double(id), double(k), r1, double(i4), r2, double(i5), r3, r4, r5, r6, r7, double(m)};
+    const double C = std::cos(rad(r6)), pi = 3.141592653589793;
+    const double t1 = T[0] / 1000.0, t2 = T[1] / 1000.0, t3 = T[2] / 1000.0, t4 = T[3] / 1000.0;
+    const double V = i4 == 0 ? T[4] : r2, W = i5 == 0 ? T[7] : r3;
+    const double Q = std::pow(1.02, 25.0 - r4) * V, N = 0.308 * std::pow(Q, 0.081);
+    const double a = pi * t2 / t1, b = pi * t2 * t3;
+    const double X = u * T[5] * W * a * a * Q * b / 1000000.0 / 100.0 * r7 * C * C * r5;
+    const double Y = std::pow(C, N) * t4 * 0.000472 * std::pow(Q, 0.276) * std::pow(a / t4, N) / std::pow(100.0, N);
+    R[2] = 0.5, R[3] = m * X, R[6] = t4, R[7] = Y, R[8] = N, R[9] = u * T[5] * T[6] * r7 * C * m;
+    R[11] = k == 1 ? r1 * r7 * C * C * m : 0.0;
+    I[1] = 1010, I[2] = 2, I[3] = 1, I[6] = k;
+  }
+  n.ints.assign(I.begin() + 1, I.end());
+  n.reals.assign(R.begin() + 1, R.end());
+  return n;
+}
+
+// The damper beside a storey: the record the pre-check writes of its definition.
+void CheckNumbered(const NumberedDamper& n) {
+  SCOPED_TRACE(Describe(n));
+  Device d;
+  d.modelUnit = n.modelUnit;
+  d.code = n.code;
+  d.values = n.typed;
+  d.fromFile = true;
+  d.position = Position::kOneStorey;
+  chaintest::Chain chain(chaintest::Chain::FromText{}, "numbered", FrameBuilding(d));
+  testsupport::WriteBytes(chain.solver + "/" + n.file, n.catalogue);
+  chain.RunThroughEigen();
+  if (testing::Test::HasFatalFailure()) {
+    for (const std::string& l : chain.Report()) ADD_FAILURE() << l;
+    return;
+  }
+  const auto [ints, reals] = chain.WithModelStore([](core::CoreState& state, const core::ModelCountTables&) {
+    std::vector<int> I;
+    std::vector<double> R;
+    for (int field = 21; field <= 30; ++field)
+      I.push_back(core::RecordStoreGetShort(state, core::UNIT_MODEL_SHORT, core::TABLE_FREL, field, 1, 1, 2));
+    for (int field = 41; field <= 60; ++field)
+      R.push_back(core::RecordStoreGetReal(state, core::UNIT_MODEL_REAL, core::TABLE_FREL, field, 1, 1, 2));
+    return std::make_pair(I, R);
+  });
+  for (size_t i = 0; i < 10; ++i) EXPECT_EQ(ints[i], n.ints[i]) << "integer " << i + 1;
+  for (size_t i = 0; i < 20; ++i)
+    EXPECT_NEAR(reals[i], n.reals[i], 1e-9 * std::fabs(n.reals[i]) + 1e-300) << "real " << i + 1;
+}
+
 std::vector<uint32_t> Seeds() {
   std::vector<uint32_t> seeds;
   if (const char* range = std::getenv("GENERATED_DEVICE_SEEDS")) {
@@ -1328,10 +1503,30 @@ TEST_P(GeneratedDevices, PrintedForcesFollowTheEntrysLaw) { Check(Generate(GetPa
 
 INSTANTIATE_TEST_SUITE_P(Seeds, GeneratedDevices, testing::Values(1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u));
 
+class GeneratedNumberedDampers : public testing::TestWithParam<uint32_t> {};
+
+TEST_P(GeneratedNumberedDampers, RecordFollowsTheCatalogueRow) { CheckNumbered(GenerateNumbered(GetParam())); }
+
+INSTANTIATE_TEST_SUITE_P(Seeds, GeneratedNumberedDampers, testing::Values(1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u, 9u, 10u));
+
+TEST(GeneratedDevicesMore, NumberedSeedsOfTheEnvironment) {
+  const std::vector<uint32_t> seeds = Seeds();
+  if (seeds.empty()) GTEST_SKIP() << "GENERATED_DEVICE_SEEDS=first-last not set";
+  // A chain that stops stays a fatal failure of the test: the seeds after it are not run.
+  for (uint32_t seed : seeds) {
+    CheckNumbered(GenerateNumbered(seed));
+    if (HasFatalFailure()) break;
+  }
+}
+
 TEST(GeneratedDevicesMore, SeedsOfTheEnvironment) {
   const std::vector<uint32_t> seeds = Seeds();
   if (seeds.empty()) GTEST_SKIP() << "GENERATED_DEVICE_SEEDS=first-last not set";
-  for (uint32_t seed : seeds) Check(Generate(seed));
+  // A chain that stops stays a fatal failure of the test: the seeds after it are not run.
+  for (uint32_t seed : seeds) {
+    Check(Generate(seed));
+    if (HasFatalFailure()) break;
+  }
 }
 
 }  // namespace
