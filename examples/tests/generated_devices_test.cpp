@@ -1322,8 +1322,9 @@ struct NumberedDamper {
   int code = 0, modelUnit = 0;
   std::string file, catalogue;
   std::vector<double> typed;
-  std::vector<int> ints;      // the record's ten integers
-  std::vector<double> reals;  // its twenty reals
+  std::vector<int> ints;           // the record's ten integers
+  std::vector<double> reals;       // its twenty reals
+  std::vector<double> parameters;  // code 13001: the row's fifteen parameters the device keeps
 };
 
 std::string Describe(const NumberedDamper& n) {
@@ -1335,10 +1336,11 @@ NumberedDamper GenerateNumbered(uint32_t seed) {
   Draw draw(seed * 2246822519u + 3u);
   NumberedDamper n;
   n.seed = seed;
-  static const int kCodes[] = {11101, 11102, 11103, 11104, 11105, 11011, 11012, 11021, 11121};
-  static const char* kFiles[] = {"HID11101.KX5", "OIL11102.KX5", "HBD11103.KX5", "OIL11104.KX5", "KYD11105.KX5",
-                                 "RDT11011.KX5", "RDT11012.KX5", "PSA11021.KX5", "BMD11121.KX5"};
-  const int pick = draw.Int(0, 8);
+  static const int kCodes[] = {11101, 11102, 11103, 11104, 11105, 11011, 11012, 11021, 11121, 10911, 13001};
+  static const char* kFiles[] = {"HID11101.KX5", "OIL11102.KX5", "HBD11103.KX5", "OIL11104.KX5",
+                                 "KYD11105.KX5", "RDT11011.KX5", "RDT11012.KX5", "PSA11021.KX5",
+                                 "BMD11121.KX5", "LSP10911.KX5", "RDT13001.KX5"};
+  const int pick = draw.Int(0, 10);
   n.code = kCodes[pick];
   n.file = kFiles[pick];
   n.modelUnit = draw.Int(0, 1);
@@ -1346,7 +1348,9 @@ NumberedDamper GenerateNumbered(uint32_t seed) {
   const int id = draw.Int(2, 900);
   // The catalogues 11101 to 11105 carry a type after each row's identifier.
   const bool typed2 = n.code >= 11101 && n.code <= 11105;
-  const int values = typed2 ? 4 : n.code == 11121 ? 5
+  const int values = typed2 ? 4 : n.code == 10911 ? 9
+                              : n.code == 13001   ? 15
+                              : n.code == 11121   ? 5
                               : n.code == 11021   ? 10
                                                   : 8;
   // A row's values, each of the catalogue's own scale.
@@ -1402,6 +1406,26 @@ NumberedDamper GenerateNumbered(uint32_t seed) {
     R[4] = m * r4 * u * T[3] * r7 * C * C;
     R[11] = k == 1 ? m * support * r7 * C * C : 0.0;
     I[1] = 1100, I[2] = 1, I[3] = type, I[6] = k;
+  } else if (n.code == 10911) {
+    // The isolator's values of the row on the definition's switch and counts: its stiffness and
+    // forces by u (of the row's force unit), its ratios as they are.
+    const double r1 = draw.Real(0.5, 2.0), r2 = draw.Real(100.0, 900.0) * (n.modelUnit == 1 ? 1.0 / kGravity : 1.0),
+                 r3 = draw.Real(5.0, 40.0), r4 = draw.Real(0.5, 2.0);
+    const int m = draw.Int(2, 4);
+    n.typed = {double(id), r1, double(k), r2, r3, r4, double(m)};
+    R[1] = 10.0 * u * T[0], R[2] = u * T[1], R[3] = T[2] / T[0], R[4] = u * T[3], R[5] = 10.0 * u * T[0] * T[5];
+    R[6] = r1, R[7] = r2, R[8] = r3, R[9] = r4;
+    I[1] = 91, I[2] = 2, I[3] = k, I[4] = m;
+  } else if (n.code == 13001) {
+    // The fluid device takes the row's fifteen values as they are; the definition's own values
+    // stay in its record.
+    const double r1 = draw.Real(100.0, 900.0) * (n.modelUnit == 1 ? 1.0 / kGravity : 1.0), r2 = draw.Real(5.0, 35.0),
+                 r3 = draw.Real(0.5, 2.0), r4 = draw.Real(5.0, 40.0), r5 = draw.Real(0.5, 2.0);
+    const int m = draw.Int(2, 4);
+    n.typed = {double(id), double(k), r1, r2, r3, r4, r5, double(m)};
+    n.parameters = T;
+    R[1] = r1, R[2] = r2, R[3] = r3, R[4] = r4, R[5] = r5;
+    I[1] = 3001, I[2] = id, I[3] = k, I[4] = m;
   } else if (n.code == 11121) {
     const double r1 = draw.Real(100.0, 900.0) * (n.modelUnit == 1 ? 1.0 / kGravity : 1.0), r2 = draw.Real(0.5, 2.0),
                  r3 = draw.Real(5.0, 40.0), r4 = draw.Real(0.5, 2.0);
@@ -1482,8 +1506,20 @@ void CheckNumbered(const NumberedDamper& n) {
       R.push_back(core::RecordStoreGetReal(state, core::UNIT_MODEL_REAL, core::TABLE_FREL, field, 1, 1, 2));
     return std::make_pair(I, R);
   });
+  if (!n.parameters.empty()) {
+    const std::vector<double> kept = chain.WithModelStore([](core::CoreState& state, const core::ModelCountTables&) {
+      std::vector<double> v;
+      for (int field = 1; field <= 15; ++field)
+        v.push_back(core::RecordStoreGetReal(state, core::UNIT_MODEL_REAL, core::TABLE_FREL, field, 1, 1, 2));
+      return v;
+    });
+    for (size_t i = 0; i < 15; ++i) EXPECT_NEAR(kept[i], n.parameters[i], 1e-12 * std::fabs(n.parameters[i])) << "parameter " << i + 1;
+  }
   for (size_t i = 0; i < 10; ++i) EXPECT_EQ(ints[i], n.ints[i]) << "integer " << i + 1;
-  for (size_t i = 0; i < 20; ++i)
+  // The isolator's and the fluid device's initialisations keep working values of their own past
+  // the definition's first ten.
+  const size_t held = n.code == 10911 || n.code == 13001 ? 10 : 20;
+  for (size_t i = 0; i < held; ++i)
     EXPECT_NEAR(reals[i], n.reals[i], 1e-9 * std::fabs(n.reals[i]) + 1e-300) << "real " << i + 1;
 }
 
