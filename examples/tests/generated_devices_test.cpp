@@ -39,6 +39,7 @@ enum class Family {
   kLpr1,
   kLpr2,
   kSnr1,
+  kLpr3,
   kErb1,
   kMember
 };
@@ -49,6 +50,7 @@ const char* FamilyName(Family f) {
     case Family::kLpr1: return "LPR1";
     case Family::kLpr2: return "LPR2";
     case Family::kSnr1: return "SNR1";
+    case Family::kLpr3: return "LPR3";
     case Family::kErb1: return "ERB1";
     case Family::kMember: return "CLB";
   }
@@ -369,6 +371,51 @@ void DrawSnr1(Draw& draw, Device& d) {
   d.kd = nullptr;
 }
 
+// LPR3: the rubber's coefficient G A / H / 1000 (typed 0: from its shear modulus G, a stress, and
+// area) and the plug's area on power-plus-log tables, the first a ratio, the second in the force
+// unit, over 0.9 and 1.08; at the design strain an elastic line at alpha Kd to e, a line at beta
+// Kd to v, where the ratio r of the design point (between its lower bound and 1) puts them, then
+// Kd(x) x + Qd(x) at the strain reached.
+void DrawLpr3(Draw& draw, Device& d) {
+  const double lo = draw.Real(0.01, 0.03), hi = draw.Real(2.0, 3.0);
+  Table stiffness = Continuous(
+      draw, lo, hi, draw.Int(1, 3),
+      [&](double a, double b) { return Segment{a, b, {draw.Real(700.0, 1000.0), draw.Real(-0.35, -0.2), draw.Real(10.0, 25.0)}}; },
+      [](const Segment& before, const Segment& s, double b) {
+        return (PowerPlusLog(before, b) - s.c[2] * std::log(b)) / std::pow(b, s.c[1]);
+      });
+  Table strength = {{lo, hi, {draw.Real(0.6, 0.9), draw.Real(0.05, 0.15), draw.Real(0.01, 0.03)}}};
+  d.tables = {stiffness, strength};
+  const double f = d.modelUnit == 1 ? 1.0 / kGravity : 1.0;
+  const double H = draw.Real(12.0, 24.0), G = draw.Real(0.03, 0.06), A = draw.Real(1500.0, 2500.0),
+               plug = draw.Real(60.0, 120.0);
+  const int n = draw.Int(2, 3);
+  const double kd = draw.Real(0.85, 1.15), qd = draw.Real(0.85, 1.15), alpha = draw.Real(12.0, 20.0),
+               rmin = draw.Real(1e-9, 1e-8);
+  const double P2 = n * G * A / H / 1000.0, P3 = n * plug;
+  auto Kd = [=](double g) { return kd * P2 * At(stiffness, g, PowerPlusLog, true) / 0.9; };
+  auto Qd = [=](double g) { return qd * P3 * At(strength, g, PowerPlusLog, true) / 1.08; };
+  // A design point and reloading ratio whose breaks follow each other (others are refused).
+  double beta = 0.0, design = 0.0, Ku = 0.0, K3 = 0.0, e = 0.0, v = 0.0;
+  for (int tries = 0; tries < 1000; ++tries) {
+    beta = draw.Real(2.0, 3.5), design = draw.Real(0.02, 0.08);
+    const double x = design * H, kD = Kd(design), qD = Qd(design), D = (beta - 1.0) * kD;
+    Ku = alpha * kD, K3 = beta * kD;
+    const double B = (qD - x * D) / (Ku - K3), Y = K3 * qD - (Ku - K3) * kD * B;
+    const double r = std::min(1.0, std::max(rmin, B * B * D / Y));
+    e = r * K3 * qD / (B * D + r * (Ku - K3) * kD), v = (qD - e * (Ku - K3)) / D;
+    if (e > 0.0 && v > 1.2 * e) break;
+  }
+  d.values = {double(draw.Int(2, 9)), H, Kept(G * f), draw.Real(2.0, 9.0), A, draw.Real(2.0, 9.0), 0.0, plug,
+              double(d.entry), double(n), kd, qd, alpha, beta, rmin, design};
+  d.skeleton = [=](double y) {
+    if (y <= e) return Ku * y;
+    if (y <= v) return Ku * e + K3 * (y - e);
+    return Kd(y / H) * y + Qd(y / H);
+  };
+  d.design = v;
+}
+
 // LPR2: the rubber's quintic and the plug's power of ten on their areas over the height, a constant
 // strength; elastic at alpha Kd to the yield point of the tables' lowest strain, then Kd(g) x +
 // Qd(g) at the strain reached, clamped into the tables.
@@ -480,6 +527,7 @@ bool CarriesForce(Family f, size_t table, size_t coefficient) {
     case Family::kHdr1: return table == 0 && coefficient < 7;
     case Family::kLpr1: return coefficient == 0 || coefficient == 2;
     case Family::kSnr1: return table < 2 ? coefficient == 0 || coefficient == 2 : coefficient < 2;
+    case Family::kLpr3: return table == 1 && (coefficient == 0 || coefficient == 2);
     case Family::kLpr2: return table == 0 ? coefficient < 8 : coefficient == 0;
     case Family::kErb1: return coefficient < 10 && coefficient % 2 == 0;
     default: return false;
@@ -597,7 +645,7 @@ void DrawDevice(Draw& draw, Device& d, Family other, bool foreign) {
     const char* file;  // null: the input text
   };
   static const Code kCodes[] = {
-      {100, Family::kHdr1, nullptr}, {101, Family::kHdr1, "BSHDRB01.KX5"}, {102, Family::kHdr1, "YGHDRB01.KX5"}, {103, Family::kHdr1, "TGHDRB01.KX5"}, {200, Family::kHdr1, nullptr}, {201, Family::kHdr1, "BSHDRB01.KX5"}, {202, Family::kHdr1, "YGHDRB01.KX5"}, {203, Family::kHdr1, "TGHDRB01.KX5"}, {110, Family::kLpr1, nullptr}, {111, Family::kLpr1, "OLLPRB01.KX5"}, {112, Family::kLpr1, "STLPRB01.KX5"}, {113, Family::kLpr1, "OLLPRB02.KX5"}, {210, Family::kLpr1, nullptr}, {211, Family::kLpr1, "OLLPRB01.KX5"}, {212, Family::kLpr1, "STLPRB01.KX5"}, {213, Family::kLpr1, "OLLPRB02.KX5"}, {120, Family::kLpr2, nullptr}, {121, Family::kLpr2, "BSLPRB01.KX5"}, {122, Family::kLpr2, "SWLPRB01.KX5"}, {140, Family::kSnr1, nullptr}, {141, Family::kSnr1, "SWSNRB01.KX5"}, {142, Family::kSnr1, "SMSNRB01.KX5"}, {143, Family::kSnr1, "ADSNRB01.KX5"}, {150, Family::kErb1, nullptr}, {117, Family::kLpr1, "BSLPRB02.KX5"}, {151, Family::kErb1, "BSERRB01.KX5"}, {10051, Family::kMember, "CLB10051.KX5"}};
+      {100, Family::kHdr1, nullptr}, {101, Family::kHdr1, "BSHDRB01.KX5"}, {102, Family::kHdr1, "YGHDRB01.KX5"}, {103, Family::kHdr1, "TGHDRB01.KX5"}, {200, Family::kHdr1, nullptr}, {201, Family::kHdr1, "BSHDRB01.KX5"}, {202, Family::kHdr1, "YGHDRB01.KX5"}, {203, Family::kHdr1, "TGHDRB01.KX5"}, {110, Family::kLpr1, nullptr}, {111, Family::kLpr1, "OLLPRB01.KX5"}, {112, Family::kLpr1, "STLPRB01.KX5"}, {113, Family::kLpr1, "OLLPRB02.KX5"}, {210, Family::kLpr1, nullptr}, {211, Family::kLpr1, "OLLPRB01.KX5"}, {212, Family::kLpr1, "STLPRB01.KX5"}, {213, Family::kLpr1, "OLLPRB02.KX5"}, {120, Family::kLpr2, nullptr}, {121, Family::kLpr2, "BSLPRB01.KX5"}, {122, Family::kLpr2, "SWLPRB01.KX5"}, {140, Family::kSnr1, nullptr}, {141, Family::kSnr1, "SWSNRB01.KX5"}, {142, Family::kSnr1, "SMSNRB01.KX5"}, {143, Family::kSnr1, "ADSNRB01.KX5"}, {150, Family::kErb1, nullptr}, {130, Family::kLpr3, nullptr}, {131, Family::kLpr3, "ADLPRB01.KX5"}, {117, Family::kLpr1, "BSLPRB02.KX5"}, {151, Family::kErb1, "BSERRB01.KX5"}, {10051, Family::kMember, "CLB10051.KX5"}};
   const Code* pick = &kCodes[draw.Int(0, int(std::size(kCodes)) - 1)];
   while (pick->family == other) pick = &kCodes[draw.Int(0, int(std::size(kCodes)) - 1)];
   const Code& code = *pick;
@@ -617,6 +665,7 @@ void DrawDevice(Draw& draw, Device& d, Family other, bool foreign) {
     case Family::kLpr1: DrawLpr1(draw, d); break;
     case Family::kLpr2: DrawLpr2(draw, d); break;
     case Family::kSnr1: DrawSnr1(draw, d); break;
+    case Family::kLpr3: DrawLpr3(draw, d); break;
     case Family::kErb1: DrawErb1(draw, d); break;
     case Family::kMember: DrawMember(draw, d); break;
   }
@@ -1259,9 +1308,12 @@ void CheckDevice(const Device& d, const Printed& p) {
     hold(i, skeleton(p.x[i]), "first excursion");
     peak = std::max(peak, std::fabs(p.x[i]));
   }
+  // LPR3 reloads along lines that move with its loops, inside its design point and past it, towards
+  // its skeleton: only its first excursion is held.
+  const double past = d.family == Family::kLpr3 ? HUGE_VAL : 0.0;
   int beyond = 0;
   for (; i < p.x.size(); ++i) {
-    if (std::fabs(p.x[i]) > 1.02 * peak) {
+    if (std::fabs(p.x[i]) > 1.02 * peak && std::fabs(p.x[i]) > past) {
       ++beyond;
       hold(i, skeleton(p.x[i]), "beyond the amplitudes");
     }
@@ -1293,7 +1345,9 @@ void CheckDevice(const Device& d, const Printed& p) {
     lines = HoldBranches<Hdr1Branches>(d, f, p.x, p.F, tolerance, failures);
   if (d.family == Family::kLpr2 && d.springs == 0) lines = HoldBranches<Lpr2Branches>(d, f, p.x, p.F, tolerance, failures);
   EXPECT_EQ(failures, 0) << "steps off the law";
-  EXPECT_GT(beyond + lines, 0) << "nothing held beyond the first excursion";
+  if (past < HUGE_VAL) {
+    EXPECT_GT(beyond + lines, 0) << "nothing held beyond the first excursion";
+  }
   if (std::getenv("GENERATED_DEVICE_VERBOSE") != nullptr)
     std::printf("%s: peak %g, design %g, beyond %d, lines %d\n", Describe(d).c_str(), peak, d.design * 1.0, beyond, lines);
 }
