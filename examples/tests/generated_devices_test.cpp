@@ -1591,13 +1591,19 @@ class GeneratedDevices : public testing::TestWithParam<uint32_t> {};
 
 TEST_P(GeneratedDevices, PrintedForcesFollowTheEntrysLaw) { Check(Generate(GetParam())); }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, GeneratedDevices, testing::Values(1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u));
+// Seeds that between them take every family from the input text and from its installed files,
+// the history codes, codes 117 and 151 and the member catalogue, both unit systems on both sides,
+// a device beside another and two cases, every position and every integrator.
+INSTANTIATE_TEST_SUITE_P(Seeds, GeneratedDevices,
+                         testing::Values(1u, 2u, 6u, 9u, 13u, 14u, 16u, 17u, 22u, 23u, 24u, 31u, 33u, 52u, 60u, 84u,
+                                         144u));
 
 class GeneratedNumberedDampers : public testing::TestWithParam<uint32_t> {};
 
 TEST_P(GeneratedNumberedDampers, RecordFollowsTheCatalogueRow) { CheckNumbered(GenerateNumbered(GetParam())); }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, GeneratedNumberedDampers, testing::Values(1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u, 9u, 10u));
+// Enough seeds to take every catalogue in both unit systems (a run of a tenth of a second each).
+INSTANTIATE_TEST_SUITE_P(Seeds, GeneratedNumberedDampers, testing::Range(1u, 41u));
 
 TEST(GeneratedDevicesMore, NumberedSeedsOfTheEnvironment) {
   const std::vector<uint32_t> seeds = Seeds();
