@@ -1,11 +1,18 @@
 // Catalogue devices drawn from seeds, through the chain: an isolator of a catalogue family (its
-// entry given in the input text or in the family's installed file) or a frame-member damper of the
-// numbered member catalogue, every typed value its own, the entry written in the unit system the
-// catalogue states and the model in the same or the other one, among other entries that must not be
-// taken. The device stands beside a storey of a one- or two-storey building (down to the base or
-// between two floors) or on a sway spring under a base, under every integrator. Its printed forces
-// are held against its law worked out here from the entry and the typed values, driven by the
-// printed deformations.
+// entry given in the input text or in one of the family's installed files, the history codes and
+// the codes that turn their areas through constants of their own among them) or a frame-member
+// damper of the numbered member catalogue, every typed value its own, the entry written in the unit
+// system the catalogue states and the model in the same or the other one, among other entries and
+// rows that must not be taken. The device stands beside a storey of a one- or two-storey building
+// (down to the base or between two floors, with a device of another family beside it or alone), on
+// a sway spring or on the shear springs of a multi-shear-spring element under the floor or the
+// base, under every integrator, over one case or two. Its printed forces are held against its law
+// worked out here from the entry and the typed values, driven by the printed deformations: the
+// skeleton of its first excursion and beyond its earlier amplitudes, and for the LPR1, ERB1, LPR2
+// and HDR1 isolators and the member damper their branches at every step.
+//
+// The dampers of the numbered catalogues are held by the record the pre-check makes of the chosen
+// row, in both unit systems.
 //
 // The ctest run takes a fixed set of seeds; GENERATED_DEVICE_SEEDS=first-last runs others locally.
 #include <gtest/gtest.h>
@@ -195,7 +202,7 @@ double At(const Table& t, double g, double (*f)(const Segment&, double), bool op
   return f(s, a);
 }
 
-// Segments from `lo` to `hi` over `count` pieces, each drawn by `make`; `join` sets the first
+// Segments from `lo` to `hi` in `count` segments, each drawn by `make`; `join` sets the first
 // coefficient of each after the first so that the table runs on without a step at the bound.
 Table Continuous(Draw& draw, double lo, double hi, int count, const std::function<Segment(double, double)>& make,
                  const std::function<double(const Segment& before, const Segment& s, double b)>& join) {
