@@ -9,6 +9,7 @@
 #include "platform/blanks.h"
 #include "platform/encoding.h"
 #include "platform/message.h"
+#include "platform/path.h"
 #include "resultcases/casewavetable.h"
 #include "resultcases/exportnames.h"
 #include "solvercore/constants.h"
@@ -197,7 +198,14 @@ int32_t AnimationExporter::WriteDisplacementHistoryFiles() {
 int32_t AnimationExporter::WriteHistoryFile(const resultcases::CaseWaveTable& table, int group, int position,
                                             int wave) {
   StoreOpen store;
-  if (!CaseHistoryReady(wave)) return KINOVAR_OK;
+  // A case that ran but gets no file here has none: a file of an earlier run under its name would
+  // show that run's motion as this one's.
+  const std::string name = resultcases::DisplacementHistoryName(group, position);
+  auto none = [&] { plat::RemoveFile(folder_ + name); };
+  if (!CaseHistoryReady(wave)) {
+    none();
+    return KINOVAR_OK;
+  }
   struct TimeFiles {
     explicit TimeFiles(int w) : wave(w), complete(OpenTimeFile(w) == 0) {}
     ~TimeFiles() { CloseTimeFile(wave); }
@@ -210,6 +218,7 @@ int32_t AnimationExporter::WriteHistoryFile(const resultcases::CaseWaveTable& ta
   interval_ = table.WaveOutputInterval(wave);
   // A window without steps would divide by zero or count backwards: no file for this wave.
   if (interval_ <= 0 || end_ < start_) {
+    none();
     wave_skipped_ = true;
     return KINOVAR_OK;
   }
@@ -224,6 +233,7 @@ int32_t AnimationExporter::WriteHistoryFile(const resultcases::CaseWaveTable& ta
   // slot to the next, so that no slot that was never written is shown as a building at rest.
   const resultcases::WrittenSlots slots = table.WaveWrittenSlots(wave);
   if (!slots.any) {
+    none();
     wave_skipped_ = true;
     return KINOVAR_OK;
   }
@@ -249,7 +259,7 @@ int32_t AnimationExporter::WriteHistoryFile(const resultcases::CaseWaveTable& ta
   header.Short(366, 1);
   header.Short(368, record_size_);
 
-  if (!Create(resultcases::DisplacementHistoryName(group, position))) return KINOVAR_HISTORY_CREATE;
+  if (!Create(name)) return KINOVAR_HISTORY_CREATE;
   if (!Write(header)) {
     Drop();
     return KINOVAR_HISTORY_RECORD;

@@ -330,6 +330,8 @@ TEST_F(KinovarTest, AFileThatCannotBeWrittenWholeLeavesTheOldOne) {
   }
 }
 
+// A wave whose histories are off or whose window has no steps gets no file, and a file an earlier
+// run left under the case's name goes with it.
 TEST_F(KinovarTest, WavesWithoutHistoriesOrStepsWriteNothingForThem) {
   // clang-format off
   struct Case { int32_t historyFlag, interval, start, end; int32_t status; bool written; };
@@ -358,6 +360,8 @@ TEST_F(KinovarTest, WavesWithoutHistoriesOrStepsWriteNothingForThem) {
     folder.Finish();
     plat::RemoveTree(out);
     plat::CreateDirectories(out);
+    // The case's file of an earlier run goes: it is not this run's.
+    testsupport::WriteBytes(out + "/Histry(1-1).DA3", "old");
     EXPECT_EQ(Export(scratch.file("a"), out), c.status) << c.interval << " " << c.start;
     EXPECT_EQ(Exists("Histry(1-1).DA3"), c.written);
     EXPECT_EQ(Exists("BLDG.FL3"), c.written);
