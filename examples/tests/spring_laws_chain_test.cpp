@@ -1,8 +1,9 @@
 // The later spring codes as the engineer types them on the elements of small buildings: seeded
 // buildings of one or two storeys, each storey carried by a member of the X frame and one of the
-// Y frame, now and then over a base that sways on a spring in X and one in Y, now and then (under
-// the record in X alone) with a multi-shear-spring element of three springs beside the first
-// storey's members; every member, sway spring and multi-shear-spring element on a restoring-force
+// Y frame, now and then over a base that sways on a spring in X and one in Y, now and then with a
+// multi-shear-spring element of two to four springs beside the first storey's members, under the
+// record in X alone or in X and Y at once (each spring taking the element's two-way motion on its
+// axis, the element's forces in X and Y the sums of the springs' forces back along X and Y); every member, sway spring and multi-shear-spring element on a restoring-force
 // definition of its own of code 95, 96 (alone or with a spring in series), 97 (with its two
 // dependence tables) or 80 with pinched reloading, every value drawn at random and none of them 0
 // or 1, under the record at several scales, with Newmark's beta 1/4 and 1/6 and Runge-Kutta. Each
@@ -59,19 +60,26 @@ double StepOne(One& law, double x, double v, double a, double dt, double vEnd) {
       law);
 }
 
-// An element's law: its springs, each with the cosine of its axis to the element's direction; a
-// spring sees the element's deformation and motion along its axis and gives its force back along
-// the element's direction. A member or a sway spring is one spring along it.
-struct Law {
-  std::vector<One> springs;
-  std::vector<double> c;
+// A value in X and Y.
+struct Two {
+  double x = 0.0, y = 0.0;
 };
 
-double Step(Law& law, double x, double v, double a, double dt, double vEnd) {
-  double F = 0.0;
+// An element's law: its springs, each with the cosine and sine of its axis from X; a spring sees
+// the element's two-way deformation and motion projected on its axis and gives its force back in
+// X and Y. A member or a sway spring is one spring along its own direction (its values in x).
+struct Law {
+  std::vector<One> springs;
+  std::vector<double> c, s;
+};
+
+Two Step(Law& law, Two x, Two v, Two a, double dt, Two vEnd) {
+  Two F;
   for (size_t j = 0; j < law.springs.size(); ++j) {
-    const double c = law.c[j];
-    F += c * StepOne(law.springs[j], c * x, c * v, c * a, dt, c * vEnd);
+    const double c = law.c[j], s = law.s[j];
+    auto on = [&](Two q) { return c * q.x + s * q.y; };
+    const double f = StepOne(law.springs[j], on(x), on(v), on(a), dt, on(vEnd));
+    F.x += c * f, F.y += s * f;
   }
   return F;
 }
@@ -89,8 +97,14 @@ struct Spread {
     return s;
   }
   Law Of(const One& spring) const {
+    // An axis's cosine or sine within 1e-15 of 0 is taken as 0 (the second of two springs lies on Y).
+    auto clean = [](double v) { return std::fabs(v) <= 1e-15 ? 0.0 : v; };
     Law l;
-    for (int j = 0; j < n; ++j) l.springs.push_back(spring), l.c.push_back(n == 1 ? 1.0 : std::cos(j * M_PI / n));
+    for (int j = 0; j < n; ++j) {
+      l.springs.push_back(spring);
+      l.c.push_back(n == 1 ? 1.0 : clean(std::cos(j * M_PI / n)));
+      l.s.push_back(n == 1 ? 0.0 : clean(std::sin(j * M_PI / n)));
+    }
     return l;
   }
 };
@@ -249,8 +263,10 @@ struct Run {
   double dt = 0.01, end = 6.0;
   // A base of 1470 kN that sways on one spring in X and one in Y.
   bool base = false;
-  // A multi-shear-spring element between the ground (or the base) and the first floor.
+  // A multi-shear-spring element of `springs` springs between the ground (or the base) and the
+  // first floor.
   bool shearSprings = false;
+  int springs = 3;
   // X storey 1, 2, ..., then Y storey 1, 2, ..., then the sway springs, then the multi-shear-spring
   // element.
   std::vector<Typed> members;
@@ -283,19 +299,20 @@ Run Draw(std::uint32_t seed) {
     r.members.push_back(member(false, Spread()));
     r.members.push_back(member(false, Spread()));
   }
-  // Under the record in X alone, now and then a multi-shear-spring element of three springs
-  // beside the first storey's members.
+  // Now and then a multi-shear-spring element of two to four springs beside the first storey's
+  // members, under the record in X alone or in X and Y.
   r.shearSprings = g() % 4 == 0;
   if (r.shearSprings) {
-    r.fy = 0.0;
-    r.members.push_back(member(false, Spread::Springs(3)));
+    r.springs = 2 + static_cast<int>(g() % 3);
+    if (g() % 2 == 0) r.fy = 0.0;
+    r.members.push_back(member(false, Spread::Springs(r.springs)));
   }
   return r;
 }
 
 std::string Describe(const Run& r) {
   return std::to_string(r.storeys) + " storeys" + (r.base ? " over a swaying base" : "") +
-         (r.shearSprings ? " with shear springs, " : ", ") + chaintest::SchemeName({3, r.integrator, 0, 0}) + ", record x " +
+         (r.shearSprings ? " with " + std::to_string(r.springs) + " shear springs, " : std::string(", ")) + chaintest::SchemeName({3, r.integrator, 0, 0}) + ", record x " +
          Number(r.fx) + " in X and x " + Number(r.fy) + " in Y, step " + Number(r.dt);
 }
 
@@ -317,8 +334,10 @@ std::string Input(const Run& r) {
            "*Case", "1,1,1", "*Matr", "0,0,0", "*Eign", "1", "*Damp", "11,0", "*Resp",
            "3," + std::to_string(r.integrator) + ",0,0,0,0,0,0", "*Modl", tables ? "0,0,0,1,0" : "0,0,0,0,0"})
     line(l);
-  if (r.shearSprings)
-    for (const char* l : {"*MuSS", "1", "*MuSSShSp", "1,1,3"}) line(l);
+  if (r.shearSprings) {
+    for (const char* l : {"*MuSS", "1", "*MuSSShSp"}) line(l);
+    line("1,1," + std::to_string(r.springs));
+  }
   line("*FlorName");
   for (int i = 1; i <= N; ++i)
     line(std::to_string(i) + "," + std::to_string(i) + "," + (i == N ? "RF" : std::to_string(i) + "F"));
@@ -416,12 +435,13 @@ int Check(std::uint32_t seed, bool verbose) {
     levels.push_back(HistoryRows(c.data + file, 1));
   }
   // The members: the storeys' in X and Y between levels i - 1 and i, then the sway springs
-  // between the ground and the base, then the multi-shear-spring element in X between the base
-  // (or the ground) and the first floor. (A spring's table has no column of its own deformation.)
+  // between the ground and the base, then the multi-shear-spring element in X and Y (direction 0)
+  // between the base (or the ground) and the first floor. (A spring's table has no column of its
+  // own deformation.)
   struct Placed {
     std::string file;
     int direction, level;
-    size_t column;  // of the deformation, the force next to it
+    size_t column;  // of the deformation, the force next to it; in Y three further on
   };
   std::vector<Placed> placed;
   for (int d = 1; d <= 2; ++d) {
@@ -432,7 +452,7 @@ int Check(std::uint32_t seed, bool verbose) {
     }
   }
   if (r.base) placed.push_back({"/History(1)/Sw-X01.csv", 1, 0, 2}), placed.push_back({"/History(1)/Sw-Y01.csv", 2, 0, 2});
-  if (r.shearSprings) placed.push_back({"/History(1)/Fm-001.csv", 1, 1, 2});
+  if (r.shearSprings) placed.push_back({"/History(1)/Fm-001.csv", 0, 1, 2});
   int bad = 0;
   for (size_t j = 0; j < placed.size(); ++j) {
     const Typed& m = r.members[j];
@@ -440,10 +460,12 @@ int Check(std::uint32_t seed, bool verbose) {
     const int d = placed[j].direction, i = placed[j].level;
     SCOPED_TRACE(file + ", " + m.what);
     const size_t own = placed[j].column;
-    std::vector<double> x, f;
+    // A member's or sway spring's values along its direction in x; an element's in X and Y.
+    const bool both = d == 0;
+    std::vector<Two> x, f;
     for (const auto& row : HistoryRows(c.data + file, 1)) {
-      x.push_back(row[own]);
-      f.push_back(row[own + 1]);
+      x.push_back({row[own], both ? row[own + 3] : 0.0});
+      f.push_back({row[own + 1], both ? row[own + 4] : 0.0});
     }
     EXPECT_GT(x.size(), 100u);
     const size_t steps = levels.back().size();
@@ -454,22 +476,29 @@ int Check(std::uint32_t seed, bool verbose) {
     }
     // The member's acceleration (k 0) or velocity (1) at step n: of its upper level less its
     // lower one's (the ground's is none, and so is a base's that does not sway).
-    auto at = [&](int level, size_t n, size_t k) {
+    auto at = [&](int direction, int level, size_t n, size_t k) {
       if (level < 0 || levels[static_cast<size_t>(level)].empty()) return 0.0;
-      return levels[static_cast<size_t>(level)][n][(d == 1 ? 3 : level == 0 ? 8
-                                                                            : 7) +
+      return levels[static_cast<size_t>(level)][n][(direction == 1 ? 3 : level == 0 ? 8
+                                                                                    : 7) +
                                                    k];
     };
-    auto motion = [&](size_t n, size_t k) { return at(i, n, k) - at(i - 1, n, k); };
+    auto across = [&](int direction, size_t n, size_t k) { return at(direction, i, n, k) - at(direction, i - 1, n, k); };
+    auto motion = [&](size_t n, size_t k) {
+      return both ? Two{across(1, n, k), across(2, n, k)} : Two{across(d, n, k), 0.0};
+    };
     // The deformations are printed to five digits: far out, their last digit carries force, in
     // the points the law started its branches from too.
     std::vector<double> reach(x.size());
-    for (size_t n = 0; n < x.size(); ++n) reach[n] = std::max(n > 0 ? reach[n - 1] : 0.0, std::fabs(x[n]));
+    for (size_t n = 0; n < x.size(); ++n)
+      reach[n] = std::max({n > 0 ? reach[n - 1] : 0.0, std::fabs(x[n].x), std::fabs(x[n].y)});
     auto tolerance = [&](size_t n) { return 2e-3 * m.strength + 1e-4 * m.k0 * reach[n]; };
-    auto within = [&](size_t n, double w) { return std::fabs(w - f[n]) <= tolerance(n); };
+    auto within = [&](size_t n, Two w) {
+      return std::fabs(w.x - f[n].x) <= tolerance(n) && std::fabs(w.y - f[n].y) <= tolerance(n);
+    };
     // The law's step n from deformation x[n] + d, with the motion at the ends of the steps.
-    auto stepTo = [&](Law& l, size_t n, double d) {
-      return Step(l, x[n] + d, n > 0 ? motion(n - 1, 1) : 0.0, n > 0 ? motion(n - 1, 0) : 0.0, r.dt, motion(n, 1));
+    auto stepTo = [&](Law& l, size_t n, Two d) {
+      return Step(l, {x[n].x + d.x, x[n].y + d.y}, n > 0 ? motion(n - 1, 1) : Two{}, n > 0 ? motion(n - 1, 0) : Two{},
+                  r.dt, motion(n, 1));
     };
     // The digit after the last printed one can decide whether a step turned the member back or
     // took it past a yield level, and a deformation printed as the step before's hides which
@@ -477,8 +506,14 @@ int Check(std::uint32_t seed, bool verbose) {
     // goes on from deformations within half a last digit of the printed ones of this step and up
     // to five before it that take all their printed forces (the printed ones where they do).
     auto shifts = [&](size_t n) {
-      const double half = x[n] == 0.0 ? 1e-9 : 0.5 * std::pow(10.0, std::floor(std::log10(std::fabs(x[n]))) - 4.0);
-      return std::vector<double>{0.0, -1e-9, 1e-9, -half, half};
+      auto half = [](double v) { return v == 0.0 ? 1e-9 : 0.5 * std::pow(10.0, std::floor(std::log10(std::fabs(v))) - 4.0); };
+      const double hx = half(x[n].x);
+      std::vector<Two> all{{0.0, 0.0}, {-1e-9, 0.0}, {1e-9, 0.0}, {-hx, 0.0}, {hx, 0.0}};
+      if (both) {
+        const double hy = half(x[n].y);
+        for (Two t : std::initializer_list<Two>{{0.0, -1e-9}, {0.0, 1e-9}, {0.0, -hy}, {0.0, hy}}) all.push_back(t);
+      }
+      return all;
     };
     // The law as it stands after each of the last five steps (the latest last), and before
     // the first of them.
@@ -486,11 +521,11 @@ int Check(std::uint32_t seed, bool verbose) {
     Law start = m.law;
     // Steps `first` to `n` again from `from`, each from a deformation within half a last digit
     // of its printed one that takes its printed force: the laws after them and the last force.
-    std::function<bool(const Law&, size_t, size_t, std::vector<Law>&, double&)> again =
-        [&](const Law& from, size_t first, size_t n, std::vector<Law>& laws, double& want) {
-          for (double d : shifts(first)) {
+    std::function<bool(const Law&, size_t, size_t, std::vector<Law>&, Two&)> again =
+        [&](const Law& from, size_t first, size_t n, std::vector<Law>& laws, Two& want) {
+          for (Two d : shifts(first)) {
             Law trial = from;
-            const double w = stepTo(trial, first, d);
+            const Two w = stepTo(trial, first, d);
             if (!within(first, w)) continue;
             laws.push_back(trial);
             if (first == n || again(trial, first + 1, n, laws, want)) {
@@ -505,7 +540,7 @@ int Check(std::uint32_t seed, bool verbose) {
     size_t held = 0;
     for (size_t n = 0; n < x.size() && off < 3; ++n, ++held) {
       std::vector<Law> laws;
-      double want = 0.0;
+      Two want;
       size_t k = 0;  // the earlier steps taken again
       for (; k <= after.size(); ++k) {
         const Law& from = k < after.size() ? after[after.size() - 1 - k] : start;
@@ -514,23 +549,25 @@ int Check(std::uint32_t seed, bool verbose) {
       if (k > after.size()) {  // none takes the printed forces: the law as the printed deformations drive it
         k = 0;
         laws.assign(1, after.empty() ? start : after.back());
-        want = stepTo(laws[0], n, 0.0);
+        want = stepTo(laws[0], n, Two{});
       }
       for (size_t j = 0; j < k; ++j) after.pop_back();
       for (Law& l : laws) after.push_back(std::move(l));
       while (after.size() > 5) start = after.front(), after.pop_front();
-      if (!std::isfinite(want)) break;
+      if (!std::isfinite(want.x) || !std::isfinite(want.y)) break;
       if (std::getenv("SPRING_LAW_TRACE"))
-        std::printf("  %zu: x %.6g v %.6g a %.6g printed %.8g law %.8g\n", n, x[n], motion(n, 1), motion(n, 0), f[n],
-                    want);
+        std::printf("  %zu: x %.6g %.6g v %.6g %.6g a %.6g %.6g printed %.8g %.8g law %.8g %.8g\n", n, x[n].x, x[n].y,
+                    motion(n, 1).x, motion(n, 1).y, motion(n, 0).x, motion(n, 0).y, f[n].x, f[n].y, want.x, want.y);
       if (!within(n, want)) {
-        if (verbose) ADD_FAILURE() << "step " << n << ": deformation " << x[n] << ", printed " << f[n] << ", law " << want;
+        if (verbose)
+          ADD_FAILURE() << "step " << n << ": deformation " << x[n].x << ", " << x[n].y << ", printed " << f[n].x << ", "
+                        << f[n].y << ", law " << want.x << ", " << want.y;
         ++off;
       }
     }
     if (off > 0) ++bad;
     double most = 0.0;
-    for (double v : f) most = std::max(most, std::fabs(v));
+    for (Two v : f) most = std::max({most, std::fabs(v.x), std::fabs(v.y)});
     std::printf("  %s: %s: %zu of %zu steps compared, %d off, largest force %.3g of the strength\n", file.c_str() + 12,
                 m.what.substr(0, m.what.find('\r')).c_str(), held, x.size(), off, most / m.strength);
   }
@@ -552,10 +589,10 @@ class SpringLawsChain : public testing::TestWithParam<std::uint32_t> {};
 TEST_P(SpringLawsChain, PrintedForcesFollowTheLawsStepByStep) { EXPECT_EQ(Check(GetParam(), true), 0); }
 
 // Seeds that between them run every code on members, sway springs and multi-shear-spring
-// elements, code 96 alone and in series, code 80 with both ways of pinching and both peaks, one and
+// elements of two, three and four springs under the record in X alone and in X and Y, code 96 alone and in series, code 80 with both ways of pinching and both peaks, one and
 // two storeys, a swaying base, Newmark's beta 1/4 and 1/6 and Runge-Kutta, steps of 0.01 and
 // 0.005 s.
-INSTANTIATE_TEST_SUITE_P(Seeds, SpringLawsChain, testing::Values(2u, 3u, 10u, 16u, 21u, 28u, 34u, 38u, 63u));
+INSTANTIATE_TEST_SUITE_P(Seeds, SpringLawsChain, testing::Values(2u, 3u, 10u, 16u, 21u, 28u, 34u, 38u, 63u, 14u, 89u));
 
 // Seeds an environment variable names (SPRING_LAW_SEEDS=first-last), for a run by hand.
 class SpringLawsChainMany : public testing::TestWithParam<std::uint32_t> {};
