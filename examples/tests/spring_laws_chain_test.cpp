@@ -1,13 +1,16 @@
 // The later spring codes as the engineer types them on the elements of small buildings: seeded
 // buildings of one or two storeys, each storey carried by a member of the X frame and one of the
-// Y frame, now and then over a base that sways on a spring in X and one in Y, now and then with a
-// multi-shear-spring element of two to four springs beside the first storey's members, under the
-// record in X alone or in X and Y at once (each spring taking the element's two-way motion on its
-// axis, the element's forces in X and Y the sums of the springs' forces back along X and Y); every member, sway spring and multi-shear-spring element on a restoring-force
-// definition of its own of code 95, 96 (alone or with a spring in series), 97 (with its two
-// dependence tables) or 80 with pinched reloading, every value drawn at random and none of them 0
-// or 1, under the record at several scales, with Newmark's beta 1/4 and 1/6 and Runge-Kutta. Each
-// printed force is held at every step against the code's law, set up from the typed values (the
+// Y frame, now and then over a base that sways on a spring in X and one in Y (and now and then
+// stands on a multi-shear-spring element too), now and then with a multi-shear-spring element
+// beside the first storey's members; a multi-shear-spring element has two to four springs, each
+// taking the element's two-way motion on its axis, and its forces in X and Y are the sums of the
+// springs' forces back along X and Y. Every member, sway spring and multi-shear-spring element is
+// on a restoring-force definition of its own of code 95, 96 (alone or with a spring in series),
+// 97 (with its two dependence tables, on a member or sway spring now and then on a factor row of
+// the floors' forces, so that its state value follows the building's response) or 80 with pinched
+// reloading, every value drawn at random and none of them 0 or 1, under the record in X alone or
+// in X and Y at several scales, with Newmark's beta 1/4 and 1/6 and Runge-Kutta. Each printed
+// force is held at every step against the code's law, set up from the typed values (the
 // element's shares of them on each shear spring) and driven by the printed deformations and the
 // element's motion (the relative velocities and accelerations of the floors and the base): a
 // value lost or misplaced between the input and the spring, or an element handed the wrong motion,
@@ -120,7 +123,18 @@ struct Typed {
   double k0 = 0.0;          // its initial stiffness: a printed deformation's last digit in force
   Law law;
   std::string what;
+  // Code 97 on a factor row (0 none): its base value, scale and first table, by which the state
+  // value and the first factor follow the row's value step by step.
+  int row = 0;
+  double a = 0.0, d = 1.0;
+  framelaw::PointTable t1;
 };
+
+// Sets every code-97 spring of `law` to the state value t and first factor f1.
+void Level(Law& law, double t, double f1) {
+  for (One& spring : law.springs)
+    if (auto* l = std::get_if<framelaw::Law97>(&spring)) l->Level(t, f1);
+}
 
 double U(std::mt19937& g, double a, double b) { return std::uniform_real_distribution<double>(a, b)(g); }
 
@@ -218,6 +232,7 @@ Typed Draw97(std::mt19937& g, int entry, const Spread& sp) {
   each.k0 /= sp.S1, each.t /= sp.S2;
   t.law = sp.Of(framelaw::Law97(each));
   t.what = "code 97" + t.values + "\r\n" + t.tables;
+  t.a = a, t.d = d, t.t1 = t1;
   return t;
 }
 
@@ -267,9 +282,21 @@ struct Run {
   // first floor.
   bool shearSprings = false;
   int springs = 3;
+  // A multi-shear-spring element of `baseSprings` springs between the ground and a swaying base.
+  bool baseShearSprings = false;
+  int baseSprings = 2;
   // X storey 1, 2, ..., then Y storey 1, 2, ..., then the sway springs, then the multi-shear-spring
-  // element.
+  // element, then the base's.
   std::vector<Typed> members;
+  // The factor rows of the floors' forces: a row's value at a step is the sum over the floors of
+  // each floor's X force of the last step's end times its X coefficient by the X divisor, and the
+  // same in Y. A code-97 member or sway spring on a row takes base value a plus the row's value as
+  // its state value (0 where that is below 0), and its first factor at ten times that by d.
+  struct Row {
+    double mx = 1.0, my = 1.0;
+    std::vector<double> cx, cy;
+  };
+  std::vector<Row> rows;
 };
 
 Run Draw(std::uint32_t seed) {
@@ -307,13 +334,36 @@ Run Draw(std::uint32_t seed) {
     if (g() % 2 == 0) r.fy = 0.0;
     r.members.push_back(member(false, Spread::Springs(r.springs)));
   }
+  // Now and then every code-97 member and sway spring on a factor row of its own.
+  if (g() % 2 == 0)
+    for (size_t k = 0; k < r.members.size() && k < static_cast<size_t>(2 * r.storeys + (r.base ? 2 : 0)); ++k) {
+      Typed& m = r.members[k];
+      if (m.code != 97) continue;
+      Run::Row row;
+      row.mx = U(g, 20.0, 80.0), row.my = U(g, 20.0, 80.0);
+      for (int i = 0; i < r.storeys; ++i) row.cx.push_back(U(g, -1.0, 1.0)), row.cy.push_back(U(g, -1.0, 1.0));
+      r.rows.push_back(row);
+      m.row = static_cast<int>(r.rows.size());
+      const size_t tables = m.what.find('\r');
+      m.what = m.what.substr(0, tables) + " on factor row " + std::to_string(m.row) + ": " + Number(row.mx) +
+               Join(row.cx) + ", " + Number(row.my) + Join(row.cy) + m.what.substr(tables);
+    }
+  // Now and then a swaying base also stands on a multi-shear-spring element of two to four springs.
+  if (r.base && g() % 3 == 0) {
+    r.baseShearSprings = true;
+    r.baseSprings = 2 + static_cast<int>(g() % 3);
+    r.members.push_back(member(false, Spread::Springs(r.baseSprings)));
+  }
   return r;
 }
 
 std::string Describe(const Run& r) {
   return std::to_string(r.storeys) + " storeys" + (r.base ? " over a swaying base" : "") +
-         (r.shearSprings ? " with " + std::to_string(r.springs) + " shear springs, " : std::string(", ")) + chaintest::SchemeName({3, r.integrator, 0, 0}) + ", record x " +
-         Number(r.fx) + " in X and x " + Number(r.fy) + " in Y, step " + Number(r.dt);
+         (r.baseShearSprings ? " on " + std::to_string(r.baseSprings) + " shear springs" : std::string()) +
+         (r.shearSprings ? ", " + std::to_string(r.springs) + " shear springs on the first storey" : std::string()) +
+         (r.rows.empty() ? "" : ", " + std::to_string(r.rows.size()) + " factor rows") + ", " +
+         chaintest::SchemeName({3, r.integrator, 0, 0}) + ", record x " + Number(r.fx) + " in X and x " + Number(r.fy) +
+         " in Y, step " + Number(r.dt);
 }
 
 // The solver input: floors of 980 kN, 350 cm apart, on the X frame X1 and the Y frame Y1, one
@@ -321,7 +371,7 @@ std::string Describe(const Run& r) {
 // they must not take.
 std::string Input(const Run& r) {
   // F freedoms (the floors' and the base's in X and Y); D definitions, one an element.
-  const int N = r.storeys, F = 2 * N + (r.base ? 2 : 0), D = F + (r.shearSprings ? 1 : 0);
+  const int N = r.storeys, F = 2 * N + (r.base ? 2 : 0), D = F + (r.shearSprings ? 1 : 0) + (r.baseShearSprings ? 1 : 0);
   const std::string n = std::to_string(N);
   bool tables = false;
   for (const Typed& m : r.members) tables = tables || !m.tables.empty();
@@ -337,6 +387,10 @@ std::string Input(const Run& r) {
   if (r.shearSprings) {
     for (const char* l : {"*MuSS", "1", "*MuSSShSp"}) line(l);
     line("1,1," + std::to_string(r.springs));
+  }
+  if (r.baseShearSprings) {
+    for (const char* l : {"*BaseMuSS", "1", "*BMSSShSp"}) line(l);
+    line("1,1," + std::to_string(r.baseSprings));
   }
   line("*FlorName");
   for (int i = 1; i <= N; ++i)
@@ -388,7 +442,14 @@ std::string Input(const Run& r) {
     for (const char* l : {"*MuSSData", "1,1,1,0,1,2", "*MuSSCord", "1,1,0.0,0,0,0.0,0.0", "*MuSSType", "1,1,0,0",
                           "*MuSSStif", "1,1,1234.0", "*MuSSStep", "1,1,1", "*MuSSRest"})
       line(l);
-    line("1,1," + std::to_string(D));
+    line("1,1," + std::to_string(r.baseShearSprings ? D - 1 : D));
+  }
+  if (r.baseShearSprings) {
+    // Between the ground and the base; its own stiffness is one the definition replaces.
+    for (const char* l : {"*BMSSCord", "1,1,0.0,0,0,0.0,0.0", "*BMSSType", "1,1,0,0", "*BMSSStif", "1,1,1234.0",
+                          "*BMSSStep", "1,1,1", "*BMSSRest"})
+      line(l);
+    line("1,1," + std::to_string(D) + ",0.0");
   }
   std::string more;
   for (int k = 2 * N + 1; k <= D; ++k) {
@@ -397,6 +458,31 @@ std::string Input(const Run& r) {
     if (!m.tables.empty()) t += "*DepdData\r\n" + m.tables;
   }
   if (!more.empty()) t += "*RestData\r\n" + more;
+  if (!r.rows.empty()) {
+    // Every field of a row's line ended by its comma: blanks left in a field count as zeros.
+    line("*VelkFact1");
+    line(std::to_string(r.rows.size()) + ",");
+    line("*VkFaData1");
+    for (size_t k = 0; k < r.rows.size(); ++k) {
+      const Run::Row& w = r.rows[k];
+      const std::string i = std::to_string(k + 1);
+      line(i + "," + i + "," + Number(w.mx) + "," + Number(w.my) + Join(w.cx) + Join(w.cy) + ",");
+    }
+    std::string frames, sway;
+    for (size_t k = 0; k < static_cast<size_t>(F) && k < r.members.size(); ++k) {
+      const int row = r.members[k].row;
+      if (row == 0) continue;
+      if (k < static_cast<size_t>(2 * N)) {
+        const int d = 1 + static_cast<int>(k) / N, i = 1 + static_cast<int>(k) % N;
+        frames += std::to_string(d) + ",1,1," + std::to_string(i) + "," + std::to_string(i) + "," +
+                  std::to_string(row) + "\r\n";
+      } else {
+        sway += std::to_string(k - 2 * N + 1) + ",1,1," + std::to_string(row) + "\r\n";
+      }
+    }
+    if (!frames.empty()) t += "*FrElVkFa\r\n" + frames;
+    if (!sway.empty()) t += "*SwayVkFa\r\n" + sway;
+  }
   line("*ModeDamp1");
   line("1," + std::to_string(F) + ",0.02");
   line("*WaveData");
@@ -436,7 +522,8 @@ int Check(std::uint32_t seed, bool verbose) {
   }
   // The members: the storeys' in X and Y between levels i - 1 and i, then the sway springs
   // between the ground and the base, then the multi-shear-spring element in X and Y (direction 0)
-  // between the base (or the ground) and the first floor. (A spring's table has no column of its
+  // between the base (or the ground) and the first floor, then the base's between the ground and
+  // the base. (A spring's table has no column of its
   // own deformation.)
   struct Placed {
     std::string file;
@@ -453,6 +540,34 @@ int Check(std::uint32_t seed, bool verbose) {
   }
   if (r.base) placed.push_back({"/History(1)/Sw-X01.csv", 1, 0, 2}), placed.push_back({"/History(1)/Sw-Y01.csv", 2, 0, 2});
   if (r.shearSprings) placed.push_back({"/History(1)/Fm-001.csv", 0, 1, 2});
+  if (r.baseShearSprings) placed.push_back({"/History(1)/Bm-01.csv", 0, 0, 2});
+  // The floors' X and Y forces at each step's end, for the factor rows: a storey's member (and the
+  // multi-shear-spring element on the first) pushes the floor above by its force and the floor
+  // below back by it.
+  const size_t N = static_cast<size_t>(r.storeys), steps = levels.back().size();
+  std::vector<std::vector<double>> floorX(N, std::vector<double>(steps)), floorY = floorX;
+  if (!r.rows.empty())
+    for (const Placed& p : placed) {
+      if (p.level < 1) continue;
+      const auto rows = HistoryRows(c.data + p.file, 1);
+      for (size_t n = 0; n < std::min(steps, rows.size()); ++n)
+        for (int d = 1; d <= 2; ++d) {
+          if (p.direction != 0 && p.direction != d) continue;
+          const double F = rows[n][p.column + 1 + (p.direction == 0 && d == 2 ? 3 : 0)];
+          auto& floor = d == 1 ? floorX : floorY;
+          floor[static_cast<size_t>(p.level) - 1][n] += F;
+          if (p.level >= 2) floor[static_cast<size_t>(p.level) - 2][n] -= F;
+        }
+    }
+  // A factor row's value at step n, from the floors' forces at the last step's end (none before
+  // the first step).
+  auto rowValue = [&](int row, size_t n) {
+    if (n == 0) return 0.0;
+    const Run::Row& w = r.rows[static_cast<size_t>(row) - 1];
+    double v = 0.0;
+    for (size_t k = 0; k < N; ++k) v += w.cx[k] * floorX[k][n - 1] / w.mx + w.cy[k] * floorY[k][n - 1] / w.my;
+    return v;
+  };
   int bad = 0;
   for (size_t j = 0; j < placed.size(); ++j) {
     const Typed& m = r.members[j];
@@ -468,7 +583,6 @@ int Check(std::uint32_t seed, bool verbose) {
       f.push_back({row[own + 1], both ? row[own + 4] : 0.0});
     }
     EXPECT_GT(x.size(), 100u);
-    const size_t steps = levels.back().size();
     if (x.size() != steps || (r.base && levels[0].size() != steps)) {
       ADD_FAILURE() << "printed steps " << x.size() << " against the floors' " << steps;
       ++bad;
@@ -497,6 +611,10 @@ int Check(std::uint32_t seed, bool verbose) {
     };
     // The law's step n from deformation x[n] + d, with the motion at the ends of the steps.
     auto stepTo = [&](Law& l, size_t n, Two d) {
+      if (m.row > 0) {
+        const double v = rowValue(m.row, n), u = (m.a + v) / m.d * 10.0;
+        Level(l, u < 0.0 ? 0.0 : m.a + v, m.t1.At(std::fabs(u)));
+      }
       return Step(l, {x[n].x + d.x, x[n].y + d.y}, n > 0 ? motion(n - 1, 1) : Two{}, n > 0 ? motion(n - 1, 0) : Two{},
                   r.dt, motion(n, 1));
     };
@@ -589,10 +707,12 @@ class SpringLawsChain : public testing::TestWithParam<std::uint32_t> {};
 TEST_P(SpringLawsChain, PrintedForcesFollowTheLawsStepByStep) { EXPECT_EQ(Check(GetParam(), true), 0); }
 
 // Seeds that between them run every code on members, sway springs and multi-shear-spring
-// elements of two, three and four springs under the record in X alone and in X and Y, code 96 alone and in series, code 80 with both ways of pinching and both peaks, one and
-// two storeys, a swaying base, Newmark's beta 1/4 and 1/6 and Runge-Kutta, steps of 0.01 and
-// 0.005 s.
-INSTANTIATE_TEST_SUITE_P(Seeds, SpringLawsChain, testing::Values(2u, 3u, 10u, 16u, 21u, 28u, 34u, 38u, 63u, 14u, 89u));
+// elements of two, three and four springs, on the first storey and under the base, under the
+// record in X alone and in X and Y, code 96 alone and in series, code 80 with both ways of
+// pinching and both peaks, code 97 on factor rows of members and sway springs, one and two
+// storeys, a swaying base, Newmark's beta 1/4 and 1/6 and Runge-Kutta, steps of 0.01 and 0.005 s.
+INSTANTIATE_TEST_SUITE_P(Seeds, SpringLawsChain,
+                         testing::Values(2u, 3u, 10u, 14u, 15u, 16u, 21u, 28u, 32u, 34u, 38u, 63u, 69u, 89u));
 
 // Seeds an environment variable names (SPRING_LAW_SEEDS=first-last), for a run by hand.
 class SpringLawsChainMany : public testing::TestWithParam<std::uint32_t> {};
