@@ -1,12 +1,16 @@
 // The later spring codes as the engineer types them on the elements of small buildings: seeded
 // buildings of one or two storeys, each storey carried by a member of the X frame and one of the
-// Y frame, now and then over a base that sways on a spring in X and one in Y, now and then (under
-// the record in X alone) with a multi-shear-spring element of three springs beside the first
-// storey's members; every member, sway spring and multi-shear-spring element on a restoring-force
-// definition of its own of code 95, 96 (alone or with a spring in series), 97 (with its two
-// dependence tables) or 80 with pinched reloading, every value drawn at random and none of them 0
-// or 1, under the record at several scales, with Newmark's beta 1/4 and 1/6 and Runge-Kutta. Each
-// printed force is held at every step against the code's law, set up from the typed values (the
+// Y frame, now and then over a base that sways on a spring in X and one in Y (and now and then
+// stands on a multi-shear-spring element too), now and then with a multi-shear-spring element
+// beside the first storey's members; a multi-shear-spring element has two to four springs, each
+// taking the element's two-way motion on its axis, and its forces in X and Y are the sums of the
+// springs' forces back along X and Y. Every member, sway spring and multi-shear-spring element is
+// on a restoring-force definition of its own of code 95, 96 (alone or with a spring in series),
+// 97 (with its two dependence tables, on a member or sway spring now and then on a factor row of
+// the floors' forces, so that its state value follows the building's response) or 80 with pinched
+// reloading, every value drawn at random and none of them 0 or 1, under the record in X alone or
+// in X and Y at several scales, with Newmark's beta 1/4 and 1/6 and Runge-Kutta. Each printed
+// force is held at every step against the code's law, set up from the typed values (the
 // element's shares of them on each shear spring) and driven by the printed deformations and the
 // element's motion (the relative velocities and accelerations of the floors and the base): a
 // value lost or misplaced between the input and the spring, or an element handed the wrong motion,
@@ -59,19 +63,26 @@ double StepOne(One& law, double x, double v, double a, double dt, double vEnd) {
       law);
 }
 
-// An element's law: its springs, each with the cosine of its axis to the element's direction; a
-// spring sees the element's deformation and motion along its axis and gives its force back along
-// the element's direction. A member or a sway spring is one spring along it.
-struct Law {
-  std::vector<One> springs;
-  std::vector<double> c;
+// A value in X and Y.
+struct Two {
+  double x = 0.0, y = 0.0;
 };
 
-double Step(Law& law, double x, double v, double a, double dt, double vEnd) {
-  double F = 0.0;
+// An element's law: its springs, each with the cosine and sine of its axis from X; a spring sees
+// the element's two-way deformation and motion projected on its axis and gives its force back in
+// X and Y. A member or a sway spring is one spring along its own direction (its values in x).
+struct Law {
+  std::vector<One> springs;
+  std::vector<double> c, s;
+};
+
+Two Step(Law& law, Two x, Two v, Two a, double dt, Two vEnd) {
+  Two F;
   for (size_t j = 0; j < law.springs.size(); ++j) {
-    const double c = law.c[j];
-    F += c * StepOne(law.springs[j], c * x, c * v, c * a, dt, c * vEnd);
+    const double c = law.c[j], s = law.s[j];
+    auto on = [&](Two q) { return c * q.x + s * q.y; };
+    const double f = StepOne(law.springs[j], on(x), on(v), on(a), dt, on(vEnd));
+    F.x += c * f, F.y += s * f;
   }
   return F;
 }
@@ -89,8 +100,14 @@ struct Spread {
     return s;
   }
   Law Of(const One& spring) const {
+    // An axis's cosine or sine within 1e-15 of 0 is taken as 0 (the second of two springs lies on Y).
+    auto clean = [](double v) { return std::fabs(v) <= 1e-15 ? 0.0 : v; };
     Law l;
-    for (int j = 0; j < n; ++j) l.springs.push_back(spring), l.c.push_back(n == 1 ? 1.0 : std::cos(j * M_PI / n));
+    for (int j = 0; j < n; ++j) {
+      l.springs.push_back(spring);
+      l.c.push_back(n == 1 ? 1.0 : clean(std::cos(j * M_PI / n)));
+      l.s.push_back(n == 1 ? 0.0 : clean(std::sin(j * M_PI / n)));
+    }
     return l;
   }
 };
@@ -106,7 +123,18 @@ struct Typed {
   double k0 = 0.0;          // its initial stiffness: a printed deformation's last digit in force
   Law law;
   std::string what;
+  // Code 97 on a factor row (0 none): its base value, scale and first table, by which the state
+  // value and the first factor follow the row's value step by step.
+  int row = 0;
+  double a = 0.0, d = 1.0;
+  framelaw::PointTable t1;
 };
+
+// Sets every code-97 spring of `law` to the state value t and first factor f1.
+void Level(Law& law, double t, double f1) {
+  for (One& spring : law.springs)
+    if (auto* l = std::get_if<framelaw::Law97>(&spring)) l->Level(t, f1);
+}
 
 double U(std::mt19937& g, double a, double b) { return std::uniform_real_distribution<double>(a, b)(g); }
 
@@ -204,6 +232,7 @@ Typed Draw97(std::mt19937& g, int entry, const Spread& sp) {
   each.k0 /= sp.S1, each.t /= sp.S2;
   t.law = sp.Of(framelaw::Law97(each));
   t.what = "code 97" + t.values + "\r\n" + t.tables;
+  t.a = a, t.d = d, t.t1 = t1;
   return t;
 }
 
@@ -249,11 +278,25 @@ struct Run {
   double dt = 0.01, end = 6.0;
   // A base of 1470 kN that sways on one spring in X and one in Y.
   bool base = false;
-  // A multi-shear-spring element between the ground (or the base) and the first floor.
+  // A multi-shear-spring element of `springs` springs between the ground (or the base) and the
+  // first floor.
   bool shearSprings = false;
+  int springs = 3;
+  // A multi-shear-spring element of `baseSprings` springs between the ground and a swaying base.
+  bool baseShearSprings = false;
+  int baseSprings = 2;
   // X storey 1, 2, ..., then Y storey 1, 2, ..., then the sway springs, then the multi-shear-spring
-  // element.
+  // element, then the base's.
   std::vector<Typed> members;
+  // The factor rows of the floors' forces: a row's value at a step is the sum over the floors of
+  // each floor's X force of the last step's end times its X coefficient by the X divisor, and the
+  // same in Y. A code-97 member or sway spring on a row takes base value a plus the row's value as
+  // its state value (0 where that is below 0), and its first factor at ten times that by d.
+  struct Row {
+    double mx = 1.0, my = 1.0;
+    std::vector<double> cx, cy;
+  };
+  std::vector<Row> rows;
 };
 
 Run Draw(std::uint32_t seed) {
@@ -283,20 +326,44 @@ Run Draw(std::uint32_t seed) {
     r.members.push_back(member(false, Spread()));
     r.members.push_back(member(false, Spread()));
   }
-  // Under the record in X alone, now and then a multi-shear-spring element of three springs
-  // beside the first storey's members.
+  // Now and then a multi-shear-spring element of two to four springs beside the first storey's
+  // members, under the record in X alone or in X and Y.
   r.shearSprings = g() % 4 == 0;
   if (r.shearSprings) {
-    r.fy = 0.0;
-    r.members.push_back(member(false, Spread::Springs(3)));
+    r.springs = 2 + static_cast<int>(g() % 3);
+    if (g() % 2 == 0) r.fy = 0.0;
+    r.members.push_back(member(false, Spread::Springs(r.springs)));
+  }
+  // Now and then every code-97 member and sway spring on a factor row of its own.
+  if (g() % 2 == 0)
+    for (size_t k = 0; k < r.members.size() && k < static_cast<size_t>(2 * r.storeys + (r.base ? 2 : 0)); ++k) {
+      Typed& m = r.members[k];
+      if (m.code != 97) continue;
+      Run::Row row;
+      row.mx = U(g, 20.0, 80.0), row.my = U(g, 20.0, 80.0);
+      for (int i = 0; i < r.storeys; ++i) row.cx.push_back(U(g, -1.0, 1.0)), row.cy.push_back(U(g, -1.0, 1.0));
+      r.rows.push_back(row);
+      m.row = static_cast<int>(r.rows.size());
+      const size_t tables = m.what.find('\r');
+      m.what = m.what.substr(0, tables) + " on factor row " + std::to_string(m.row) + ": " + Number(row.mx) +
+               Join(row.cx) + ", " + Number(row.my) + Join(row.cy) + m.what.substr(tables);
+    }
+  // Now and then a swaying base also stands on a multi-shear-spring element of two to four springs.
+  if (r.base && g() % 3 == 0) {
+    r.baseShearSprings = true;
+    r.baseSprings = 2 + static_cast<int>(g() % 3);
+    r.members.push_back(member(false, Spread::Springs(r.baseSprings)));
   }
   return r;
 }
 
 std::string Describe(const Run& r) {
   return std::to_string(r.storeys) + " storeys" + (r.base ? " over a swaying base" : "") +
-         (r.shearSprings ? " with shear springs, " : ", ") + chaintest::SchemeName({3, r.integrator, 0, 0}) + ", record x " +
-         Number(r.fx) + " in X and x " + Number(r.fy) + " in Y, step " + Number(r.dt);
+         (r.baseShearSprings ? " on " + std::to_string(r.baseSprings) + " shear springs" : std::string()) +
+         (r.shearSprings ? ", " + std::to_string(r.springs) + " shear springs on the first storey" : std::string()) +
+         (r.rows.empty() ? "" : ", " + std::to_string(r.rows.size()) + " factor rows") + ", " +
+         chaintest::SchemeName({3, r.integrator, 0, 0}) + ", record x " + Number(r.fx) + " in X and x " + Number(r.fy) +
+         " in Y, step " + Number(r.dt);
 }
 
 // The solver input: floors of 980 kN, 350 cm apart, on the X frame X1 and the Y frame Y1, one
@@ -304,7 +371,7 @@ std::string Describe(const Run& r) {
 // they must not take.
 std::string Input(const Run& r) {
   // F freedoms (the floors' and the base's in X and Y); D definitions, one an element.
-  const int N = r.storeys, F = 2 * N + (r.base ? 2 : 0), D = F + (r.shearSprings ? 1 : 0);
+  const int N = r.storeys, F = 2 * N + (r.base ? 2 : 0), D = F + (r.shearSprings ? 1 : 0) + (r.baseShearSprings ? 1 : 0);
   const std::string n = std::to_string(N);
   bool tables = false;
   for (const Typed& m : r.members) tables = tables || !m.tables.empty();
@@ -317,8 +384,14 @@ std::string Input(const Run& r) {
            "*Case", "1,1,1", "*Matr", "0,0,0", "*Eign", "1", "*Damp", "11,0", "*Resp",
            "3," + std::to_string(r.integrator) + ",0,0,0,0,0,0", "*Modl", tables ? "0,0,0,1,0" : "0,0,0,0,0"})
     line(l);
-  if (r.shearSprings)
-    for (const char* l : {"*MuSS", "1", "*MuSSShSp", "1,1,3"}) line(l);
+  if (r.shearSprings) {
+    for (const char* l : {"*MuSS", "1", "*MuSSShSp"}) line(l);
+    line("1,1," + std::to_string(r.springs));
+  }
+  if (r.baseShearSprings) {
+    for (const char* l : {"*BaseMuSS", "1", "*BMSSShSp"}) line(l);
+    line("1,1," + std::to_string(r.baseSprings));
+  }
   line("*FlorName");
   for (int i = 1; i <= N; ++i)
     line(std::to_string(i) + "," + std::to_string(i) + "," + (i == N ? "RF" : std::to_string(i) + "F"));
@@ -369,7 +442,14 @@ std::string Input(const Run& r) {
     for (const char* l : {"*MuSSData", "1,1,1,0,1,2", "*MuSSCord", "1,1,0.0,0,0,0.0,0.0", "*MuSSType", "1,1,0,0",
                           "*MuSSStif", "1,1,1234.0", "*MuSSStep", "1,1,1", "*MuSSRest"})
       line(l);
-    line("1,1," + std::to_string(D));
+    line("1,1," + std::to_string(r.baseShearSprings ? D - 1 : D));
+  }
+  if (r.baseShearSprings) {
+    // Between the ground and the base; its own stiffness is one the definition replaces.
+    for (const char* l : {"*BMSSCord", "1,1,0.0,0,0,0.0,0.0", "*BMSSType", "1,1,0,0", "*BMSSStif", "1,1,1234.0",
+                          "*BMSSStep", "1,1,1", "*BMSSRest"})
+      line(l);
+    line("1,1," + std::to_string(D) + ",0.0");
   }
   std::string more;
   for (int k = 2 * N + 1; k <= D; ++k) {
@@ -378,6 +458,31 @@ std::string Input(const Run& r) {
     if (!m.tables.empty()) t += "*DepdData\r\n" + m.tables;
   }
   if (!more.empty()) t += "*RestData\r\n" + more;
+  if (!r.rows.empty()) {
+    // Every field of a row's line ended by its comma: blanks left in a field count as zeros.
+    line("*VelkFact1");
+    line(std::to_string(r.rows.size()) + ",");
+    line("*VkFaData1");
+    for (size_t k = 0; k < r.rows.size(); ++k) {
+      const Run::Row& w = r.rows[k];
+      const std::string i = std::to_string(k + 1);
+      line(i + "," + i + "," + Number(w.mx) + "," + Number(w.my) + Join(w.cx) + Join(w.cy) + ",");
+    }
+    std::string frames, sway;
+    for (size_t k = 0; k < static_cast<size_t>(F) && k < r.members.size(); ++k) {
+      const int row = r.members[k].row;
+      if (row == 0) continue;
+      if (k < static_cast<size_t>(2 * N)) {
+        const int d = 1 + static_cast<int>(k) / N, i = 1 + static_cast<int>(k) % N;
+        frames += std::to_string(d) + ",1,1," + std::to_string(i) + "," + std::to_string(i) + "," +
+                  std::to_string(row) + "\r\n";
+      } else {
+        sway += std::to_string(k - 2 * N + 1) + ",1,1," + std::to_string(row) + "\r\n";
+      }
+    }
+    if (!frames.empty()) t += "*FrElVkFa\r\n" + frames;
+    if (!sway.empty()) t += "*SwayVkFa\r\n" + sway;
+  }
   line("*ModeDamp1");
   line("1," + std::to_string(F) + ",0.02");
   line("*WaveData");
@@ -416,12 +521,14 @@ int Check(std::uint32_t seed, bool verbose) {
     levels.push_back(HistoryRows(c.data + file, 1));
   }
   // The members: the storeys' in X and Y between levels i - 1 and i, then the sway springs
-  // between the ground and the base, then the multi-shear-spring element in X between the base
-  // (or the ground) and the first floor. (A spring's table has no column of its own deformation.)
+  // between the ground and the base, then the multi-shear-spring element in X and Y (direction 0)
+  // between the base (or the ground) and the first floor, then the base's between the ground and
+  // the base. (A spring's table has no column of its
+  // own deformation.)
   struct Placed {
     std::string file;
     int direction, level;
-    size_t column;  // of the deformation, the force next to it
+    size_t column;  // of the deformation, the force next to it; in Y three further on
   };
   std::vector<Placed> placed;
   for (int d = 1; d <= 2; ++d) {
@@ -432,7 +539,35 @@ int Check(std::uint32_t seed, bool verbose) {
     }
   }
   if (r.base) placed.push_back({"/History(1)/Sw-X01.csv", 1, 0, 2}), placed.push_back({"/History(1)/Sw-Y01.csv", 2, 0, 2});
-  if (r.shearSprings) placed.push_back({"/History(1)/Fm-001.csv", 1, 1, 2});
+  if (r.shearSprings) placed.push_back({"/History(1)/Fm-001.csv", 0, 1, 2});
+  if (r.baseShearSprings) placed.push_back({"/History(1)/Bm-01.csv", 0, 0, 2});
+  // The floors' X and Y forces at each step's end, for the factor rows: a storey's member (and the
+  // multi-shear-spring element on the first) pushes the floor above by its force and the floor
+  // below back by it.
+  const size_t N = static_cast<size_t>(r.storeys), steps = levels.back().size();
+  std::vector<std::vector<double>> floorX(N, std::vector<double>(steps)), floorY = floorX;
+  if (!r.rows.empty())
+    for (const Placed& p : placed) {
+      if (p.level < 1) continue;
+      const auto rows = HistoryRows(c.data + p.file, 1);
+      for (size_t n = 0; n < std::min(steps, rows.size()); ++n)
+        for (int d = 1; d <= 2; ++d) {
+          if (p.direction != 0 && p.direction != d) continue;
+          const double F = rows[n][p.column + 1 + (p.direction == 0 && d == 2 ? 3 : 0)];
+          auto& floor = d == 1 ? floorX : floorY;
+          floor[static_cast<size_t>(p.level) - 1][n] += F;
+          if (p.level >= 2) floor[static_cast<size_t>(p.level) - 2][n] -= F;
+        }
+    }
+  // A factor row's value at step n, from the floors' forces at the last step's end (none before
+  // the first step).
+  auto rowValue = [&](int row, size_t n) {
+    if (n == 0) return 0.0;
+    const Run::Row& w = r.rows[static_cast<size_t>(row) - 1];
+    double v = 0.0;
+    for (size_t k = 0; k < N; ++k) v += w.cx[k] * floorX[k][n - 1] / w.mx + w.cy[k] * floorY[k][n - 1] / w.my;
+    return v;
+  };
   int bad = 0;
   for (size_t j = 0; j < placed.size(); ++j) {
     const Typed& m = r.members[j];
@@ -440,13 +575,14 @@ int Check(std::uint32_t seed, bool verbose) {
     const int d = placed[j].direction, i = placed[j].level;
     SCOPED_TRACE(file + ", " + m.what);
     const size_t own = placed[j].column;
-    std::vector<double> x, f;
+    // A member's or sway spring's values along its direction in x; an element's in X and Y.
+    const bool both = d == 0;
+    std::vector<Two> x, f;
     for (const auto& row : HistoryRows(c.data + file, 1)) {
-      x.push_back(row[own]);
-      f.push_back(row[own + 1]);
+      x.push_back({row[own], both ? row[own + 3] : 0.0});
+      f.push_back({row[own + 1], both ? row[own + 4] : 0.0});
     }
     EXPECT_GT(x.size(), 100u);
-    const size_t steps = levels.back().size();
     if (x.size() != steps || (r.base && levels[0].size() != steps)) {
       ADD_FAILURE() << "printed steps " << x.size() << " against the floors' " << steps;
       ++bad;
@@ -454,22 +590,33 @@ int Check(std::uint32_t seed, bool verbose) {
     }
     // The member's acceleration (k 0) or velocity (1) at step n: of its upper level less its
     // lower one's (the ground's is none, and so is a base's that does not sway).
-    auto at = [&](int level, size_t n, size_t k) {
+    auto at = [&](int direction, int level, size_t n, size_t k) {
       if (level < 0 || levels[static_cast<size_t>(level)].empty()) return 0.0;
-      return levels[static_cast<size_t>(level)][n][(d == 1 ? 3 : level == 0 ? 8
-                                                                            : 7) +
+      return levels[static_cast<size_t>(level)][n][(direction == 1 ? 3 : level == 0 ? 8
+                                                                                    : 7) +
                                                    k];
     };
-    auto motion = [&](size_t n, size_t k) { return at(i, n, k) - at(i - 1, n, k); };
+    auto across = [&](int direction, size_t n, size_t k) { return at(direction, i, n, k) - at(direction, i - 1, n, k); };
+    auto motion = [&](size_t n, size_t k) {
+      return both ? Two{across(1, n, k), across(2, n, k)} : Two{across(d, n, k), 0.0};
+    };
     // The deformations are printed to five digits: far out, their last digit carries force, in
     // the points the law started its branches from too.
     std::vector<double> reach(x.size());
-    for (size_t n = 0; n < x.size(); ++n) reach[n] = std::max(n > 0 ? reach[n - 1] : 0.0, std::fabs(x[n]));
+    for (size_t n = 0; n < x.size(); ++n)
+      reach[n] = std::max({n > 0 ? reach[n - 1] : 0.0, std::fabs(x[n].x), std::fabs(x[n].y)});
     auto tolerance = [&](size_t n) { return 2e-3 * m.strength + 1e-4 * m.k0 * reach[n]; };
-    auto within = [&](size_t n, double w) { return std::fabs(w - f[n]) <= tolerance(n); };
+    auto within = [&](size_t n, Two w) {
+      return std::fabs(w.x - f[n].x) <= tolerance(n) && std::fabs(w.y - f[n].y) <= tolerance(n);
+    };
     // The law's step n from deformation x[n] + d, with the motion at the ends of the steps.
-    auto stepTo = [&](Law& l, size_t n, double d) {
-      return Step(l, x[n] + d, n > 0 ? motion(n - 1, 1) : 0.0, n > 0 ? motion(n - 1, 0) : 0.0, r.dt, motion(n, 1));
+    auto stepTo = [&](Law& l, size_t n, Two d) {
+      if (m.row > 0) {
+        const double v = rowValue(m.row, n), u = (m.a + v) / m.d * 10.0;
+        Level(l, u < 0.0 ? 0.0 : m.a + v, m.t1.At(std::fabs(u)));
+      }
+      return Step(l, {x[n].x + d.x, x[n].y + d.y}, n > 0 ? motion(n - 1, 1) : Two{}, n > 0 ? motion(n - 1, 0) : Two{},
+                  r.dt, motion(n, 1));
     };
     // The digit after the last printed one can decide whether a step turned the member back or
     // took it past a yield level, and a deformation printed as the step before's hides which
@@ -477,8 +624,14 @@ int Check(std::uint32_t seed, bool verbose) {
     // goes on from deformations within half a last digit of the printed ones of this step and up
     // to five before it that take all their printed forces (the printed ones where they do).
     auto shifts = [&](size_t n) {
-      const double half = x[n] == 0.0 ? 1e-9 : 0.5 * std::pow(10.0, std::floor(std::log10(std::fabs(x[n]))) - 4.0);
-      return std::vector<double>{0.0, -1e-9, 1e-9, -half, half};
+      auto half = [](double v) { return v == 0.0 ? 1e-9 : 0.5 * std::pow(10.0, std::floor(std::log10(std::fabs(v))) - 4.0); };
+      const double hx = half(x[n].x);
+      std::vector<Two> all{{0.0, 0.0}, {-1e-9, 0.0}, {1e-9, 0.0}, {-hx, 0.0}, {hx, 0.0}};
+      if (both) {
+        const double hy = half(x[n].y);
+        for (Two t : std::initializer_list<Two>{{0.0, -1e-9}, {0.0, 1e-9}, {0.0, -hy}, {0.0, hy}}) all.push_back(t);
+      }
+      return all;
     };
     // The law as it stands after each of the last five steps (the latest last), and before
     // the first of them.
@@ -486,11 +639,11 @@ int Check(std::uint32_t seed, bool verbose) {
     Law start = m.law;
     // Steps `first` to `n` again from `from`, each from a deformation within half a last digit
     // of its printed one that takes its printed force: the laws after them and the last force.
-    std::function<bool(const Law&, size_t, size_t, std::vector<Law>&, double&)> again =
-        [&](const Law& from, size_t first, size_t n, std::vector<Law>& laws, double& want) {
-          for (double d : shifts(first)) {
+    std::function<bool(const Law&, size_t, size_t, std::vector<Law>&, Two&)> again =
+        [&](const Law& from, size_t first, size_t n, std::vector<Law>& laws, Two& want) {
+          for (Two d : shifts(first)) {
             Law trial = from;
-            const double w = stepTo(trial, first, d);
+            const Two w = stepTo(trial, first, d);
             if (!within(first, w)) continue;
             laws.push_back(trial);
             if (first == n || again(trial, first + 1, n, laws, want)) {
@@ -505,7 +658,7 @@ int Check(std::uint32_t seed, bool verbose) {
     size_t held = 0;
     for (size_t n = 0; n < x.size() && off < 3; ++n, ++held) {
       std::vector<Law> laws;
-      double want = 0.0;
+      Two want;
       size_t k = 0;  // the earlier steps taken again
       for (; k <= after.size(); ++k) {
         const Law& from = k < after.size() ? after[after.size() - 1 - k] : start;
@@ -514,23 +667,25 @@ int Check(std::uint32_t seed, bool verbose) {
       if (k > after.size()) {  // none takes the printed forces: the law as the printed deformations drive it
         k = 0;
         laws.assign(1, after.empty() ? start : after.back());
-        want = stepTo(laws[0], n, 0.0);
+        want = stepTo(laws[0], n, Two{});
       }
       for (size_t j = 0; j < k; ++j) after.pop_back();
       for (Law& l : laws) after.push_back(std::move(l));
       while (after.size() > 5) start = after.front(), after.pop_front();
-      if (!std::isfinite(want)) break;
+      if (!std::isfinite(want.x) || !std::isfinite(want.y)) break;
       if (std::getenv("SPRING_LAW_TRACE"))
-        std::printf("  %zu: x %.6g v %.6g a %.6g printed %.8g law %.8g\n", n, x[n], motion(n, 1), motion(n, 0), f[n],
-                    want);
+        std::printf("  %zu: x %.6g %.6g v %.6g %.6g a %.6g %.6g printed %.8g %.8g law %.8g %.8g\n", n, x[n].x, x[n].y,
+                    motion(n, 1).x, motion(n, 1).y, motion(n, 0).x, motion(n, 0).y, f[n].x, f[n].y, want.x, want.y);
       if (!within(n, want)) {
-        if (verbose) ADD_FAILURE() << "step " << n << ": deformation " << x[n] << ", printed " << f[n] << ", law " << want;
+        if (verbose)
+          ADD_FAILURE() << "step " << n << ": deformation " << x[n].x << ", " << x[n].y << ", printed " << f[n].x << ", "
+                        << f[n].y << ", law " << want.x << ", " << want.y;
         ++off;
       }
     }
     if (off > 0) ++bad;
     double most = 0.0;
-    for (double v : f) most = std::max(most, std::fabs(v));
+    for (Two v : f) most = std::max({most, std::fabs(v.x), std::fabs(v.y)});
     std::printf("  %s: %s: %zu of %zu steps compared, %d off, largest force %.3g of the strength\n", file.c_str() + 12,
                 m.what.substr(0, m.what.find('\r')).c_str(), held, x.size(), off, most / m.strength);
   }
@@ -552,10 +707,12 @@ class SpringLawsChain : public testing::TestWithParam<std::uint32_t> {};
 TEST_P(SpringLawsChain, PrintedForcesFollowTheLawsStepByStep) { EXPECT_EQ(Check(GetParam(), true), 0); }
 
 // Seeds that between them run every code on members, sway springs and multi-shear-spring
-// elements, code 96 alone and in series, code 80 with both ways of pinching and both peaks, one and
-// two storeys, a swaying base, Newmark's beta 1/4 and 1/6 and Runge-Kutta, steps of 0.01 and
-// 0.005 s.
-INSTANTIATE_TEST_SUITE_P(Seeds, SpringLawsChain, testing::Values(2u, 3u, 10u, 16u, 21u, 28u, 34u, 38u, 63u));
+// elements of two, three and four springs, on the first storey and under the base, under the
+// record in X alone and in X and Y, code 96 alone and in series, code 80 with both ways of
+// pinching and both peaks, code 97 on factor rows of members and sway springs, one and two
+// storeys, a swaying base, Newmark's beta 1/4 and 1/6 and Runge-Kutta, steps of 0.01 and 0.005 s.
+INSTANTIATE_TEST_SUITE_P(Seeds, SpringLawsChain,
+                         testing::Values(2u, 3u, 10u, 14u, 15u, 16u, 21u, 28u, 32u, 34u, 38u, 63u, 69u, 89u));
 
 // Seeds an environment variable names (SPRING_LAW_SEEDS=first-last), for a run by hand.
 class SpringLawsChainMany : public testing::TestWithParam<std::uint32_t> {};

@@ -140,6 +140,9 @@ class Law97 {
 
   int code() const { return BR_; }
   bool falling() const { return false; }
+  // The state value and the first table's factor from the next step on (they may follow the
+  // building's response from step to step).
+  void Level(double t, double f1) { p_.t = t, p_.f1 = f1; }
 
  private:
   double At(double x) const { return F0_ + K_ * (x - x0_); }
