@@ -1039,6 +1039,9 @@ TEST_P(SeededTyped, ReachTheSolversAsTheSameBuildingGivenAsText) {
   if (!b.memberCatalogue.empty()) solverFiles["CLB10051.KX5"] = b.memberCatalogue;
   ASSERT_NO_FATAL_FAILURE(
       chainfolder::ExpectSameRun(text, typed, name, "typed:\n" + written + "\nby hand:\n" + reference, solverFiles));
+  // The same tables are worth comparing only when the steps held the response: none diverged.
+  for (const auto& [table, bytes] : chainfolder::CsvTables(typed))
+    EXPECT_TRUE(bytes.find("nan") == std::string::npos && bytes.find("inf") == std::string::npos) << table;
 }
 
 // The seeds to run: the fixed set, or those SEEDED_TYPED_SEEDS names ("first-last").
