@@ -55,14 +55,17 @@ inline bool RunPrograms(const std::string& folder, const std::string& solver, co
 }
 
 // Runs the chain on `folder`/`name`.mav in a solver folder of its own (the installed solver data,
-// the control files naming the folder); with `preCheckOnly` the pre-check alone.
+// the control files naming the folder, and `solverFiles` by name in place of installed ones); with
+// `preCheckOnly` the pre-check alone.
 inline bool RunChain(const std::string& folder, const std::string& name, std::string& report,
-                     bool preCheckOnly = false, bool failureFails = true) {
+                     bool preCheckOnly = false, bool failureFails = true,
+                     const std::map<std::string, std::string>& solverFiles = {}) {
   namespace fs = std::filesystem;
   const std::string solver = folder + "/Solv", work = folder + "/work", waves = folder + "/waves";
   for (const std::string& d : {solver, work, waves}) fs::create_directories(d);
   for (const auto& entry : fs::directory_iterator(RUN_SOLVER_DATA))
     fs::copy_file(entry.path(), fs::path(solver) / entry.path().filename());
+  for (const auto& [file, bytes] : solverFiles) testsupport::WriteBytes(solver + "/" + file, bytes);
   testsupport::WriteBytes(solver + "/VELKORA5.KX5",
                           "*Data\r\n" + folder + "\r\n*Work\r\n" + work + "\r\n*Inpt\r\n" + name + ".mav\r\n");
   testsupport::WriteBytes(solver + "/VELKWAVE.KX5", "*Work\r\n" + waves + "\r\n");
@@ -81,13 +84,13 @@ inline std::map<std::string, std::string> CsvTables(const std::string& folder) {
 
 // Runs the chain on `expected`/`name`.mav and on `actual`/`name`.mav, each without an error, and
 // expects every CSV table of the first in the second with the same bytes; a table that differs is
-// shown with `written`, the solver input under test.
+// shown with `written`, the solver input under test. Both solver folders get `solverFiles`.
 inline void ExpectSameRun(const std::string& expected, const std::string& actual, const std::string& name,
-                          const std::string& written) {
+                          const std::string& written, const std::map<std::string, std::string>& solverFiles = {}) {
   std::string report;
-  ASSERT_TRUE(RunChain(expected, name, report)) << report;
+  ASSERT_TRUE(RunChain(expected, name, report, false, true, solverFiles)) << report;
   EXPECT_NE(report.find(" 0 error(s)."), std::string::npos) << report;
-  ASSERT_TRUE(RunChain(actual, name, report)) << report;
+  ASSERT_TRUE(RunChain(actual, name, report, false, true, solverFiles)) << report;
   EXPECT_NE(report.find(" 0 error(s)."), std::string::npos) << report << written;
   const auto tablesExpected = CsvTables(expected), tablesActual = CsvTables(actual);
   ASSERT_FALSE(tablesExpected.empty());

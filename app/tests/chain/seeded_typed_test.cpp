@@ -12,7 +12,9 @@
 // multi-shear spring of the base through its grids; the analysis cases (one or two, each record at
 // a scale factor or an input peak acceleration, steps, duration and histories of their own)
 // through the case grids and dialog, the damping form and the integration method through the
-// buttons of the condition forms.
+// buttons of the condition forms (the impulse acceleration method among them, at steps of 0.001 s).
+// Storey springs may be dampers of the numbered member catalogue, typed into its device grid with
+// their coefficients and strength factors, the catalogue given to the solver folder.
 //
 // The fixed seeds below run in ctest; SEEDED_TYPED_SEEDS="first-last" runs others.
 #include <array>
@@ -108,6 +110,10 @@ struct Definition {
   double reals[12] = {};
   bool force[12] = {};  // which of the reals are forces or stiffnesses (kN or tf)
   bool soft = false;    // its last segment flat or falling: a member's shear spring there has no stiffness
+  // A damper of the numbered member catalogue (code 10051): switches the catalogue number, the
+  // kind and the count; reals the reference strength (a force), the angle, the coefficient and the
+  // strength factor; the solver input line gives them in the order R1 I1 I2 R2 R3 R4 I3.
+  bool catalogue() const { return code == 10051; }
 };
 
 struct Building {
@@ -128,6 +134,7 @@ struct Building {
   std::vector<double> weightsY;                // the floors' weights for the Y direction
   std::vector<std::array<double, 2>> centres;  // the floors' centres of gravity
   std::vector<Definition> definitions;         // hyperbolic definitions for springs of the base
+  std::string memberCatalogue;                 // the numbered member catalogue of the solver folder
   std::vector<BaseSpring> baseShear;           // a multi-shear spring of the base
   // The analysis cases, typed into the case grids: each direction's record given by its scale
   // factor (mode 2) or its input peak acceleration (mode 0), the response and history steps.
@@ -360,6 +367,61 @@ void DrawMore(uint32_t seed, Building& b) {
   }
 }
 
+// The impulse acceleration method (beta 0), from a draw of its own so that the buildings above
+// stay as they were. It is explicit: stable only for steps below about a third of the shortest
+// period, and a light base rocking on stiff storeys has periods near 0.01 s, so its cases step
+// at 0.001 s (histories every one to five steps).
+void DrawIntegration(uint32_t seed, Building& b) {
+  Draw d(seed ^ 0x27d4eb2fu);
+  if (!d.Coin(0.25)) return;
+  b.integrationButton = 3;
+  for (Building::Case& c : b.cases) {
+    c.step = 0.001;
+    c.history = AsTyped(0.001 * d.Int(1, 5));
+  }
+}
+
+// Dampers of the numbered member catalogue on storey springs, from a draw of their own: each
+// definition names an entry of the catalogue file the solver folder is given (among entries of
+// other numbers and a later entry of the same number that the first one hides), with a
+// coefficient and a strength factor other than 1.
+void DrawCatalogue(uint32_t seed, Building& b) {
+  Draw d(seed ^ 0x68e31da4u);
+  if (!d.Coin(0.4)) return;
+  std::vector<Member*> springs;
+  for (auto& frames : b.frames)
+    for (Frame& f : frames)
+      for (Member& m : f.elements)
+        if (m.form == Member::kStoreySpring && m.definition == 0) springs.push_back(&m);
+  if (springs.empty()) return;
+  auto row = [&](int number, double t1, int type) {
+    return plat::Format("%10d%20.6f%20.6f%20.6f%20.6f%20.6f%10d%-10s\r\n", number, t1, d.Real(1.0, 9.0), d.Real(1.0, 9.0),
+                        d.Real(1.0, 9.0), d.Real(1.0, 9.0), type, "MEMBER");
+  };
+  for (int i = d.Int(1, 2); i > 0; --i) {
+    Definition c{10051, false, 0, 0};
+    const int number = d.Int(2, 90) + (i == 1 ? 100 : 0);
+    c.switches[0] = number;
+    c.switches[1] = d.Int(2, 9);
+    c.switches[2] = d.Int(1, 3);
+    const double values[4] = {d.Real(80.0, 160.0), d.Ratio(5.0, 40.0), d.Ratio(0.6, 1.3), d.Ratio(0.6, 1.5)};
+    const bool forces[4] = {true, false, false, false};
+    for (int j = 0; j < 4; ++j) c.reals[j] = values[j], c.force[j] = forces[j];
+    b.memberCatalogue += row(number + 1, 40.0, 52);
+    b.memberCatalogue += row(number, d.Real(30.0, 60.0), d.Coin() ? 51 : 52);
+    b.memberCatalogue += row(number + 3, 20.0, 51);
+    b.memberCatalogue += row(number, 15.0, 51);
+    b.definitions.push_back(c);
+    const int on = d.Int(1, 2);
+    for (int k = 0; k < on && !springs.empty(); ++k) {
+      const size_t at = static_cast<size_t>(d.Int(0, static_cast<int>(springs.size()) - 1));
+      springs[at]->definition = static_cast<int>(b.definitions.size());
+      if (d.Coin()) springs[at]->parameter = d.Ratio(0.1, 2.0);
+      springs.erase(springs.begin() + static_cast<long>(at));
+    }
+  }
+}
+
 Building DrawBuilding(uint32_t seed) {
   Draw d(seed);
   Building b;
@@ -430,6 +492,8 @@ Building DrawBuilding(uint32_t seed) {
   b.factor[0] = record & 1 ? d.Ratio(0.5, 1.5) : 0.0;
   b.factor[1] = record & 2 ? d.Ratio(0.5, 1.5) : 0.0;
   DrawMore(seed, b);
+  DrawIntegration(seed, b);
+  DrawCatalogue(seed, b);
   return b;
 }
 
@@ -498,12 +562,16 @@ std::string BaseText(const Building& b) {
     int n = 0;
     for (const Definition& r : b.definitions) {
       ++n;
-      k["*RestName"].push_back(plat::Format("%d,%d,%s-%d", n, n, r.code == 20 ? "HYP" : "TKD", n));
-      // A TAKEDA model's values are typed into its device grid: here the switches and reals are
-      // placeholders of the right kind.
-      k["*RestData"].push_back(r.code == 20 ? plat::Format("%d,%d,20,", n, n) + v(r.k) + "," + v(r.q)
-                                            : plat::Format("%d,%d,%d,2,0,0,1.0,1.0,0.5,2.0,0.1,3.0,0.0,1.0,0.4,0.8,1.0,0.7", n,
-                                                           n, r.code));
+      const char* kind = r.code == 20 ? "HYP" : r.catalogue() ? "CLB"
+                                                              : "TKD";
+      k["*RestName"].push_back(plat::Format("%d,%d,%s-%d", n, n, kind, n));
+      // A TAKEDA model's or catalogue damper's values are typed into its device grid: here the
+      // switches and reals are placeholders of the right kind.
+      if (r.catalogue()) k["*RestData"].push_back(plat::Format("%d,%d,10051,1.0,1,1,1.0,1.0,1.0,1", n, n));
+      else
+        k["*RestData"].push_back(r.code == 20 ? plat::Format("%d,%d,20,", n, n) + v(r.k) + "," + v(r.q)
+                                              : plat::Format("%d,%d,%d,2,0,0,1.0,1.0,0.5,2.0,0.1,3.0,0.0,1.0,0.4,0.8,1.0,0.7", n,
+                                                             n, r.code));
     }
   }
   // Every record at its own scale and every step 0.01 s: the case grids' values are typed.
@@ -600,6 +668,9 @@ std::string StatedText(const Building& b) {
     std::string line = plat::Format("%d,%d,%d,", number, number, r.code);
     if (r.code == 20) {
       line += value(r.k) + "," + value(r.q);
+    } else if (r.catalogue()) {
+      line += value(r.reals[0]) + plat::Format(",%d,%d,%.6f,%.6f,%.6f,%d", r.switches[0], r.switches[1], r.reals[1],
+                                               r.reals[2], r.reals[3], r.switches[2]);
     } else {
       line += plat::Format("%d,%d,%d", r.switches[0], r.switches[1], r.switches[2]);
       for (int j = 0; j < 12; ++j) line += "," + (r.force[j] ? value(r.reals[j]) : plat::Format("%.6f", r.reals[j]));
@@ -713,8 +784,8 @@ class SeededTyped : public DocTest, public ::testing::WithParamInterface<uint32_
     }
   }
 
-  // The TAKEDA models' switches and values, into their definitions' rows of the device grid of
-  // their code.
+  // The TAKEDA models' and catalogue dampers' switches and values, into their definitions' rows of
+  // the device grid of their code (the dampers' factors in the only columns that show them).
   void TypeDefinitions(CVK08Data* model, const Building& b) {
     const double u = b.tf ? 1.0 / kGravity : 1.0;
     ASSERT_EQ(GetVK08RestDataNum(model), static_cast<int>(b.definitions.size()));
@@ -726,7 +797,7 @@ class SeededTyped : public DocTest, public ::testing::WithParamInterface<uint32_
       ASSERT_EQ(GetCData2LongData(row, 7), r.code);
       const std::string grid = plat::Format("Device%d.xml", r.code);
       for (int j = 0; j < 3; ++j) typist.Type(grid, row, Typist::kLong, 10 + j, r.switches[j]);
-      for (int j = 0; j < 12; ++j) typist.Type(grid, row, Typist::kDouble, 10 + j, r.force[j] ? AsTyped(r.reals[j] * u) : r.reals[j]);
+      for (int j = 0; j < (r.catalogue() ? 4 : 12); ++j) typist.Type(grid, row, Typist::kDouble, 10 + j, r.force[j] ? AsTyped(r.reals[j] * u) : r.reals[j]);
     }
   }
 
@@ -964,7 +1035,13 @@ TEST_P(SeededTyped, ReachTheSolversAsTheSameBuildingGivenAsText) {
   const std::string reference = keywordblocks::Replaced(written, kStated, StatedText(b));
   testsupport::WriteBytes(text + "/" + name + ".mav", reference);
   if (std::getenv("SEEDED_TYPED_SHOW")) std::printf("seed %u\n%s\n----\n%s\n", seed, written.c_str(), reference.c_str());
-  ASSERT_NO_FATAL_FAILURE(chainfolder::ExpectSameRun(text, typed, name, "typed:\n" + written + "\nby hand:\n" + reference));
+  std::map<std::string, std::string> solverFiles;
+  if (!b.memberCatalogue.empty()) solverFiles["CLB10051.KX5"] = b.memberCatalogue;
+  ASSERT_NO_FATAL_FAILURE(
+      chainfolder::ExpectSameRun(text, typed, name, "typed:\n" + written + "\nby hand:\n" + reference, solverFiles));
+  // The same tables are worth comparing only when the steps held the response: none diverged.
+  for (const auto& [table, bytes] : chainfolder::CsvTables(typed))
+    EXPECT_TRUE(bytes.find("nan") == std::string::npos && bytes.find("inf") == std::string::npos) << table;
 }
 
 // The seeds to run: the fixed set, or those SEEDED_TYPED_SEEDS names ("first-last").
@@ -977,8 +1054,9 @@ std::vector<uint32_t> Seeds() {
   // 12, 13, 15, 40); members and storey springs on TAKEDA models (1, 7, 12, 13, 14, 15, 28); a
   // spring of the base on a definition (1, 7, 12, 15) and a multi-shear spring of the base (1, 7,
   // 15); multi-shear springs on grid lines (12, 40) and at coordinates (14, 40); two cases (1, 13,
-  // 26) and records at an input peak acceleration (7, 11, 15, 40); the linear (7, 14, 28, 40) and
-  // the stepwise (12, 13) acceleration methods.
+  // 26) and records at an input peak acceleration (7, 11, 15, 40); the linear (14, 28, 40), the
+  // stepwise (12, 13) and the impulse (7) acceleration methods; dampers of the numbered member
+  // catalogue in tf (7, 11) and in kN (14, 40).
   return {1, 7, 11, 12, 13, 14, 15, 26, 28, 40};
 }
 
