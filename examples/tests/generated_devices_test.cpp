@@ -108,7 +108,10 @@ struct Device {
   int integrator = 4;
   int springs = 0;        // the shear springs of a multi-shear-spring element
   double member = 150.0;  // each storey's member (kN/cm)
-  double scale = 1.0;     // of the record
+  // The storeys' members bilinear (the standard rule): yielding at `yieldDrift` (cm), on at `a2`
+  // of their stiffness beyond; elastic when the drift is 0.
+  double yieldDrift = 0.0, a2 = 0.0;
+  double scale = 1.0;  // of the record
   // A second case after the first: the record again, `scale2` times as strong, over 3 s (0: none).
   double scale2 = 0.0;
   // The member catalogue: the chosen row's type (51 or 52) and first value.
@@ -130,6 +133,8 @@ struct Device {
   // unloading rule.
   std::function<double(double)> unload;
   int rule = 0;
+  // SNR1: the side spring's stiffness moving away from zero and towards it (kN/cm; 0: none).
+  double ks1 = 0.0, ks2 = 0.0;
 };
 
 std::string Describe(const Device& d) {
@@ -375,7 +380,9 @@ void DrawSnr1(Draw& draw, Device& d) {
   const double dK = P2 * added[1].c[0] - d.kd(2.0 * H);
   const std::function<double(double)> skeleton = d.skeleton;
   d.skeleton = [skeleton, dK](double x) { return skeleton(x) + dK * x; };
-  d.kd = nullptr;
+  // The side spring: the first difference while the deformation moves away from zero, the second
+  // (of the row's second value) while it moves towards it.
+  d.ks1 = dK, d.ks2 = P2 * added[1].c[1] - d.kd(2.0 * H);
 }
 
 // LPR3: the rubber's coefficient G A / H / 1000 (typed 0: from its shear modulus G, a stress, and
@@ -707,6 +714,13 @@ Device Generate(uint32_t seed) {
     }
     d.beside.push_back(second);
   }
+  // Half the seeds stand the device beside a yielding building; drawn apart, so that the rest of
+  // a seed's draws stay as they were.
+  Draw building(seed * 2246822519u + 101u);
+  if (building.Coin() && d.position != Position::kShearSprings) {
+    d.yieldDrift = building.Real(0.3, 1.5);
+    d.a2 = building.Real(0.05, 0.4);
+  }
   return d;
 }
 
@@ -738,6 +752,21 @@ std::string Ending(const Device& d, int modes) {
   return t + "*CaseWave\r\n1,1,1\r\n" + (d.scale2 > 0.0 ? "1,2,2\r\n" : "");
 }
 
+// The storeys' members bilinear on the standard rule: their type, yield forces and slopes, after
+// their stiffnesses (the second yield force and slope are not read by a bilinear skeleton).
+std::string MemberRule(const Device& d, int storeys) {
+  if (d.yieldDrift == 0.0) return "";
+  const double f = d.modelUnit == 1 ? 1.0 / kGravity : 1.0;
+  std::string type = "*FrElType\r\n", yild = "*FrElYild\r\n", plas = "*FrElPlas\r\n";
+  for (int i = 1; i <= storeys; ++i) {
+    const std::string e = chaintest::StoreyElement(i) + ",";
+    type += e + "1,1\r\n";
+    yild += e + Number(d.member * d.yieldDrift * f) + "," + Number(3.0 * d.member * d.yieldDrift * f) + "\r\n";
+    plas += e + Number(d.a2) + "," + Number(0.5 * d.a2) + ",0.0\r\n";
+  }
+  return type + yild + plas;
+}
+
 std::string Analysis(const Device& d) {
   return "*Damp\r\n2,0\r\n*Resp\r\n3," + std::to_string(d.integrator) + ",0,0,0,0,0,0\r\n*Modl\r\n0,0,1,0,0\r\n";
 }
@@ -763,7 +792,9 @@ std::string FrameBuilding(const Device& d) {
   for (int i = 1; i <= storeys; ++i) t += chaintest::StoreyElement(i) + "," + Number(d.member * f) + "\r\n";
   t += "*FrElRest\r\n" + device + ",1\r\n" + (count == 2 ? second + ",2\r\n" : "") + Definition(d);
   t += "*FrElStep\r\n" + device + ",1\r\n" + (count == 2 ? second + ",1\r\n" : "");
-  return t + Ending(d, storeys);
+  // The first storey's history when it yields.
+  if (d.yieldDrift > 0.0) t += chaintest::StoreyElement(1) + ",1\r\n";
+  return t + MemberRule(d, storeys) + Ending(d, storeys);
 }
 
 // One storey on its member over a base of 1470 kN that sways in X on a linear spring of 400 kN/cm
@@ -784,7 +815,8 @@ std::string SwayBuilding(const Device& d) {
            "1,1,1,1,1,1,-1,1,1", "*FrElStif", "1,1,1,1,1," + Number(d.member * f), "*SwayStif",
            "1,1,1," + Number(400.0 * f), "*SwayRest", "1,2,2,1", "*SwayStep", "1,2,2,1"})
     t += l + "\r\n";
-  return t + Definition(d) + Ending(d, 2);
+  if (d.yieldDrift > 0.0) t += "*FrElStep\r\n" + chaintest::StoreyElement(1) + ",1\r\n";
+  return t + Definition(d) + MemberRule(d, 1) + Ending(d, 2);
 }
 
 // One floor of 980 kN moving in X on two multi-shear-spring elements down to the ground: a linear
@@ -827,7 +859,8 @@ std::string BaseShearSpringBuilding(const Device& d) {
            "*BMSSType", "1,2,0,0", "*BMSSStif", "1,1," + Number(400.0 * f), "*BMSSRest", "2,2,1,0.0", "*BMSSStep",
            "2,2,1"})
     t += l + "\r\n";
-  return t + Definition(d) + Ending(d, 2);
+  if (d.yieldDrift > 0.0) t += "*FrElStep\r\n" + chaintest::StoreyElement(1) + ",1\r\n";
+  return t + Definition(d) + MemberRule(d, 1) + Ending(d, 2);
 }
 
 struct Printed {
@@ -838,7 +871,9 @@ struct Printed {
 // The printed histories of the device and of the one beside it, case after case.
 std::vector<std::vector<Printed>> Run(const Device& d) {
   const int cases = d.scale2 > 0.0 ? 2 : 1;
-  std::vector<std::vector<Printed>> printed(1 + d.beside.size(), std::vector<Printed>(size_t(cases)));
+  // The first storey's member after the devices, when it yields.
+  const size_t member = d.yieldDrift > 0.0 ? 1 : 0;
+  std::vector<std::vector<Printed>> printed(1 + d.beside.size() + member, std::vector<Printed>(size_t(cases)));
   std::string text = d.position == Position::kSway               ? SwayBuilding(d)
                      : d.position == Position::kShearSprings     ? ShearSpringBuilding(d)
                      : d.position == Position::kBaseShearSprings ? BaseShearSpringBuilding(d)
@@ -872,10 +907,12 @@ std::vector<std::vector<Printed>> Run(const Device& d) {
   for (size_t k = 0; k < printed.size(); ++k) {
     std::string name = table;
     if (k > 0) name = d.position == Position::kOneStorey ? "El-X0103.csv" : "El-X0104.csv";
+    const bool storey = member == 1 && k + 1 == printed.size();
+    if (storey) name = "El-X0101.csv";
     for (int c = 1; c <= cases; ++c)
       for (const auto& row : chaintest::HistoryRows(chain.data + "/History(" + std::to_string(c) + ")/" + name, 1)) {
-        printed[k][size_t(c - 1)].x.push_back(row[column]);
-        printed[k][size_t(c - 1)].F.push_back(row[column + 1]);
+        printed[k][size_t(c - 1)].x.push_back(row[storey ? 3 : column]);
+        printed[k][size_t(c - 1)].F.push_back(row[storey ? 4 : column + 1]);
       }
   }
   return printed;
@@ -1100,6 +1137,137 @@ struct Lpr2Branches {
     double& xU = side > 0 ? xTm : xTp;
     double& FU = side > 0 ? FTm : FTp;
     xU = x0 - side * 2.0 * delta, FU = F0 - side * 2.0 * k * delta;
+    xT = x0, FT = F0;
+    o.F = F0 + k * (x - x0);
+  }
+};
+
+// The branches of an SNR1 isolator: LPR1's skeleton and first branch with the side spring beside
+// them, Ks1 while the deformation moves away from zero and Ks2 while it moves towards it (the
+// skeleton always Ks1). A reversal from the first branch unloads at K0 over twice the first break;
+// one from the skeleton or a peak-oriented line along the secant to the point alpha Kd(xa) and
+// 2 alpha / (alpha - 1) Qd(xa) away from the reversal point in the isolator's own force, the side
+// spring taken off at the reversal point as it was and put back at that point as it will be. From
+// there the side left is re-entered on the skeleton, or on a line at Kd(xa) plus the side spring
+// towards the largest amplitude and force of either side, redrawn each step from the step's start.
+// Held as the LPR1 branches are.
+struct Snr1Branches {
+  const Device* d = nullptr;
+  double f = 1.0;
+  int state = 0, positive = 1, negative = -1;
+  double xTp = 0.0, FTp = 0.0, xTm = 0.0, FTm = 0.0;
+  double xmax = 0.0, Fmax = 0.0, xmin = 0.0, Fmin = 0.0;
+  double k = 0.0;
+
+  Snr1Branches(const Device& device, double unit) : d(&device), f(unit) {
+    k = K0();
+    xTp = d->D1, FTp = F1(), xTm = -d->D1, FTm = -F1();
+  }
+  double Ks1() const { return d->ks1 * f; }
+  // The side spring of a line moving in direction `dir` at x.
+  double Ks(double x, int dir) const { return x * dir < 0.0 ? d->ks2 * f : d->ks1 * f; }
+  double K0() const { return (d->alpha * d->kd(d->design) + d->ks1) * f; }
+  double F1() const { return (d->F1 + d->ks1 * d->D1) * f; }
+  double F2() const { return (d->F2 + d->ks1 * d->D2) * f; }
+  double Kd(double x) const { return d->kd(x) * f; }
+  double Fsk(double x) const { return (d->kd(x) * x + (x < 0.0 ? -1.0 : 1.0) * d->qd(x) + d->ks1 * x) * f; }
+  double Amplitude() const { return std::max(std::fabs(xmax), std::fabs(xmin)); }
+  double Peak() const { return std::max(std::fabs(Fmax), std::fabs(Fmin)); }
+
+  IsolatorBranches::Outcome Step(double x0, double F0, double x, double margin, bool takeNear) {
+    IsolatorBranches::Outcome o{F0 + k * (x - x0), true, false};
+    const int dir = x > x0 ? 1 : x < x0 ? -1
+                                        : 0;
+    if (dir == 0) o.held = false;
+    auto past = [&](double xe, double xT, int side) {
+      const double beyond = side > 0 ? xe - xT : xT - xe;
+      if (std::fabs(beyond) <= margin) {
+        o.near = true;
+        return takeNear;
+      }
+      return beyond > 0.0;
+    };
+    auto exact = [](double xe, double xT, int side) { return side > 0 ? xe > xT : xe < xT; };
+    if (dir > 0 && (state == -1 || state == -2 || state == -21)) Reverse(x0, F0, x, -1, o);
+    if (dir < 0 && (state == 1 || state == 2 || state == 21)) Reverse(x0, F0, x, 1, o);
+    const double xa = Amplitude(), Fa = Peak();
+    bool entered = false;
+    for (int side : {1, -1}) {
+      double& xT = side > 0 ? xTp : xTm;
+      double& FT = side > 0 ? FTp : FTm;
+      auto skeleton = [&]() {
+        state = 2 * side;
+        o.F = Fsk(x);
+        k = Kd(x) + Ks1();
+        xT = x, FT = o.F;
+      };
+      if (state == 0 && past(x, xT, side)) {
+        state = side > 0 ? positive : negative;
+        k = d->kd(d->design) * f + Ks1();
+        o.F = FT + k * (x - xT), o.held = false;
+        xT = side * d->D2, FT = side * F2();
+      }
+      if (state == 10 && past(x, xT, side)) {
+        state = side > 0 ? positive : negative;
+        if (state == 2 * side) {
+          skeleton();
+        } else {
+          const double own = FT - Ks(xT, side) * xT;
+          o.F = own + Kd(xa) * (x - xT) + Ks(x, side) * x, o.held = false;
+          k = Kd(xa) + Ks(x, side);
+          xT = side * xa, FT = side * Fa;
+          entered = true;
+        }
+      }
+      if (state == side && exact(x, side * d->D2, side)) skeleton();
+      if (state == 21 * side && !entered && !exact(x, xT, side)) {
+        // Redrawn from the step's start: the isolator's own force there on Kd(xa), the side
+        // spring at the step's end.
+        const double own = F0 - Ks(x0, side) * x0;
+        o.F = own + Kd(xa) * (x - x0) + Ks(x, side) * x;
+        k = Kd(xa) + Ks(x, side);
+      }
+      if (state == 21 * side && past(x, xT, side)) skeleton();
+      if (state == 2 * side && exact(x, xT, side)) skeleton();
+    }
+    xmax = std::max(xmax, x), xmin = std::min(xmin, x);
+    Fmax = std::max(Fmax, o.F), Fmin = std::min(Fmin, o.F);
+    return o;
+  }
+
+  // A reversal on side `side` (the side just left) at the printed point before.
+  void Reverse(double x0, double F0, double x, int side, IsolatorBranches::Outcome& o) {
+    o.held = false;
+    double& xT = side > 0 ? xTp : xTm;
+    double& FT = side > 0 ? FTp : FTm;
+    if (side * (x0 - xT) > 0.0) F0 = Fsk(x0);
+    const int left = state;
+    if (side < 0) {
+      positive = left == -1 ? 1 : 21;
+      negative = left;
+      if (left == -21) negative = -21;
+      xmin = std::min(xmin, x0), Fmin = std::min(Fmin, F0);
+    } else {
+      negative = left == 1 ? -1 : -21;
+      positive = left;
+      xmax = std::max(xmax, x0), Fmax = std::max(Fmax, F0);
+    }
+    if (std::abs(left) == 1) positive = 1, negative = -1;
+    double& xU = side > 0 ? xTm : xTp;
+    double& FU = side > 0 ? FTm : FTp;
+    if (std::abs(left) == 1) {
+      state = 0;
+      k = K0();
+      xU = x0 - side * 2.0 * d->D1, FU = F0 - side * 2.0 * F1();
+    } else {
+      state = 10;
+      const double xa = Amplitude(), ku = d->alpha * Kd(xa);
+      const double dF = 2.0 * d->alpha / (d->alpha - 1.0) * d->qd(xa) * f;
+      const double own = F0 - Ks(x0, side) * x0;
+      xU = x0 - side * dF / ku;
+      FU = own - side * dF + Ks(xU, -side) * xU;
+      k = (FU - F0) / (xU - x0);
+    }
     xT = x0, FT = F0;
     o.F = F0 + k * (x - x0);
   }
@@ -1351,6 +1519,7 @@ void CheckDevice(const Device& d, const Printed& p) {
   if (d.family == Family::kHdr1 && !d.history && d.springs == 0)
     lines = HoldBranches<Hdr1Branches>(d, f, p.x, p.F, tolerance, failures);
   if (d.family == Family::kLpr2 && d.springs == 0) lines = HoldBranches<Lpr2Branches>(d, f, p.x, p.F, tolerance, failures);
+  if (d.family == Family::kSnr1 && d.springs == 0) lines = HoldBranches<Snr1Branches>(d, f, p.x, p.F, tolerance, failures);
   EXPECT_EQ(failures, 0) << "steps off the law";
   if (past < HUGE_VAL) {
     EXPECT_GT(beyond + lines, 0) << "nothing held beyond the first excursion";
@@ -1359,9 +1528,46 @@ void CheckDevice(const Device& d, const Printed& p) {
     std::printf("%s: peak %g, design %g, beyond %d, lines %d\n", Describe(d).c_str(), peak, d.design * 1.0, beyond, lines);
 }
 
+// The first storey's bilinear member on the standard rule: its first excursion on the skeleton of
+// K, yield force K D1 and slope a2 K beyond, and never stronger than that skeleton at the largest
+// deformation reached; the steps past its yield force.
+int CheckMember(const Device& d, const Printed& p) {
+  SCOPED_TRACE(Describe(d) + ", the first storey's member");
+  const double f = d.modelUnit == 1 ? 1.0 / kGravity : 1.0, K = d.member * f, Fy = K * d.yieldDrift;
+  auto skeleton = [&](double x) {
+    const double e = std::fabs(x), F = e <= d.yieldDrift ? K * e : Fy + d.a2 * K * (e - d.yieldDrift);
+    return x < 0.0 ? -F : F;
+  };
+  const double tolerance = 1e-3 * Fy;
+  int failures = 0, yielded = 0;
+  double direction = 0.0;
+  bool first = true;
+  double reached = 0.0;
+  for (size_t i = 0; i < p.x.size(); ++i) {
+    reached = std::max(reached, std::fabs(p.x[i]));
+    const double step = i >= 1 ? p.x[i] - p.x[i - 1] : 0.0;
+    if (step * direction < 0.0) first = false;
+    if (step != 0.0) direction = step;
+    // The printed deformation's last digits, on the member's stiffness.
+    const double slack = tolerance + K * 5e-5 * std::fabs(p.x[i]);
+    const bool off = first ? std::fabs(p.F[i] - skeleton(p.x[i])) > slack : std::fabs(p.F[i]) > skeleton(reached) + slack;
+    if (off && ++failures <= 5)
+      ADD_FAILURE() << (first ? "first excursion" : "beyond the skeleton's strength") << ", step " << i + 1 << " at " << p.x[i]
+                    << ": printed " << p.F[i] << ", skeleton " << skeleton(p.x[i]);
+    if (std::fabs(p.F[i]) > Fy * (1.0 + 1e-6)) ++yielded;
+  }
+  return yielded;
+}
+
 void Check(const Device& d) {
   const std::vector<std::vector<Printed>> printed = Run(d);
-  ASSERT_EQ(printed.size(), 1 + d.beside.size()) << Describe(d);
+  const size_t member = d.yieldDrift > 0.0 ? 1 : 0;
+  ASSERT_EQ(printed.size(), 1 + d.beside.size() + member) << Describe(d);
+  int yielded = 0;
+  if (member == 1)
+    for (const Printed& p : printed.back()) yielded += CheckMember(d, p);
+  if (std::getenv("GENERATED_DEVICE_VERBOSE") != nullptr && member == 1)
+    std::printf("seed %u: the storeys yield at %g cm; the first storey past it %d steps\n", d.seed, d.yieldDrift, yielded);
   // Every case starts the devices from rest.
   for (size_t c = 0; c < printed[0].size(); ++c) {
     SCOPED_TRACE("case " + std::to_string(c + 1));
