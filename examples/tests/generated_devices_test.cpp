@@ -135,6 +135,10 @@ struct Device {
   int rule = 0;
   // SNR1: the side spring's stiffness moving away from zero and towards it (kN/cm; 0: none).
   double ks1 = 0.0, ks2 = 0.0;
+  // LPR3: the reloading ratio, the unloading extension at an amplitude (cm) and the design point
+  // (cm and kN).
+  double beta = 0.0, x2 = 0.0, Fx2 = 0.0;
+  std::function<double(double)> extension;
 };
 
 std::string Describe(const Device& d) {
@@ -142,7 +146,10 @@ std::string Describe(const Device& d) {
   std::snprintf(text, sizeof text, "seed %u: %s code %d, entry %d %s, model unit %d, catalogue unit %d, %s (%d), integrator %d",
                 d.seed, FamilyName(d.family), d.code, d.entry, d.fromFile ? "in its installed file" : "in the input text",
                 d.modelUnit, d.catalogueUnit, PositionName(d.position), d.springs, d.integrator);
-  return text;
+  std::string t = text;
+  if (d.ks1 != 0.0 || d.ks2 != 0.0) t += ", side spring " + Number(d.ks1) + " and " + Number(d.ks2);
+  if (d.yieldDrift > 0.0) t += ", storeys yielding at " + Number(d.yieldDrift);
+  return t;
 }
 
 // A number kept to the digits the catalogue and the input hold.
@@ -428,6 +435,19 @@ void DrawLpr3(Draw& draw, Device& d) {
     return Kd(y / H) * y + Qd(y / H);
   };
   d.design = v;
+  // The branches: the first break (e, Ku e) and the second v, the design point, and at an
+  // amplitude u the unloading extension e(u) worked out as at the design strain.
+  d.kd = [=](double u) { return Kd(std::fabs(u) / H); };
+  d.qd = [=](double u) { return Qd(std::fabs(u) / H); };
+  d.alpha = alpha, d.beta = beta;
+  d.D1 = e, d.F1 = Ku * e, d.D2 = v;
+  d.x2 = design * H, d.Fx2 = Kd(design) * d.x2 + Qd(design);
+  d.extension = [=](double u) {
+    const double x = std::fabs(u), kD = Kd(x / H), qD = Qd(x / H), D = (beta - 1.0) * kD, ku = alpha * kD, k3 = beta * kD;
+    const double B = (qD - x * D) / (ku - k3), Y = k3 * qD - (ku - k3) * kD * B;
+    const double r = std::min(1.0, std::max(rmin, B * B * D / Y));
+    return r * k3 * qD / (B * D + r * (ku - k3) * kD);
+  };
 }
 
 // LPR2: the rubber's quintic and the plug's power of ten on their areas over the height, a constant
@@ -1273,6 +1293,175 @@ struct Snr1Branches {
   }
 };
 
+// The branches of an LPR3 isolator: elastic at K0 = alpha Kd (of the design point) to the first
+// break, on at beta Kd to where that line meets the post-yield line Kd x + Qd (the second break),
+// on along that line to the design point, then the skeleton Kd(x) x + Qd(x). A reversal from the
+// first two branches unloads at K0; inside the second break, from the first branch, to where it
+// meets the post-yield line moved by the first break, else by the yield point plus the first
+// break. One from the skeleton family unloads at alpha Kd(xa) by the yield point and the unloading
+// extension of the amplitude xa. Past there the side is re-entered as it was left; once the
+// skeleton family has been left, through a line at beta Kd(xa) to where it meets the post-yield
+// line of the amplitude, then the skeleton (the last unloading on that side left the skeleton) or
+// a line at Kd(xa) towards the skeleton point of the amplitude. Held as the LPR1 branches are.
+struct Lpr3Branches {
+  const Device* d = nullptr;
+  double f = 1.0;
+  int state = 0, positive = 1, negative = -1, memory = 0;
+  double xTp = 0.0, FTp = 0.0, xTm = 0.0, FTm = 0.0;
+  double xmax = 0.0, Fmax = 0.0, xmin = 0.0, Fmin = 0.0;
+  double k = 0.0;
+
+  Lpr3Branches(const Device& device, double unit) : d(&device), f(unit) {
+    k = K0();
+    xTp = d->D1, FTp = d->F1 * f, xTm = -d->D1, FTm = -d->F1 * f;
+  }
+  double K0() const { return d->alpha * d->kd(d->x2) * f; }
+  double Kd(double x) const { return d->kd(x) * f; }
+  double Qd(double x) const { return d->qd(x) * f; }
+  double Fsk(double x) const { return (d->kd(x) * x + (x < 0.0 ? -1.0 : 1.0) * d->qd(x)) * f; }
+  double Dy(double x) const { return d->qd(x) / ((d->alpha - 1.0) * d->kd(x)); }
+  double Fy(double x) const { return d->alpha * Kd(x) * Dy(x); }
+  double Amplitude() const { return std::max(std::fabs(xmax), std::fabs(xmin)); }
+  double Peak() const { return std::max(std::fabs(Fmax), std::fabs(Fmin)); }
+  // Where the line through (x0, F0) of slope k0 meets the one through (x1, F1) of slope k1.
+  static void Meet(double x0, double F0, double k0, double x1, double F1, double k1, double& x, double& F) {
+    x = (F1 - F0 + k0 * x0 - k1 * x1) / (k0 - k1);
+    F = F0 + k0 * (x - x0);
+  }
+
+  IsolatorBranches::Outcome Step(double x0, double F0, double x, double margin, bool takeNear) {
+    IsolatorBranches::Outcome o{F0 + k * (x - x0), true, false};
+    const int dir = x > x0 ? 1 : x < x0 ? -1
+                                        : 0;
+    if (dir == 0) o.held = false;
+    auto past = [&](double xe, double xT, int side) {
+      const double beyond = side > 0 ? xe - xT : xT - xe;
+      if (std::fabs(beyond) <= margin) {
+        o.near = true;
+        return takeNear;
+      }
+      return beyond > 0.0;
+    };
+    auto exact = [](double xe, double xT, int side) { return side > 0 ? xe > xT : xe < xT; };
+    auto loading = [](int s, int side) { return s * side > 0 && s != 0; };
+    if (dir > 0 && loading(state, -1)) Reverse(x0, F0, x, -1, o);
+    if (dir < 0 && loading(state, 1)) Reverse(x0, F0, x, 1, o);
+    const double xa = Amplitude();
+    for (int side : {1, -1}) {
+      double& xT = side > 0 ? xTp : xTm;
+      double& FT = side > 0 ? FTp : FTm;
+      int& word = side > 0 ? positive : negative;
+      // A line from the target just passed.
+      auto line = [&](double slope) {
+        k = slope;
+        o.F = FT + k * (x - xT), o.held = false;
+      };
+      auto skeleton = [&]() {
+        state = 3 * side;
+        o.F = Fsk(x);
+        k = Kd(x);
+        xT = x, FT = o.F;
+      };
+      auto towardsPeak = [&]() {
+        state = 32 * side;
+        line(Kd(xa));
+        xT = side * xa, FT = Fsk(side * xa);
+      };
+      if (state == 0 && past(x, xT, side)) {
+        state = word;
+        if (state == 31 * side) word = memory == 3 * side ? 3 * side : 32 * side;
+        if (state == side) {
+          line(d->beta * d->kd(d->x2) * f);
+          Meet(xT, FT, k, side * Dy(d->x2), side * Fy(d->x2), Kd(d->x2), xT, FT);
+        } else if (state == 2 * side) {
+          line(Kd(d->x2));
+          xT = side * d->x2, FT = side * d->Fx2 * f;
+        } else if (state == 3 * side) {
+          skeleton();
+        } else if (state == 31 * side) {
+          line(d->beta * Kd(xa));
+          Meet(xT, FT, k, side * Dy(xa), side * Fy(xa), Kd(xa), xT, FT);
+        } else {
+          towardsPeak();
+        }
+      }
+      if (state == side && past(x, xT, side)) {
+        state = 2 * side;
+        line(Kd(d->x2));
+        xT = side * d->x2, FT = side * d->Fx2 * f;
+      }
+      if (state == 2 * side && exact(x, xT, side)) skeleton();
+      if (state == 31 * side && past(x, xT, side)) {
+        if (word == 3 * side) {
+          skeleton();
+        } else {
+          towardsPeak();
+        }
+      }
+      if (state == 32 * side && past(x, xT, side)) skeleton();
+      if (state == 3 * side && exact(x, xT, side)) skeleton();
+    }
+    xmax = std::max(xmax, x), xmin = std::min(xmin, x);
+    Fmax = std::max(Fmax, o.F), Fmin = std::min(Fmin, o.F);
+    return o;
+  }
+
+  // A reversal on side `side` (the side just left) at the printed point before.
+  void Reverse(double x0, double F0, double x, int side, IsolatorBranches::Outcome& o) {
+    o.held = false;
+    double& xT = side > 0 ? xTp : xTm;
+    double& FT = side > 0 ? FTp : FTm;
+    int sigma = state;
+    const int left = side > 0 ? positive : negative;
+    if (sigma == side && side * (x0 - xT) > 0.0) {
+      sigma = 2 * side;
+      F0 = FT + Kd(d->x2) * (x0 - xT);
+      xT = side * d->x2, FT = side * d->Fx2 * f;
+    }
+    if (side * (x0 - xT) > 0.0 && sigma == 31 * side && left == 32 * side) {
+      sigma = 32 * side;
+      const double xa = Amplitude();
+      F0 = FT + Kd(xa) * (x0 - xT);
+      xT = side * xa, FT = side * Peak();
+    }
+    if (side * (x0 - xT) > 0.0 &&
+        (sigma == 3 * side || sigma == 32 * side || sigma == 2 * side || (sigma == 31 * side && left == 3 * side))) {
+      sigma = 3 * side;
+      F0 = Fsk(x0);
+    }
+    state = 0;
+    const int a = std::abs(sigma);
+    int& own = side > 0 ? positive : negative;
+    int& other = side > 0 ? negative : positive;
+    own = sigma;
+    other = (a == 1 || a == 2 ? 1 : 31) * -side;
+    if (a == 3) memory = sigma;
+    if (a == 32) memory = 0;
+    if (side < 0) {
+      xmin = std::min(xmin, x0), Fmin = std::min(Fmin, F0);
+    } else {
+      xmax = std::max(xmax, x0), Fmax = std::max(Fmax, F0);
+    }
+    const double xa = Amplitude();
+    double& xU = side > 0 ? xTm : xTp;
+    double& FU = side > 0 ? FTm : FTp;
+    if (a >= 3) {
+      k = d->alpha * Kd(xa);
+      const double ext = d->extension(xa);
+      xU = x0 - side * (Dy(xa) + ext), FU = F0 - side * (Fy(xa) + d->alpha * Kd(xa) * ext);
+    } else {
+      k = K0();
+      if (a == 2 || xa > d->D2) {
+        xU = x0 - side * (Dy(d->x2) + d->D1), FU = F0 - side * (Fy(d->x2) + d->F1 * f);
+      } else {
+        Meet(x0, F0, k, -side * d->D1, -side * d->F1 * f, Kd(d->x2), xU, FU);
+      }
+    }
+    xT = x0, FT = F0;
+    o.F = F0 + k * (x - x0);
+  }
+};
+
 // The branches of an HDR1 isolator: the table's secant skeleton Ks(x) x to the table's last strain,
 // then a hardening line at the secant there. A reversal unloads along a line whose stiffness ku
 // and half length delta follow from the secant Keq = Fm / Dm of the governing peak (the largest
@@ -1520,6 +1709,7 @@ void CheckDevice(const Device& d, const Printed& p) {
     lines = HoldBranches<Hdr1Branches>(d, f, p.x, p.F, tolerance, failures);
   if (d.family == Family::kLpr2 && d.springs == 0) lines = HoldBranches<Lpr2Branches>(d, f, p.x, p.F, tolerance, failures);
   if (d.family == Family::kSnr1 && d.springs == 0) lines = HoldBranches<Snr1Branches>(d, f, p.x, p.F, tolerance, failures);
+  if (d.family == Family::kLpr3 && d.springs == 0) lines = HoldBranches<Lpr3Branches>(d, f, p.x, p.F, tolerance, failures);
   EXPECT_EQ(failures, 0) << "steps off the law";
   if (past < HUGE_VAL) {
     EXPECT_GT(beyond + lines, 0) << "nothing held beyond the first excursion";
