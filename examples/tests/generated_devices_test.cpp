@@ -1462,6 +1462,145 @@ struct Lpr3Branches {
   }
 };
 
+// The loops of an LPR1 history code: a skeleton that within the design point is the hyperbola of
+// the loop law, beyond it the entry's; each reversal opens a loop, a branch that doubles the
+// hyperbola from the reversal point, and passing the far end of a loop closes it and the one it
+// was opened in, the element going on along the loop beneath or its skeleton. The loop law is
+// worked out at every evaluation from the governing point: the largest deformation either side
+// and the force of its side (the design point while no deformation has passed it), its secant,
+// the damping of the bilinear loop through it, the initial stiffness the secant's multiple. A
+// branch starts at the printed point before its reversal; held as the LPR1 branches are.
+struct Lpr1HistoryBranches {
+  struct Loop {
+    double xl, Fl, xu, Fu;
+  };
+  const Device* d = nullptr;
+  double f = 1.0;
+  int state = 0;
+  std::vector<Loop> loops;
+  double Dp = 0.0, Fp = 0.0, Dn = 0.0, Fn = 0.0;  // the peaks (kN and cm)
+  double xr = 0.0, Fr = 0.0, xl = 0.0, Fl = 0.0;  // the running points moving up and down
+  double k = 0.0;
+  double Kf = 0.0, Kh = 0.0, Ca = 0.0;
+  bool settle = false;
+  double before = 0.0;  // the printed deformation before the step's start
+
+  Lpr1HistoryBranches(const Device& device, double unit) : d(&device), f(unit) {}
+
+  void Law() {
+    double Fmax = std::fabs(Fp), Dmax = std::fabs(Dp);
+    if (std::fabs(Dn) > std::fabs(Dp)) Fmax = std::fabs(Fn), Dmax = std::fabs(Dn);
+    if (d->D2 > Dmax) Fmax = d->F2, Dmax = d->D2;
+    const double Kd = d->kd(Dmax), Qd = d->qd(Dmax), dy = Qd / ((d->alpha - 1.0) * Kd);
+    const double h = 2.0 * Qd * (Dmax - dy) / (M_PI * Dmax * Fmax), Keq = Fmax / Dmax, K0 = d->values[11] * Keq;
+    const double a = LoopParameter(h, Keq, K0);
+    Kh = (a + 1.0) * (K0 - Keq), Kf = K0 - Kh, Ca = a * Kh * Dmax;
+  }
+  double Skeleton(double x) {
+    if (std::fabs(x) > d->D2) return d->kd(x) * x + (x < 0.0 ? -1.0 : 1.0) * d->qd(x);
+    Law();
+    return Kf * x + x / (std::fabs(x) / Ca + 1.0 / Kh);
+  }
+  double Branch(double x, double xs, double Fs) {
+    Law();
+    const double e = x - xs;
+    k = (Kf + (1.0 / Kh) / std::pow(std::fabs(e) / (2.0 * Ca) + 1.0 / Kh, 2.0)) * f;
+    return Fs + Kf * e + e / (std::fabs(e) / (2.0 * Ca) + 1.0 / Kh);
+  }
+
+  IsolatorBranches::Outcome Step(double xp, double F0p, double x, double, bool) {
+    const double F0 = F0p / f;
+    // The reversal point: the extreme of the parabola through the printed deformations about it,
+    // when that lies inside the step.
+    double x0 = xp;
+    if ((x - xp) * (xp - before) < 0.0) {
+      const double a = 0.5 * (before + x - 2.0 * xp), b = 0.5 * (x - before), t = -b / (2.0 * a);
+      if (t > 0.0 && t < 1.0) x0 = xp - b * b / (4.0 * a);
+    }
+    before = xp;
+    // The reversal lay inside the step before, a little beyond its printed start: the new branch
+    // starts at that deformation with the force that puts the printed end of the step on it.
+    if (settle && std::abs(state) == 20 && !loops.empty()) {
+      Loop& top = loops.back();
+      double& xs = state > 0 ? top.xl : top.xu;
+      double& Fs = state > 0 ? top.Fl : top.Fu;
+      Fs = F0 - (Branch(xp, xs, 0.0));
+    }
+    settle = false;
+    bool fired = false;
+    double Fe = 0.0;
+    const int dir = x > x0 ? 1 : x < x0 ? -1
+                                        : 0;
+    bool reversed = false;
+    for (int side : {1, -1}) {
+      // A reversal into `side` from the other side's loop or skeleton.
+      if (dir != side || (state != -20 * side && state != -2 * side)) continue;
+      reversed = fired = true;
+      while (state == -20 * side && !loops.empty() && side * (x0 - (side > 0 ? loops.back().xl : loops.back().xu)) < 0.0) {
+        loops.pop_back();
+        if (!loops.empty()) loops.pop_back();
+        if (loops.empty()) state = -2 * side;
+      }
+      if (state == -20 * side) {
+        Loop top = loops.back();
+        (side > 0 ? top.xl : top.xu) = x0, (side > 0 ? top.Fl : top.Fu) = F0;
+        loops.push_back(top);
+      } else {
+        loops = {side > 0 ? Loop{x0, F0, -x0, -F0} : Loop{-x0, -F0, x0, F0}};
+      }
+      state = 20 * side;
+      settle = true;
+      Fe = Branch(x, x0, F0);
+      (side > 0 ? xr : xl) = x, (side > 0 ? Fr : Fl) = Fe;
+      if (side > 0) {
+        Dn = std::min(Dn, x0), Fn = std::min(Fn, F0);
+      } else {
+        Dp = std::max(Dp, x0), Fp = std::max(Fp, F0);
+      }
+    }
+    for (int side : {1, -1}) {
+      double& xs = side > 0 ? xr : xl;
+      double& Fs = side > 0 ? Fr : Fl;
+      auto beyond = [&](double a, double b) { return side > 0 ? a > b : a < b; };
+      auto start = [&](const Loop& l) { return side > 0 ? std::make_pair(l.xl, l.Fl) : std::make_pair(l.xu, l.Fu); };
+      if (state == 0 && beyond(x, side * 1e-10)) {
+        state = 2 * side, fired = true;
+        Fe = Skeleton(x), xs = x, Fs = Fe;
+      }
+      if (state == 20 * side && beyond(x, xs)) {
+        fired = true;
+        const auto [a, b] = start(loops.back());
+        Fe = Branch(x, a, b), xs = x, Fs = Fe;
+      }
+      bool popped = true;
+      while (state == 20 * side && popped) {
+        popped = false;
+        const Loop& top = loops.back();
+        if (!beyond(x, side > 0 ? top.xu : top.xl)) break;
+        popped = fired = true;
+        loops.pop_back();
+        if (!loops.empty()) loops.pop_back();
+        if (loops.empty()) {
+          state = 2 * side;
+          Fe = Skeleton(x);
+        } else {
+          const auto [a, b] = start(loops.back());
+          Fe = Branch(x, a, b);
+        }
+        xs = x, Fs = Fe;
+      }
+      if (state == 2 * side && beyond(x, xs)) {
+        fired = true;
+        Fe = Skeleton(x), xs = x, Fs = Fe;
+      }
+    }
+    if (fired) {
+      Dp = std::max(Dp, x), Fp = std::max(Fp, Fe), Dn = std::min(Dn, x), Fn = std::min(Fn, Fe);
+    }
+    return IsolatorBranches::Outcome{Fe * f, fired && !reversed, false};
+  }
+};
+
 // The branches of an HDR1 isolator: the table's secant skeleton Ks(x) x to the table's last strain,
 // then a hardening line at the secant there. A reversal unloads along a line whose stiffness ku
 // and half length delta follow from the secant Keq = Fm / Dm of the governing peak (the largest
@@ -1710,6 +1849,10 @@ void CheckDevice(const Device& d, const Printed& p) {
   if (d.family == Family::kLpr2 && d.springs == 0) lines = HoldBranches<Lpr2Branches>(d, f, p.x, p.F, tolerance, failures);
   if (d.family == Family::kSnr1 && d.springs == 0) lines = HoldBranches<Snr1Branches>(d, f, p.x, p.F, tolerance, failures);
   if (d.family == Family::kLpr3 && d.springs == 0) lines = HoldBranches<Lpr3Branches>(d, f, p.x, p.F, tolerance, failures);
+  // A history branch starts at a reversal point estimated from the printed deformations, and
+  // its curvature carries that estimate's error along it: held to twice the tolerance.
+  if (d.family == Family::kLpr1 && d.history && d.springs == 0)
+    lines = HoldBranches<Lpr1HistoryBranches>(d, f, p.x, p.F, 2.0 * tolerance, failures);
   EXPECT_EQ(failures, 0) << "steps off the law";
   if (past < HUGE_VAL) {
     EXPECT_GT(beyond + lines, 0) << "nothing held beyond the first excursion";
