@@ -2139,10 +2139,12 @@ TEST_P(GeneratedDevices, PrintedForcesFollowTheEntrysLaw) { Check(Generate(GetPa
 
 // Seeds that between them take every family from the input text and from its installed files,
 // the history codes, codes 117 and 151 and the member catalogue, both unit systems on both sides,
-// a device beside another and two cases, every position and every integrator.
+// a device beside another and two cases, every position and every integrator; the SNR1 side
+// spring, the LPR3 and LPR1 history branches, and buildings that yield beside the storey, on a
+// sway spring and on shear springs under the base.
 INSTANTIATE_TEST_SUITE_P(Seeds, GeneratedDevices,
-                         testing::Values(1u, 2u, 6u, 9u, 13u, 14u, 16u, 17u, 22u, 23u, 24u, 31u, 33u, 52u, 60u, 84u,
-                                         144u));
+                         testing::Values(1u, 2u, 6u, 8u, 9u, 10u, 13u, 14u, 16u, 17u, 22u, 23u, 24u, 26u, 31u, 33u, 42u,
+                                         52u, 60u, 84u, 144u));
 
 class GeneratedNumberedDampers : public testing::TestWithParam<uint32_t> {};
 
