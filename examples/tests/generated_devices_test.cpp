@@ -8,8 +8,10 @@
 // a sway spring or on the shear springs of a multi-shear-spring element under the floor or the
 // base, under every integrator, over one case or two. Its printed forces are held against its law
 // worked out here from the entry and the typed values, driven by the printed deformations: the
-// skeleton of its first excursion and beyond its earlier amplitudes, and for the LPR1, ERB1, LPR2
-// and HDR1 isolators and the member damper their branches at every step.
+// skeleton of its first excursion and beyond its earlier amplitudes, and for the LPR1, ERB1, LPR2,
+// HDR1, SNR1 (with its side spring) and LPR3 isolators, the loops of the LPR1 history codes and
+// the member damper their branches at every step. Half the buildings yield: their storeys stand on
+// bilinear members, the first storey's held to its skeleton.
 //
 // The dampers of the numbered catalogues are held by the record the pre-check makes of the chosen
 // row, in both unit systems.
@@ -1812,7 +1814,7 @@ void CheckDevice(const Device& d, const Printed& p) {
     peak = std::max(peak, std::fabs(p.x[i]));
   }
   // LPR3 reloads along lines that move with its loops, inside its design point and past it, towards
-  // its skeleton: only its first excursion is held.
+  // its skeleton: its steps beyond the amplitudes are held with its branches below.
   const double past = d.family == Family::kLpr3 ? HUGE_VAL : 0.0;
   int beyond = 0;
   for (; i < p.x.size(); ++i) {
