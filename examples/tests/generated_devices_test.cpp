@@ -9,7 +9,7 @@
 // base, under every integrator, over one case or two. Its printed forces are held against its law
 // worked out here from the entry and the typed values, driven by the printed deformations: the
 // skeleton of its first excursion and beyond its earlier amplitudes, and for the LPR1, ERB1, LPR2,
-// HDR1, SNR1 (with its side spring) and LPR3 isolators, the loops of the LPR1 history codes and
+// HDR1, SNR1 (with its side spring) and LPR3 isolators, the loops of the history codes and
 // the member damper their branches at every step. Half the buildings yield: their storeys stand on
 // bilinear members, the first storey's held to its skeleton.
 //
@@ -1464,14 +1464,15 @@ struct Lpr3Branches {
   }
 };
 
-// The loops of an LPR1 history code: a skeleton that within the design point is the hyperbola of
-// the loop law, beyond it the entry's; each reversal opens a loop, a branch that doubles the
+// The loops of an LPR1 or HDR1 history code: a skeleton that within the reference point (LPR1:
+// the design point; HDR1: the table's first strain) is the hyperbola of the loop law, beyond it
+// the entry's; each reversal opens a loop, a branch that doubles the
 // hyperbola from the reversal point, and passing the far end of a loop closes it and the one it
 // was opened in, the element going on along the loop beneath or its skeleton. The loop law is
 // worked out at every evaluation from the governing point: the largest deformation either side
-// and the force of its side (the design point while no deformation has passed it), its secant,
-// the damping of the bilinear loop through it, the initial stiffness the secant's multiple. A
-// branch starts at the printed point before its reversal; held as the LPR1 branches are.
+// and the force of its side (the reference point while no deformation has passed it), its
+// secant, the damping (LPR1: of the bilinear loop through it; HDR1: the first damping table's),
+// the initial stiffness the secant's multiple. Held as the LPR1 branches are.
 struct Lpr1HistoryBranches {
   struct Loop {
     double xl, Fl, xu, Fu;
@@ -1489,17 +1490,31 @@ struct Lpr1HistoryBranches {
 
   Lpr1HistoryBranches(const Device& device, double unit) : d(&device), f(unit) {}
 
+  // The HDR1 codes: the reference point the table's first strain, the damping the first damping
+  // table's, the skeleton beyond it the table's secant.
+  bool hdr() const { return d->family == Family::kHdr1; }
+  double Dref() const { return hdr() ? d->D1 : d->D2; }
+  double Fref() const { return hdr() ? d->F1 : d->F2; }
+  bool atReference = false;  // the governing point taken at the reference point
+
   void Law() {
     double Fmax = std::fabs(Fp), Dmax = std::fabs(Dp);
     if (std::fabs(Dn) > std::fabs(Dp)) Fmax = std::fabs(Fn), Dmax = std::fabs(Dn);
-    if (d->D2 > Dmax) Fmax = d->F2, Dmax = d->D2;
-    const double Kd = d->kd(Dmax), Qd = d->qd(Dmax), dy = Qd / ((d->alpha - 1.0) * Kd);
-    const double h = 2.0 * Qd * (Dmax - dy) / (M_PI * Dmax * Fmax), Keq = Fmax / Dmax, K0 = d->values[11] * Keq;
+    if (Dref() > Dmax) Fmax = Fref(), Dmax = Dref();
+    double h = 0.0;
+    if (hdr()) {
+      h = d->qd(Dmax);
+    } else {
+      const double Kd = d->kd(Dmax), Qd = d->qd(Dmax), dy = Qd / ((d->alpha - 1.0) * Kd);
+      h = 2.0 * Qd * (Dmax - dy) / (M_PI * Dmax * Fmax);
+    }
+    if (atReference) Fmax = Fref(), Dmax = Dref();
+    const double Keq = Fmax / Dmax, K0 = d->values[hdr() ? 9 : 11] * Keq;
     const double a = LoopParameter(h, Keq, K0);
     Kh = (a + 1.0) * (K0 - Keq), Kf = K0 - Kh, Ca = a * Kh * Dmax;
   }
   double Skeleton(double x) {
-    if (std::fabs(x) > d->D2) return d->kd(x) * x + (x < 0.0 ? -1.0 : 1.0) * d->qd(x);
+    if (std::fabs(x) > Dref()) return d->kd(x) * x + (hdr() ? 0.0 : (x < 0.0 ? -1.0 : 1.0) * d->qd(x));
     Law();
     return Kf * x + x / (std::fabs(x) / Ca + 1.0 / Kh);
   }
@@ -1511,7 +1526,7 @@ struct Lpr1HistoryBranches {
   }
 
   IsolatorBranches::Outcome Step(double xp, double F0p, double x, double, bool) {
-    const double F0 = F0p / f;
+    double F0 = F0p / f;
     // The reversal point: the extreme of the parabola through the printed deformations about it,
     // when that lies inside the step.
     double x0 = xp;
@@ -1542,6 +1557,12 @@ struct Lpr1HistoryBranches {
         loops.pop_back();
         if (!loops.empty()) loops.pop_back();
         if (loops.empty()) state = -2 * side;
+      }
+      // HDR1: the force at the reversal point is that of the skeleton or branch being left.
+      if (hdr() && state == -2 * side) F0 = Skeleton(x0);
+      if (hdr() && state == -20 * side) {
+        const Loop& l = loops.back();
+        F0 = side > 0 ? Branch(x0, l.xu, l.Fu) : Branch(x0, l.xl, l.Fl);
       }
       if (state == -20 * side) {
         Loop top = loops.back();
@@ -1584,7 +1605,11 @@ struct Lpr1HistoryBranches {
         if (!loops.empty()) loops.pop_back();
         if (loops.empty()) {
           state = 2 * side;
+          // HDR1: back on the skeleton from a loop closed going down, inside the reference point,
+          // the governing point is the reference point itself.
+          atReference = hdr() && side < 0 && std::fabs(x) <= Dref();
           Fe = Skeleton(x);
+          atReference = false;
         } else {
           const auto [a, b] = start(loops.back());
           Fe = Branch(x, a, b);
@@ -1853,7 +1878,7 @@ void CheckDevice(const Device& d, const Printed& p) {
   if (d.family == Family::kLpr3 && d.springs == 0) lines = HoldBranches<Lpr3Branches>(d, f, p.x, p.F, tolerance, failures);
   // A history branch starts at a reversal point estimated from the printed deformations, and
   // its curvature carries that estimate's error along it: held to twice the tolerance.
-  if (d.family == Family::kLpr1 && d.history && d.springs == 0)
+  if ((d.family == Family::kLpr1 || d.family == Family::kHdr1) && d.history && d.springs == 0)
     lines = HoldBranches<Lpr1HistoryBranches>(d, f, p.x, p.F, 2.0 * tolerance, failures);
   EXPECT_EQ(failures, 0) << "steps off the law";
   if (past < HUGE_VAL) {
