@@ -8,8 +8,10 @@
 // a sway spring or on the shear springs of a multi-shear-spring element under the floor or the
 // base, under every integrator, over one case or two. Its printed forces are held against its law
 // worked out here from the entry and the typed values, driven by the printed deformations: the
-// skeleton of its first excursion and beyond its earlier amplitudes, and for the LPR1, ERB1, LPR2
-// and HDR1 isolators and the member damper their branches at every step.
+// skeleton of its first excursion and beyond its earlier amplitudes, and for the LPR1, ERB1, LPR2,
+// HDR1, SNR1 (with its side spring) and LPR3 isolators, the loops of the history codes and
+// the member damper their branches at every step. Half the buildings yield: their storeys stand on
+// bilinear members, the first storey's held to its skeleton.
 //
 // The dampers of the numbered catalogues are held by the record the pre-check makes of the chosen
 // row, in both unit systems.
@@ -108,7 +110,10 @@ struct Device {
   int integrator = 4;
   int springs = 0;        // the shear springs of a multi-shear-spring element
   double member = 150.0;  // each storey's member (kN/cm)
-  double scale = 1.0;     // of the record
+  // The storeys' members bilinear (the standard rule): yielding at `yieldDrift` (cm), on at `a2`
+  // of their stiffness beyond; elastic when the drift is 0.
+  double yieldDrift = 0.0, a2 = 0.0;
+  double scale = 1.0;  // of the record
   // A second case after the first: the record again, `scale2` times as strong, over 3 s (0: none).
   double scale2 = 0.0;
   // The member catalogue: the chosen row's type (51 or 52) and first value.
@@ -130,6 +135,12 @@ struct Device {
   // unloading rule.
   std::function<double(double)> unload;
   int rule = 0;
+  // SNR1: the side spring's stiffness moving away from zero and towards it (kN/cm; 0: none).
+  double ks1 = 0.0, ks2 = 0.0;
+  // LPR3: the reloading ratio, the unloading extension at an amplitude (cm) and the design point
+  // (cm and kN).
+  double beta = 0.0, x2 = 0.0, Fx2 = 0.0;
+  std::function<double(double)> extension;
 };
 
 std::string Describe(const Device& d) {
@@ -137,7 +148,10 @@ std::string Describe(const Device& d) {
   std::snprintf(text, sizeof text, "seed %u: %s code %d, entry %d %s, model unit %d, catalogue unit %d, %s (%d), integrator %d",
                 d.seed, FamilyName(d.family), d.code, d.entry, d.fromFile ? "in its installed file" : "in the input text",
                 d.modelUnit, d.catalogueUnit, PositionName(d.position), d.springs, d.integrator);
-  return text;
+  std::string t = text;
+  if (d.ks1 != 0.0 || d.ks2 != 0.0) t += ", side spring " + Number(d.ks1) + " and " + Number(d.ks2);
+  if (d.yieldDrift > 0.0) t += ", storeys yielding at " + Number(d.yieldDrift);
+  return t;
 }
 
 // A number kept to the digits the catalogue and the input hold.
@@ -375,7 +389,9 @@ void DrawSnr1(Draw& draw, Device& d) {
   const double dK = P2 * added[1].c[0] - d.kd(2.0 * H);
   const std::function<double(double)> skeleton = d.skeleton;
   d.skeleton = [skeleton, dK](double x) { return skeleton(x) + dK * x; };
-  d.kd = nullptr;
+  // The side spring: the first difference while the deformation moves away from zero, the second
+  // (of the row's second value) while it moves towards it.
+  d.ks1 = dK, d.ks2 = P2 * added[1].c[1] - d.kd(2.0 * H);
 }
 
 // LPR3: the rubber's coefficient G A / H / 1000 (typed 0: from its shear modulus G, a stress, and
@@ -421,6 +437,19 @@ void DrawLpr3(Draw& draw, Device& d) {
     return Kd(y / H) * y + Qd(y / H);
   };
   d.design = v;
+  // The branches: the first break (e, Ku e) and the second v, the design point, and at an
+  // amplitude u the unloading extension e(u) worked out as at the design strain.
+  d.kd = [=](double u) { return Kd(std::fabs(u) / H); };
+  d.qd = [=](double u) { return Qd(std::fabs(u) / H); };
+  d.alpha = alpha, d.beta = beta;
+  d.D1 = e, d.F1 = Ku * e, d.D2 = v;
+  d.x2 = design * H, d.Fx2 = Kd(design) * d.x2 + Qd(design);
+  d.extension = [=](double u) {
+    const double x = std::fabs(u), kD = Kd(x / H), qD = Qd(x / H), D = (beta - 1.0) * kD, ku = alpha * kD, k3 = beta * kD;
+    const double B = (qD - x * D) / (ku - k3), Y = k3 * qD - (ku - k3) * kD * B;
+    const double r = std::min(1.0, std::max(rmin, B * B * D / Y));
+    return r * k3 * qD / (B * D + r * (ku - k3) * kD);
+  };
 }
 
 // LPR2: the rubber's quintic and the plug's power of ten on their areas over the height, a constant
@@ -707,6 +736,13 @@ Device Generate(uint32_t seed) {
     }
     d.beside.push_back(second);
   }
+  // Half the seeds stand the device beside a yielding building; drawn apart, so that the rest of
+  // a seed's draws stay as they were.
+  Draw building(seed * 2246822519u + 101u);
+  if (building.Coin() && d.position != Position::kShearSprings) {
+    d.yieldDrift = building.Real(0.3, 1.5);
+    d.a2 = building.Real(0.05, 0.4);
+  }
   return d;
 }
 
@@ -738,6 +774,21 @@ std::string Ending(const Device& d, int modes) {
   return t + "*CaseWave\r\n1,1,1\r\n" + (d.scale2 > 0.0 ? "1,2,2\r\n" : "");
 }
 
+// The storeys' members bilinear on the standard rule: their type, yield forces and slopes, after
+// their stiffnesses (the second yield force and slope are not read by a bilinear skeleton).
+std::string MemberRule(const Device& d, int storeys) {
+  if (d.yieldDrift == 0.0) return "";
+  const double f = d.modelUnit == 1 ? 1.0 / kGravity : 1.0;
+  std::string type = "*FrElType\r\n", yild = "*FrElYild\r\n", plas = "*FrElPlas\r\n";
+  for (int i = 1; i <= storeys; ++i) {
+    const std::string e = chaintest::StoreyElement(i) + ",";
+    type += e + "1,1\r\n";
+    yild += e + Number(d.member * d.yieldDrift * f) + "," + Number(3.0 * d.member * d.yieldDrift * f) + "\r\n";
+    plas += e + Number(d.a2) + "," + Number(0.5 * d.a2) + ",0.0\r\n";
+  }
+  return type + yild + plas;
+}
+
 std::string Analysis(const Device& d) {
   return "*Damp\r\n2,0\r\n*Resp\r\n3," + std::to_string(d.integrator) + ",0,0,0,0,0,0\r\n*Modl\r\n0,0,1,0,0\r\n";
 }
@@ -763,7 +814,9 @@ std::string FrameBuilding(const Device& d) {
   for (int i = 1; i <= storeys; ++i) t += chaintest::StoreyElement(i) + "," + Number(d.member * f) + "\r\n";
   t += "*FrElRest\r\n" + device + ",1\r\n" + (count == 2 ? second + ",2\r\n" : "") + Definition(d);
   t += "*FrElStep\r\n" + device + ",1\r\n" + (count == 2 ? second + ",1\r\n" : "");
-  return t + Ending(d, storeys);
+  // The first storey's history when it yields.
+  if (d.yieldDrift > 0.0) t += chaintest::StoreyElement(1) + ",1\r\n";
+  return t + MemberRule(d, storeys) + Ending(d, storeys);
 }
 
 // One storey on its member over a base of 1470 kN that sways in X on a linear spring of 400 kN/cm
@@ -784,7 +837,8 @@ std::string SwayBuilding(const Device& d) {
            "1,1,1,1,1,1,-1,1,1", "*FrElStif", "1,1,1,1,1," + Number(d.member * f), "*SwayStif",
            "1,1,1," + Number(400.0 * f), "*SwayRest", "1,2,2,1", "*SwayStep", "1,2,2,1"})
     t += l + "\r\n";
-  return t + Definition(d) + Ending(d, 2);
+  if (d.yieldDrift > 0.0) t += "*FrElStep\r\n" + chaintest::StoreyElement(1) + ",1\r\n";
+  return t + Definition(d) + MemberRule(d, 1) + Ending(d, 2);
 }
 
 // One floor of 980 kN moving in X on two multi-shear-spring elements down to the ground: a linear
@@ -827,7 +881,8 @@ std::string BaseShearSpringBuilding(const Device& d) {
            "*BMSSType", "1,2,0,0", "*BMSSStif", "1,1," + Number(400.0 * f), "*BMSSRest", "2,2,1,0.0", "*BMSSStep",
            "2,2,1"})
     t += l + "\r\n";
-  return t + Definition(d) + Ending(d, 2);
+  if (d.yieldDrift > 0.0) t += "*FrElStep\r\n" + chaintest::StoreyElement(1) + ",1\r\n";
+  return t + Definition(d) + MemberRule(d, 1) + Ending(d, 2);
 }
 
 struct Printed {
@@ -838,7 +893,9 @@ struct Printed {
 // The printed histories of the device and of the one beside it, case after case.
 std::vector<std::vector<Printed>> Run(const Device& d) {
   const int cases = d.scale2 > 0.0 ? 2 : 1;
-  std::vector<std::vector<Printed>> printed(1 + d.beside.size(), std::vector<Printed>(size_t(cases)));
+  // The first storey's member after the devices, when it yields.
+  const size_t member = d.yieldDrift > 0.0 ? 1 : 0;
+  std::vector<std::vector<Printed>> printed(1 + d.beside.size() + member, std::vector<Printed>(size_t(cases)));
   std::string text = d.position == Position::kSway               ? SwayBuilding(d)
                      : d.position == Position::kShearSprings     ? ShearSpringBuilding(d)
                      : d.position == Position::kBaseShearSprings ? BaseShearSpringBuilding(d)
@@ -872,10 +929,12 @@ std::vector<std::vector<Printed>> Run(const Device& d) {
   for (size_t k = 0; k < printed.size(); ++k) {
     std::string name = table;
     if (k > 0) name = d.position == Position::kOneStorey ? "El-X0103.csv" : "El-X0104.csv";
+    const bool storey = member == 1 && k + 1 == printed.size();
+    if (storey) name = "El-X0101.csv";
     for (int c = 1; c <= cases; ++c)
       for (const auto& row : chaintest::HistoryRows(chain.data + "/History(" + std::to_string(c) + ")/" + name, 1)) {
-        printed[k][size_t(c - 1)].x.push_back(row[column]);
-        printed[k][size_t(c - 1)].F.push_back(row[column + 1]);
+        printed[k][size_t(c - 1)].x.push_back(row[storey ? 3 : column]);
+        printed[k][size_t(c - 1)].F.push_back(row[storey ? 4 : column + 1]);
       }
   }
   return printed;
@@ -1105,6 +1164,470 @@ struct Lpr2Branches {
   }
 };
 
+// The branches of an SNR1 isolator: LPR1's skeleton and first branch with the side spring beside
+// them, Ks1 while the deformation moves away from zero and Ks2 while it moves towards it (the
+// skeleton always Ks1). A reversal from the first branch unloads at K0 over twice the first break;
+// one from the skeleton or a peak-oriented line along the secant to the point alpha Kd(xa) and
+// 2 alpha / (alpha - 1) Qd(xa) away from the reversal point in the isolator's own force, the side
+// spring taken off at the reversal point as it was and put back at that point as it will be. From
+// there the side left is re-entered on the skeleton, or on a line at Kd(xa) plus the side spring
+// towards the largest amplitude and force of either side, redrawn each step from the step's start.
+// Held as the LPR1 branches are.
+struct Snr1Branches {
+  const Device* d = nullptr;
+  double f = 1.0;
+  int state = 0, positive = 1, negative = -1;
+  double xTp = 0.0, FTp = 0.0, xTm = 0.0, FTm = 0.0;
+  double xmax = 0.0, Fmax = 0.0, xmin = 0.0, Fmin = 0.0;
+  double k = 0.0;
+
+  Snr1Branches(const Device& device, double unit) : d(&device), f(unit) {
+    k = K0();
+    xTp = d->D1, FTp = F1(), xTm = -d->D1, FTm = -F1();
+  }
+  double Ks1() const { return d->ks1 * f; }
+  // The side spring of a line moving in direction `dir` at x.
+  double Ks(double x, int dir) const { return x * dir < 0.0 ? d->ks2 * f : d->ks1 * f; }
+  double K0() const { return (d->alpha * d->kd(d->design) + d->ks1) * f; }
+  double F1() const { return (d->F1 + d->ks1 * d->D1) * f; }
+  double F2() const { return (d->F2 + d->ks1 * d->D2) * f; }
+  double Kd(double x) const { return d->kd(x) * f; }
+  double Fsk(double x) const { return (d->kd(x) * x + (x < 0.0 ? -1.0 : 1.0) * d->qd(x) + d->ks1 * x) * f; }
+  double Amplitude() const { return std::max(std::fabs(xmax), std::fabs(xmin)); }
+  double Peak() const { return std::max(std::fabs(Fmax), std::fabs(Fmin)); }
+
+  IsolatorBranches::Outcome Step(double x0, double F0, double x, double margin, bool takeNear) {
+    IsolatorBranches::Outcome o{F0 + k * (x - x0), true, false};
+    const int dir = x > x0 ? 1 : x < x0 ? -1
+                                        : 0;
+    if (dir == 0) o.held = false;
+    auto past = [&](double xe, double xT, int side) {
+      const double beyond = side > 0 ? xe - xT : xT - xe;
+      if (std::fabs(beyond) <= margin) {
+        o.near = true;
+        return takeNear;
+      }
+      return beyond > 0.0;
+    };
+    auto exact = [](double xe, double xT, int side) { return side > 0 ? xe > xT : xe < xT; };
+    if (dir > 0 && (state == -1 || state == -2 || state == -21)) Reverse(x0, F0, x, -1, o);
+    if (dir < 0 && (state == 1 || state == 2 || state == 21)) Reverse(x0, F0, x, 1, o);
+    const double xa = Amplitude(), Fa = Peak();
+    bool entered = false;
+    for (int side : {1, -1}) {
+      double& xT = side > 0 ? xTp : xTm;
+      double& FT = side > 0 ? FTp : FTm;
+      auto skeleton = [&]() {
+        state = 2 * side;
+        o.F = Fsk(x);
+        k = Kd(x) + Ks1();
+        xT = x, FT = o.F;
+      };
+      if (state == 0 && past(x, xT, side)) {
+        state = side > 0 ? positive : negative;
+        k = d->kd(d->design) * f + Ks1();
+        o.F = FT + k * (x - xT), o.held = false;
+        xT = side * d->D2, FT = side * F2();
+      }
+      if (state == 10 && past(x, xT, side)) {
+        state = side > 0 ? positive : negative;
+        if (state == 2 * side) {
+          skeleton();
+        } else {
+          const double own = FT - Ks(xT, side) * xT;
+          o.F = own + Kd(xa) * (x - xT) + Ks(x, side) * x, o.held = false;
+          k = Kd(xa) + Ks(x, side);
+          xT = side * xa, FT = side * Fa;
+          entered = true;
+        }
+      }
+      if (state == side && exact(x, side * d->D2, side)) skeleton();
+      if (state == 21 * side && !entered && !exact(x, xT, side)) {
+        // Redrawn from the step's start: the isolator's own force there on Kd(xa), the side
+        // spring at the step's end.
+        const double own = F0 - Ks(x0, side) * x0;
+        o.F = own + Kd(xa) * (x - x0) + Ks(x, side) * x;
+        k = Kd(xa) + Ks(x, side);
+      }
+      if (state == 21 * side && past(x, xT, side)) skeleton();
+      if (state == 2 * side && exact(x, xT, side)) skeleton();
+    }
+    xmax = std::max(xmax, x), xmin = std::min(xmin, x);
+    Fmax = std::max(Fmax, o.F), Fmin = std::min(Fmin, o.F);
+    return o;
+  }
+
+  // A reversal on side `side` (the side just left) at the printed point before.
+  void Reverse(double x0, double F0, double x, int side, IsolatorBranches::Outcome& o) {
+    o.held = false;
+    double& xT = side > 0 ? xTp : xTm;
+    double& FT = side > 0 ? FTp : FTm;
+    if (side * (x0 - xT) > 0.0) F0 = Fsk(x0);
+    const int left = state;
+    if (side < 0) {
+      positive = left == -1 ? 1 : 21;
+      negative = left;
+      if (left == -21) negative = -21;
+      xmin = std::min(xmin, x0), Fmin = std::min(Fmin, F0);
+    } else {
+      negative = left == 1 ? -1 : -21;
+      positive = left;
+      xmax = std::max(xmax, x0), Fmax = std::max(Fmax, F0);
+    }
+    if (std::abs(left) == 1) positive = 1, negative = -1;
+    double& xU = side > 0 ? xTm : xTp;
+    double& FU = side > 0 ? FTm : FTp;
+    if (std::abs(left) == 1) {
+      state = 0;
+      k = K0();
+      xU = x0 - side * 2.0 * d->D1, FU = F0 - side * 2.0 * F1();
+    } else {
+      state = 10;
+      const double xa = Amplitude(), ku = d->alpha * Kd(xa);
+      const double dF = 2.0 * d->alpha / (d->alpha - 1.0) * d->qd(xa) * f;
+      const double own = F0 - Ks(x0, side) * x0;
+      xU = x0 - side * dF / ku;
+      FU = own - side * dF + Ks(xU, -side) * xU;
+      k = (FU - F0) / (xU - x0);
+    }
+    xT = x0, FT = F0;
+    o.F = F0 + k * (x - x0);
+  }
+};
+
+// The branches of an LPR3 isolator: elastic at K0 = alpha Kd (of the design point) to the first
+// break, on at beta Kd to where that line meets the post-yield line Kd x + Qd (the second break),
+// on along that line to the design point, then the skeleton Kd(x) x + Qd(x). A reversal from the
+// first two branches unloads at K0; inside the second break, from the first branch, to where it
+// meets the post-yield line moved by the first break, else by the yield point plus the first
+// break. One from the skeleton family unloads at alpha Kd(xa) by the yield point and the unloading
+// extension of the amplitude xa. Past there the side is re-entered as it was left; once the
+// skeleton family has been left, through a line at beta Kd(xa) to where it meets the post-yield
+// line of the amplitude, then the skeleton (the last unloading on that side left the skeleton) or
+// a line at Kd(xa) towards the skeleton point of the amplitude. Held as the LPR1 branches are.
+struct Lpr3Branches {
+  const Device* d = nullptr;
+  double f = 1.0;
+  int state = 0, positive = 1, negative = -1, memory = 0;
+  double xTp = 0.0, FTp = 0.0, xTm = 0.0, FTm = 0.0;
+  double xmax = 0.0, Fmax = 0.0, xmin = 0.0, Fmin = 0.0;
+  double k = 0.0;
+
+  Lpr3Branches(const Device& device, double unit) : d(&device), f(unit) {
+    k = K0();
+    xTp = d->D1, FTp = d->F1 * f, xTm = -d->D1, FTm = -d->F1 * f;
+  }
+  double K0() const { return d->alpha * d->kd(d->x2) * f; }
+  double Kd(double x) const { return d->kd(x) * f; }
+  double Qd(double x) const { return d->qd(x) * f; }
+  double Fsk(double x) const { return (d->kd(x) * x + (x < 0.0 ? -1.0 : 1.0) * d->qd(x)) * f; }
+  double Dy(double x) const { return d->qd(x) / ((d->alpha - 1.0) * d->kd(x)); }
+  double Fy(double x) const { return d->alpha * Kd(x) * Dy(x); }
+  double Amplitude() const { return std::max(std::fabs(xmax), std::fabs(xmin)); }
+  double Peak() const { return std::max(std::fabs(Fmax), std::fabs(Fmin)); }
+  // Where the line through (x0, F0) of slope k0 meets the one through (x1, F1) of slope k1.
+  static void Meet(double x0, double F0, double k0, double x1, double F1, double k1, double& x, double& F) {
+    x = (F1 - F0 + k0 * x0 - k1 * x1) / (k0 - k1);
+    F = F0 + k0 * (x - x0);
+  }
+
+  IsolatorBranches::Outcome Step(double x0, double F0, double x, double margin, bool takeNear) {
+    IsolatorBranches::Outcome o{F0 + k * (x - x0), true, false};
+    const int dir = x > x0 ? 1 : x < x0 ? -1
+                                        : 0;
+    if (dir == 0) o.held = false;
+    auto past = [&](double xe, double xT, int side) {
+      const double beyond = side > 0 ? xe - xT : xT - xe;
+      if (std::fabs(beyond) <= margin) {
+        o.near = true;
+        return takeNear;
+      }
+      return beyond > 0.0;
+    };
+    auto exact = [](double xe, double xT, int side) { return side > 0 ? xe > xT : xe < xT; };
+    auto loading = [](int s, int side) { return s * side > 0 && s != 0; };
+    if (dir > 0 && loading(state, -1)) Reverse(x0, F0, x, -1, o);
+    if (dir < 0 && loading(state, 1)) Reverse(x0, F0, x, 1, o);
+    const double xa = Amplitude();
+    for (int side : {1, -1}) {
+      double& xT = side > 0 ? xTp : xTm;
+      double& FT = side > 0 ? FTp : FTm;
+      int& word = side > 0 ? positive : negative;
+      // A line from the target just passed.
+      auto line = [&](double slope) {
+        k = slope;
+        o.F = FT + k * (x - xT), o.held = false;
+      };
+      auto skeleton = [&]() {
+        state = 3 * side;
+        o.F = Fsk(x);
+        k = Kd(x);
+        xT = x, FT = o.F;
+      };
+      auto towardsPeak = [&]() {
+        state = 32 * side;
+        line(Kd(xa));
+        xT = side * xa, FT = Fsk(side * xa);
+      };
+      if (state == 0 && past(x, xT, side)) {
+        state = word;
+        if (state == 31 * side) word = memory == 3 * side ? 3 * side : 32 * side;
+        if (state == side) {
+          line(d->beta * d->kd(d->x2) * f);
+          Meet(xT, FT, k, side * Dy(d->x2), side * Fy(d->x2), Kd(d->x2), xT, FT);
+        } else if (state == 2 * side) {
+          line(Kd(d->x2));
+          xT = side * d->x2, FT = side * d->Fx2 * f;
+        } else if (state == 3 * side) {
+          skeleton();
+        } else if (state == 31 * side) {
+          line(d->beta * Kd(xa));
+          Meet(xT, FT, k, side * Dy(xa), side * Fy(xa), Kd(xa), xT, FT);
+        } else {
+          towardsPeak();
+        }
+      }
+      if (state == side && past(x, xT, side)) {
+        state = 2 * side;
+        line(Kd(d->x2));
+        xT = side * d->x2, FT = side * d->Fx2 * f;
+      }
+      if (state == 2 * side && exact(x, xT, side)) skeleton();
+      if (state == 31 * side && past(x, xT, side)) {
+        if (word == 3 * side) {
+          skeleton();
+        } else {
+          towardsPeak();
+        }
+      }
+      if (state == 32 * side && past(x, xT, side)) skeleton();
+      if (state == 3 * side && exact(x, xT, side)) skeleton();
+    }
+    xmax = std::max(xmax, x), xmin = std::min(xmin, x);
+    Fmax = std::max(Fmax, o.F), Fmin = std::min(Fmin, o.F);
+    return o;
+  }
+
+  // A reversal on side `side` (the side just left) at the printed point before.
+  void Reverse(double x0, double F0, double x, int side, IsolatorBranches::Outcome& o) {
+    o.held = false;
+    double& xT = side > 0 ? xTp : xTm;
+    double& FT = side > 0 ? FTp : FTm;
+    int sigma = state;
+    const int left = side > 0 ? positive : negative;
+    if (sigma == side && side * (x0 - xT) > 0.0) {
+      sigma = 2 * side;
+      F0 = FT + Kd(d->x2) * (x0 - xT);
+      xT = side * d->x2, FT = side * d->Fx2 * f;
+    }
+    if (side * (x0 - xT) > 0.0 && sigma == 31 * side && left == 32 * side) {
+      sigma = 32 * side;
+      const double xa = Amplitude();
+      F0 = FT + Kd(xa) * (x0 - xT);
+      xT = side * xa, FT = side * Peak();
+    }
+    if (side * (x0 - xT) > 0.0 &&
+        (sigma == 3 * side || sigma == 32 * side || sigma == 2 * side || (sigma == 31 * side && left == 3 * side))) {
+      sigma = 3 * side;
+      F0 = Fsk(x0);
+    }
+    state = 0;
+    const int a = std::abs(sigma);
+    int& own = side > 0 ? positive : negative;
+    int& other = side > 0 ? negative : positive;
+    own = sigma;
+    other = (a == 1 || a == 2 ? 1 : 31) * -side;
+    if (a == 3) memory = sigma;
+    if (a == 32) memory = 0;
+    if (side < 0) {
+      xmin = std::min(xmin, x0), Fmin = std::min(Fmin, F0);
+    } else {
+      xmax = std::max(xmax, x0), Fmax = std::max(Fmax, F0);
+    }
+    const double xa = Amplitude();
+    double& xU = side > 0 ? xTm : xTp;
+    double& FU = side > 0 ? FTm : FTp;
+    if (a >= 3) {
+      k = d->alpha * Kd(xa);
+      const double ext = d->extension(xa);
+      xU = x0 - side * (Dy(xa) + ext), FU = F0 - side * (Fy(xa) + d->alpha * Kd(xa) * ext);
+    } else {
+      k = K0();
+      if (a == 2 || xa > d->D2) {
+        xU = x0 - side * (Dy(d->x2) + d->D1), FU = F0 - side * (Fy(d->x2) + d->F1 * f);
+      } else {
+        Meet(x0, F0, k, -side * d->D1, -side * d->F1 * f, Kd(d->x2), xU, FU);
+      }
+    }
+    xT = x0, FT = F0;
+    o.F = F0 + k * (x - x0);
+  }
+};
+
+// The loops of an LPR1 or HDR1 history code: a skeleton that within the reference point (LPR1:
+// the design point; HDR1: the table's first strain) is the hyperbola of the loop law, beyond it
+// the entry's; each reversal opens a loop, a branch that doubles the
+// hyperbola from the reversal point, and passing the far end of a loop closes it and the one it
+// was opened in, the element going on along the loop beneath or its skeleton. The loop law is
+// worked out at every evaluation from the governing point: the largest deformation either side
+// and the force of its side (the reference point while no deformation has passed it), its
+// secant, the damping (LPR1: of the bilinear loop through it; HDR1: the first damping table's),
+// the initial stiffness the secant's multiple. Held as the LPR1 branches are.
+struct Lpr1HistoryBranches {
+  struct Loop {
+    double xl, Fl, xu, Fu;
+  };
+  const Device* d = nullptr;
+  double f = 1.0;
+  int state = 0;
+  std::vector<Loop> loops;
+  double Dp = 0.0, Fp = 0.0, Dn = 0.0, Fn = 0.0;  // the peaks (kN and cm)
+  double xr = 0.0, Fr = 0.0, xl = 0.0, Fl = 0.0;  // the running points moving up and down
+  double k = 0.0;
+  double Kf = 0.0, Kh = 0.0, Ca = 0.0;
+  bool settle = false;
+  double before = 0.0;  // the printed deformation before the step's start
+
+  Lpr1HistoryBranches(const Device& device, double unit) : d(&device), f(unit) {}
+
+  // The HDR1 codes: the reference point the table's first strain, the damping the first damping
+  // table's, the skeleton beyond it the table's secant.
+  bool hdr() const { return d->family == Family::kHdr1; }
+  double Dref() const { return hdr() ? d->D1 : d->D2; }
+  double Fref() const { return hdr() ? d->F1 : d->F2; }
+  bool atReference = false;  // the governing point taken at the reference point
+
+  void Law() {
+    double Fmax = std::fabs(Fp), Dmax = std::fabs(Dp);
+    if (std::fabs(Dn) > std::fabs(Dp)) Fmax = std::fabs(Fn), Dmax = std::fabs(Dn);
+    if (Dref() > Dmax) Fmax = Fref(), Dmax = Dref();
+    double h = 0.0;
+    if (hdr()) {
+      h = d->qd(Dmax);
+    } else {
+      const double Kd = d->kd(Dmax), Qd = d->qd(Dmax), dy = Qd / ((d->alpha - 1.0) * Kd);
+      h = 2.0 * Qd * (Dmax - dy) / (M_PI * Dmax * Fmax);
+    }
+    if (atReference) Fmax = Fref(), Dmax = Dref();
+    const double Keq = Fmax / Dmax, K0 = d->values[hdr() ? 9 : 11] * Keq;
+    const double a = LoopParameter(h, Keq, K0);
+    Kh = (a + 1.0) * (K0 - Keq), Kf = K0 - Kh, Ca = a * Kh * Dmax;
+  }
+  double Skeleton(double x) {
+    if (std::fabs(x) > Dref()) return d->kd(x) * x + (hdr() ? 0.0 : (x < 0.0 ? -1.0 : 1.0) * d->qd(x));
+    Law();
+    return Kf * x + x / (std::fabs(x) / Ca + 1.0 / Kh);
+  }
+  double Branch(double x, double xs, double Fs) {
+    Law();
+    const double e = x - xs;
+    k = (Kf + (1.0 / Kh) / std::pow(std::fabs(e) / (2.0 * Ca) + 1.0 / Kh, 2.0)) * f;
+    return Fs + Kf * e + e / (std::fabs(e) / (2.0 * Ca) + 1.0 / Kh);
+  }
+
+  IsolatorBranches::Outcome Step(double xp, double F0p, double x, double, bool) {
+    double F0 = F0p / f;
+    // The reversal point: the extreme of the parabola through the printed deformations about it,
+    // when that lies inside the step.
+    double x0 = xp;
+    if ((x - xp) * (xp - before) < 0.0) {
+      const double a = 0.5 * (before + x - 2.0 * xp), b = 0.5 * (x - before), t = -b / (2.0 * a);
+      if (t > 0.0 && t < 1.0) x0 = xp - b * b / (4.0 * a);
+    }
+    before = xp;
+    // The reversal lay inside the step before, a little beyond its printed start: the new branch
+    // starts at that deformation with the force that puts the printed end of the step on it.
+    if (settle && std::abs(state) == 20 && !loops.empty()) {
+      Loop& top = loops.back();
+      double& xs = state > 0 ? top.xl : top.xu;
+      double& Fs = state > 0 ? top.Fl : top.Fu;
+      Fs = F0 - (Branch(xp, xs, 0.0));
+    }
+    settle = false;
+    bool fired = false;
+    double Fe = 0.0;
+    const int dir = x > x0 ? 1 : x < x0 ? -1
+                                        : 0;
+    bool reversed = false;
+    for (int side : {1, -1}) {
+      // A reversal into `side` from the other side's loop or skeleton.
+      if (dir != side || (state != -20 * side && state != -2 * side)) continue;
+      reversed = fired = true;
+      while (state == -20 * side && !loops.empty() && side * (x0 - (side > 0 ? loops.back().xl : loops.back().xu)) < 0.0) {
+        loops.pop_back();
+        if (!loops.empty()) loops.pop_back();
+        if (loops.empty()) state = -2 * side;
+      }
+      // HDR1: the force at the reversal point is that of the skeleton or branch being left.
+      if (hdr() && state == -2 * side) F0 = Skeleton(x0);
+      if (hdr() && state == -20 * side) {
+        const Loop& l = loops.back();
+        F0 = side > 0 ? Branch(x0, l.xu, l.Fu) : Branch(x0, l.xl, l.Fl);
+      }
+      if (state == -20 * side) {
+        Loop top = loops.back();
+        (side > 0 ? top.xl : top.xu) = x0, (side > 0 ? top.Fl : top.Fu) = F0;
+        loops.push_back(top);
+      } else {
+        loops = {side > 0 ? Loop{x0, F0, -x0, -F0} : Loop{-x0, -F0, x0, F0}};
+      }
+      state = 20 * side;
+      settle = true;
+      Fe = Branch(x, x0, F0);
+      (side > 0 ? xr : xl) = x, (side > 0 ? Fr : Fl) = Fe;
+      if (side > 0) {
+        Dn = std::min(Dn, x0), Fn = std::min(Fn, F0);
+      } else {
+        Dp = std::max(Dp, x0), Fp = std::max(Fp, F0);
+      }
+    }
+    for (int side : {1, -1}) {
+      double& xs = side > 0 ? xr : xl;
+      double& Fs = side > 0 ? Fr : Fl;
+      auto beyond = [&](double a, double b) { return side > 0 ? a > b : a < b; };
+      auto start = [&](const Loop& l) { return side > 0 ? std::make_pair(l.xl, l.Fl) : std::make_pair(l.xu, l.Fu); };
+      if (state == 0 && beyond(x, side * 1e-10)) {
+        state = 2 * side, fired = true;
+        Fe = Skeleton(x), xs = x, Fs = Fe;
+      }
+      if (state == 20 * side && beyond(x, xs)) {
+        fired = true;
+        const auto [a, b] = start(loops.back());
+        Fe = Branch(x, a, b), xs = x, Fs = Fe;
+      }
+      bool popped = true;
+      while (state == 20 * side && popped) {
+        popped = false;
+        const Loop& top = loops.back();
+        if (!beyond(x, side > 0 ? top.xu : top.xl)) break;
+        popped = fired = true;
+        loops.pop_back();
+        if (!loops.empty()) loops.pop_back();
+        if (loops.empty()) {
+          state = 2 * side;
+          // HDR1: back on the skeleton from a loop closed going down, inside the reference point,
+          // the governing point is the reference point itself.
+          atReference = hdr() && side < 0 && std::fabs(x) <= Dref();
+          Fe = Skeleton(x);
+          atReference = false;
+        } else {
+          const auto [a, b] = start(loops.back());
+          Fe = Branch(x, a, b);
+        }
+        xs = x, Fs = Fe;
+      }
+      if (state == 2 * side && beyond(x, xs)) {
+        fired = true;
+        Fe = Skeleton(x), xs = x, Fs = Fe;
+      }
+    }
+    if (fired) {
+      Dp = std::max(Dp, x), Fp = std::max(Fp, Fe), Dn = std::min(Dn, x), Fn = std::min(Fn, Fe);
+    }
+    return IsolatorBranches::Outcome{Fe * f, fired && !reversed, false};
+  }
+};
+
 // The branches of an HDR1 isolator: the table's secant skeleton Ks(x) x to the table's last strain,
 // then a hardening line at the secant there. A reversal unloads along a line whose stiffness ku
 // and half length delta follow from the secant Keq = Fm / Dm of the governing peak (the largest
@@ -1316,7 +1839,7 @@ void CheckDevice(const Device& d, const Printed& p) {
     peak = std::max(peak, std::fabs(p.x[i]));
   }
   // LPR3 reloads along lines that move with its loops, inside its design point and past it, towards
-  // its skeleton: only its first excursion is held.
+  // its skeleton: its steps beyond the amplitudes are held with its branches below.
   const double past = d.family == Family::kLpr3 ? HUGE_VAL : 0.0;
   int beyond = 0;
   for (; i < p.x.size(); ++i) {
@@ -1351,6 +1874,12 @@ void CheckDevice(const Device& d, const Printed& p) {
   if (d.family == Family::kHdr1 && !d.history && d.springs == 0)
     lines = HoldBranches<Hdr1Branches>(d, f, p.x, p.F, tolerance, failures);
   if (d.family == Family::kLpr2 && d.springs == 0) lines = HoldBranches<Lpr2Branches>(d, f, p.x, p.F, tolerance, failures);
+  if (d.family == Family::kSnr1 && d.springs == 0) lines = HoldBranches<Snr1Branches>(d, f, p.x, p.F, tolerance, failures);
+  if (d.family == Family::kLpr3 && d.springs == 0) lines = HoldBranches<Lpr3Branches>(d, f, p.x, p.F, tolerance, failures);
+  // A history branch starts at a reversal point estimated from the printed deformations, and
+  // its curvature carries that estimate's error along it: held to twice the tolerance.
+  if ((d.family == Family::kLpr1 || d.family == Family::kHdr1) && d.history && d.springs == 0)
+    lines = HoldBranches<Lpr1HistoryBranches>(d, f, p.x, p.F, 2.0 * tolerance, failures);
   EXPECT_EQ(failures, 0) << "steps off the law";
   if (past < HUGE_VAL) {
     EXPECT_GT(beyond + lines, 0) << "nothing held beyond the first excursion";
@@ -1359,9 +1888,46 @@ void CheckDevice(const Device& d, const Printed& p) {
     std::printf("%s: peak %g, design %g, beyond %d, lines %d\n", Describe(d).c_str(), peak, d.design * 1.0, beyond, lines);
 }
 
+// The first storey's bilinear member on the standard rule: its first excursion on the skeleton of
+// K, yield force K D1 and slope a2 K beyond, and never stronger than that skeleton at the largest
+// deformation reached; the steps past its yield force.
+int CheckMember(const Device& d, const Printed& p) {
+  SCOPED_TRACE(Describe(d) + ", the first storey's member");
+  const double f = d.modelUnit == 1 ? 1.0 / kGravity : 1.0, K = d.member * f, Fy = K * d.yieldDrift;
+  auto skeleton = [&](double x) {
+    const double e = std::fabs(x), F = e <= d.yieldDrift ? K * e : Fy + d.a2 * K * (e - d.yieldDrift);
+    return x < 0.0 ? -F : F;
+  };
+  const double tolerance = 1e-3 * Fy;
+  int failures = 0, yielded = 0;
+  double direction = 0.0;
+  bool first = true;
+  double reached = 0.0;
+  for (size_t i = 0; i < p.x.size(); ++i) {
+    reached = std::max(reached, std::fabs(p.x[i]));
+    const double step = i >= 1 ? p.x[i] - p.x[i - 1] : 0.0;
+    if (step * direction < 0.0) first = false;
+    if (step != 0.0) direction = step;
+    // The printed deformation's last digits, on the member's stiffness.
+    const double slack = tolerance + K * 5e-5 * std::fabs(p.x[i]);
+    const bool off = first ? std::fabs(p.F[i] - skeleton(p.x[i])) > slack : std::fabs(p.F[i]) > skeleton(reached) + slack;
+    if (off && ++failures <= 5)
+      ADD_FAILURE() << (first ? "first excursion" : "beyond the skeleton's strength") << ", step " << i + 1 << " at " << p.x[i]
+                    << ": printed " << p.F[i] << ", skeleton " << skeleton(p.x[i]);
+    if (std::fabs(p.F[i]) > Fy * (1.0 + 1e-6)) ++yielded;
+  }
+  return yielded;
+}
+
 void Check(const Device& d) {
   const std::vector<std::vector<Printed>> printed = Run(d);
-  ASSERT_EQ(printed.size(), 1 + d.beside.size()) << Describe(d);
+  const size_t member = d.yieldDrift > 0.0 ? 1 : 0;
+  ASSERT_EQ(printed.size(), 1 + d.beside.size() + member) << Describe(d);
+  int yielded = 0;
+  if (member == 1)
+    for (const Printed& p : printed.back()) yielded += CheckMember(d, p);
+  if (std::getenv("GENERATED_DEVICE_VERBOSE") != nullptr && member == 1)
+    std::printf("seed %u: the storeys yield at %g cm; the first storey past it %d steps\n", d.seed, d.yieldDrift, yielded);
   // Every case starts the devices from rest.
   for (size_t c = 0; c < printed[0].size(); ++c) {
     SCOPED_TRACE("case " + std::to_string(c + 1));
@@ -1600,10 +2166,12 @@ TEST_P(GeneratedDevices, PrintedForcesFollowTheEntrysLaw) { Check(Generate(GetPa
 
 // Seeds that between them take every family from the input text and from its installed files,
 // the history codes, codes 117 and 151 and the member catalogue, both unit systems on both sides,
-// a device beside another and two cases, every position and every integrator.
+// a device beside another and two cases, every position and every integrator; the SNR1 side
+// spring, the LPR3 and LPR1 history branches, and buildings that yield beside the storey, on a
+// sway spring and on shear springs under the base.
 INSTANTIATE_TEST_SUITE_P(Seeds, GeneratedDevices,
-                         testing::Values(1u, 2u, 6u, 9u, 13u, 14u, 16u, 17u, 22u, 23u, 24u, 31u, 33u, 52u, 60u, 84u,
-                                         144u));
+                         testing::Values(1u, 2u, 6u, 8u, 9u, 10u, 13u, 14u, 16u, 17u, 22u, 23u, 24u, 26u, 31u, 33u, 42u,
+                                         52u, 60u, 84u, 144u));
 
 class GeneratedNumberedDampers : public testing::TestWithParam<uint32_t> {};
 
