@@ -1097,6 +1097,8 @@ struct YieldingStorey {
   int rule;  // 1 standard, 2 origin-oriented, 3 peak-oriented
   double k, fy, alpha, weight, height;
   double initial = 0.0;  // the member's force at no deformation ("*FrElInFo")
+  // A trilinear skeleton's second break deformation and third slope ratio (d2 0: bilinear).
+  double d2 = 0.0, alpha3 = 0.0;
 };
 
 // A second spring of a storey beside its member, on a rule of its own: a member of the same frame
@@ -1109,7 +1111,8 @@ struct YieldingExtra {
   int rule;
   double k, fy, alpha;
   int springs;
-  double initial = 0.0;  // a member's force at no deformation ("*FrElInFo")
+  double initial = 0.0;           // a member's force at no deformation ("*FrElInFo")
+  double d2 = 0.0, alpha3 = 0.0;  // as a storey's member's
 };
 
 struct YieldingBuilding {
@@ -1194,12 +1197,16 @@ YieldingBuilding GenerateYielding(uint32_t seed) {
 // The standard rule is chaintest::BilinearSpring; the origin-oriented rule on a bilinear skeleton
 // runs on the line through the origin and the farthest point reached on the skeleton (either
 // side, mirrored), and on the skeleton beyond it.
+// On a trilinear skeleton (d2 above 0) the second slope ends at the deformation d2, the third
+// slope alpha3 k beyond it.
 struct OriginSpring {
-  double k = 0.0, fy = 0.0, alpha = 0.0, reached = 0.0;
+  double k = 0.0, fy = 0.0, alpha = 0.0, reached = 0.0, d2 = 0.0, alpha3 = 0.0;
   double Skeleton(double x, double& tangent) const {
-    const double e = std::fabs(x), d1 = fy / k;
-    tangent = e <= d1 ? k : alpha * k;
-    const double f = e <= d1 ? k * e : fy + alpha * k * (e - d1);
+    const double e = std::fabs(x), d1 = fy / k, f2 = fy + alpha * k * (d2 - d1);
+    tangent = e <= d1 ? k : d2 > 0.0 && e > d2 ? alpha3 * k
+                                               : alpha * k;
+    const double f = e <= d1 ? k * e : d2 > 0.0 && e > d2 ? f2 + alpha3 * k * (e - d2)
+                                                          : fy + alpha * k * (e - d1);
     return x < 0.0 ? -f : f;
   }
   double Force(double x, double& tangent) {
@@ -1231,15 +1238,79 @@ struct PeakSpring {
   }
 };
 
-// A spring on one of the three rules with a bilinear skeleton.
+// The standard rule on a trilinear skeleton (first break at fy, second at f2 = fy + alpha k (d2 -
+// d1)): off a branch of the skeleton the spring unloads and reloads on the elastic line through
+// the point where it turned, between targets 2 fy apart in force; reaching the target on the side
+// where it turned it goes on along the branch it left, on the other side along the second slope
+// (the first targets: the first break forces). On the second branch the third begins 2 (f2 - fy) beyond where it was entered, never beyond the force
+// at which it last turned on the third (at first f2). It turns where the deformation changes
+// direction on a branch.
+struct TrilinearStandard {
+  double k, fy, alpha, d2, alpha3;
+  int branch = 0, up = 1, down = -1;  // branch now (0: a line), entered at the upper, lower target
+  double xa = 0.0, fa = 0.0, upper, lower, ceiling, floor, x0 = 0.0, f0 = 0.0;
+  TrilinearStandard(double k0, double f1, double a2, double dd2, double a3)
+      : k(k0), fy(f1), alpha(a2), d2(dd2), alpha3(a3), upper(f1), lower(-f1) {
+    ceiling = F2();
+    floor = -F2();
+  }
+  double F2() const { return fy + alpha * k * (d2 - fy / k); }
+  double Slope(int b) const { return b == 0 ? k : std::abs(b) == 1 ? alpha * k
+                                                                   : alpha3 * k; }
+  void Enter(int b, double target) {
+    xa += (target - fa) / Slope(branch);
+    fa = target;
+    branch = b;
+    if (b == 1) upper = ceiling = std::min(target + 2.0 * (F2() - fy), ceiling);
+    if (b == -1) lower = floor = std::max(target - 2.0 * (F2() - fy), floor);
+  }
+  double Force(double x, double& tangent) {
+    if ((branch > 0 && x < x0) || (branch < 0 && x > x0)) {
+      if (branch > 0) {
+        up = branch;
+        down = -1;
+        upper = f0;
+        lower = f0 - 2.0 * fy;
+        if (branch == 2) ceiling = f0;
+      } else {
+        up = 1;
+        down = branch;
+        upper = f0 + 2.0 * fy;
+        lower = f0;
+        if (branch == -2) floor = f0;
+      }
+      branch = 0;
+      xa = x0;
+      fa = f0;
+    }
+    for (int pass = 0; pass < 3; ++pass) {
+      const double f = fa + Slope(branch) * (x - xa);
+      if (branch == 0 && f > upper) Enter(up, upper);
+      else if (branch == 0 && f < lower) Enter(down, lower);
+      else if (branch == 1 && f > upper) Enter(2, upper);
+      else if (branch == -1 && f < lower) Enter(-2, lower);
+      else break;
+    }
+    tangent = Slope(branch);
+    x0 = x;
+    f0 = fa + tangent * (x - xa);
+    return f0;
+  }
+};
+
+// A spring on one of the three rules with a bilinear skeleton, or a trilinear one where d2 is
+// above 0.
 struct RuleSpring {
   int rule = 1;
   chaintest::BilinearSpring standard;
   OriginSpring origin;
   PeakSpring peak;
-  RuleSpring(int r, double k, double fy, double alpha)
-      : rule(r), standard{k, fy, alpha}, origin{k, fy, alpha}, peak{{k, fy, alpha}} {}
+  TrilinearStandard trilinear;
+  RuleSpring(int r, double k, double fy, double alpha, double d2 = 0.0, double alpha3 = 0.0)
+      : rule(r), standard{k, fy, alpha}, origin{k, fy, alpha, 0.0, d2, alpha3}, peak{{k, fy, alpha, 0.0, d2, alpha3}},
+        trilinear(k, fy, alpha, d2, alpha3) {}
   double Force(double x, double& tangent) {
+    if (rule == 1 && trilinear.d2 > 0.0) return trilinear.Force(x, tangent);
     return rule == 1 ? standard.Force(x, tangent) : rule == 2 ? origin.Force(x, tangent)
                                                               : peak.Force(x, tangent);
   }
@@ -1254,8 +1325,8 @@ struct InitialSpring {
   RuleSpring spring;
   double k, d1, initial;
   bool left = false;
-  InitialSpring(int rule, double k0, double fy, double alpha, double f0)
-      : spring(rule, k0, fy, alpha), k(k0), d1(fy / k0), initial(f0) {}
+  InitialSpring(int rule, double k0, double fy, double alpha, double f0, double d2 = 0.0, double alpha3 = 0.0)
+      : spring(rule, k0, fy, alpha, d2, alpha3), k(k0), d1(fy / k0), initial(f0) {}
   double Force(double x, double& tangent) {
     if (initial == 0.0) return spring.Force(x, tangent);
     if (spring.rule == 1) return spring.Force(x + initial / k, tangent);
@@ -1281,13 +1352,13 @@ std::vector<std::vector<StoreyPart>> StoreyParts(const YieldingBuilding& b) {
   std::vector<std::vector<StoreyPart>> parts(b.storeys.size());
   for (size_t i = 0; i < b.storeys.size(); ++i) {
     const YieldingStorey& s = b.storeys[i];
-    parts[i].push_back({InitialSpring(s.rule, s.k, s.fy, s.alpha, s.initial), 1.0, 0.0, -1});
+    parts[i].push_back({InitialSpring(s.rule, s.k, s.fy, s.alpha, s.initial, s.d2, s.alpha3), 1.0, 0.0, -1});
   }
   for (size_t x = 0; x < b.extras.size(); ++x) {
     const YieldingExtra& e = b.extras[x];
     std::vector<StoreyPart>& p = parts[size_t(e.storey - 1)];
     if (!e.mss) {
-      p.push_back({InitialSpring(e.rule, e.k, e.fy, e.alpha, e.initial), 1.0, 0.0, int(x)});
+      p.push_back({InitialSpring(e.rule, e.k, e.fy, e.alpha, e.initial, e.d2, e.alpha3), 1.0, 0.0, int(x)});
       continue;
     }
     double S1 = 0.0, S2 = 0.0;
@@ -1510,7 +1581,7 @@ std::string YieldingText(const YieldingBuilding& b, double dt, double end) {
     ++member;
     const std::string e = "1,1,1," + std::to_string(member) + "," + std::to_string(member);
     extraData += e + "," + storey + "," + lower + "," + storey + ",1\r\n";
-    extraType += e + "," + std::to_string(x.rule) + ",1\r\n";
+    extraType += e + "," + std::to_string(x.rule) + (x.d2 > 0.0 ? ",2\r\n" : ",1\r\n");
     extraStif += e + "," + Number(x.k) + "\r\n";
     extraYild += e + "," + Number(x.fy) + "\r\n";
     extraPlas += e + "," + Number(x.alpha) + "\r\n";
@@ -1540,7 +1611,7 @@ std::string YieldingText(const YieldingBuilding& b, double dt, double end) {
   for (int i = 1; i <= n; ++i) {
     const YieldingStorey& s = b.storeys[size_t(i - 1)];
     const std::string e = chaintest::StoreyElement(i);
-    type += e + "," + std::to_string(s.rule) + ",1\r\n";
+    type += e + "," + std::to_string(s.rule) + (s.d2 > 0.0 ? ",2\r\n" : ",1\r\n");
     stif += e + "," + Number(s.k) + "\r\n";
     yild += e + "," + Number(s.fy) + "\r\n";
     plas += e + "," + Number(s.alpha) + "\r\n";
@@ -3272,18 +3343,30 @@ class SkeletonByDeformation {
   // force, selected by `keys`; its stiffness line begins with `head`, then k, of factor kFactor,
   // and the member's first slope is k kFactor `unit`. fy and fFactor are the hand's yield force
   // and its factor, alpha its ratio.
+  //
+  // Given `d2` the skeleton is trilinear: d2 comes back as its second break deformation, drawn
+  // beyond the first, and `alpha3` as its third slope's ratio, below the second's; mode 2 gives
+  // both ratios, mode 3 the three stiffnesses (the ratios still carried made wrong).
   void Member(const std::string& own, const std::string& strength, const std::string& keys, const std::string& head,
-              double k, double kFactor, double unit, double& fy, double& fFactor, double& alpha) {
+              double k, double kFactor, double unit, double& fy, double& fFactor, double& alpha, double* d2 = nullptr,
+              double* alpha3 = nullptr) {
     const double K1 = k * kFactor * unit, d1 = Significant(fy * fFactor / K1 * r_.Real(0.8, 1.25));
     std::string& t = input_.lines;
-    t += "*" + own + "Disp\r\n" + keys + Number(d1) + "\r\n";
+    const std::string second = d2 ? "," + Number(*d2 = Significant(d1 * r_.Real(1.5, 3.0))) : "";
+    t += "*" + own + "Disp\r\n" + keys + Number(d1) + second + "\r\n";
     t += "*" + strength + "Yild\r\n" + keys + Number(Round(fy * r_.Real(1.5, 3.0), 1)) + "\r\n";
     t += "*" + strength + "Enlr2\r\n" + keys + Number(Round(r_.Real(1.2, 1.8), 3)) + "\r\n";
+    const double third = d2 ? Round(alpha * r_.Real(0.1, 0.7), 4) : 0.0;
     if (input_.mode == 3) {
-      const double k2 = Significant(alpha * k * r_.Real(0.7, 1.4));
-      t += "*" + own + "Stif\r\n" + keys + head + Number(k) + "," + Number(k2) + "\r\n";
-      t += "*" + own + "Plas\r\n" + keys + Number(Round(alpha * r_.Real(1.5, 2.5), 3)) + "\r\n";
+      const double k2 = Significant(alpha * k * r_.Real(0.7, 1.4)), k3 = d2 ? Significant(third * k) : 0.0;
+      t += "*" + own + "Stif\r\n" + keys + head + Number(k) + "," + Number(k2) + (d2 ? "," + Number(k3) : "") + "\r\n";
+      t += "*" + own + "Plas\r\n" + keys + Number(Round(alpha * r_.Real(1.5, 2.5), 3)) +
+           (d2 ? "," + Number(Round(third * r_.Real(1.5, 2.5), 4)) : "") + "\r\n";
       alpha = k2 / k;
+      if (d2) *alpha3 = k3 / k;
+    } else if (d2) {
+      t += "*" + own + "Plas\r\n" + keys + Number(alpha) + "," + Number(third) + "\r\n";
+      *alpha3 = third;
     }
     fy = K1 * d1;
     fFactor = 1.0;
@@ -3298,20 +3381,23 @@ class SkeletonByDeformation {
   SkeletonInput input_;
 };
 
-YieldingBuilding ByDeformation(YieldingBuilding b) {
+// `trilinear`: the frames' members on trilinear skeletons (the multi-shear springs bilinear).
+YieldingBuilding ByDeformation(YieldingBuilding b, bool trilinear = false) {
   SkeletonByDeformation d(b.seed);
   double one = 1.0;
   const int n = int(b.storeys.size());
   for (int i = 1; i <= n; ++i) {
     YieldingStorey& s = b.storeys[size_t(i - 1)];
-    d.Member("FrEl", "FrEl", chaintest::StoreyElement(i) + ",", "", s.k, 1.0, 1.0, s.fy, one, s.alpha);
+    d.Member("FrEl", "FrEl", chaintest::StoreyElement(i) + ",", "", s.k, 1.0, 1.0, s.fy, one, s.alpha,
+             trilinear ? &s.d2 : nullptr, &s.alpha3);
   }
   int member = n, mss = 0;
   for (YieldingExtra& x : b.extras) {
     const std::string item = std::to_string(x.mss ? ++mss : ++member);
     const std::string keys = x.mss ? item + "," + item + "," : "1,1,1," + item + "," + item + ",";
     const std::string family = x.mss ? "MuSS" : "FrEl";
-    d.Member(family, family, keys, "", x.k, 1.0, 1.0, x.fy, one, x.alpha);
+    d.Member(family, family, keys, "", x.k, 1.0, 1.0, x.fy, one, x.alpha, trilinear && !x.mss ? &x.d2 : nullptr,
+             &x.alpha3);
   }
   b.skeleton = d.Input();
   return b;
@@ -3799,6 +3885,17 @@ TEST_P(GeneratedSkeletonInputs, TorsionFollowsTheHandRun) {
 
 // Seeds that between them take both modes and, on each family, every rule.
 INSTANTIATE_TEST_SUITE_P(Seeds, GeneratedSkeletonInputs, testing::Values(1u, 2u, 3u, 4u, 7u, 10u));
+
+// Yielding storeys whose frames' members stand on trilinear skeletons given by deformations.
+TEST_P(GeneratedSkeletonInputs, TrilinearStoreysFollowTheHandIntegration) {
+  const YieldingBuilding b = ByDeformation(GenerateYielding(GetParam()), true);
+  SCOPED_TRACE("trilinear, skeleton input mode " + std::to_string(b.skeleton.mode));
+  CheckYielding(b);
+}
+
+TEST(GeneratedBuildingsMore, TrilinearSeedsOfTheEnvironment) {
+  CheckSeedsOfTheEnvironment([](uint32_t seed) { CheckYielding(ByDeformation(GenerateYielding(seed), true)); });
+}
 
 TEST(GeneratedBuildingsMore, SkeletonInputSeedsOfTheEnvironment) {
   CheckSeedsOfTheEnvironment([](uint32_t seed) {
