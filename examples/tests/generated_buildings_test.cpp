@@ -2184,9 +2184,10 @@ struct BaseSpring {
   double angle = 0.0, x = 0.0, y = 0.0;  // sway springs: degrees off their direction, their point
   bool line = false;                     // sway springs: placed by a second point (x2, y2) on their line
   double x2 = 0.0, y2 = 0.0;
-  double duct = 0.0;     // the deformation given for its ductility (0: none)
-  int springs = 0;       // a base multi-shear-spring element's shear springs
-  double initial = 0.0;  // its force at no deformation ("...InFo")
+  double duct = 0.0;              // the deformation given for its ductility (0: none)
+  int springs = 0;                // a base multi-shear-spring element's shear springs
+  double initial = 0.0;           // its force at no deformation ("...InFo")
+  double d2 = 0.0, alpha3 = 0.0;  // a trilinear skeleton's second break and third slope ratio
   double K() const { return k * kFactor; }
   double Fy() const { return fy * fFactor; }
 };
@@ -2350,7 +2351,8 @@ std::string BaseText(const BaseBuilding& b, double dt, double end) {
        "*FrElStif\r\n" + stif;
   // A family's lines of one spring: its rule, skeleton, factors, ductility and histories.
   auto family = [&](const std::string& prefix, const std::string& keys, const BaseSpring& s) {
-    Lines(t, {"*" + prefix + "Type", keys + std::to_string(s.rule) + ",1", "*" + prefix + "Stif", keys + Number(s.k),
+    Lines(t, {"*" + prefix + "Type", keys + std::to_string(s.rule) + (s.d2 > 0.0 ? ",2" : ",1"), "*" + prefix + "Stif",
+              keys + Number(s.k),
               "*" + prefix + "Yild", keys + Number(s.fy), "*" + prefix + "Plas", keys + Number(s.alpha)});
     if (s.kFactor != 1.0) Lines(t, {"*" + prefix + "Enlr1", keys + Number(s.kFactor)});
     if (s.fFactor != 1.0) Lines(t, {"*" + prefix + "Enlr2", keys + Number(s.fFactor)});
@@ -2456,14 +2458,14 @@ BaseHistory BaseRun(const BaseBuilding& b, double dt, double end, int sub) {
   std::vector<Part> parts;
   int shown = 0;
   for (const BaseSpring& s : b.sways) {
-    Part p{InitialSpring(s.rule, s.K(), s.Fy(), s.alpha, s.initial), {}, shown++};
+    Part p{InitialSpring(s.rule, s.K(), s.Fy(), s.alpha, s.initial, s.d2, s.alpha3), {}, shown++};
     const std::array<double, 2> line = SwayLine(s);
     for (int d = 1; d <= 2; ++d)
       if (b.Moves(d) && line[size_t(d - 1)] != 0.0) p.line.push_back({fr.Sway(d), line[size_t(d - 1)]});
     parts.push_back(p);
   }
   for (const BaseSpring& s : b.rockings) {
-    Part p{InitialSpring(s.rule, s.K(), s.Fy(), s.alpha, s.initial), {}, shown++};
+    Part p{InitialSpring(s.rule, s.K(), s.Fy(), s.alpha, s.initial, s.d2, s.alpha3), {}, shown++};
     const std::array<double, 2> line = SwayLine(s);
     for (int d = 1; d <= 2; ++d)
       if (b.Moves(d) && line[size_t(d - 1)] != 0.0) p.line.push_back({fr.Rocking(d), line[size_t(d - 1)]});
@@ -2720,7 +2722,8 @@ void CheckBase(const BaseBuilding& b) {
         most = std::max(most, std::fabs(step[j].first));
         strongest = std::max(strongest, std::fabs(step[j].second));
       }
-      const double want[5] = {most, strongest, s->duct > 0.0 ? most / s->duct : 0.0, most / (s->Fy() / s->K()), 0.0};
+      const double want[5] = {most, strongest, s->duct > 0.0 ? most / s->duct : 0.0, most / (s->Fy() / s->K()),
+                              s->d2 > 0.0 ? most / s->d2 : 0.0};
       for (size_t k = 0; k < 5; ++k) {
         ASSERT_GT(q[k].size(), row) << k;
         EXPECT_NEAR(q[k][row].second, want[k], 0.01 * want[k] + 1e-9)
@@ -2737,7 +2740,7 @@ void CheckBase(const BaseBuilding& b) {
   // the base element's rows in X and in Y (those of a direction it does not move in: 0)
   if (b.mss) maxima("基礎部MSS要素", {{&b.base, shown}, {&b.base, shown + 1}}, "最大変位", "最大せん断力");
   // The model data file's base point of each spring's ductility: its own value, or the model-wide
-  // point, a value of 0 or its first break point (no second on a bilinear skeleton).
+  // point, a value of 0, its first break point or its second (none on a bilinear skeleton).
   auto definitions = [&](const std::string& heading, const std::vector<const BaseSpring*>& springs) {
     SCOPED_TRACE(heading);
     std::vector<std::vector<std::string>> rows;
@@ -2756,6 +2759,7 @@ void CheckBase(const BaseBuilding& b) {
       const int point = s.duct > 0.0 ? 0 : b.duct % 10;
       const char* labels[3] = {"直接指定", "第１点", "第２点"};
       const double value = s.duct > 0.0 ? s.duct : point == 1 ? s.Fy() / s.K()
+                                               : point == 2   ? s.d2
                                                               : 0.0;
       char text[32];
       std::snprintf(text, sizeof text, "%4.2f", value);
@@ -3162,7 +3166,8 @@ std::string TorsionText(const TorsionBuilding& b, double dt, double end) {
   Lines(t, {"*FlorName", "1,1,RF", "*FlorHeig", "1,1,1,350.0", "*FlorWeig", "1,1,1000.0,1000.0," + Number(b.inertia)});
   if (b.base) Lines(t, {"*BaseWeig", "1000.0,1000.0," + Number(b.baseInertia) + ",0.0,0.0"});
   auto family = [&](const std::string& prefix, const std::string& keys, const BaseSpring& s) {
-    Lines(t, {"*" + prefix + "Type", keys + std::to_string(s.rule) + ",1", "*" + prefix + "Stif", keys + Number(s.k),
+    Lines(t, {"*" + prefix + "Type", keys + std::to_string(s.rule) + (s.d2 > 0.0 ? ",2" : ",1"), "*" + prefix + "Stif",
+              keys + Number(s.k),
               "*" + prefix + "Yild", keys + Number(s.fy), "*" + prefix + "Plas", keys + Number(s.alpha)});
     if (s.kFactor != 1.0) Lines(t, {"*" + prefix + "Enlr1", keys + Number(s.kFactor)});
     if (s.fFactor != 1.0) Lines(t, {"*" + prefix + "Enlr2", keys + Number(s.fFactor)});
@@ -3190,8 +3195,8 @@ TorsionHistory TorsionRun(const TorsionBuilding& b, double dt, double end, int s
   const size_t N = b.base ? 2 : 1;
   const double m[2] = {b.inertia * kMassFactor, b.baseInertia * kMassFactor};
   std::vector<InitialSpring> springs;
-  for (const BaseSpring& s : b.floorSprings) springs.emplace_back(s.rule, s.K(), s.Fy(), s.alpha, s.initial);
-  for (const BaseSpring& s : b.baseSprings) springs.emplace_back(s.rule, s.K(), s.Fy(), s.alpha, s.initial);
+  for (const BaseSpring& s : b.floorSprings) springs.emplace_back(s.rule, s.K(), s.Fy(), s.alpha, s.initial, s.d2, s.alpha3);
+  for (const BaseSpring& s : b.baseSprings) springs.emplace_back(s.rule, s.K(), s.Fy(), s.alpha, s.initial, s.d2, s.alpha3);
   TorsionHistory history;
   history.most.assign(springs.size(), 0.0);
   // the springs' deformations at the turnings u: the floor's over the base's, the base's
@@ -3322,7 +3327,7 @@ void CheckTorsion(const TorsionBuilding& b) {
     SCOPED_TRACE(j < b.floorSprings.size() ? "floor torsion spring " + std::to_string(j + 1)
                                            : "base torsion spring " + std::to_string(j + 1 - b.floorSprings.size()));
     EXPECT_NEAR(held[j].most, most, 0.01 * most);
-    const double want[3] = {s.duct > 0.0 ? most / s.duct : 0.0, most / (s.Fy() / s.K()), 0.0};
+    const double want[3] = {s.duct > 0.0 ? most / s.duct : 0.0, most / (s.Fy() / s.K()), s.d2 > 0.0 ? most / s.d2 : 0.0};
     for (size_t k = 0; k < 3; ++k) EXPECT_NEAR(held[j].ductility[k], want[k], 0.01 * want[k] + 1e-12) << "ductility " << k;
   }
 }
@@ -3371,8 +3376,9 @@ class SkeletonByDeformation {
     fy = K1 * d1;
     fFactor = 1.0;
   }
-  void Spring(const std::string& family, const std::string& keys, BaseSpring& s) {
-    Member(family, family, keys, "", s.k, s.kFactor, 1.0, s.fy, s.fFactor, s.alpha);
+  void Spring(const std::string& family, const std::string& keys, BaseSpring& s, bool trilinear = false) {
+    Member(family, family, keys, "", s.k, s.kFactor, 1.0, s.fy, s.fFactor, s.alpha, trilinear ? &s.d2 : nullptr,
+           &s.alpha3);
   }
   const SkeletonInput& Input() const { return input_; }
 
@@ -3403,14 +3409,16 @@ YieldingBuilding ByDeformation(YieldingBuilding b, bool trilinear = false) {
   return b;
 }
 
-BaseBuilding ByDeformation(BaseBuilding b) {
+// `trilinear`: the sway and rocking springs on trilinear skeletons (the base element bilinear).
+BaseBuilding ByDeformation(BaseBuilding b, bool trilinear = false) {
   SkeletonByDeformation d(b.seed);
   for (size_t j = 0, within = 0; j < b.sways.size(); ++j) {
     BaseSpring& s = b.sways[j];
     within = j > 0 && b.sways[j - 1].direction == s.direction ? within + 1 : 1;
-    d.Spring("Sway", std::to_string(s.direction) + "," + std::to_string(within) + "," + std::to_string(within) + ",", s);
+    d.Spring("Sway", std::to_string(s.direction) + "," + std::to_string(within) + "," + std::to_string(within) + ",", s,
+             trilinear);
   }
-  for (BaseSpring& s : b.rockings) d.Spring("Rock", std::to_string(s.direction) + ",1,1,", s);
+  for (BaseSpring& s : b.rockings) d.Spring("Rock", std::to_string(s.direction) + ",1,1,", s, trilinear);
   if (b.mss) d.Spring("BMSS", "1,1,", b.base);
   b.skeleton = d.Input();
   return b;
@@ -3432,12 +3440,13 @@ ShearBuilding ByDeformation(ShearBuilding b) {
   return b;
 }
 
-TorsionBuilding ByDeformation(TorsionBuilding b) {
+// `trilinear`: every spring on a trilinear skeleton.
+TorsionBuilding ByDeformation(TorsionBuilding b, bool trilinear = false) {
   SkeletonByDeformation d(b.seed);
   for (size_t j = 1; j <= b.floorSprings.size(); ++j)
-    d.Spring("FlTo", "1,1," + std::to_string(j) + "," + std::to_string(j) + ",", b.floorSprings[j - 1]);
+    d.Spring("FlTo", "1,1," + std::to_string(j) + "," + std::to_string(j) + ",", b.floorSprings[j - 1], trilinear);
   for (size_t j = 1; j <= b.baseSprings.size(); ++j)
-    d.Spring("BaTo", std::to_string(j) + "," + std::to_string(j) + ",", b.baseSprings[j - 1]);
+    d.Spring("BaTo", std::to_string(j) + "," + std::to_string(j) + ",", b.baseSprings[j - 1], trilinear);
   b.skeleton = d.Input();
   return b;
 }
@@ -3886,15 +3895,29 @@ TEST_P(GeneratedSkeletonInputs, TorsionFollowsTheHandRun) {
 // Seeds that between them take both modes and, on each family, every rule.
 INSTANTIATE_TEST_SUITE_P(Seeds, GeneratedSkeletonInputs, testing::Values(1u, 2u, 3u, 4u, 7u, 10u));
 
-// Yielding storeys whose frames' members stand on trilinear skeletons given by deformations.
-TEST_P(GeneratedSkeletonInputs, TrilinearStoreysFollowTheHandIntegration) {
-  const YieldingBuilding b = ByDeformation(GenerateYielding(GetParam()), true);
+// The families above with their members and springs on trilinear skeletons given by
+// deformations (the multi-shear springs and the flexural-shear columns keep bilinear ones).
+template <class Generated, class Check>
+void CheckTrilinear(const Generated& generated, Check check) {
+  const auto b = ByDeformation(generated, true);
   SCOPED_TRACE("trilinear, skeleton input mode " + std::to_string(b.skeleton.mode));
-  CheckYielding(b);
+  check(b);
+}
+
+TEST_P(GeneratedSkeletonInputs, TrilinearStoreysFollowTheHandIntegration) {
+  CheckTrilinear(GenerateYielding(GetParam()), CheckYielding);
+}
+TEST_P(GeneratedSkeletonInputs, TrilinearBasesFollowTheHandRun) { CheckTrilinear(GenerateBase(GetParam()), CheckBase); }
+TEST_P(GeneratedSkeletonInputs, TrilinearTorsionFollowsTheHandRun) {
+  CheckTrilinear(GenerateTorsion(GetParam()), CheckTorsion);
 }
 
 TEST(GeneratedBuildingsMore, TrilinearSeedsOfTheEnvironment) {
-  CheckSeedsOfTheEnvironment([](uint32_t seed) { CheckYielding(ByDeformation(GenerateYielding(seed), true)); });
+  CheckSeedsOfTheEnvironment([](uint32_t seed) {
+    CheckTrilinear(GenerateYielding(seed), CheckYielding);
+    CheckTrilinear(GenerateBase(seed), CheckBase);
+    CheckTrilinear(GenerateTorsion(seed), CheckTorsion);
+  });
 }
 
 TEST(GeneratedBuildingsMore, SkeletonInputSeedsOfTheEnvironment) {
