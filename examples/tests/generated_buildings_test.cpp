@@ -2599,9 +2599,13 @@ std::vector<std::pair<std::string, double>> MaximumRows(const std::string& path,
 
 // The printed histories and largest responses of the base against the hand run, and each
 // spring's printed ductility against its largest deformation over the deformation it is
-// counted from.
+// counted from. Springs on trilinear skeletons leave their lines within the program's steps on two
+// break points a side, and its lag behind the hand grows with the step: a step of 0.5 ms for them.
 void CheckBase(const BaseBuilding& b) {
-  const double dt = 0.001, end = 3.0;
+  bool trilinear = false;
+  for (const BaseSpring& s : b.sways) trilinear = trilinear || s.d2 > 0.0;
+  for (const BaseSpring& s : b.rockings) trilinear = trilinear || s.d2 > 0.0;
+  const double dt = trilinear ? 0.0005 : 0.001, end = 3.0;
   const char* directions[4] = {"", ", in X", ", in Y", ", in X and Y"};
   std::string described = "base seed " + std::to_string(b.seed) + ": " + std::to_string(b.weights.size()) +
                           " floors, " + (b.tf ? "tf" : "kN") + directions[b.direction] + ", *Duct " +
@@ -3503,8 +3507,10 @@ Building GivenMatrices(uint32_t seed) {
 
 // The secant stiffness at a design amplitude x of a bilinear skeleton of first slope k, yield
 // force fy and second slope alpha k.
-double Secant(double k, double fy, double alpha, double x) {
+// On a trilinear skeleton (d2 above 0) the third slope alpha3 k from d2 on.
+double Secant(double k, double fy, double alpha, double x, double d2 = 0.0, double alpha3 = 0.0) {
   const double e = std::fabs(x), d1 = fy / k;
+  if (d2 > 0.0 && e > d2) return (fy + alpha * k * (d2 - d1) + alpha3 * k * (e - d2)) / e;
   return e <= d1 ? k : (fy + alpha * k * (e - d1)) / e;
 }
 
@@ -3516,11 +3522,13 @@ double Secant(double k, double fy, double alpha, double x) {
 class DesignAmplitudes {
  public:
   explicit DesignAmplitudes(uint32_t seed) : r_(seed * 3266489917u + 29u) {}
-  // the member's secant stiffness; k and fy as the hand runs them
-  double Member(const std::string& family, const std::string& keys, double k, double fy, double alpha) {
-    const double x = Significant(fy / k * r_.Real(0.3, 3.0)) * (r_.Int(0, 1) == 1 ? -1.0 : 1.0);
+  // the member's secant stiffness; k and fy as the hand runs them (a trilinear skeleton's
+  // amplitudes drawn farther, past its second break point too)
+  double Member(const std::string& family, const std::string& keys, double k, double fy, double alpha, double d2 = 0.0,
+                double alpha3 = 0.0) {
+    const double x = Significant(fy / k * r_.Real(0.3, d2 > 0.0 ? 6.0 : 3.0)) * (r_.Int(0, 1) == 1 ? -1.0 : 1.0);
     lines += "*" + family + "InDi\r\n" + keys + Number(x) + "\r\n";
-    return Secant(k, fy, alpha, x);
+    return Secant(k, fy, alpha, x, d2, alpha3);
   }
   std::string lines;
 
@@ -3538,14 +3546,15 @@ AmplitudeStoreys WithAmplitudes(const YieldingBuilding& b) {
   DesignAmplitudes d(b.seed);
   for (size_t i = 0; i < b.storeys.size(); ++i) {
     const YieldingStorey& s = b.storeys[i];
-    a.secant.storeys[i].k = d.Member("FrEl", chaintest::StoreyElement(int(i) + 1) + ",", s.k, s.fy, s.alpha);
+    a.secant.storeys[i].k =
+        d.Member("FrEl", chaintest::StoreyElement(int(i) + 1) + ",", s.k, s.fy, s.alpha, s.d2, s.alpha3);
   }
   int member = int(b.storeys.size());
   for (size_t j = 0; j < b.extras.size(); ++j) {
     const YieldingExtra& x = b.extras[j];
     if (x.mss) continue;
     const std::string e = std::to_string(++member);
-    a.secant.extras[j].k = d.Member("FrEl", "1,1,1," + e + "," + e + ",", x.k, x.fy, x.alpha);
+    a.secant.extras[j].k = d.Member("FrEl", "1,1,1," + e + "," + e + ",", x.k, x.fy, x.alpha, x.d2, x.alpha3);
   }
   a.b.skeleton.lines += d.lines;
   return a;
@@ -3562,11 +3571,13 @@ AmplitudeTorsion WithAmplitudes(const TorsionBuilding& b) {
   DesignAmplitudes d(b.seed);
   for (size_t j = 1; j <= b.floorSprings.size(); ++j) {
     const BaseSpring& s = b.floorSprings[j - 1];
-    a.floor.push_back(d.Member("FlTo", "1,1," + std::to_string(j) + "," + std::to_string(j) + ",", s.K(), s.Fy(), s.alpha));
+    a.floor.push_back(d.Member("FlTo", "1,1," + std::to_string(j) + "," + std::to_string(j) + ",", s.K(), s.Fy(), s.alpha,
+                               s.d2, s.alpha3));
   }
   for (size_t j = 1; j <= b.baseSprings.size(); ++j) {
     const BaseSpring& s = b.baseSprings[j - 1];
-    a.base.push_back(d.Member("BaTo", std::to_string(j) + "," + std::to_string(j) + ",", s.K(), s.Fy(), s.alpha));
+    a.base.push_back(
+        d.Member("BaTo", std::to_string(j) + "," + std::to_string(j) + ",", s.K(), s.Fy(), s.alpha, s.d2, s.alpha3));
   }
   a.b.skeleton.lines += d.lines;
   return a;
@@ -3956,6 +3967,11 @@ TEST_P(GeneratedDesignAmplitudes, TorsionSpringsTurnTheEigenvalueAnalysisOnly) {
 TEST_P(GeneratedDesignAmplitudes, OnSkeletonsGivenByDeformations) {
   CheckAmplitudes(WithAmplitudes(ByDeformation(GenerateYielding(GetParam()))));
   CheckAmplitudes(WithAmplitudes(ByDeformation(GenerateTorsion(GetParam()))));
+}
+// And on trilinear skeletons, some amplitudes past the second break point.
+TEST_P(GeneratedDesignAmplitudes, OnTrilinearSkeletons) {
+  CheckAmplitudes(WithAmplitudes(ByDeformation(GenerateYielding(GetParam()), true)));
+  CheckAmplitudes(WithAmplitudes(ByDeformation(GenerateTorsion(GetParam()), true)));
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, GeneratedDesignAmplitudes, testing::Values(1u, 2u, 3u, 4u, 9u));
