@@ -15,6 +15,9 @@
 // (sway springs at angles, a rocking spring, a base multi-shear-spring element), storeys on
 // flexural-shear columns whose shear springs yield, and floors and bases turning on yielding
 // torsion springs, each spring's printed ductility held against its largest deformation by hand.
+// Members and springs take skeletons given by forces or by break deformations; given by
+// deformations, the storeys' members, the base's sway and rocking springs and the torsion springs
+// also stand on trilinear skeletons, each rule worked on its three slopes by hand.
 //
 // The ctest run takes a fixed set of seeds; GENERATED_SEEDS=first-last runs others locally.
 #include <gtest/gtest.h>
@@ -1090,9 +1093,9 @@ struct SkeletonInput {
 };
 
 // Yielding storeys: a shear frame in X of one member a storey, each on the standard rule
-// (kinematic bilinear), the origin-oriented or the peak-oriented rule on a bilinear skeleton, of
-// stiffness, yield
-// force and second slope of its own, under the record in X.
+// (kinematic bilinear), the origin-oriented or the peak-oriented rule on a bilinear skeleton (or,
+// given by deformations, a trilinear one), of stiffness, yield force and second slope of its own,
+// under the record in X.
 struct YieldingStorey {
   int rule;  // 1 standard, 2 origin-oriented, 3 peak-oriented
   double k, fy, alpha, weight, height;
