@@ -16,8 +16,8 @@
 // flexural-shear columns whose shear springs yield, and floors and bases turning on yielding
 // torsion springs, each spring's printed ductility held against its largest deformation by hand.
 // Members and springs take skeletons given by forces or by break deformations; given by
-// deformations, the storeys' members, the base's sway and rocking springs and the torsion springs
-// also stand on trilinear skeletons, each rule worked on its three slopes by hand.
+// deformations, the storeys' members, the base's sway and rocking springs, the columns' shear
+// springs and the torsion springs also stand on trilinear skeletons, each rule worked on its three slopes by hand.
 //
 // The ctest run takes a fixed set of seeds; GENERATED_SEEDS=first-last runs others locally.
 #include <gtest/gtest.h>
@@ -2797,7 +2797,8 @@ void CheckBase(const BaseBuilding& b) {
 struct ShearColumn {
   int rule = 1;
   double E = 0.0, I = 0.0, IFactor = 1.0, G = 0.0, A = 0.0, AFactor = 1.0, F1 = 0.0, FFactor = 1.0, alpha = 0.0;
-  double duct = 0.0;  // the shear spring's deformation its ductility is counted from (0: none given)
+  double duct = 0.0;              // the shear spring's deformation its ductility is counted from (0: none given)
+  double d2 = 0.0, alpha3 = 0.0;  // a trilinear skeleton's second break and third slope ratio
 };
 
 struct ShearBuilding {
@@ -2885,7 +2886,7 @@ std::string ShearText(const ShearBuilding& b, double dt, double end) {
       const std::string e = f + std::to_string(s) + "," + std::to_string(s) + ",";
       node += e + std::to_string(s) + "\r\n";
       data += e + std::to_string(s) + "," + std::to_string(s == 1 ? -1 : s - 1) + "," + std::to_string(s) + ",1\r\n";
-      type += e + std::to_string(c.rule) + ",1\r\n";
+      type += e + std::to_string(c.rule) + (c.d2 > 0.0 ? ",2\r\n" : ",1\r\n");
       yild += e + Number(c.F1) + "\r\n";
       if (c.FFactor != 1.0) enlr2 += e + Number(c.FFactor) + "\r\n";
       eb += e + Number(c.E) + "," + Number(c.I) + "\r\n";
@@ -2930,7 +2931,7 @@ ShearHistory ShearRun(const ShearBuilding& b, double dt, double end, int sub) {
   for (size_t p = 0; p < P; ++p)
     for (size_t f = 0; f < F; ++f) {
       const ShearColumn& c = b.frames[p][f];
-      springs.emplace_back(c.rule, b.Shear(c, f), c.F1 * c.FFactor, c.alpha);
+      springs.emplace_back(c.rule, b.Shear(c, f), c.F1 * c.FFactor, c.alpha, c.d2, c.alpha3);
     }
   std::vector<double> forces(P * F, 0.0);
   auto restoring = [&](const std::vector<double>& u, std::vector<double>& r, std::vector<double>& T, bool move) {
@@ -3076,9 +3077,11 @@ void CheckShear(const ShearBuilding& b) {
         EXPECT_LE(gaps[q], allowed[q]) << what[q] << " at step " << at[q] + 1 << ": printed " << rows[at[q] + 1][2 + q]
                                        << ", by hand " << hand.column[at[q]][i][q];
       // the largest drift and force; the ductility of the shear spring: its largest deformation
-      // over the value given for it, over its yield deformation, and no second break point
+      // over the value given for it, over its yield deformation and over its second break point
+      // (none on a bilinear skeleton)
       const double yield = c.F1 * c.FFactor / b.Shear(c, f);
-      const double want[5] = {most[0], most[2], c.duct > 0.0 ? most[1] / c.duct : 0.0, most[1] / yield, 0.0};
+      const double want[5] = {most[0], most[2], c.duct > 0.0 ? most[1] / c.duct : 0.0, most[1] / yield,
+                              c.d2 > 0.0 ? most[1] / c.d2 : 0.0};
       for (size_t k = 0; k < 5; ++k) {
         // the rows of a frame from its top element down
         const size_t row = p * F + (F - 1 - f);
@@ -3087,7 +3090,7 @@ void CheckShear(const ShearBuilding& b) {
             << "quantity " << k << " (" << maxima[k][row].first << ")";
       }
       // The model data file's base point: the member's own (here the model-wide one), its value
-      // on the shear spring's set: the value given for it, its yield deformation, no second point.
+      // on the shear spring's set: the value given for it, its yield deformation, its second point.
       const std::string heading = std::string(b.direction == 1 ? "X" : "Y") + std::to_string(p + 1) +
                                   "フレームの復元力特性定義データ";
       std::vector<std::vector<std::string>> definitions;
@@ -3107,7 +3110,7 @@ void CheckShear(const ShearBuilding& b) {
       const char* labels[3] = {"直接指定", "第１点", "第２点"};
       char text[32];
       std::snprintf(text, sizeof text, "%4.2f", point == 0 ? c.duct : point == 1 ? yield
-                                                                                 : 0.0);
+                                                                                 : c.d2);
       EXPECT_EQ(definition[4], labels[point]) << heading;
       EXPECT_EQ(definition[5], text) << heading;
     }
@@ -3431,7 +3434,8 @@ BaseBuilding ByDeformation(BaseBuilding b, bool trilinear = false) {
   return b;
 }
 
-ShearBuilding ByDeformation(ShearBuilding b) {
+// `trilinear`: the shear springs on trilinear skeletons.
+ShearBuilding ByDeformation(ShearBuilding b, bool trilinear = false) {
   SkeletonByDeformation d(b.seed);
   const std::string D = std::to_string(b.direction);
   for (size_t i = 1; i <= b.frames.size(); ++i)
@@ -3441,7 +3445,7 @@ ShearBuilding ByDeformation(ShearBuilding b) {
       const std::string keys = D + "," + std::to_string(i) + "," + std::to_string(i) + "," + std::to_string(s) + "," +
                                std::to_string(s) + ",";
       d.Member("FrES", "FrEl", keys, Number(c.G) + ",", c.A, c.AFactor, c.G / b.heights[s - 1], c.F1, c.FFactor,
-               c.alpha);
+               c.alpha, trilinear ? &c.d2 : nullptr, &c.alpha3);
     }
   b.skeleton = d.Input();
   return b;
@@ -3910,7 +3914,7 @@ TEST_P(GeneratedSkeletonInputs, TorsionFollowsTheHandRun) {
 INSTANTIATE_TEST_SUITE_P(Seeds, GeneratedSkeletonInputs, testing::Values(1u, 2u, 3u, 4u, 7u, 10u));
 
 // The families above with their members and springs on trilinear skeletons given by
-// deformations (the multi-shear springs and the flexural-shear columns keep bilinear ones).
+// deformations (the multi-shear springs keep bilinear ones).
 template <class Generated, class Check>
 void CheckTrilinear(const Generated& generated, Check check) {
   const auto b = ByDeformation(generated, true);
@@ -3922,6 +3926,9 @@ TEST_P(GeneratedSkeletonInputs, TrilinearStoreysFollowTheHandIntegration) {
   CheckTrilinear(GenerateYielding(GetParam()), CheckYielding);
 }
 TEST_P(GeneratedSkeletonInputs, TrilinearBasesFollowTheHandRun) { CheckTrilinear(GenerateBase(GetParam()), CheckBase); }
+TEST_P(GeneratedSkeletonInputs, TrilinearShearColumnsFollowTheHandRun) {
+  CheckTrilinear(GenerateShear(GetParam()), CheckShear);
+}
 TEST_P(GeneratedSkeletonInputs, TrilinearTorsionFollowsTheHandRun) {
   CheckTrilinear(GenerateTorsion(GetParam()), CheckTorsion);
 }
@@ -3930,6 +3937,7 @@ TEST(GeneratedBuildingsMore, TrilinearSeedsOfTheEnvironment) {
   CheckSeedsOfTheEnvironment([](uint32_t seed) {
     CheckTrilinear(GenerateYielding(seed), CheckYielding);
     CheckTrilinear(GenerateBase(seed), CheckBase);
+    CheckTrilinear(GenerateShear(seed), CheckShear);
     CheckTrilinear(GenerateTorsion(seed), CheckTorsion);
   });
 }
