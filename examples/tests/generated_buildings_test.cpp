@@ -1641,8 +1641,12 @@ std::string YieldingText(const YieldingBuilding& b, double dt, double end) {
 // and so do the printed largest drifts and forces.
 void CheckYielding(const YieldingBuilding& b) {
   // The springs of a storey leave their branches at steps of their own, and the program's step
-  // lag behind the hand's iterations grows with them: a finer step where a storey has several.
-  const double dt = b.extras.empty() ? 0.002 : 0.001, end = 4.0;
+  // lag behind the hand's iterations grows with them: a finer step where a storey has several, or
+  // where members stand on trilinear skeletons, two break points a side.
+  bool trilinear = false;
+  for (const YieldingStorey& s : b.storeys) trilinear = trilinear || s.d2 > 0.0;
+  for (const YieldingExtra& x : b.extras) trilinear = trilinear || x.d2 > 0.0;
+  const double dt = b.extras.empty() && !trilinear ? 0.002 : 0.001, end = 4.0;
   SCOPED_TRACE("yielding seed " + std::to_string(b.seed) + ": " + std::to_string(b.storeys.size()) + " storeys, " +
                (b.tf ? "tf" : "kN") + ", damping " + std::to_string(b.damping) + ", code " + std::to_string(b.code) +
                ", form " + std::to_string(b.form) + ", X " + Number(b.fx) + ", Y " + Number(b.fy) + ", angle " +
