@@ -16,8 +16,9 @@
 // flexural-shear columns whose shear springs yield, and floors and bases turning on yielding
 // torsion springs, each spring's printed ductility held against its largest deformation by hand.
 // Members and springs take skeletons given by forces or by break deformations; given by
-// deformations, the storeys' members, the base's sway and rocking springs, the columns' shear
-// springs and the torsion springs also stand on trilinear skeletons, each rule worked on its three slopes by hand.
+// deformations, the storeys' members and multi-shear springs, the base's sway and rocking springs,
+// the columns' shear springs and the torsion springs also stand on trilinear skeletons, each rule
+// worked on its three slopes by hand.
 //
 // The ctest run takes a fixed set of seeds; GENERATED_SEEDS=first-last runs others locally.
 #include <gtest/gtest.h>
@@ -1369,11 +1370,15 @@ std::vector<std::vector<StoreyPart>> StoreyParts(const YieldingBuilding& b) {
       S1 += std::pow(std::sin(j * M_PI / e.springs), 2);
       S2 += std::sin(j * M_PI / e.springs);
     }
+    // On a trilinear skeleton each spring's second break force is the element's over the sum of
+    // sines too, its second break deformation where its own second slope reaches it.
+    const double f2 = e.fy + e.alpha * e.k * (e.d2 - e.fy / e.k);
+    const double d2 = e.d2 > 0.0 ? e.fy / S2 / (e.k / S1) + (f2 - e.fy) / S2 / (e.alpha * e.k / S1) : 0.0;
     for (int j = 0; j < e.springs; ++j) {
       double c = std::cos(j * M_PI / e.springs), s = std::sin(j * M_PI / e.springs);
       if (std::fabs(c) <= 1e-15) c = 0.0;
       if (std::fabs(s) <= 1e-15) s = 0.0;
-      p.push_back({InitialSpring(e.rule, e.k / S1, e.fy / S2, e.alpha, 0.0), c, s, int(x)});
+      p.push_back({InitialSpring(e.rule, e.k / S1, e.fy / S2, e.alpha, 0.0, d2, e.alpha3), c, s, int(x)});
     }
   }
   return parts;
@@ -1575,7 +1580,7 @@ std::string YieldingText(const YieldingBuilding& b, double dt, double end) {
       mss += k + std::to_string(x.springs) + "\r\n";
       mssData += k + storey + "," + lower + "," + storey + ",2\r\n";
       mssCord += k + "0.0,0,0,0.0,0.0\r\n";
-      mssType += k + std::to_string(x.rule) + ",1\r\n";
+      mssType += k + std::to_string(x.rule) + (x.d2 > 0.0 ? ",2\r\n" : ",1\r\n");
       mssStif += k + Number(x.k) + "\r\n";
       mssYild += k + Number(x.fy) + "\r\n";
       mssPlas += k + Number(x.alpha) + "\r\n";
@@ -3401,7 +3406,7 @@ class SkeletonByDeformation {
   SkeletonInput input_;
 };
 
-// `trilinear`: the frames' members on trilinear skeletons (the multi-shear springs bilinear).
+// `trilinear`: the frames' members and the multi-shear-spring elements on trilinear skeletons.
 YieldingBuilding ByDeformation(YieldingBuilding b, bool trilinear = false) {
   SkeletonByDeformation d(b.seed);
   double one = 1.0;
@@ -3416,8 +3421,7 @@ YieldingBuilding ByDeformation(YieldingBuilding b, bool trilinear = false) {
     const std::string item = std::to_string(x.mss ? ++mss : ++member);
     const std::string keys = x.mss ? item + "," + item + "," : "1,1,1," + item + "," + item + ",";
     const std::string family = x.mss ? "MuSS" : "FrEl";
-    d.Member(family, family, keys, "", x.k, 1.0, 1.0, x.fy, one, x.alpha, trilinear && !x.mss ? &x.d2 : nullptr,
-             &x.alpha3);
+    d.Member(family, family, keys, "", x.k, 1.0, 1.0, x.fy, one, x.alpha, trilinear ? &x.d2 : nullptr, &x.alpha3);
   }
   b.skeleton = d.Input();
   return b;
@@ -3918,7 +3922,7 @@ TEST_P(GeneratedSkeletonInputs, TorsionFollowsTheHandRun) {
 INSTANTIATE_TEST_SUITE_P(Seeds, GeneratedSkeletonInputs, testing::Values(1u, 2u, 3u, 4u, 7u, 10u));
 
 // The families above with their members and springs on trilinear skeletons given by
-// deformations (the multi-shear springs keep bilinear ones).
+// deformations (a base multi-shear-spring element keeps a bilinear one).
 template <class Generated, class Check>
 void CheckTrilinear(const Generated& generated, Check check) {
   const auto b = ByDeformation(generated, true);
@@ -3926,16 +3930,21 @@ void CheckTrilinear(const Generated& generated, Check check) {
   check(b);
 }
 
-TEST_P(GeneratedSkeletonInputs, TrilinearStoreysFollowTheHandIntegration) {
+class GeneratedTrilinear : public testing::TestWithParam<uint32_t> {};
+
+TEST_P(GeneratedTrilinear, StoreysFollowTheHandIntegration) {
   CheckTrilinear(GenerateYielding(GetParam()), CheckYielding);
 }
-TEST_P(GeneratedSkeletonInputs, TrilinearBasesFollowTheHandRun) { CheckTrilinear(GenerateBase(GetParam()), CheckBase); }
-TEST_P(GeneratedSkeletonInputs, TrilinearShearColumnsFollowTheHandRun) {
+TEST_P(GeneratedTrilinear, BasesFollowTheHandRun) { CheckTrilinear(GenerateBase(GetParam()), CheckBase); }
+TEST_P(GeneratedTrilinear, ShearColumnsFollowTheHandRun) {
   CheckTrilinear(GenerateShear(GetParam()), CheckShear);
 }
-TEST_P(GeneratedSkeletonInputs, TrilinearTorsionFollowsTheHandRun) {
+TEST_P(GeneratedTrilinear, TorsionFollowsTheHandRun) {
   CheckTrilinear(GenerateTorsion(GetParam()), CheckTorsion);
 }
+
+// Seeds that between them take both modes and, on each family, every rule.
+INSTANTIATE_TEST_SUITE_P(Seeds, GeneratedTrilinear, testing::Values(1u, 2u, 3u, 4u, 8u, 10u));
 
 TEST(GeneratedBuildingsMore, TrilinearSeedsOfTheEnvironment) {
   CheckSeedsOfTheEnvironment([](uint32_t seed) {
