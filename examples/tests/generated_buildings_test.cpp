@@ -15,6 +15,10 @@
 // (sway springs at angles, a rocking spring, a base multi-shear-spring element), storeys on
 // flexural-shear columns whose shear springs yield, and floors and bases turning on yielding
 // torsion springs, each spring's printed ductility held against its largest deformation by hand.
+// Members and springs take skeletons given by forces or by break deformations; given by
+// deformations, the storeys' members and multi-shear springs, the base's sway and rocking springs,
+// the columns' shear springs and the torsion springs also stand on trilinear skeletons, each rule
+// worked on its three slopes by hand.
 //
 // The ctest run takes a fixed set of seeds; GENERATED_SEEDS=first-last runs others locally.
 #include <gtest/gtest.h>
@@ -1090,13 +1094,15 @@ struct SkeletonInput {
 };
 
 // Yielding storeys: a shear frame in X of one member a storey, each on the standard rule
-// (kinematic bilinear), the origin-oriented or the peak-oriented rule on a bilinear skeleton, of
-// stiffness, yield
-// force and second slope of its own, under the record in X.
+// (kinematic bilinear), the origin-oriented or the peak-oriented rule on a bilinear skeleton (or,
+// given by deformations, a trilinear one), of stiffness, yield force and second slope of its own,
+// under the record in X.
 struct YieldingStorey {
   int rule;  // 1 standard, 2 origin-oriented, 3 peak-oriented
   double k, fy, alpha, weight, height;
   double initial = 0.0;  // the member's force at no deformation ("*FrElInFo")
+  // A trilinear skeleton's second break deformation and third slope ratio (d2 0: bilinear).
+  double d2 = 0.0, alpha3 = 0.0;
 };
 
 // A second spring of a storey beside its member, on a rule of its own: a member of the same frame
@@ -1109,7 +1115,8 @@ struct YieldingExtra {
   int rule;
   double k, fy, alpha;
   int springs;
-  double initial = 0.0;  // a member's force at no deformation ("*FrElInFo")
+  double initial = 0.0;           // a member's force at no deformation ("*FrElInFo")
+  double d2 = 0.0, alpha3 = 0.0;  // as a storey's member's
 };
 
 struct YieldingBuilding {
@@ -1194,12 +1201,16 @@ YieldingBuilding GenerateYielding(uint32_t seed) {
 // The standard rule is chaintest::BilinearSpring; the origin-oriented rule on a bilinear skeleton
 // runs on the line through the origin and the farthest point reached on the skeleton (either
 // side, mirrored), and on the skeleton beyond it.
+// On a trilinear skeleton (d2 above 0) the second slope ends at the deformation d2, the third
+// slope alpha3 k beyond it.
 struct OriginSpring {
-  double k = 0.0, fy = 0.0, alpha = 0.0, reached = 0.0;
+  double k = 0.0, fy = 0.0, alpha = 0.0, reached = 0.0, d2 = 0.0, alpha3 = 0.0;
   double Skeleton(double x, double& tangent) const {
-    const double e = std::fabs(x), d1 = fy / k;
-    tangent = e <= d1 ? k : alpha * k;
-    const double f = e <= d1 ? k * e : fy + alpha * k * (e - d1);
+    const double e = std::fabs(x), d1 = fy / k, f2 = fy + alpha * k * (d2 - d1);
+    tangent = e <= d1 ? k : d2 > 0.0 && e > d2 ? alpha3 * k
+                                               : alpha * k;
+    const double f = e <= d1 ? k * e : d2 > 0.0 && e > d2 ? f2 + alpha3 * k * (e - d2)
+                                                          : fy + alpha * k * (e - d1);
     return x < 0.0 ? -f : f;
   }
   double Force(double x, double& tangent) {
@@ -1231,15 +1242,79 @@ struct PeakSpring {
   }
 };
 
-// A spring on one of the three rules with a bilinear skeleton.
+// The standard rule on a trilinear skeleton (first break at fy, second at f2 = fy + alpha k (d2 -
+// d1)): off a branch of the skeleton the spring unloads and reloads on the elastic line through
+// the point where it turned, between targets 2 fy apart in force; reaching the target on the side
+// where it turned it goes on along the branch it left, on the other side along the second slope
+// (the first targets: the first break forces). On the second branch the third begins 2 (f2 - fy) beyond where it was entered, never beyond the force
+// at which it last turned on the third (at first f2). It turns where the deformation changes
+// direction on a branch.
+struct TrilinearStandard {
+  double k, fy, alpha, d2, alpha3;
+  int branch = 0, up = 1, down = -1;  // branch now (0: a line), entered at the upper, lower target
+  double xa = 0.0, fa = 0.0, upper, lower, ceiling, floor, x0 = 0.0, f0 = 0.0;
+  TrilinearStandard(double k0, double f1, double a2, double dd2, double a3)
+      : k(k0), fy(f1), alpha(a2), d2(dd2), alpha3(a3), upper(f1), lower(-f1) {
+    ceiling = F2();
+    floor = -F2();
+  }
+  double F2() const { return fy + alpha * k * (d2 - fy / k); }
+  double Slope(int b) const { return b == 0 ? k : std::abs(b) == 1 ? alpha * k
+                                                                   : alpha3 * k; }
+  void Enter(int b, double target) {
+    xa += (target - fa) / Slope(branch);
+    fa = target;
+    branch = b;
+    if (b == 1) upper = ceiling = std::min(target + 2.0 * (F2() - fy), ceiling);
+    if (b == -1) lower = floor = std::max(target - 2.0 * (F2() - fy), floor);
+  }
+  double Force(double x, double& tangent) {
+    if ((branch > 0 && x < x0) || (branch < 0 && x > x0)) {
+      if (branch > 0) {
+        up = branch;
+        down = -1;
+        upper = f0;
+        lower = f0 - 2.0 * fy;
+        if (branch == 2) ceiling = f0;
+      } else {
+        up = 1;
+        down = branch;
+        upper = f0 + 2.0 * fy;
+        lower = f0;
+        if (branch == -2) floor = f0;
+      }
+      branch = 0;
+      xa = x0;
+      fa = f0;
+    }
+    for (int pass = 0; pass < 3; ++pass) {
+      const double f = fa + Slope(branch) * (x - xa);
+      if (branch == 0 && f > upper) Enter(up, upper);
+      else if (branch == 0 && f < lower) Enter(down, lower);
+      else if (branch == 1 && f > upper) Enter(2, upper);
+      else if (branch == -1 && f < lower) Enter(-2, lower);
+      else break;
+    }
+    tangent = Slope(branch);
+    x0 = x;
+    f0 = fa + tangent * (x - xa);
+    return f0;
+  }
+};
+
+// A spring on one of the three rules with a bilinear skeleton, or a trilinear one where d2 is
+// above 0.
 struct RuleSpring {
   int rule = 1;
   chaintest::BilinearSpring standard;
   OriginSpring origin;
   PeakSpring peak;
-  RuleSpring(int r, double k, double fy, double alpha)
-      : rule(r), standard{k, fy, alpha}, origin{k, fy, alpha}, peak{{k, fy, alpha}} {}
+  TrilinearStandard trilinear;
+  RuleSpring(int r, double k, double fy, double alpha, double d2 = 0.0, double alpha3 = 0.0)
+      : rule(r), standard{k, fy, alpha}, origin{k, fy, alpha, 0.0, d2, alpha3}, peak{{k, fy, alpha, 0.0, d2, alpha3}},
+        trilinear(k, fy, alpha, d2, alpha3) {}
   double Force(double x, double& tangent) {
+    if (rule == 1 && trilinear.d2 > 0.0) return trilinear.Force(x, tangent);
     return rule == 1 ? standard.Force(x, tangent) : rule == 2 ? origin.Force(x, tangent)
                                                               : peak.Force(x, tangent);
   }
@@ -1254,8 +1329,8 @@ struct InitialSpring {
   RuleSpring spring;
   double k, d1, initial;
   bool left = false;
-  InitialSpring(int rule, double k0, double fy, double alpha, double f0)
-      : spring(rule, k0, fy, alpha), k(k0), d1(fy / k0), initial(f0) {}
+  InitialSpring(int rule, double k0, double fy, double alpha, double f0, double d2 = 0.0, double alpha3 = 0.0)
+      : spring(rule, k0, fy, alpha, d2, alpha3), k(k0), d1(fy / k0), initial(f0) {}
   double Force(double x, double& tangent) {
     if (initial == 0.0) return spring.Force(x, tangent);
     if (spring.rule == 1) return spring.Force(x + initial / k, tangent);
@@ -1281,13 +1356,13 @@ std::vector<std::vector<StoreyPart>> StoreyParts(const YieldingBuilding& b) {
   std::vector<std::vector<StoreyPart>> parts(b.storeys.size());
   for (size_t i = 0; i < b.storeys.size(); ++i) {
     const YieldingStorey& s = b.storeys[i];
-    parts[i].push_back({InitialSpring(s.rule, s.k, s.fy, s.alpha, s.initial), 1.0, 0.0, -1});
+    parts[i].push_back({InitialSpring(s.rule, s.k, s.fy, s.alpha, s.initial, s.d2, s.alpha3), 1.0, 0.0, -1});
   }
   for (size_t x = 0; x < b.extras.size(); ++x) {
     const YieldingExtra& e = b.extras[x];
     std::vector<StoreyPart>& p = parts[size_t(e.storey - 1)];
     if (!e.mss) {
-      p.push_back({InitialSpring(e.rule, e.k, e.fy, e.alpha, e.initial), 1.0, 0.0, int(x)});
+      p.push_back({InitialSpring(e.rule, e.k, e.fy, e.alpha, e.initial, e.d2, e.alpha3), 1.0, 0.0, int(x)});
       continue;
     }
     double S1 = 0.0, S2 = 0.0;
@@ -1295,11 +1370,15 @@ std::vector<std::vector<StoreyPart>> StoreyParts(const YieldingBuilding& b) {
       S1 += std::pow(std::sin(j * M_PI / e.springs), 2);
       S2 += std::sin(j * M_PI / e.springs);
     }
+    // On a trilinear skeleton each spring's second break force is the element's over the sum of
+    // sines too, its second break deformation where its own second slope reaches it.
+    const double f2 = e.fy + e.alpha * e.k * (e.d2 - e.fy / e.k);
+    const double d2 = e.d2 > 0.0 ? e.fy / S2 / (e.k / S1) + (f2 - e.fy) / S2 / (e.alpha * e.k / S1) : 0.0;
     for (int j = 0; j < e.springs; ++j) {
       double c = std::cos(j * M_PI / e.springs), s = std::sin(j * M_PI / e.springs);
       if (std::fabs(c) <= 1e-15) c = 0.0;
       if (std::fabs(s) <= 1e-15) s = 0.0;
-      p.push_back({InitialSpring(e.rule, e.k / S1, e.fy / S2, e.alpha, 0.0), c, s, int(x)});
+      p.push_back({InitialSpring(e.rule, e.k / S1, e.fy / S2, e.alpha, 0.0, d2, e.alpha3), c, s, int(x)});
     }
   }
   return parts;
@@ -1501,7 +1580,7 @@ std::string YieldingText(const YieldingBuilding& b, double dt, double end) {
       mss += k + std::to_string(x.springs) + "\r\n";
       mssData += k + storey + "," + lower + "," + storey + ",2\r\n";
       mssCord += k + "0.0,0,0,0.0,0.0\r\n";
-      mssType += k + std::to_string(x.rule) + ",1\r\n";
+      mssType += k + std::to_string(x.rule) + (x.d2 > 0.0 ? ",2\r\n" : ",1\r\n");
       mssStif += k + Number(x.k) + "\r\n";
       mssYild += k + Number(x.fy) + "\r\n";
       mssPlas += k + Number(x.alpha) + "\r\n";
@@ -1510,7 +1589,7 @@ std::string YieldingText(const YieldingBuilding& b, double dt, double end) {
     ++member;
     const std::string e = "1,1,1," + std::to_string(member) + "," + std::to_string(member);
     extraData += e + "," + storey + "," + lower + "," + storey + ",1\r\n";
-    extraType += e + "," + std::to_string(x.rule) + ",1\r\n";
+    extraType += e + "," + std::to_string(x.rule) + (x.d2 > 0.0 ? ",2\r\n" : ",1\r\n");
     extraStif += e + "," + Number(x.k) + "\r\n";
     extraYild += e + "," + Number(x.fy) + "\r\n";
     extraPlas += e + "," + Number(x.alpha) + "\r\n";
@@ -1540,7 +1619,7 @@ std::string YieldingText(const YieldingBuilding& b, double dt, double end) {
   for (int i = 1; i <= n; ++i) {
     const YieldingStorey& s = b.storeys[size_t(i - 1)];
     const std::string e = chaintest::StoreyElement(i);
-    type += e + "," + std::to_string(s.rule) + ",1\r\n";
+    type += e + "," + std::to_string(s.rule) + (s.d2 > 0.0 ? ",2\r\n" : ",1\r\n");
     stif += e + "," + Number(s.k) + "\r\n";
     yild += e + "," + Number(s.fy) + "\r\n";
     plas += e + "," + Number(s.alpha) + "\r\n";
@@ -1567,8 +1646,12 @@ std::string YieldingText(const YieldingBuilding& b, double dt, double end) {
 // and so do the printed largest drifts and forces.
 void CheckYielding(const YieldingBuilding& b) {
   // The springs of a storey leave their branches at steps of their own, and the program's step
-  // lag behind the hand's iterations grows with them: a finer step where a storey has several.
-  const double dt = b.extras.empty() ? 0.002 : 0.001, end = 4.0;
+  // lag behind the hand's iterations grows with them: a finer step where a storey has several, or
+  // where members stand on trilinear skeletons, two break points a side.
+  bool trilinear = false;
+  for (const YieldingStorey& s : b.storeys) trilinear = trilinear || s.d2 > 0.0;
+  for (const YieldingExtra& x : b.extras) trilinear = trilinear || x.d2 > 0.0;
+  const double dt = b.extras.empty() && !trilinear ? 0.002 : 0.001, end = 4.0;
   SCOPED_TRACE("yielding seed " + std::to_string(b.seed) + ": " + std::to_string(b.storeys.size()) + " storeys, " +
                (b.tf ? "tf" : "kN") + ", damping " + std::to_string(b.damping) + ", code " + std::to_string(b.code) +
                ", form " + std::to_string(b.form) + ", X " + Number(b.fx) + ", Y " + Number(b.fy) + ", angle " +
@@ -2113,9 +2196,10 @@ struct BaseSpring {
   double angle = 0.0, x = 0.0, y = 0.0;  // sway springs: degrees off their direction, their point
   bool line = false;                     // sway springs: placed by a second point (x2, y2) on their line
   double x2 = 0.0, y2 = 0.0;
-  double duct = 0.0;     // the deformation given for its ductility (0: none)
-  int springs = 0;       // a base multi-shear-spring element's shear springs
-  double initial = 0.0;  // its force at no deformation ("...InFo")
+  double duct = 0.0;              // the deformation given for its ductility (0: none)
+  int springs = 0;                // a base multi-shear-spring element's shear springs
+  double initial = 0.0;           // its force at no deformation ("...InFo")
+  double d2 = 0.0, alpha3 = 0.0;  // a trilinear skeleton's second break and third slope ratio
   double K() const { return k * kFactor; }
   double Fy() const { return fy * fFactor; }
 };
@@ -2279,7 +2363,8 @@ std::string BaseText(const BaseBuilding& b, double dt, double end) {
        "*FrElStif\r\n" + stif;
   // A family's lines of one spring: its rule, skeleton, factors, ductility and histories.
   auto family = [&](const std::string& prefix, const std::string& keys, const BaseSpring& s) {
-    Lines(t, {"*" + prefix + "Type", keys + std::to_string(s.rule) + ",1", "*" + prefix + "Stif", keys + Number(s.k),
+    Lines(t, {"*" + prefix + "Type", keys + std::to_string(s.rule) + (s.d2 > 0.0 ? ",2" : ",1"), "*" + prefix + "Stif",
+              keys + Number(s.k),
               "*" + prefix + "Yild", keys + Number(s.fy), "*" + prefix + "Plas", keys + Number(s.alpha)});
     if (s.kFactor != 1.0) Lines(t, {"*" + prefix + "Enlr1", keys + Number(s.kFactor)});
     if (s.fFactor != 1.0) Lines(t, {"*" + prefix + "Enlr2", keys + Number(s.fFactor)});
@@ -2385,14 +2470,14 @@ BaseHistory BaseRun(const BaseBuilding& b, double dt, double end, int sub) {
   std::vector<Part> parts;
   int shown = 0;
   for (const BaseSpring& s : b.sways) {
-    Part p{InitialSpring(s.rule, s.K(), s.Fy(), s.alpha, s.initial), {}, shown++};
+    Part p{InitialSpring(s.rule, s.K(), s.Fy(), s.alpha, s.initial, s.d2, s.alpha3), {}, shown++};
     const std::array<double, 2> line = SwayLine(s);
     for (int d = 1; d <= 2; ++d)
       if (b.Moves(d) && line[size_t(d - 1)] != 0.0) p.line.push_back({fr.Sway(d), line[size_t(d - 1)]});
     parts.push_back(p);
   }
   for (const BaseSpring& s : b.rockings) {
-    Part p{InitialSpring(s.rule, s.K(), s.Fy(), s.alpha, s.initial), {}, shown++};
+    Part p{InitialSpring(s.rule, s.K(), s.Fy(), s.alpha, s.initial, s.d2, s.alpha3), {}, shown++};
     const std::array<double, 2> line = SwayLine(s);
     for (int d = 1; d <= 2; ++d)
       if (b.Moves(d) && line[size_t(d - 1)] != 0.0) p.line.push_back({fr.Rocking(d), line[size_t(d - 1)]});
@@ -2526,9 +2611,13 @@ std::vector<std::pair<std::string, double>> MaximumRows(const std::string& path,
 
 // The printed histories and largest responses of the base against the hand run, and each
 // spring's printed ductility against its largest deformation over the deformation it is
-// counted from.
+// counted from. Springs on trilinear skeletons leave their lines within the program's steps on two
+// break points a side, and its lag behind the hand grows with the step: a step of 0.5 ms for them.
 void CheckBase(const BaseBuilding& b) {
-  const double dt = 0.001, end = 3.0;
+  bool trilinear = false;
+  for (const BaseSpring& s : b.sways) trilinear = trilinear || s.d2 > 0.0;
+  for (const BaseSpring& s : b.rockings) trilinear = trilinear || s.d2 > 0.0;
+  const double dt = trilinear ? 0.0005 : 0.001, end = 3.0;
   const char* directions[4] = {"", ", in X", ", in Y", ", in X and Y"};
   std::string described = "base seed " + std::to_string(b.seed) + ": " + std::to_string(b.weights.size()) +
                           " floors, " + (b.tf ? "tf" : "kN") + directions[b.direction] + ", *Duct " +
@@ -2649,7 +2738,8 @@ void CheckBase(const BaseBuilding& b) {
         most = std::max(most, std::fabs(step[j].first));
         strongest = std::max(strongest, std::fabs(step[j].second));
       }
-      const double want[5] = {most, strongest, s->duct > 0.0 ? most / s->duct : 0.0, most / (s->Fy() / s->K()), 0.0};
+      const double want[5] = {most, strongest, s->duct > 0.0 ? most / s->duct : 0.0, most / (s->Fy() / s->K()),
+                              s->d2 > 0.0 ? most / s->d2 : 0.0};
       for (size_t k = 0; k < 5; ++k) {
         ASSERT_GT(q[k].size(), row) << k;
         EXPECT_NEAR(q[k][row].second, want[k], 0.01 * want[k] + 1e-9)
@@ -2666,7 +2756,7 @@ void CheckBase(const BaseBuilding& b) {
   // the base element's rows in X and in Y (those of a direction it does not move in: 0)
   if (b.mss) maxima("基礎部MSS要素", {{&b.base, shown}, {&b.base, shown + 1}}, "最大変位", "最大せん断力");
   // The model data file's base point of each spring's ductility: its own value, or the model-wide
-  // point, a value of 0 or its first break point (no second on a bilinear skeleton).
+  // point, a value of 0, its first break point or its second (none on a bilinear skeleton).
   auto definitions = [&](const std::string& heading, const std::vector<const BaseSpring*>& springs) {
     SCOPED_TRACE(heading);
     std::vector<std::vector<std::string>> rows;
@@ -2685,6 +2775,7 @@ void CheckBase(const BaseBuilding& b) {
       const int point = s.duct > 0.0 ? 0 : b.duct % 10;
       const char* labels[3] = {"直接指定", "第１点", "第２点"};
       const double value = s.duct > 0.0 ? s.duct : point == 1 ? s.Fy() / s.K()
+                                               : point == 2   ? s.d2
                                                               : 0.0;
       char text[32];
       std::snprintf(text, sizeof text, "%4.2f", value);
@@ -2715,7 +2806,8 @@ void CheckBase(const BaseBuilding& b) {
 struct ShearColumn {
   int rule = 1;
   double E = 0.0, I = 0.0, IFactor = 1.0, G = 0.0, A = 0.0, AFactor = 1.0, F1 = 0.0, FFactor = 1.0, alpha = 0.0;
-  double duct = 0.0;  // the shear spring's deformation its ductility is counted from (0: none given)
+  double duct = 0.0;              // the shear spring's deformation its ductility is counted from (0: none given)
+  double d2 = 0.0, alpha3 = 0.0;  // a trilinear skeleton's second break and third slope ratio
 };
 
 struct ShearBuilding {
@@ -2803,7 +2895,7 @@ std::string ShearText(const ShearBuilding& b, double dt, double end) {
       const std::string e = f + std::to_string(s) + "," + std::to_string(s) + ",";
       node += e + std::to_string(s) + "\r\n";
       data += e + std::to_string(s) + "," + std::to_string(s == 1 ? -1 : s - 1) + "," + std::to_string(s) + ",1\r\n";
-      type += e + std::to_string(c.rule) + ",1\r\n";
+      type += e + std::to_string(c.rule) + (c.d2 > 0.0 ? ",2\r\n" : ",1\r\n");
       yild += e + Number(c.F1) + "\r\n";
       if (c.FFactor != 1.0) enlr2 += e + Number(c.FFactor) + "\r\n";
       eb += e + Number(c.E) + "," + Number(c.I) + "\r\n";
@@ -2848,7 +2940,7 @@ ShearHistory ShearRun(const ShearBuilding& b, double dt, double end, int sub) {
   for (size_t p = 0; p < P; ++p)
     for (size_t f = 0; f < F; ++f) {
       const ShearColumn& c = b.frames[p][f];
-      springs.emplace_back(c.rule, b.Shear(c, f), c.F1 * c.FFactor, c.alpha);
+      springs.emplace_back(c.rule, b.Shear(c, f), c.F1 * c.FFactor, c.alpha, c.d2, c.alpha3);
     }
   std::vector<double> forces(P * F, 0.0);
   auto restoring = [&](const std::vector<double>& u, std::vector<double>& r, std::vector<double>& T, bool move) {
@@ -2994,9 +3086,11 @@ void CheckShear(const ShearBuilding& b) {
         EXPECT_LE(gaps[q], allowed[q]) << what[q] << " at step " << at[q] + 1 << ": printed " << rows[at[q] + 1][2 + q]
                                        << ", by hand " << hand.column[at[q]][i][q];
       // the largest drift and force; the ductility of the shear spring: its largest deformation
-      // over the value given for it, over its yield deformation, and no second break point
+      // over the value given for it, over its yield deformation and over its second break point
+      // (none on a bilinear skeleton)
       const double yield = c.F1 * c.FFactor / b.Shear(c, f);
-      const double want[5] = {most[0], most[2], c.duct > 0.0 ? most[1] / c.duct : 0.0, most[1] / yield, 0.0};
+      const double want[5] = {most[0], most[2], c.duct > 0.0 ? most[1] / c.duct : 0.0, most[1] / yield,
+                              c.d2 > 0.0 ? most[1] / c.d2 : 0.0};
       for (size_t k = 0; k < 5; ++k) {
         // the rows of a frame from its top element down
         const size_t row = p * F + (F - 1 - f);
@@ -3005,7 +3099,7 @@ void CheckShear(const ShearBuilding& b) {
             << "quantity " << k << " (" << maxima[k][row].first << ")";
       }
       // The model data file's base point: the member's own (here the model-wide one), its value
-      // on the shear spring's set: the value given for it, its yield deformation, no second point.
+      // on the shear spring's set: the value given for it, its yield deformation, its second point.
       const std::string heading = std::string(b.direction == 1 ? "X" : "Y") + std::to_string(p + 1) +
                                   "フレームの復元力特性定義データ";
       std::vector<std::vector<std::string>> definitions;
@@ -3025,7 +3119,7 @@ void CheckShear(const ShearBuilding& b) {
       const char* labels[3] = {"直接指定", "第１点", "第２点"};
       char text[32];
       std::snprintf(text, sizeof text, "%4.2f", point == 0 ? c.duct : point == 1 ? yield
-                                                                                 : 0.0);
+                                                                                 : c.d2);
       EXPECT_EQ(definition[4], labels[point]) << heading;
       EXPECT_EQ(definition[5], text) << heading;
     }
@@ -3091,7 +3185,8 @@ std::string TorsionText(const TorsionBuilding& b, double dt, double end) {
   Lines(t, {"*FlorName", "1,1,RF", "*FlorHeig", "1,1,1,350.0", "*FlorWeig", "1,1,1000.0,1000.0," + Number(b.inertia)});
   if (b.base) Lines(t, {"*BaseWeig", "1000.0,1000.0," + Number(b.baseInertia) + ",0.0,0.0"});
   auto family = [&](const std::string& prefix, const std::string& keys, const BaseSpring& s) {
-    Lines(t, {"*" + prefix + "Type", keys + std::to_string(s.rule) + ",1", "*" + prefix + "Stif", keys + Number(s.k),
+    Lines(t, {"*" + prefix + "Type", keys + std::to_string(s.rule) + (s.d2 > 0.0 ? ",2" : ",1"), "*" + prefix + "Stif",
+              keys + Number(s.k),
               "*" + prefix + "Yild", keys + Number(s.fy), "*" + prefix + "Plas", keys + Number(s.alpha)});
     if (s.kFactor != 1.0) Lines(t, {"*" + prefix + "Enlr1", keys + Number(s.kFactor)});
     if (s.fFactor != 1.0) Lines(t, {"*" + prefix + "Enlr2", keys + Number(s.fFactor)});
@@ -3119,8 +3214,8 @@ TorsionHistory TorsionRun(const TorsionBuilding& b, double dt, double end, int s
   const size_t N = b.base ? 2 : 1;
   const double m[2] = {b.inertia * kMassFactor, b.baseInertia * kMassFactor};
   std::vector<InitialSpring> springs;
-  for (const BaseSpring& s : b.floorSprings) springs.emplace_back(s.rule, s.K(), s.Fy(), s.alpha, s.initial);
-  for (const BaseSpring& s : b.baseSprings) springs.emplace_back(s.rule, s.K(), s.Fy(), s.alpha, s.initial);
+  for (const BaseSpring& s : b.floorSprings) springs.emplace_back(s.rule, s.K(), s.Fy(), s.alpha, s.initial, s.d2, s.alpha3);
+  for (const BaseSpring& s : b.baseSprings) springs.emplace_back(s.rule, s.K(), s.Fy(), s.alpha, s.initial, s.d2, s.alpha3);
   TorsionHistory history;
   history.most.assign(springs.size(), 0.0);
   // the springs' deformations at the turnings u: the floor's over the base's, the base's
@@ -3251,7 +3346,7 @@ void CheckTorsion(const TorsionBuilding& b) {
     SCOPED_TRACE(j < b.floorSprings.size() ? "floor torsion spring " + std::to_string(j + 1)
                                            : "base torsion spring " + std::to_string(j + 1 - b.floorSprings.size()));
     EXPECT_NEAR(held[j].most, most, 0.01 * most);
-    const double want[3] = {s.duct > 0.0 ? most / s.duct : 0.0, most / (s.Fy() / s.K()), 0.0};
+    const double want[3] = {s.duct > 0.0 ? most / s.duct : 0.0, most / (s.Fy() / s.K()), s.d2 > 0.0 ? most / s.d2 : 0.0};
     for (size_t k = 0; k < 3; ++k) EXPECT_NEAR(held[j].ductility[k], want[k], 0.01 * want[k] + 1e-12) << "ductility " << k;
   }
 }
@@ -3272,24 +3367,37 @@ class SkeletonByDeformation {
   // force, selected by `keys`; its stiffness line begins with `head`, then k, of factor kFactor,
   // and the member's first slope is k kFactor `unit`. fy and fFactor are the hand's yield force
   // and its factor, alpha its ratio.
+  //
+  // Given `d2` the skeleton is trilinear: d2 comes back as its second break deformation, drawn
+  // beyond the first, and `alpha3` as its third slope's ratio, below the second's; mode 2 gives
+  // both ratios, mode 3 the three stiffnesses (the ratios still carried made wrong).
   void Member(const std::string& own, const std::string& strength, const std::string& keys, const std::string& head,
-              double k, double kFactor, double unit, double& fy, double& fFactor, double& alpha) {
+              double k, double kFactor, double unit, double& fy, double& fFactor, double& alpha, double* d2 = nullptr,
+              double* alpha3 = nullptr) {
     const double K1 = k * kFactor * unit, d1 = Significant(fy * fFactor / K1 * r_.Real(0.8, 1.25));
     std::string& t = input_.lines;
-    t += "*" + own + "Disp\r\n" + keys + Number(d1) + "\r\n";
+    const std::string second = d2 ? "," + Number(*d2 = Significant(d1 * r_.Real(1.5, 3.0))) : "";
+    t += "*" + own + "Disp\r\n" + keys + Number(d1) + second + "\r\n";
     t += "*" + strength + "Yild\r\n" + keys + Number(Round(fy * r_.Real(1.5, 3.0), 1)) + "\r\n";
     t += "*" + strength + "Enlr2\r\n" + keys + Number(Round(r_.Real(1.2, 1.8), 3)) + "\r\n";
+    const double third = d2 ? Round(alpha * r_.Real(0.1, 0.7), 4) : 0.0;
     if (input_.mode == 3) {
-      const double k2 = Significant(alpha * k * r_.Real(0.7, 1.4));
-      t += "*" + own + "Stif\r\n" + keys + head + Number(k) + "," + Number(k2) + "\r\n";
-      t += "*" + own + "Plas\r\n" + keys + Number(Round(alpha * r_.Real(1.5, 2.5), 3)) + "\r\n";
+      const double k2 = Significant(alpha * k * r_.Real(0.7, 1.4)), k3 = d2 ? Significant(third * k) : 0.0;
+      t += "*" + own + "Stif\r\n" + keys + head + Number(k) + "," + Number(k2) + (d2 ? "," + Number(k3) : "") + "\r\n";
+      t += "*" + own + "Plas\r\n" + keys + Number(Round(alpha * r_.Real(1.5, 2.5), 3)) +
+           (d2 ? "," + Number(Round(third * r_.Real(1.5, 2.5), 4)) : "") + "\r\n";
       alpha = k2 / k;
+      if (d2) *alpha3 = k3 / k;
+    } else if (d2) {
+      t += "*" + own + "Plas\r\n" + keys + Number(alpha) + "," + Number(third) + "\r\n";
+      *alpha3 = third;
     }
     fy = K1 * d1;
     fFactor = 1.0;
   }
-  void Spring(const std::string& family, const std::string& keys, BaseSpring& s) {
-    Member(family, family, keys, "", s.k, s.kFactor, 1.0, s.fy, s.fFactor, s.alpha);
+  void Spring(const std::string& family, const std::string& keys, BaseSpring& s, bool trilinear = false) {
+    Member(family, family, keys, "", s.k, s.kFactor, 1.0, s.fy, s.fFactor, s.alpha, trilinear ? &s.d2 : nullptr,
+           &s.alpha3);
   }
   const SkeletonInput& Input() const { return input_; }
 
@@ -3298,39 +3406,44 @@ class SkeletonByDeformation {
   SkeletonInput input_;
 };
 
-YieldingBuilding ByDeformation(YieldingBuilding b) {
+// `trilinear`: the frames' members and the multi-shear-spring elements on trilinear skeletons.
+YieldingBuilding ByDeformation(YieldingBuilding b, bool trilinear = false) {
   SkeletonByDeformation d(b.seed);
   double one = 1.0;
   const int n = int(b.storeys.size());
   for (int i = 1; i <= n; ++i) {
     YieldingStorey& s = b.storeys[size_t(i - 1)];
-    d.Member("FrEl", "FrEl", chaintest::StoreyElement(i) + ",", "", s.k, 1.0, 1.0, s.fy, one, s.alpha);
+    d.Member("FrEl", "FrEl", chaintest::StoreyElement(i) + ",", "", s.k, 1.0, 1.0, s.fy, one, s.alpha,
+             trilinear ? &s.d2 : nullptr, &s.alpha3);
   }
   int member = n, mss = 0;
   for (YieldingExtra& x : b.extras) {
     const std::string item = std::to_string(x.mss ? ++mss : ++member);
     const std::string keys = x.mss ? item + "," + item + "," : "1,1,1," + item + "," + item + ",";
     const std::string family = x.mss ? "MuSS" : "FrEl";
-    d.Member(family, family, keys, "", x.k, 1.0, 1.0, x.fy, one, x.alpha);
+    d.Member(family, family, keys, "", x.k, 1.0, 1.0, x.fy, one, x.alpha, trilinear ? &x.d2 : nullptr, &x.alpha3);
   }
   b.skeleton = d.Input();
   return b;
 }
 
-BaseBuilding ByDeformation(BaseBuilding b) {
+// `trilinear`: the sway and rocking springs on trilinear skeletons (the base element bilinear).
+BaseBuilding ByDeformation(BaseBuilding b, bool trilinear = false) {
   SkeletonByDeformation d(b.seed);
   for (size_t j = 0, within = 0; j < b.sways.size(); ++j) {
     BaseSpring& s = b.sways[j];
     within = j > 0 && b.sways[j - 1].direction == s.direction ? within + 1 : 1;
-    d.Spring("Sway", std::to_string(s.direction) + "," + std::to_string(within) + "," + std::to_string(within) + ",", s);
+    d.Spring("Sway", std::to_string(s.direction) + "," + std::to_string(within) + "," + std::to_string(within) + ",", s,
+             trilinear);
   }
-  for (BaseSpring& s : b.rockings) d.Spring("Rock", std::to_string(s.direction) + ",1,1,", s);
+  for (BaseSpring& s : b.rockings) d.Spring("Rock", std::to_string(s.direction) + ",1,1,", s, trilinear);
   if (b.mss) d.Spring("BMSS", "1,1,", b.base);
   b.skeleton = d.Input();
   return b;
 }
 
-ShearBuilding ByDeformation(ShearBuilding b) {
+// `trilinear`: the shear springs on trilinear skeletons.
+ShearBuilding ByDeformation(ShearBuilding b, bool trilinear = false) {
   SkeletonByDeformation d(b.seed);
   const std::string D = std::to_string(b.direction);
   for (size_t i = 1; i <= b.frames.size(); ++i)
@@ -3340,18 +3453,19 @@ ShearBuilding ByDeformation(ShearBuilding b) {
       const std::string keys = D + "," + std::to_string(i) + "," + std::to_string(i) + "," + std::to_string(s) + "," +
                                std::to_string(s) + ",";
       d.Member("FrES", "FrEl", keys, Number(c.G) + ",", c.A, c.AFactor, c.G / b.heights[s - 1], c.F1, c.FFactor,
-               c.alpha);
+               c.alpha, trilinear ? &c.d2 : nullptr, &c.alpha3);
     }
   b.skeleton = d.Input();
   return b;
 }
 
-TorsionBuilding ByDeformation(TorsionBuilding b) {
+// `trilinear`: every spring on a trilinear skeleton.
+TorsionBuilding ByDeformation(TorsionBuilding b, bool trilinear = false) {
   SkeletonByDeformation d(b.seed);
   for (size_t j = 1; j <= b.floorSprings.size(); ++j)
-    d.Spring("FlTo", "1,1," + std::to_string(j) + "," + std::to_string(j) + ",", b.floorSprings[j - 1]);
+    d.Spring("FlTo", "1,1," + std::to_string(j) + "," + std::to_string(j) + ",", b.floorSprings[j - 1], trilinear);
   for (size_t j = 1; j <= b.baseSprings.size(); ++j)
-    d.Spring("BaTo", std::to_string(j) + "," + std::to_string(j) + ",", b.baseSprings[j - 1]);
+    d.Spring("BaTo", std::to_string(j) + "," + std::to_string(j) + ",", b.baseSprings[j - 1], trilinear);
   b.skeleton = d.Input();
   return b;
 }
@@ -3408,8 +3522,10 @@ Building GivenMatrices(uint32_t seed) {
 
 // The secant stiffness at a design amplitude x of a bilinear skeleton of first slope k, yield
 // force fy and second slope alpha k.
-double Secant(double k, double fy, double alpha, double x) {
+// On a trilinear skeleton (d2 above 0) the third slope alpha3 k from d2 on.
+double Secant(double k, double fy, double alpha, double x, double d2 = 0.0, double alpha3 = 0.0) {
   const double e = std::fabs(x), d1 = fy / k;
+  if (d2 > 0.0 && e > d2) return (fy + alpha * k * (d2 - d1) + alpha3 * k * (e - d2)) / e;
   return e <= d1 ? k : (fy + alpha * k * (e - d1)) / e;
 }
 
@@ -3421,11 +3537,13 @@ double Secant(double k, double fy, double alpha, double x) {
 class DesignAmplitudes {
  public:
   explicit DesignAmplitudes(uint32_t seed) : r_(seed * 3266489917u + 29u) {}
-  // the member's secant stiffness; k and fy as the hand runs them
-  double Member(const std::string& family, const std::string& keys, double k, double fy, double alpha) {
-    const double x = Significant(fy / k * r_.Real(0.3, 3.0)) * (r_.Int(0, 1) == 1 ? -1.0 : 1.0);
+  // the member's secant stiffness; k and fy as the hand runs them (a trilinear skeleton's
+  // amplitudes drawn farther, past its second break point too)
+  double Member(const std::string& family, const std::string& keys, double k, double fy, double alpha, double d2 = 0.0,
+                double alpha3 = 0.0) {
+    const double x = Significant(fy / k * r_.Real(0.3, d2 > 0.0 ? 6.0 : 3.0)) * (r_.Int(0, 1) == 1 ? -1.0 : 1.0);
     lines += "*" + family + "InDi\r\n" + keys + Number(x) + "\r\n";
-    return Secant(k, fy, alpha, x);
+    return Secant(k, fy, alpha, x, d2, alpha3);
   }
   std::string lines;
 
@@ -3443,14 +3561,15 @@ AmplitudeStoreys WithAmplitudes(const YieldingBuilding& b) {
   DesignAmplitudes d(b.seed);
   for (size_t i = 0; i < b.storeys.size(); ++i) {
     const YieldingStorey& s = b.storeys[i];
-    a.secant.storeys[i].k = d.Member("FrEl", chaintest::StoreyElement(int(i) + 1) + ",", s.k, s.fy, s.alpha);
+    a.secant.storeys[i].k =
+        d.Member("FrEl", chaintest::StoreyElement(int(i) + 1) + ",", s.k, s.fy, s.alpha, s.d2, s.alpha3);
   }
   int member = int(b.storeys.size());
   for (size_t j = 0; j < b.extras.size(); ++j) {
     const YieldingExtra& x = b.extras[j];
     if (x.mss) continue;
     const std::string e = std::to_string(++member);
-    a.secant.extras[j].k = d.Member("FrEl", "1,1,1," + e + "," + e + ",", x.k, x.fy, x.alpha);
+    a.secant.extras[j].k = d.Member("FrEl", "1,1,1," + e + "," + e + ",", x.k, x.fy, x.alpha, x.d2, x.alpha3);
   }
   a.b.skeleton.lines += d.lines;
   return a;
@@ -3467,11 +3586,13 @@ AmplitudeTorsion WithAmplitudes(const TorsionBuilding& b) {
   DesignAmplitudes d(b.seed);
   for (size_t j = 1; j <= b.floorSprings.size(); ++j) {
     const BaseSpring& s = b.floorSprings[j - 1];
-    a.floor.push_back(d.Member("FlTo", "1,1," + std::to_string(j) + "," + std::to_string(j) + ",", s.K(), s.Fy(), s.alpha));
+    a.floor.push_back(d.Member("FlTo", "1,1," + std::to_string(j) + "," + std::to_string(j) + ",", s.K(), s.Fy(), s.alpha,
+                               s.d2, s.alpha3));
   }
   for (size_t j = 1; j <= b.baseSprings.size(); ++j) {
     const BaseSpring& s = b.baseSprings[j - 1];
-    a.base.push_back(d.Member("BaTo", std::to_string(j) + "," + std::to_string(j) + ",", s.K(), s.Fy(), s.alpha));
+    a.base.push_back(
+        d.Member("BaTo", std::to_string(j) + "," + std::to_string(j) + ",", s.K(), s.Fy(), s.alpha, s.d2, s.alpha3));
   }
   a.b.skeleton.lines += d.lines;
   return a;
@@ -3800,6 +3921,40 @@ TEST_P(GeneratedSkeletonInputs, TorsionFollowsTheHandRun) {
 // Seeds that between them take both modes and, on each family, every rule.
 INSTANTIATE_TEST_SUITE_P(Seeds, GeneratedSkeletonInputs, testing::Values(1u, 2u, 3u, 4u, 7u, 10u));
 
+// The families above with their members and springs on trilinear skeletons given by
+// deformations (a base multi-shear-spring element keeps a bilinear one).
+template <class Generated, class Check>
+void CheckTrilinear(const Generated& generated, Check check) {
+  const auto b = ByDeformation(generated, true);
+  SCOPED_TRACE("trilinear, skeleton input mode " + std::to_string(b.skeleton.mode));
+  check(b);
+}
+
+class GeneratedTrilinear : public testing::TestWithParam<uint32_t> {};
+
+TEST_P(GeneratedTrilinear, StoreysFollowTheHandIntegration) {
+  CheckTrilinear(GenerateYielding(GetParam()), CheckYielding);
+}
+TEST_P(GeneratedTrilinear, BasesFollowTheHandRun) { CheckTrilinear(GenerateBase(GetParam()), CheckBase); }
+TEST_P(GeneratedTrilinear, ShearColumnsFollowTheHandRun) {
+  CheckTrilinear(GenerateShear(GetParam()), CheckShear);
+}
+TEST_P(GeneratedTrilinear, TorsionFollowsTheHandRun) {
+  CheckTrilinear(GenerateTorsion(GetParam()), CheckTorsion);
+}
+
+// Seeds that between them take both modes and, on each family, every rule.
+INSTANTIATE_TEST_SUITE_P(Seeds, GeneratedTrilinear, testing::Values(1u, 2u, 3u, 4u, 8u, 10u));
+
+TEST(GeneratedBuildingsMore, TrilinearSeedsOfTheEnvironment) {
+  CheckSeedsOfTheEnvironment([](uint32_t seed) {
+    CheckTrilinear(GenerateYielding(seed), CheckYielding);
+    CheckTrilinear(GenerateBase(seed), CheckBase);
+    CheckTrilinear(GenerateShear(seed), CheckShear);
+    CheckTrilinear(GenerateTorsion(seed), CheckTorsion);
+  });
+}
+
 TEST(GeneratedBuildingsMore, SkeletonInputSeedsOfTheEnvironment) {
   CheckSeedsOfTheEnvironment([](uint32_t seed) {
     CheckByDeformation(GenerateYielding(seed), CheckYielding);
@@ -3836,6 +3991,11 @@ TEST_P(GeneratedDesignAmplitudes, TorsionSpringsTurnTheEigenvalueAnalysisOnly) {
 TEST_P(GeneratedDesignAmplitudes, OnSkeletonsGivenByDeformations) {
   CheckAmplitudes(WithAmplitudes(ByDeformation(GenerateYielding(GetParam()))));
   CheckAmplitudes(WithAmplitudes(ByDeformation(GenerateTorsion(GetParam()))));
+}
+// And on trilinear skeletons, some amplitudes past the second break point.
+TEST_P(GeneratedDesignAmplitudes, OnTrilinearSkeletons) {
+  CheckAmplitudes(WithAmplitudes(ByDeformation(GenerateYielding(GetParam()), true)));
+  CheckAmplitudes(WithAmplitudes(ByDeformation(GenerateTorsion(GetParam()), true)));
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, GeneratedDesignAmplitudes, testing::Values(1u, 2u, 3u, 4u, 9u));
