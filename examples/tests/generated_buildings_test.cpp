@@ -3644,12 +3644,19 @@ void CheckAmplitudes(const AmplitudeTorsion& a) {
 // force, on the standard rule (the origin-oriented rule leaves its first line with a jump of the
 // force that a step's lag behind the hand turns into a gap of the force's size). The force is a
 // load on the floors from the first step on.
+// Draws an initial force for a spring on the standard rule three times in four: a part of its
+// yield force `fy`, of either sign. False when the spring gets none.
+bool DrawInitialForce(Draw& r, int rule, double fy, double& initial) {
+  if (rule != 1 || r.Int(0, 3) == 0) return false;
+  initial = Significant(fy * r.Real(0.2, 0.8)) * (r.Int(0, 1) == 1 ? -1.0 : 1.0);
+  return true;
+}
+
 TorsionBuilding WithInitialForces(TorsionBuilding b) {
   Draw r(b.seed * 2246822519u + 41u);
   auto draw = [&](const std::string& family, const std::string& keys, BaseSpring& s) {
-    if (s.rule != 1 || r.Int(0, 3) == 0) return;
-    s.initial = Significant(s.Fy() * r.Real(0.2, 0.8)) * (r.Int(0, 1) == 1 ? -1.0 : 1.0);
-    b.skeleton.lines += "*" + family + "InFo\r\n" + keys + Number(s.initial) + "\r\n";
+    if (DrawInitialForce(r, s.rule, s.Fy(), s.initial))
+      b.skeleton.lines += "*" + family + "InFo\r\n" + keys + Number(s.initial) + "\r\n";
   };
   for (size_t j = 1; j <= b.floorSprings.size(); ++j)
     draw("FlTo", "1,1," + std::to_string(j) + "," + std::to_string(j) + ",", b.floorSprings[j - 1]);
@@ -3662,9 +3669,8 @@ TorsionBuilding WithInitialForces(TorsionBuilding b) {
 BaseBuilding WithInitialForces(BaseBuilding b) {
   Draw r(b.seed * 2246822519u + 43u);
   auto draw = [&](const std::string& family, const std::string& keys, BaseSpring& s) {
-    if (s.rule != 1 || r.Int(0, 3) == 0) return;
-    s.initial = Significant(s.Fy() * r.Real(0.2, 0.8)) * (r.Int(0, 1) == 1 ? -1.0 : 1.0);
-    b.skeleton.lines += "*" + family + "InFo\r\n" + keys + Number(s.initial) + "\r\n";
+    if (DrawInitialForce(r, s.rule, s.Fy(), s.initial))
+      b.skeleton.lines += "*" + family + "InFo\r\n" + keys + Number(s.initial) + "\r\n";
   };
   for (size_t j = 0, within = 0; j < b.sways.size(); ++j) {
     BaseSpring& s = b.sways[j];
@@ -3732,9 +3738,7 @@ YieldingBuilding WithInitialForces(YieldingBuilding b) {
   Draw r(b.seed * 2246822519u + 59u);
   std::string lines;
   auto draw = [&](const std::string& keys, int rule, double fy, double& initial) {
-    if (rule != 1 || r.Int(0, 3) == 0) return;
-    initial = Significant(fy * r.Real(0.2, 0.8)) * (r.Int(0, 1) == 1 ? -1.0 : 1.0);
-    lines += keys + Number(initial) + "\r\n";
+    if (DrawInitialForce(r, rule, fy, initial)) lines += keys + Number(initial) + "\r\n";
   };
   for (size_t i = 0; i < b.storeys.size(); ++i)
     draw(chaintest::StoreyElement(int(i) + 1) + ",", b.storeys[i].rule, b.storeys[i].fy, b.storeys[i].initial);
