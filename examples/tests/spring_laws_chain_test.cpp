@@ -641,13 +641,27 @@ int Check(std::uint32_t seed, bool verbose) {
     // of its printed one that takes its printed force: the laws after them and the last force.
     std::function<bool(const Law&, size_t, size_t, std::vector<Law>&, Two&)> again =
         [&](const Law& from, size_t first, size_t n, std::vector<Law>& laws, Two& want) {
+          // The deformations that take the printed force closest first: far out the tolerance
+          // also takes a step that stood still where the member turned back within the last
+          // digit, or a turn from a point a last digit off, and the turn decides the branches
+          // long after.
+          struct Trial {
+            double miss;
+            Two w;
+            Law law;
+          };
+          std::vector<Trial> trials;
           for (Two d : shifts(first)) {
             Law trial = from;
             const Two w = stepTo(trial, first, d);
             if (!within(first, w)) continue;
-            laws.push_back(trial);
-            if (first == n || again(trial, first + 1, n, laws, want)) {
-              if (first == n) want = w;
+            trials.push_back({std::max(std::fabs(w.x - f[first].x), std::fabs(w.y - f[first].y)), w, std::move(trial)});
+          }
+          std::stable_sort(trials.begin(), trials.end(), [](const Trial& a, const Trial& b) { return a.miss < b.miss; });
+          for (Trial& t : trials) {
+            laws.push_back(t.law);
+            if (first == n || again(t.law, first + 1, n, laws, want)) {
+              if (first == n) want = t.w;
               return true;
             }
             laws.pop_back();
