@@ -3901,11 +3901,12 @@ TEST(GeneratedBuildingsMore, TorsionSeedsOfTheEnvironment) {
   CheckSeedsOfTheEnvironment([](uint32_t seed) { CheckTorsion(GenerateTorsion(seed)); });
 }
 
-// The families above with their members' skeletons given by deformations (input modes 2 and 3).
+// The families above with their members' skeletons given by deformations (input modes 2 and 3),
+// bilinear or trilinear.
 template <class Generated, class Check>
-void CheckByDeformation(const Generated& generated, Check check) {
-  const auto b = ByDeformation(generated);
-  SCOPED_TRACE("skeleton input mode " + std::to_string(b.skeleton.mode));
+void CheckByDeformation(const Generated& generated, Check check, bool trilinear = false) {
+  const auto b = ByDeformation(generated, trilinear);
+  SCOPED_TRACE(std::string(trilinear ? "trilinear, " : "") + "skeleton input mode " + std::to_string(b.skeleton.mode));
   check(b);
 }
 
@@ -3929,9 +3930,7 @@ INSTANTIATE_TEST_SUITE_P(Seeds, GeneratedSkeletonInputs, testing::Values(1u, 2u,
 // deformations (a base multi-shear-spring element keeps a bilinear one).
 template <class Generated, class Check>
 void CheckTrilinear(const Generated& generated, Check check) {
-  const auto b = ByDeformation(generated, true);
-  SCOPED_TRACE("trilinear, skeleton input mode " + std::to_string(b.skeleton.mode));
-  check(b);
+  CheckByDeformation(generated, check, true);
 }
 
 class GeneratedTrilinear : public testing::TestWithParam<uint32_t> {};
