@@ -24,17 +24,6 @@ std::string EntryName(size_t index) { return Format("File%zu", index + 1); }
 
 }  // namespace
 
-bool ProfileStore::WriteEntries(std::string_view section, const std::vector<ProfileEntry>& entries) {
-  bool ok = true;
-  for (const ProfileEntry& e : entries) {
-    if (e.value)
-      ok = Write(section, e.name, *e.value) && ok;
-    else
-      Remove(section, e.name);
-  }
-  return ok;
-}
-
 bool MemoryProfile::Read(std::string_view section, std::string_view entry, std::string& value) {
   std::lock_guard<std::mutex> lock(mutex_);
   auto it = values_.find({std::string(section), std::string(entry)});

@@ -29,10 +29,9 @@ class ProfileStore {
   // False when the value could not be stored.
   virtual bool Write(std::string_view section, std::string_view entry, std::string_view value) = 0;
   virtual bool Remove(std::string_view section, std::string_view entry) = 0;
-  // Writes and removes the entries of a section that belong together: a store that keeps them
-  // on disk makes them reach it in one step, so that a kill leaves all of them or none. This one
-  // writes them one by one. False when any could not be stored.
-  virtual bool WriteEntries(std::string_view section, const std::vector<ProfileEntry>& entries);
+  // Writes and removes the entries of a section that belong together, in one step: a kill leaves
+  // all of them or none. False when any could not be stored.
+  virtual bool WriteEntries(std::string_view section, const std::vector<ProfileEntry>& entries) = 0;
 };
 
 // Values kept in memory.
