@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "platform/encoding.h"
+#include "platform/file.h"
 #include "platform/path.h"
 #include "platform/textfile.h"
 #include "platform/ui/wxtext.h"
@@ -37,6 +38,12 @@ wxString KeyOf(std::string_view section, std::string_view entry) {
 }  // namespace
 
 FileProfile::FileProfile(std::string native_path) : path_(std::move(native_path)) {
+  // A program killed in a write leaves the file it wrote aside beside the settings: gone now.
+  std::string folder;
+  const size_t slash = path_.rfind('/');
+  if (slash != std::string::npos && plat::FromNativePath(path_.substr(0, slash), folder) && !folder.empty()) {
+    plat::RemoveStaleReplacements(folder);
+  }
   wxLogNull quiet;  // a damaged file reads as what could be read; no dialog at start-up
   config_ = std::make_unique<wxFileConfig>(wxEmptyString, wxEmptyString, wxString::FromUTF8(path_), wxEmptyString,
                                            wxCONFIG_USE_LOCAL_FILE, wxConvUTF8);

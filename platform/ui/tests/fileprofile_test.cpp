@@ -148,6 +148,8 @@ TEST(FileProfile, AWriteKilledAtAnyFileCallLeavesItsEntriesAllOldOrAllNew) {
       }
       ++kills;
       EXPECT_TRUE(now == old || now == fresh) << testsupport::ReadBytes(dir.file("config/Velkora.ini"));
+      // The next program's start took away what the killed one wrote aside.
+      EXPECT_EQ(testsupport::LeftOver(dir.file("config"), {"Velkora.ini"}), std::vector<std::string>{});
     }
     EXPECT_GT(kills, 0) << "the write makes no file call a kill could land on";
   }
