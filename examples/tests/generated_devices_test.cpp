@@ -314,6 +314,28 @@ void DrawHdr1(Draw& draw, Device& d) {
   d.D1 = lo * H, d.F1 = d.kd(d.D1) * d.D1, d.D2 = hi * H, d.F2 = d.kd(d.D2) * d.D2;
 }
 
+// The law of the LPR1 and ERB1 entries from their post-yield stiffness Kd and characteristic
+// strength Qd at a strain, the height H, the unloading stiffness ratio alpha and the strain of the
+// design point: elastic at alpha Kd to the yield point, on at Kd to the design point, then Kd(g) x
+// + Qd(g) at the strain g reached.
+void PostYieldLaw(Device& d, const std::function<double(double)>& Kd, const std::function<double(double)>& Qd, double H,
+                  double alpha, double design) {
+  const double Dy = Qd(design) / ((alpha - 1.0) * Kd(design)), D2 = design * H;
+  d.skeleton = [=](double x) {
+    if (x <= Dy) return alpha * Kd(design) * x;
+    if (x <= D2) return alpha * Kd(design) * Dy + Kd(design) * (x - Dy);
+    return Kd(x / H) * x + Qd(x / H);
+  };
+  d.design = D2;
+  d.kd = [=](double x) { return Kd(std::fabs(x) / H); };
+  d.qd = [=](double x) { return Qd(std::fabs(x) / H); };
+  d.alpha = alpha;
+  d.D1 = Dy;
+  d.F1 = alpha * Kd(design) * Dy;
+  d.D2 = D2;
+  d.F2 = Kd(design) * D2 + Qd(design);
+}
+
 // LPR1: post-yield stiffness and characteristic strength per area as powers plus logarithms of the
 // strain; elastic at alpha Kd to the yield point, on at Kd to the design point, then Kd(g) x +
 // Qd(g) at the strain reached.
@@ -352,24 +374,11 @@ void DrawLpr1(Draw& draw, Device& d) {
   if (d.history) d.values.insert(d.values.end(), {1.0, draw.Real(1.7, 3.0), draw.Real(0.1, 0.5)});
   auto Kd = [=](double g) { return kd * n * rubber * At(stiffness, g, PowerPlusLog, true); };
   auto Qd = [=](double g) { return qd * n * plug * At(strength, g, PowerPlusLog, true); };
-  const double Dy = Qd(design) / ((alpha - 1.0) * Kd(design)), D2 = design * H;
-  d.skeleton = [=](double x) {
-    if (x <= Dy) return alpha * Kd(design) * x;
-    if (x <= D2) return alpha * Kd(design) * Dy + Kd(design) * (x - Dy);
-    return Kd(x / H) * x + Qd(x / H);
-  };
-  d.design = D2;
-  d.kd = [=](double x) { return Kd(std::fabs(x) / H); };
-  d.qd = [=](double x) { return Qd(std::fabs(x) / H); };
-  d.alpha = alpha;
-  d.D1 = Dy;
-  d.F1 = alpha * Kd(design) * Dy;
-  d.D2 = D2;
-  d.F2 = Kd(design) * D2 + Qd(design);
+  PostYieldLaw(d, Kd, Qd, H, alpha, design);
   if (d.history) {
     // The reference point is the design point; the damping there that of the bilinear loop
     // through it.
-    const double Fref = d.F2, h = 2.0 * Qd(design) * (D2 - Dy) / (M_PI * D2 * Fref);
+    const double D2 = d.D2, Fref = d.F2, h = 2.0 * Qd(design) * (D2 - d.D1) / (M_PI * D2 * Fref);
     d.skeleton = HistorySkeleton(d.skeleton, D2, Fref, h, d.values[11] * Fref / D2);
   }
 }
@@ -519,20 +528,7 @@ void DrawErb1(Draw& draw, Device& d) {
     H = Kept(std::max(draw.Real(12.0, 25.0), 2.0 * Dy / lo));
     d.values = {double(draw.Int(2, 9)), H, Ar, As, double(d.entry), double(n), kd, qd, alpha};
   }
-  const double D2 = lo * H;
-  d.skeleton = [=](double x) {
-    if (x <= Dy) return alpha * Kd(lo) * x;
-    if (x <= D2) return alpha * Kd(lo) * Dy + Kd(lo) * (x - Dy);
-    return Kd(x / H) * x + Qd(x / H);
-  };
-  d.design = D2;
-  d.kd = [=](double x) { return Kd(std::fabs(x) / H); };
-  d.qd = [=](double x) { return Qd(std::fabs(x) / H); };
-  d.alpha = alpha;
-  d.D1 = Dy;
-  d.F1 = alpha * Kd(lo) * Dy;
-  d.D2 = D2;
-  d.F2 = Kd(lo) * D2 + Qd(lo);
+  PostYieldLaw(d, Kd, Qd, H, alpha, lo);
 }
 
 // The member catalogue: the row's strength S of the typed reference force F (in kN) and its type,
