@@ -167,21 +167,7 @@ std::string BuildingText(const Building& b) {
     line("*BaseTors");
     line("1");
   }
-  line("*Wave");
-  line(std::to_string(b.waves.size()));
-  line("*Grop");
-  line(std::to_string(b.groups.size()));
-  line("*Case");
-  for (size_t g = 1; g <= b.groups.size(); ++g)
-    line(std::to_string(g) + "," + std::to_string(g) + "," + std::to_string(b.groups[g - 1].size()));
-  line("*Matr");
-  line("0,0,0");
-  line("*Eign");
-  line("1");
-  line("*Damp");
-  line("2,0");
-  line("*Resp");
-  line(std::to_string(b.kind) + ",4,0,0,0,0,0,0");
+  t += chaintest::CasesAndAnalysisText(b.waves.size(), b.groups, "2,0", std::to_string(b.kind) + ",4,0,0,0,0,0,0");
   line("*FlorName");
   for (int f = 1; f <= kFloors; ++f) line(std::to_string(f) + "," + std::to_string(f) + "," + kLabel[f - 1]);
   // A place typed from a grid line is the line's place, the sum of the spacings up to it, plus

@@ -536,6 +536,18 @@ inline std::string StoreyControlText(const std::string& title, int storeys, bool
   return t;
 }
 
+// The cases of a run and its analysis as the generated buildings give them: `waves` records, the
+// groups with the count of cases each holds (`groups`: the record of each case, per group), no
+// matrices given, one eigen analysis, and the damping and response words typed ("*Wave" to
+// "*Resp").
+inline std::string CasesAndAnalysisText(size_t waves, const std::vector<std::vector<int>>& groups,
+                                        const std::string& damping, const std::string& response) {
+  std::string t = "*Wave\r\n" + std::to_string(waves) + "\r\n*Grop\r\n" + std::to_string(groups.size()) + "\r\n*Case\r\n";
+  for (size_t g = 1; g <= groups.size(); ++g)
+    t += std::to_string(g) + "," + std::to_string(g) + "," + std::to_string(groups[g - 1].size()) + "\r\n";
+  return t + "*Matr\r\n0,0,0\r\n*Eign\r\n1\r\n*Damp\r\n" + damping + "\r\n*Resp\r\n" + response + "\r\n";
+}
+
 // The storeys of a shear frame as the tests of a small building give them: `storeys` floors
 // 350 cm apart named 1F, 2F, ... and RF, each weighing `weight` (as written), on the X frame X1 of
 // one spring a storey: the blocks "*FlorName" to "*FrElData" of a solver input.

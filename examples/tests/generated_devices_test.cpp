@@ -314,6 +314,28 @@ void DrawHdr1(Draw& draw, Device& d) {
   d.D1 = lo * H, d.F1 = d.kd(d.D1) * d.D1, d.D2 = hi * H, d.F2 = d.kd(d.D2) * d.D2;
 }
 
+// The law of the LPR1 and ERB1 entries from their post-yield stiffness Kd and characteristic
+// strength Qd at a strain, the height H, the unloading stiffness ratio alpha and the strain of the
+// design point: elastic at alpha Kd to the yield point, on at Kd to the design point, then Kd(g) x
+// + Qd(g) at the strain g reached.
+void PostYieldLaw(Device& d, const std::function<double(double)>& Kd, const std::function<double(double)>& Qd, double H,
+                  double alpha, double design) {
+  const double Dy = Qd(design) / ((alpha - 1.0) * Kd(design)), D2 = design * H;
+  d.skeleton = [=](double x) {
+    if (x <= Dy) return alpha * Kd(design) * x;
+    if (x <= D2) return alpha * Kd(design) * Dy + Kd(design) * (x - Dy);
+    return Kd(x / H) * x + Qd(x / H);
+  };
+  d.design = D2;
+  d.kd = [=](double x) { return Kd(std::fabs(x) / H); };
+  d.qd = [=](double x) { return Qd(std::fabs(x) / H); };
+  d.alpha = alpha;
+  d.D1 = Dy;
+  d.F1 = alpha * Kd(design) * Dy;
+  d.D2 = D2;
+  d.F2 = Kd(design) * D2 + Qd(design);
+}
+
 // LPR1: post-yield stiffness and characteristic strength per area as powers plus logarithms of the
 // strain; elastic at alpha Kd to the yield point, on at Kd to the design point, then Kd(g) x +
 // Qd(g) at the strain reached.
@@ -352,24 +374,11 @@ void DrawLpr1(Draw& draw, Device& d) {
   if (d.history) d.values.insert(d.values.end(), {1.0, draw.Real(1.7, 3.0), draw.Real(0.1, 0.5)});
   auto Kd = [=](double g) { return kd * n * rubber * At(stiffness, g, PowerPlusLog, true); };
   auto Qd = [=](double g) { return qd * n * plug * At(strength, g, PowerPlusLog, true); };
-  const double Dy = Qd(design) / ((alpha - 1.0) * Kd(design)), D2 = design * H;
-  d.skeleton = [=](double x) {
-    if (x <= Dy) return alpha * Kd(design) * x;
-    if (x <= D2) return alpha * Kd(design) * Dy + Kd(design) * (x - Dy);
-    return Kd(x / H) * x + Qd(x / H);
-  };
-  d.design = D2;
-  d.kd = [=](double x) { return Kd(std::fabs(x) / H); };
-  d.qd = [=](double x) { return Qd(std::fabs(x) / H); };
-  d.alpha = alpha;
-  d.D1 = Dy;
-  d.F1 = alpha * Kd(design) * Dy;
-  d.D2 = D2;
-  d.F2 = Kd(design) * D2 + Qd(design);
+  PostYieldLaw(d, Kd, Qd, H, alpha, design);
   if (d.history) {
     // The reference point is the design point; the damping there that of the bilinear loop
     // through it.
-    const double Fref = d.F2, h = 2.0 * Qd(design) * (D2 - Dy) / (M_PI * D2 * Fref);
+    const double D2 = d.D2, Fref = d.F2, h = 2.0 * Qd(design) * (D2 - d.D1) / (M_PI * D2 * Fref);
     d.skeleton = HistorySkeleton(d.skeleton, D2, Fref, h, d.values[11] * Fref / D2);
   }
 }
@@ -519,20 +528,7 @@ void DrawErb1(Draw& draw, Device& d) {
     H = Kept(std::max(draw.Real(12.0, 25.0), 2.0 * Dy / lo));
     d.values = {double(draw.Int(2, 9)), H, Ar, As, double(d.entry), double(n), kd, qd, alpha};
   }
-  const double D2 = lo * H;
-  d.skeleton = [=](double x) {
-    if (x <= Dy) return alpha * Kd(lo) * x;
-    if (x <= D2) return alpha * Kd(lo) * Dy + Kd(lo) * (x - Dy);
-    return Kd(x / H) * x + Qd(x / H);
-  };
-  d.design = D2;
-  d.kd = [=](double x) { return Kd(std::fabs(x) / H); };
-  d.qd = [=](double x) { return Qd(std::fabs(x) / H); };
-  d.alpha = alpha;
-  d.D1 = Dy;
-  d.F1 = alpha * Kd(lo) * Dy;
-  d.D2 = D2;
-  d.F2 = Kd(lo) * D2 + Qd(lo);
+  PostYieldLaw(d, Kd, Qd, H, alpha, lo);
 }
 
 // The member catalogue: the row's strength S of the typed reference force F (in kN) and its type,
@@ -940,75 +936,136 @@ std::vector<std::vector<Printed>> Run(const Device& d) {
   return printed;
 }
 
-// ---- The LPR1 and ERB1 isolators between their skeleton points --------------------------------
+// ---- The isolators between their skeleton points ------------------------------------------------
 
-// The branches of an LPR1 or ERB1 isolator (kN and cm, the model's unit by `f`): elastic at K0 to
-// the first break, on at Kd of the design point to the second, then on the skeleton Kd(x) x + Qd(x)
-// at the amplitude reached. A reversal unloads at K0 from the first branch (over twice the first
-// break) or at alpha Kd(xa) from beyond it (over 2 alpha / (alpha - 1) Qd(xa)), xa the largest
-// amplitude of either side; from the end of that range the isolator reloads as it left the side:
-// along the first branch, or at Kd(xa) towards the skeleton point of the amplitude, then on the
-// skeleton. The reversal point lies inside its step (the program finds it from the step's
-// velocity and acceleration, which are not printed), so a branch is held by its slope from the
-// printed point before, and a branch end reached near a step's end is followed both ways until
-// the printed forces tell which one the isolator took.
-struct IsolatorBranches {
-  const Device* d = nullptr;
-  double f = 1.0;
-  int state = 0, positive = 1, negative = -1;         // the branch, and the one each side re-enters
-  double xTp = 0.0, FTp = 0.0, xTm = 0.0, FTm = 0.0;  // the branch ends (targets)
-  double xmax = 0.0, Fmax = 0.0, xmin = 0.0, Fmin = 0.0;
-  double k = 0.0;   // the slope of the line the isolator runs on
-  double xa = 0.0;  // the amplitude of the last reversal
+// One step of an isolator's branches: the force, whether it is held (false: a reversal inside the
+// step, or a line entered from a branch end found by the reversal) and whether a branch end lay
+// within the step's margin of its end (so that the other outcome is to be followed too).
+struct Outcome {
+  double F;
+  bool held, near;
+};
 
-  IsolatorBranches(const Device& device, double unit) : d(&device), f(unit) {
-    k = K0();
-    xTp = d->D1, FTp = F1(), xTm = -d->D1, FTm = -F1();
-  }
-  double K0() const { return d->alpha * d->kd(d->design) * f; }
-  double F1() const { return d->F1 * f; }
-  double Kd(double x) const { return d->kd(x) * f; }
-  double Fsk(double x) const { return (d->kd(x) * x + (x < 0.0 ? -1.0 : 1.0) * d->qd(x)) * f; }
-  double Amplitude() const { return std::max(std::fabs(xmax), std::fabs(xmin)); }
+// A step from the printed point (x0, F0) to x along the line of slope k: its outcome so far, its
+// direction and its tests of a branch end passed. The reversal point lies inside its step (the
+// program finds it from the step's velocity and acceleration, which are not printed), so a branch
+// end found from it is passed within `margin` either way, as `takeNear` says.
+struct StepFrame {
+  Outcome o;
+  int dir;
+  double margin;
+  bool takeNear;
 
-  // One step from the printed point (x0, F0) to x: the force, whether it is held (false: a reversal
-  // inside the step, or a line entered from a branch end found by the reversal) and whether a
-  // branch end lay within `margin` of x (so that the other outcome is to be followed too).
-  struct Outcome {
-    double F;
-    bool held, near;
-  };
-  Outcome Step(double x0, double F0, double x, double margin, bool takeNear) {
-    Outcome o{F0 + k * (x - x0), true, false};
-    const int dir = x > x0 ? 1 : x < x0 ? -1
-                                        : 0;
+  StepFrame(double x0, double F0, double k, double x, double margin, bool takeNear)
+      : o{F0 + k * (x - x0), true, false}, dir(int(x > x0) - int(x < x0)), margin(margin), takeNear(takeNear) {
     // A step whose printed deformation does not move may hide a reversal inside it.
     if (dir == 0) o.held = false;
-    // Past a branch end: strictly beyond it, or (taking the near outcome) within the margin.
-    auto past = [&](double xe, double xT, int side) {
-      const double beyond = side > 0 ? xe - xT : xT - xe;
-      if (std::fabs(beyond) <= margin) {
-        o.near = true;
-        return takeNear;
+  }
+  // Past a branch end: strictly beyond it, or (taking the near outcome) within the margin.
+  bool Past(double xe, double xT, int side) {
+    const double beyond = side > 0 ? xe - xT : xT - xe;
+    if (std::fabs(beyond) <= margin) {
+      o.near = true;
+      return takeNear;
+    }
+    return beyond > 0.0;
+  }
+  // Past a point the printed deformations give exactly: a break point, or the skeleton's last.
+  static bool Exact(double xe, double xT, int side) { return side > 0 ? xe > xT : xe < xT; }
+};
+
+struct Point {
+  double x, F;
+};
+
+// What the branches of the LPR1, ERB1, LPR2, SNR1, LPR3 and HDR1 isolators share (kN and cm, the
+// model's unit by `f`): the branch the isolator is on, the branch each side is re-entered on when
+// the unloading reaches its end, a target on each side (the end of the line heading that way),
+// the peaks of each side and the slope of the line followed. A step reverses when it moves against
+// a loading branch, then passes the targets side by side; `Law` gives its branches: Loading(side),
+// the loading branches of a side, Reverse, the reversal on the side just left, and Onward, the
+// targets passed.
+template <class Law>
+struct TargetBranches {
+  const Device* d = nullptr;
+  double f = 1.0;
+  int state = 0, positive = 1, negative = -1;
+  Point up{}, down{};  // the targets
+  double xmax = 0.0, Fmax = 0.0, xmin = 0.0, Fmin = 0.0;
+  double k = 0.0;  // the slope of the line the isolator runs on
+
+  TargetBranches(const Device& device, double unit) : d(&device), f(unit) {}
+  // From rest at slope k0 towards (x1, F1) either way.
+  void Start(double k0, double x1, double F1) {
+    k = k0;
+    up = {x1, F1}, down = {-x1, -F1};
+  }
+  Point& Target(int side) { return side > 0 ? up : down; }
+  int& Next(int side) { return side > 0 ? positive : negative; }
+  double Kd(double x) const { return d->kd(x) * f; }
+  // The post-yield line Kd(x) x + Qd(x) on x's side.
+  double Fsk(double x) const { return (d->kd(x) * x + (x < 0.0 ? -1.0 : 1.0) * d->qd(x)) * f; }
+  double Amplitude() const { return std::max(std::fabs(xmax), std::fabs(xmin)); }
+  double Peak() const { return std::max(std::fabs(Fmax), std::fabs(Fmin)); }
+  // A point reached on `side`.
+  void Reached(int side, double x, double F) {
+    if (side < 0) {
+      xmin = std::min(xmin, x), Fmin = std::min(Fmin, F);
+    } else {
+      xmax = std::max(xmax, x), Fmax = std::max(Fmax, F);
+    }
+  }
+  // The end of a reversal on `side`: the side left keeps the reversal point as its target, and the
+  // unloading runs from it at k.
+  void Unload(int side, double x0, double F0, double x, Outcome& o) {
+    Target(side) = {x0, F0};
+    o.F = F0 + k * (x - x0);
+  }
+
+  // One step from the printed point (x0, F0) to x.
+  Outcome Step(double x0, double F0, double x, double margin, bool takeNear) {
+    Law& law = static_cast<Law&>(*this);
+    StepFrame s(x0, F0, k, x, margin, takeNear);
+    for (int side : {-1, 1})
+      if (s.dir == -side && law.Loading(side)) {
+        s.o.held = false;
+        law.Reverse(x0, F0, x, side, s.o);
       }
-      return beyond > 0.0;
-    };
-    // Past a point the printed deformations give exactly: a break point, or the skeleton's last.
-    auto exact = [](double xe, double xT, int side) { return side > 0 ? xe > xT : xe < xT; };
-    if (dir > 0 && (state == -1 || state == -2 || state == -21)) Reverse(x0, F0, x, -1, o);
-    if (dir < 0 && (state == 1 || state == 2 || state == 21)) Reverse(x0, F0, x, 1, o);
+    law.Onward(s, x0, F0, x);
+    xmax = std::max(xmax, x), xmin = std::min(xmin, x);
+    Fmax = std::max(Fmax, s.o.F), Fmin = std::min(Fmin, s.o.F);
+    return s.o;
+  }
+};
+
+// The branches of an LPR1 or ERB1 isolator: elastic at K0 to the first break, on at Kd of the
+// design point to the second, then on the skeleton Kd(x) x + Qd(x) at the amplitude reached. A
+// reversal unloads at K0 from the first branch (over twice the first break) or at alpha Kd(xa) from
+// beyond it (over 2 alpha / (alpha - 1) Qd(xa)), xa the largest amplitude of either side; from the
+// end of that range the isolator reloads as it left the side: along the first branch, or at Kd(xa)
+// towards the skeleton point of the amplitude, then on the skeleton. A branch is held by its slope
+// from the printed point before, and a branch end reached near a step's end is followed both ways
+// until the printed forces tell which one the isolator took.
+struct IsolatorBranches : TargetBranches<IsolatorBranches> {
+  IsolatorBranches(const Device& device, double unit) : TargetBranches(device, unit) { Start(K0(), d->D1, F1()); }
+  double K0() const { return d->alpha * d->kd(d->design) * f; }
+  double F1() const { return d->F1 * f; }
+
+  bool Loading(int side) const { return state == side || state == 2 * side || state == 21 * side; }
+
+  void Onward(StepFrame& s, double, double, double x) {
+    Outcome& o = s.o;
     const double amplitude = Amplitude();
     for (int side : {1, -1}) {
-      double& xT = side > 0 ? xTp : xTm;
-      double& FT = side > 0 ? FTp : FTm;
+      auto& [xT, FT] = Target(side);
       auto skeleton = [&]() {
         state = 2 * side;
         o.F = Fsk(x);
         k = Kd(x);
         xT = x, FT = o.F;
       };
-      if (state == 0 && past(x, xT, side)) {
-        state = side > 0 ? positive : negative;
+      if (state == 0 && s.Past(x, xT, side)) {
+        state = Next(side);
         const double xo = xT, Fo = FT;
         if (state == side) {
           k = Kd(d->design);
@@ -1021,20 +1078,15 @@ struct IsolatorBranches {
         }
         if (state != 2 * side) o.F = Fo + k * (x - xo), o.held = false;
       }
-      if (state == side && exact(x, side * d->D2, side)) skeleton();
-      if (state == 21 * side && past(x, xT, side)) skeleton();
-      if (state == 2 * side && exact(x, xT, side)) skeleton();
+      if (state == side && s.Exact(x, side * d->D2, side)) skeleton();
+      if (state == 21 * side && s.Past(x, xT, side)) skeleton();
+      if (state == 2 * side && s.Exact(x, xT, side)) skeleton();
     }
-    xmax = std::max(xmax, x), xmin = std::min(xmin, x);
-    Fmax = std::max(Fmax, o.F), Fmin = std::min(Fmin, o.F);
-    return o;
   }
 
   // A reversal on side `side` (the side just left) at the printed point before.
   void Reverse(double x0, double F0, double x, int side, Outcome& o) {
-    o.held = false;
-    double& xT = side > 0 ? xTp : xTm;
-    double& FT = side > 0 ? FTp : FTm;
+    const auto& [xT, FT] = Target(side);
     int sigma = state;
     const int left = state;
     if (side * (x0 - xT) > 0.0) {
@@ -1052,14 +1104,9 @@ struct IsolatorBranches {
                                             : 2;
     }
     state = 0;
-    if (side < 0) {
-      xmin = std::min(xmin, x0), Fmin = std::min(Fmin, F0);
-    } else {
-      xmax = std::max(xmax, x0), Fmax = std::max(Fmax, F0);
-    }
-    xa = Amplitude();
-    double& xU = side > 0 ? xTm : xTp;
-    double& FU = side > 0 ? FTm : FTp;
+    Reached(side, x0, F0);
+    const double xa = Amplitude();
+    auto& [xU, FU] = Target(-side);
     if (sigma == side) {
       k = K0();
       xU = x0 - side * 2.0 * d->D1, FU = F0 - side * 2.0 * F1();
@@ -1068,8 +1115,7 @@ struct IsolatorBranches {
       const double dF = 2.0 * d->alpha / (d->alpha - 1.0) * d->qd(xa) * f;
       xU = x0 - side * dF / k, FU = F0 - side * dF;
     }
-    xT = x0, FT = F0;
-    o.F = F0 + k * (x - x0);
+    Unload(side, x0, F0, x, o);
   }
 };
 
@@ -1078,49 +1124,25 @@ struct IsolatorBranches {
 // largest amplitude of either side; from there it reloads at Kd(Dm) towards (Dm, Fm), Fm the
 // largest force of either side, and on along the skeleton; a reversal from such a reloading
 // unloads the same way and reloads the same way. Held as the LPR1 branches are.
-struct Lpr2Branches {
-  const Device* d = nullptr;
-  double f = 1.0;
-  int state = 0, positive = 1, negative = -1;
-  double xTp = 0.0, FTp = 0.0, xTm = 0.0, FTm = 0.0;
-  double xmax = 0.0, Fmax = 0.0, xmin = 0.0, Fmin = 0.0;
-  double k = 0.0;
-
-  Lpr2Branches(const Device& device, double unit) : d(&device), f(unit) {
-    k = d->F1 / d->D1 * f;
-    xTp = d->D1, FTp = d->F1 * f, xTm = -d->D1, FTm = -d->F1 * f;
+struct Lpr2Branches : TargetBranches<Lpr2Branches> {
+  Lpr2Branches(const Device& device, double unit) : TargetBranches(device, unit) {
+    Start(d->F1 / d->D1 * f, d->D1, d->F1 * f);
   }
-  double Kd(double x) const { return d->kd(x) * f; }
-  double Fsk(double x) const { return (d->kd(x) * x + (x < 0.0 ? -1.0 : 1.0) * d->qd(x)) * f; }
 
-  IsolatorBranches::Outcome Step(double x0, double F0, double x, double margin, bool takeNear) {
-    IsolatorBranches::Outcome o{F0 + k * (x - x0), true, false};
-    const int dir = x > x0 ? 1 : x < x0 ? -1
-                                        : 0;
-    if (dir == 0) o.held = false;
-    auto past = [&](double xe, double xT, int side) {
-      const double beyond = side > 0 ? xe - xT : xT - xe;
-      if (std::fabs(beyond) <= margin) {
-        o.near = true;
-        return takeNear;
-      }
-      return beyond > 0.0;
-    };
-    // Past a point the printed deformations give exactly: a break point, or the skeleton's last.
-    auto exact = [](double xe, double xT, int side) { return side > 0 ? xe > xT : xe < xT; };
-    if (dir > 0 && (state == -1 || state == -11)) Reverse(x0, F0, x, -1, o);
-    if (dir < 0 && (state == 1 || state == 11)) Reverse(x0, F0, x, 1, o);
-    const double Dm = std::max(std::fabs(xmax), std::fabs(xmin)), Fm = std::max(std::fabs(Fmax), std::fabs(Fmin));
+  bool Loading(int side) const { return state == side || state == 11 * side; }
+
+  void Onward(StepFrame& s, double, double, double x) {
+    Outcome& o = s.o;
+    const double Dm = Amplitude(), Fm = Peak();
     for (int side : {1, -1}) {
-      double& xT = side > 0 ? xTp : xTm;
-      double& FT = side > 0 ? FTp : FTm;
+      auto& [xT, FT] = Target(side);
       auto skeleton = [&]() {
         state = side;
         o.F = Fsk(x);
         xT = x, FT = o.F;
       };
-      if (state == 0 && past(x, xT, side)) {
-        state = side > 0 ? positive : negative;
+      if (state == 0 && s.Past(x, xT, side)) {
+        state = Next(side);
         if (state == 11 * side) {
           k = Kd(Dm);
           o.F = FT + k * (x - xT), o.held = false;
@@ -1129,38 +1151,30 @@ struct Lpr2Branches {
           skeleton();
         }
       }
-      if (state == 11 * side && past(x, xT, side)) skeleton();
-      if (state == side && exact(x, xT, side)) skeleton();
+      if (state == 11 * side && s.Past(x, xT, side)) skeleton();
+      if (state == side && s.Exact(x, xT, side)) skeleton();
     }
-    xmax = std::max(xmax, x), xmin = std::min(xmin, x);
-    Fmax = std::max(Fmax, o.F), Fmin = std::min(Fmin, o.F);
-    return o;
   }
 
-  void Reverse(double x0, double F0, double x, int side, IsolatorBranches::Outcome& o) {
-    o.held = false;
-    double& xT = side > 0 ? xTp : xTm;
-    double& FT = side > 0 ? FTp : FTm;
+  void Reverse(double x0, double F0, double x, int side, Outcome& o) {
+    const auto& [xT, FT] = Target(side);
     if (side * (x0 - xT) > 0.0) F0 = Fsk(x0);
     const int left = state;
     if (side < 0) {
       positive = 11;
       negative = left == -11 ? -11 : -1;
-      xmin = std::min(xmin, x0), Fmin = std::min(Fmin, F0);
     } else {
       positive = left == 11 ? 11 : 1;
       negative = -11;
-      xmax = std::max(xmax, x0), Fmax = std::max(Fmax, F0);
     }
+    Reached(side, x0, F0);
     state = 0;
-    const double Dm = std::max(std::fabs(xmax), std::fabs(xmin));
+    const double Dm = Amplitude();
     k = d->alpha * Kd(Dm);
     const double delta = d->qd(Dm) / ((d->alpha - 1.0) * d->kd(Dm));
-    double& xU = side > 0 ? xTm : xTp;
-    double& FU = side > 0 ? FTm : FTp;
+    auto& [xU, FU] = Target(-side);
     xU = x0 - side * 2.0 * delta, FU = F0 - side * 2.0 * k * delta;
-    xT = x0, FT = F0;
-    o.F = F0 + k * (x - x0);
+    Unload(side, x0, F0, x, o);
   }
 };
 
@@ -1173,64 +1187,39 @@ struct Lpr2Branches {
 // there the side left is re-entered on the skeleton, or on a line at Kd(xa) plus the side spring
 // towards the largest amplitude and force of either side, redrawn each step from the step's start.
 // Held as the LPR1 branches are.
-struct Snr1Branches {
-  const Device* d = nullptr;
-  double f = 1.0;
-  int state = 0, positive = 1, negative = -1;
-  double xTp = 0.0, FTp = 0.0, xTm = 0.0, FTm = 0.0;
-  double xmax = 0.0, Fmax = 0.0, xmin = 0.0, Fmin = 0.0;
-  double k = 0.0;
-
-  Snr1Branches(const Device& device, double unit) : d(&device), f(unit) {
-    k = K0();
-    xTp = d->D1, FTp = F1(), xTm = -d->D1, FTm = -F1();
-  }
+struct Snr1Branches : TargetBranches<Snr1Branches> {
+  Snr1Branches(const Device& device, double unit) : TargetBranches(device, unit) { Start(K0(), d->D1, F1()); }
   double Ks1() const { return d->ks1 * f; }
   // The side spring of a line moving in direction `dir` at x.
   double Ks(double x, int dir) const { return x * dir < 0.0 ? d->ks2 * f : d->ks1 * f; }
   double K0() const { return (d->alpha * d->kd(d->design) + d->ks1) * f; }
   double F1() const { return (d->F1 + d->ks1 * d->D1) * f; }
   double F2() const { return (d->F2 + d->ks1 * d->D2) * f; }
-  double Kd(double x) const { return d->kd(x) * f; }
+  // The skeleton: the post-yield line with the side spring.
   double Fsk(double x) const { return (d->kd(x) * x + (x < 0.0 ? -1.0 : 1.0) * d->qd(x) + d->ks1 * x) * f; }
-  double Amplitude() const { return std::max(std::fabs(xmax), std::fabs(xmin)); }
-  double Peak() const { return std::max(std::fabs(Fmax), std::fabs(Fmin)); }
 
-  IsolatorBranches::Outcome Step(double x0, double F0, double x, double margin, bool takeNear) {
-    IsolatorBranches::Outcome o{F0 + k * (x - x0), true, false};
-    const int dir = x > x0 ? 1 : x < x0 ? -1
-                                        : 0;
-    if (dir == 0) o.held = false;
-    auto past = [&](double xe, double xT, int side) {
-      const double beyond = side > 0 ? xe - xT : xT - xe;
-      if (std::fabs(beyond) <= margin) {
-        o.near = true;
-        return takeNear;
-      }
-      return beyond > 0.0;
-    };
-    auto exact = [](double xe, double xT, int side) { return side > 0 ? xe > xT : xe < xT; };
-    if (dir > 0 && (state == -1 || state == -2 || state == -21)) Reverse(x0, F0, x, -1, o);
-    if (dir < 0 && (state == 1 || state == 2 || state == 21)) Reverse(x0, F0, x, 1, o);
+  bool Loading(int side) const { return state == side || state == 2 * side || state == 21 * side; }
+
+  void Onward(StepFrame& s, double x0, double F0, double x) {
+    Outcome& o = s.o;
     const double xa = Amplitude(), Fa = Peak();
     bool entered = false;
     for (int side : {1, -1}) {
-      double& xT = side > 0 ? xTp : xTm;
-      double& FT = side > 0 ? FTp : FTm;
+      auto& [xT, FT] = Target(side);
       auto skeleton = [&]() {
         state = 2 * side;
         o.F = Fsk(x);
         k = Kd(x) + Ks1();
         xT = x, FT = o.F;
       };
-      if (state == 0 && past(x, xT, side)) {
-        state = side > 0 ? positive : negative;
+      if (state == 0 && s.Past(x, xT, side)) {
+        state = Next(side);
         k = d->kd(d->design) * f + Ks1();
         o.F = FT + k * (x - xT), o.held = false;
         xT = side * d->D2, FT = side * F2();
       }
-      if (state == 10 && past(x, xT, side)) {
-        state = side > 0 ? positive : negative;
+      if (state == 10 && s.Past(x, xT, side)) {
+        state = Next(side);
         if (state == 2 * side) {
           skeleton();
         } else {
@@ -1241,42 +1230,34 @@ struct Snr1Branches {
           entered = true;
         }
       }
-      if (state == side && exact(x, side * d->D2, side)) skeleton();
-      if (state == 21 * side && !entered && !exact(x, xT, side)) {
+      if (state == side && s.Exact(x, side * d->D2, side)) skeleton();
+      if (state == 21 * side && !entered && !s.Exact(x, xT, side)) {
         // Redrawn from the step's start: the isolator's own force there on Kd(xa), the side
         // spring at the step's end.
         const double own = F0 - Ks(x0, side) * x0;
         o.F = own + Kd(xa) * (x - x0) + Ks(x, side) * x;
         k = Kd(xa) + Ks(x, side);
       }
-      if (state == 21 * side && past(x, xT, side)) skeleton();
-      if (state == 2 * side && exact(x, xT, side)) skeleton();
+      if (state == 21 * side && s.Past(x, xT, side)) skeleton();
+      if (state == 2 * side && s.Exact(x, xT, side)) skeleton();
     }
-    xmax = std::max(xmax, x), xmin = std::min(xmin, x);
-    Fmax = std::max(Fmax, o.F), Fmin = std::min(Fmin, o.F);
-    return o;
   }
 
   // A reversal on side `side` (the side just left) at the printed point before.
-  void Reverse(double x0, double F0, double x, int side, IsolatorBranches::Outcome& o) {
-    o.held = false;
-    double& xT = side > 0 ? xTp : xTm;
-    double& FT = side > 0 ? FTp : FTm;
+  void Reverse(double x0, double F0, double x, int side, Outcome& o) {
+    const auto& [xT, FT] = Target(side);
     if (side * (x0 - xT) > 0.0) F0 = Fsk(x0);
     const int left = state;
     if (side < 0) {
       positive = left == -1 ? 1 : 21;
       negative = left;
-      if (left == -21) negative = -21;
-      xmin = std::min(xmin, x0), Fmin = std::min(Fmin, F0);
     } else {
       negative = left == 1 ? -1 : -21;
       positive = left;
-      xmax = std::max(xmax, x0), Fmax = std::max(Fmax, F0);
     }
+    Reached(side, x0, F0);
     if (std::abs(left) == 1) positive = 1, negative = -1;
-    double& xU = side > 0 ? xTm : xTp;
-    double& FU = side > 0 ? FTm : FTp;
+    auto& [xU, FU] = Target(-side);
     if (std::abs(left) == 1) {
       state = 0;
       k = K0();
@@ -1290,8 +1271,7 @@ struct Snr1Branches {
       FU = own - side * dF + Ks(xU, -side) * xU;
       k = (FU - F0) / (xU - x0);
     }
-    xT = x0, FT = F0;
-    o.F = F0 + k * (x - x0);
+    Unload(side, x0, F0, x, o);
   }
 };
 
@@ -1305,54 +1285,27 @@ struct Snr1Branches {
 // skeleton family has been left, through a line at beta Kd(xa) to where it meets the post-yield
 // line of the amplitude, then the skeleton (the last unloading on that side left the skeleton) or
 // a line at Kd(xa) towards the skeleton point of the amplitude. Held as the LPR1 branches are.
-struct Lpr3Branches {
-  const Device* d = nullptr;
-  double f = 1.0;
-  int state = 0, positive = 1, negative = -1, memory = 0;
-  double xTp = 0.0, FTp = 0.0, xTm = 0.0, FTm = 0.0;
-  double xmax = 0.0, Fmax = 0.0, xmin = 0.0, Fmin = 0.0;
-  double k = 0.0;
+struct Lpr3Branches : TargetBranches<Lpr3Branches> {
+  int memory = 0;
 
-  Lpr3Branches(const Device& device, double unit) : d(&device), f(unit) {
-    k = K0();
-    xTp = d->D1, FTp = d->F1 * f, xTm = -d->D1, FTm = -d->F1 * f;
-  }
+  Lpr3Branches(const Device& device, double unit) : TargetBranches(device, unit) { Start(K0(), d->D1, d->F1 * f); }
   double K0() const { return d->alpha * d->kd(d->x2) * f; }
-  double Kd(double x) const { return d->kd(x) * f; }
-  double Qd(double x) const { return d->qd(x) * f; }
-  double Fsk(double x) const { return (d->kd(x) * x + (x < 0.0 ? -1.0 : 1.0) * d->qd(x)) * f; }
   double Dy(double x) const { return d->qd(x) / ((d->alpha - 1.0) * d->kd(x)); }
   double Fy(double x) const { return d->alpha * Kd(x) * Dy(x); }
-  double Amplitude() const { return std::max(std::fabs(xmax), std::fabs(xmin)); }
-  double Peak() const { return std::max(std::fabs(Fmax), std::fabs(Fmin)); }
   // Where the line through (x0, F0) of slope k0 meets the one through (x1, F1) of slope k1.
   static void Meet(double x0, double F0, double k0, double x1, double F1, double k1, double& x, double& F) {
     x = (F1 - F0 + k0 * x0 - k1 * x1) / (k0 - k1);
     F = F0 + k0 * (x - x0);
   }
 
-  IsolatorBranches::Outcome Step(double x0, double F0, double x, double margin, bool takeNear) {
-    IsolatorBranches::Outcome o{F0 + k * (x - x0), true, false};
-    const int dir = x > x0 ? 1 : x < x0 ? -1
-                                        : 0;
-    if (dir == 0) o.held = false;
-    auto past = [&](double xe, double xT, int side) {
-      const double beyond = side > 0 ? xe - xT : xT - xe;
-      if (std::fabs(beyond) <= margin) {
-        o.near = true;
-        return takeNear;
-      }
-      return beyond > 0.0;
-    };
-    auto exact = [](double xe, double xT, int side) { return side > 0 ? xe > xT : xe < xT; };
-    auto loading = [](int s, int side) { return s * side > 0 && s != 0; };
-    if (dir > 0 && loading(state, -1)) Reverse(x0, F0, x, -1, o);
-    if (dir < 0 && loading(state, 1)) Reverse(x0, F0, x, 1, o);
+  bool Loading(int side) const { return state * side > 0 && state != 0; }
+
+  void Onward(StepFrame& s, double, double, double x) {
+    Outcome& o = s.o;
     const double xa = Amplitude();
     for (int side : {1, -1}) {
-      double& xT = side > 0 ? xTp : xTm;
-      double& FT = side > 0 ? FTp : FTm;
-      int& word = side > 0 ? positive : negative;
+      auto& [xT, FT] = Target(side);
+      int& word = Next(side);
       // A line from the target just passed.
       auto line = [&](double slope) {
         k = slope;
@@ -1369,7 +1322,7 @@ struct Lpr3Branches {
         line(Kd(xa));
         xT = side * xa, FT = Fsk(side * xa);
       };
-      if (state == 0 && past(x, xT, side)) {
+      if (state == 0 && s.Past(x, xT, side)) {
         state = word;
         if (state == 31 * side) word = memory == 3 * side ? 3 * side : 32 * side;
         if (state == side) {
@@ -1387,34 +1340,29 @@ struct Lpr3Branches {
           towardsPeak();
         }
       }
-      if (state == side && past(x, xT, side)) {
+      if (state == side && s.Past(x, xT, side)) {
         state = 2 * side;
         line(Kd(d->x2));
         xT = side * d->x2, FT = side * d->Fx2 * f;
       }
-      if (state == 2 * side && exact(x, xT, side)) skeleton();
-      if (state == 31 * side && past(x, xT, side)) {
+      if (state == 2 * side && s.Exact(x, xT, side)) skeleton();
+      if (state == 31 * side && s.Past(x, xT, side)) {
         if (word == 3 * side) {
           skeleton();
         } else {
           towardsPeak();
         }
       }
-      if (state == 32 * side && past(x, xT, side)) skeleton();
-      if (state == 3 * side && exact(x, xT, side)) skeleton();
+      if (state == 32 * side && s.Past(x, xT, side)) skeleton();
+      if (state == 3 * side && s.Exact(x, xT, side)) skeleton();
     }
-    xmax = std::max(xmax, x), xmin = std::min(xmin, x);
-    Fmax = std::max(Fmax, o.F), Fmin = std::min(Fmin, o.F);
-    return o;
   }
 
   // A reversal on side `side` (the side just left) at the printed point before.
-  void Reverse(double x0, double F0, double x, int side, IsolatorBranches::Outcome& o) {
-    o.held = false;
-    double& xT = side > 0 ? xTp : xTm;
-    double& FT = side > 0 ? FTp : FTm;
+  void Reverse(double x0, double F0, double x, int side, Outcome& o) {
+    auto& [xT, FT] = Target(side);
     int sigma = state;
-    const int left = side > 0 ? positive : negative;
+    const int left = Next(side);
     if (sigma == side && side * (x0 - xT) > 0.0) {
       sigma = 2 * side;
       F0 = FT + Kd(d->x2) * (x0 - xT);
@@ -1433,20 +1381,13 @@ struct Lpr3Branches {
     }
     state = 0;
     const int a = std::abs(sigma);
-    int& own = side > 0 ? positive : negative;
-    int& other = side > 0 ? negative : positive;
-    own = sigma;
-    other = (a == 1 || a == 2 ? 1 : 31) * -side;
+    Next(side) = sigma;
+    Next(-side) = (a == 1 || a == 2 ? 1 : 31) * -side;
     if (a == 3) memory = sigma;
     if (a == 32) memory = 0;
-    if (side < 0) {
-      xmin = std::min(xmin, x0), Fmin = std::min(Fmin, F0);
-    } else {
-      xmax = std::max(xmax, x0), Fmax = std::max(Fmax, F0);
-    }
+    Reached(side, x0, F0);
     const double xa = Amplitude();
-    double& xU = side > 0 ? xTm : xTp;
-    double& FU = side > 0 ? FTm : FTp;
+    auto& [xU, FU] = Target(-side);
     if (a >= 3) {
       k = d->alpha * Kd(xa);
       const double ext = d->extension(xa);
@@ -1459,8 +1400,7 @@ struct Lpr3Branches {
         Meet(x0, F0, k, -side * d->D1, -side * d->F1 * f, Kd(d->x2), xU, FU);
       }
     }
-    xT = x0, FT = F0;
-    o.F = F0 + k * (x - x0);
+    Unload(side, x0, F0, x, o);
   }
 };
 
@@ -1525,7 +1465,7 @@ struct Lpr1HistoryBranches {
     return Fs + Kf * e + e / (std::fabs(e) / (2.0 * Ca) + 1.0 / Kh);
   }
 
-  IsolatorBranches::Outcome Step(double xp, double F0p, double x, double, bool) {
+  Outcome Step(double xp, double F0p, double x, double, bool) {
     double F0 = F0p / f;
     // The reversal point: the extreme of the parabola through the printed deformations about it,
     // when that lies inside the step.
@@ -1624,7 +1564,7 @@ struct Lpr1HistoryBranches {
     if (fired) {
       Dp = std::max(Dp, x), Fp = std::max(Fp, Fe), Dn = std::min(Dn, x), Fn = std::min(Fn, Fe);
     }
-    return IsolatorBranches::Outcome{Fe * f, fired && !reversed, false};
+    return Outcome{Fe * f, fired && !reversed, false};
   }
 };
 
@@ -1636,44 +1576,22 @@ struct Lpr1HistoryBranches {
 // delta = u Dm / ((alpha - 1) (1 - u)). Past it the isolator reloads at (1 - u) Keq towards the
 // governing peak and on along the skeleton (or the hardening line), or re-enters the skeleton or
 // the hardening line it left. Held as the LPR1 branches are.
-struct Hdr1Branches {
-  const Device* d = nullptr;
-  double f = 1.0;
-  int state = 0, positive = 1, negative = -1;
-  double xTp = 0.0, FTp = 0.0, xTm = 0.0, FTm = 0.0;
-  double xmax = 0.0, Fmax = 0.0, xmin = 0.0, Fmin = 0.0;
-  double k = 0.0;
-
-  Hdr1Branches(const Device& device, double unit) : d(&device), f(unit) {
-    k = d->kd(d->D1) * f;
-    xTp = d->D1, FTp = d->F1 * f, xTm = -d->D1, FTm = -d->F1 * f;
+struct Hdr1Branches : TargetBranches<Hdr1Branches> {
+  Hdr1Branches(const Device& device, double unit) : TargetBranches(device, unit) {
+    Start(d->kd(d->D1) * f, d->D1, d->F1 * f);
   }
   double Skeleton(double x) const { return d->kd(x) * x * f; }
   double Hardening() const { return d->kd(d->D2) * f; }
-  double Dm() const { return std::max(std::fabs(xmax), std::fabs(xmin)); }
-  double Fm() const { return std::max(std::fabs(Fmax), std::fabs(Fmin)); }
 
-  IsolatorBranches::Outcome Step(double x0, double F0, double x, double margin, bool takeNear) {
-    IsolatorBranches::Outcome o{F0 + k * (x - x0), true, false};
-    const int dir = x > x0 ? 1 : x < x0 ? -1
-                                        : 0;
-    if (dir == 0) o.held = false;
-    auto past = [&](double xe, double xT, int side) {
-      const double beyond = side > 0 ? xe - xT : xT - xe;
-      if (std::fabs(beyond) <= margin) {
-        o.near = true;
-        return takeNear;
-      }
-      return beyond > 0.0;
-    };
-    // Past a point the printed deformations give exactly: a break point, or the skeleton's last.
-    auto exact = [](double xe, double xT, int side) { return side > 0 ? xe > xT : xe < xT; };
-    if (dir > 0 && (state == -1 || state == -2 || state == -11 || state == -21)) Reverse(x0, F0, x, -1, o);
-    if (dir < 0 && (state == 1 || state == 2 || state == 11 || state == 21)) Reverse(x0, F0, x, 1, o);
-    const double Dm = this->Dm(), Fm = this->Fm();
+  bool Loading(int side) const {
+    return state == side || state == 2 * side || state == 11 * side || state == 21 * side;
+  }
+
+  void Onward(StepFrame& s, double, double, double x) {
+    Outcome& o = s.o;
+    const double Dm = Amplitude(), Fm = Peak();
     for (int side : {1, -1}) {
-      double& xT = side > 0 ? xTp : xTm;
-      double& FT = side > 0 ? FTp : FTm;
+      auto& [xT, FT] = Target(side);
       auto skeleton = [&]() {
         state = side;
         o.F = Skeleton(x);
@@ -1684,8 +1602,8 @@ struct Hdr1Branches {
         k = Hardening();
         o.F = Fo + k * (x - xo);
       };
-      if (state == 0 && past(x, xT, side)) {
-        state = side > 0 ? positive : negative;
+      if (state == 0 && s.Past(x, xT, side)) {
+        state = Next(side);
         const double xo = xT, Fo = FT;
         if (state == 11 * side || state == 21 * side) {
           k = (1.0 - d->unload(Dm)) * Fm / Dm;
@@ -1697,20 +1615,15 @@ struct Hdr1Branches {
           hardening(xo, Fo), o.held = false;
         }
       }
-      if (state == 11 * side && past(x, xT, side)) skeleton();
-      if (state == side && exact(x, xT, side)) skeleton();
-      if (state == 21 * side && past(x, xT, side)) hardening(xT, FT), o.held = false;
-      if (state == side && exact(x, side * d->D2, side)) hardening(side * d->D2, side * d->F2 * f);
+      if (state == 11 * side && s.Past(x, xT, side)) skeleton();
+      if (state == side && s.Exact(x, xT, side)) skeleton();
+      if (state == 21 * side && s.Past(x, xT, side)) hardening(xT, FT), o.held = false;
+      if (state == side && s.Exact(x, side * d->D2, side)) hardening(side * d->D2, side * d->F2 * f);
     }
-    xmax = std::max(xmax, x), xmin = std::min(xmin, x);
-    Fmax = std::max(Fmax, o.F), Fmin = std::min(Fmin, o.F);
-    return o;
   }
 
-  void Reverse(double x0, double F0, double x, int side, IsolatorBranches::Outcome& o) {
-    o.held = false;
-    double& xT = side > 0 ? xTp : xTm;
-    double& FT = side > 0 ? FTp : FTm;
+  void Reverse(double x0, double F0, double x, int side, Outcome& o) {
+    auto& [xT, FT] = Target(side);
     const int left = state;
     int from = left;
     if (side * (x0 - xT) > 0.0 && (left == side || left == 11 * side)) {
@@ -1722,17 +1635,11 @@ struct Hdr1Branches {
     if (from == 21 * side && side * (x0 - xT) > 0.0) F0 = FT + Hardening() * (x0 - xT);
     // The side left is re-entered as it was left; the other side heads for the peak.
     const int a = std::abs(left);
-    if (side < 0) {
-      positive = a == 1 || a == 11 ? 11 : 21;
-      negative = left;
-      xmin = std::min(xmin, x0), Fmin = std::min(Fmin, F0);
-    } else {
-      negative = a == 1 || a == 11 ? -11 : -21;
-      positive = left;
-      xmax = std::max(xmax, x0), Fmax = std::max(Fmax, F0);
-    }
+    Next(-side) = (a == 1 || a == 11 ? 11 : 21) * -side;
+    Next(side) = left;
+    Reached(side, x0, F0);
     state = 0;
-    const double Dm = this->Dm(), Keq = Fm() / Dm, h = d->qd(Dm), u = d->unload(Dm);
+    const double Dm = Amplitude(), Keq = Peak() / Dm, h = d->qd(Dm), u = d->unload(Dm);
     double delta = 0.0;
     if (d->rule == 1) {
       const double c = u - M_PI / 2.0 * h;
@@ -1742,15 +1649,13 @@ struct Hdr1Branches {
       k = (1.0 - u) * d->alpha * Keq;
       delta = u * Dm / ((d->alpha - 1.0) * (1.0 - u));
     }
-    double& xU = side > 0 ? xTm : xTp;
-    double& FU = side > 0 ? FTm : FTp;
+    auto& [xU, FU] = Target(-side);
     xU = x0 - side * 2.0 * delta, FU = F0 - side * 2.0 * k * delta;
-    xT = x0, FT = F0;
-    o.F = F0 + k * (x - x0);
+    Unload(side, x0, F0, x, o);
   }
 };
 
-// The printed forces of an LPR1 or ERB1 isolator held at every step against its branches: the
+// The printed forces of an isolator held at every step against its branches: the
 // failures (up to five reported) and the steps held.
 template <class Branches>
 int HoldBranches(const Device& d, double f, const std::vector<double>& x, const std::vector<double>& F, double tolerance,
@@ -1767,7 +1672,7 @@ int HoldBranches(const Device& d, double f, const std::vector<double>& x, const 
     for (const Branches& way : ways) {
       for (bool takeNear : {false, true}) {
         Branches w = way;
-        const IsolatorBranches::Outcome o = w.Step(x[n - 1], F[n - 1], x[n], margin, takeNear);
+        const Outcome o = w.Step(x[n - 1], F[n - 1], x[n], margin, takeNear);
         if (!o.near && takeNear) continue;
         next.push_back(w);
         // The printed deformations' last digits, on the line's slope.

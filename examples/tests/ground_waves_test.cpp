@@ -193,26 +193,18 @@ double RecordAt(const Held& h, long long t, int points, long long analysisEnd) {
 
 // The input text of a one-storey building in X under the run's cases.
 std::string RunInput(const WaveRun& run) {
-  int groups = 0;
-  for (const Case& c : run.cases) groups = std::max(groups, c.group);
+  // The record of each case, per group.
+  std::vector<std::vector<int>> groups;
+  for (size_t w = 0; w < run.cases.size(); ++w) {
+    groups.resize(std::max(groups.size(), size_t(run.cases[w].group)));
+    groups[size_t(run.cases[w].group - 1)].push_back(int(w + 1));
+  }
   std::string t;
   auto line = [&](const std::string& text) { t += text + "\r\n"; };
   for (const char* l : {"*Titl", "1,Ground waves", "*Unit", "0", "*Disp", "1,0,0,0,0,0,0,0", "*Flor", "1", "*Fram", "1,0",
                         "*FramMaEl", "1,1,1,1,1"})
     line(l);
-  line("*Wave");
-  line(std::to_string(run.cases.size()));
-  line("*Grop");
-  line(std::to_string(groups));
-  line("*Case");
-  for (int g = 1; g <= groups; ++g) {
-    int n = 0;
-    for (const Case& c : run.cases) n += c.group == g;
-    line(std::to_string(g) + "," + std::to_string(g) + "," + std::to_string(n));
-  }
-  for (const char* l : {"*Matr", "0,0,0", "*Eign", "1", "*Damp", "2,0"}) line(l);
-  line("*Resp");
-  line("2,4,0," + std::to_string(run.points) + ",0,0,0,0");
+  t += chaintest::CasesAndAnalysisText(run.cases.size(), groups, "2,0", "2,4,0," + std::to_string(run.points) + ",0,0,0,0");
   t += chaintest::StoreyFrameText(1, "980.0");
   for (const char* l : {"*FrElType", "1,1,1,1,1,1,0", "*FrElStif", "1,1,1,1,1,2500.0", "*ModeDamp1", "1,1,0.02"})
     line(l);

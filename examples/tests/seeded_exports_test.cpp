@@ -205,21 +205,7 @@ std::string InputText(const Spec& s) {
   }
   if (s.swayX || s.swayY) line("*Sway\r\n" + on(s.swayX) + "," + on(s.swayY));
   if (s.rockX || s.rockY) line("*Rock\r\n" + on(s.rockX) + "," + on(s.rockY));
-  line("*Wave");
-  line(std::to_string(s.waves.size()));
-  line("*Grop");
-  line(std::to_string(s.groups.size()));
-  line("*Case");
-  for (size_t g = 1; g <= s.groups.size(); ++g)
-    line(std::to_string(g) + "," + std::to_string(g) + "," + std::to_string(s.groups[g - 1].size()));
-  line("*Matr");
-  line("0,0,0");
-  line("*Eign");
-  line("1");
-  line("*Damp");
-  line("2,0");
-  line("*Resp");
-  line(std::string(s.yielding ? "3" : "2") + ",4,0,0,0,0,0,0");
+  t += chaintest::CasesAndAnalysisText(s.waves.size(), s.groups, "2,0", std::string(s.yielding ? "3" : "2") + ",4,0,0,0,0,0,0");
   line("*Modl");
   line("0,0,0,0,0");
   line("*FlorName");
