@@ -301,12 +301,23 @@ struct Run {
   int baseSprings = 2;
   // "*Unit": 0 kN, 1 tf (every weight, stiffness and strength then by g).
   int unit = 0;
-  // A base that rocks in X (turning the floors' X motion) and in Y, each on one rocking spring at
-  // `angle` degrees of its own direction, over the base's inertias against rocking (weights times
-  // distances squared, X and Y); `accumulation` the sixth "*Resp" value: 0 the floors' printed
-  // motion takes in the base's rocking (their height times its turn), 1 it does not.
+  // A base that rocks in X (turning the floors' X motion) and in Y, over the base's inertias
+  // against rocking (weights times distances squared, X and Y); `accumulation` the sixth "*Resp"
+  // value: 0 the floors' printed motion takes in the base's rocking (their height times its turn),
+  // 1 it does not.
   bool rockX = false, rockY = false;
-  double angleX = 0.0, angleY = 0.0;
+  // Its rocking springs, one or two a direction, in the order of their definitions (X first): the
+  // direction and the angle in degrees from it.
+  struct Rocker {
+    int d;
+    double angle;
+  };
+  std::vector<Rocker> rockers;
+  int Rocking(int d) const {
+    int k = 0;
+    for (const Rocker& q : rockers) k += q.d == d ? 1 : 0;
+    return k;
+  }
   double inertiaX = 0.0, inertiaY = 0.0;
   int accumulation = 0;
   // X storey 1, 2, ..., then Y storey 1, 2, ..., then the sway springs, then the multi-shear-spring
@@ -385,9 +396,10 @@ Run Draw(std::uint32_t seed) {
     r.baseSprings = 2 + static_cast<int>(g() % 3);
     r.members.push_back(member(false, Spread::Springs(r.baseSprings)));
   }
-  // Half the buildings rock in X, in Y or both, each rocking spring on a definition of its own in
-  // moments (of the order of the storeys' overturning moments) and turns, with factors of its own,
-  // now and then at an angle, and its code 97 now and then on a factor row.
+  // Half the buildings rock in X, in Y or both, on one or two rocking springs a direction, each on
+  // a definition of its own in moments (of the order of the storeys' overturning moments) and
+  // turns, with factors of its own, now and then at an angle, and its code 97 now and then on a
+  // factor row.
   if (h() % 2 == 0) {
     const int which = 1 + static_cast<int>(h() % 3);
     r.rockX = (which & 1) != 0, r.rockY = (which & 2) != 0;
@@ -395,19 +407,23 @@ Run Draw(std::uint32_t seed) {
     r.inertiaX = U(h, 1e8, 5e8) * unit, r.inertiaY = U(h, 1e8, 5e8) * unit;
     for (int d = 1; d <= 2; ++d) {
       if (!(d == 1 ? r.rockX : r.rockY)) continue;
-      const Scale turn{U(h, 2e5, 5e5) * unit, U(h, 400.0, 1200.0) * unit};
-      r.members.push_back(drawn(h, true, Spread(), turn));
-      (d == 1 ? r.angleX : r.angleY) = h() % 3 == 0 ? U(h, -40.0, 40.0) : 0.0;
-      Typed& m = r.members.back();
-      if (m.code == 97 && h() % 2 == 0) {
-        Run::Row row;
-        row.mx = U(h, 20.0, 80.0), row.my = U(h, 20.0, 80.0);
-        for (int i = 0; i < r.storeys; ++i) row.cx.push_back(U(h, -1.0, 1.0)), row.cy.push_back(U(h, -1.0, 1.0));
-        r.rows.push_back(row);
-        m.row = static_cast<int>(r.rows.size());
-        const size_t tables = m.what.find('\r');
-        m.what = m.what.substr(0, tables) + " on factor row " + std::to_string(m.row) + ": " + Number(row.mx) +
-                 Join(row.cx) + ", " + Number(row.my) + Join(row.cy) + m.what.substr(tables);
+      // One spring, now and then two side by side.
+      const int springs = h() % 3 == 0 ? 2 : 1;
+      for (int j = 1; j <= springs; ++j) {
+        const Scale turn{U(h, 2e5, 5e5) * unit, U(h, 400.0, 1200.0) * unit};
+        r.members.push_back(drawn(h, true, Spread(), turn));
+        r.rockers.push_back({d, h() % 3 == 0 ? U(h, -40.0, 40.0) : 0.0});
+        Typed& m = r.members.back();
+        if (m.code == 97 && h() % 2 == 0) {
+          Run::Row row;
+          row.mx = U(h, 20.0, 80.0), row.my = U(h, 20.0, 80.0);
+          for (int i = 0; i < r.storeys; ++i) row.cx.push_back(U(h, -1.0, 1.0)), row.cy.push_back(U(h, -1.0, 1.0));
+          r.rows.push_back(row);
+          m.row = static_cast<int>(r.rows.size());
+          const size_t tables = m.what.find('\r');
+          m.what = m.what.substr(0, tables) + " on factor row " + std::to_string(m.row) + ": " + Number(row.mx) +
+                   Join(row.cx) + ", " + Number(row.my) + Join(row.cy) + m.what.substr(tables);
+        }
       }
     }
   }
@@ -417,24 +433,29 @@ Run Draw(std::uint32_t seed) {
 // The definitions' order: the storeys' members, the sway springs, the multi-shear-spring elements
 // and the rocking springs; the number of the first of each (one past the last when there is none).
 struct Numbers {
-  int sway, shear, baseShear, rockX, rockY, end;
+  int sway, shear, baseShear, rock, end;
   explicit Numbers(const Run& r) {
     sway = 2 * r.storeys + 1;
     shear = sway + (r.base ? 2 : 0);
     baseShear = shear + (r.shearSprings ? 1 : 0);
-    rockX = baseShear + (r.baseShearSprings ? 1 : 0);
-    rockY = rockX + (r.rockX ? 1 : 0);
-    end = rockY + (r.rockY ? 1 : 0);
+    rock = baseShear + (r.baseShearSprings ? 1 : 0);
+    end = rock + static_cast<int>(r.rockers.size());
   }
 };
+
+std::string Rockers(const Run& r) {
+  std::string t;
+  for (const Run::Rocker& q : r.rockers)
+    t += std::string(", rocking in ") + (q.d == 1 ? "X" : "Y") + " at " + Number(q.angle) + " degrees";
+  return t;
+}
 
 std::string Describe(const Run& r) {
   return std::to_string(r.storeys) + " storeys" + (r.base ? " over a swaying base" : "") +
          (r.baseShearSprings ? " on " + std::to_string(r.baseSprings) + " shear springs" : std::string()) +
          (r.shearSprings ? ", " + std::to_string(r.springs) + " shear springs on the first storey" : std::string()) +
          (r.rows.empty() ? "" : ", " + std::to_string(r.rows.size()) + " factor rows") +
-         (r.rockX ? ", rocking in X at " + Number(r.angleX) + " degrees" : std::string()) +
-         (r.rockY ? ", rocking in Y at " + Number(r.angleY) + " degrees" : std::string()) +
+         Rockers(r) +
          (r.rockX || r.rockY ? (r.accumulation == 0 ? " (in the floors' motion)" : " (not in the floors' motion)") : "") +
          (r.unit == 1 ? ", in tf" : ", in kN") + ", " + chaintest::SchemeName({3, r.integrator, 0, 0}) + ", record x " +
          Number(r.fx) + " in X and x " + Number(r.fy) + " in Y, step " + Number(r.dt);
@@ -447,16 +468,20 @@ std::string Input(const Run& r) {
   // F freedoms (the floors' and the base's in X and Y, its rocking); D definitions, one an element.
   const Numbers at(r);
   const int N = r.storeys, F = 2 * N + (r.base ? 2 : 0) + (r.rockX ? 1 : 0) + (r.rockY ? 1 : 0), D = at.end - 1;
+  // Each rocking spring's number within its direction.
+  std::vector<int> within;
+  for (size_t q = 0; q < r.rockers.size(); ++q) within.push_back(q > 0 && r.rockers[q - 1].d == r.rockers[q].d ? 2 : 1);
   const double unit = r.unit == 1 ? 1.0 / kGravity : 1.0;
   const bool rocking = r.rockX || r.rockY;
-  const std::string n = std::to_string(N), rx = r.rockX ? "1" : "0", ry = r.rockY ? "1" : "0",
+  const std::string n = std::to_string(N), rx = std::to_string(r.Rocking(1)), ry = std::to_string(r.Rocking(2)),
                     b = r.base ? "1" : "0";
+  const std::string flags = std::string(r.rockX ? "1" : "0") + "," + (r.rockY ? "1" : "0");
   bool tables = false;
   for (const Typed& m : r.members) tables = tables || !m.tables.empty();
   std::string t;
   auto line = [&](const std::string& text) { t += text + "\r\n"; };
   for (const std::string& l : std::initializer_list<std::string>{
-           "*Titl", "1,Spring laws", "*Unit", std::to_string(r.unit), "*Disp", "1,1,0," + b + "," + b + ",0," + rx + "," + ry,
+           "*Titl", "1,Spring laws", "*Unit", std::to_string(r.unit), "*Disp", "1,1,0," + b + "," + b + ",0," + flags,
            "*Flor", n, "*Fram", "1,1", "*FramMaEl", "1,1,1," + n + "," + n, "2,1,1," + n + "," + n, "*Sway",
            r.base ? "1,1" : "0,0", "*Rest", std::to_string(D), "*Wave", "1", "*Grop", "1", "*Case", "1,1,1", "*Matr",
            "0,0,0", "*Eign", "1", "*Damp", "11,0", "*Resp",
@@ -544,12 +569,11 @@ std::string Input(const Run& r) {
     // degrees, with factors of its own; its own rule, stiffness, yield values and the real after
     // its definition are values the definition replaces or does not read.
     std::string cord, type, stif, yild, plas, rest, enlr1, enlr2, step;
-    for (int d = 1; d <= 2; ++d) {
-      if (!(d == 1 ? r.rockX : r.rockY)) continue;
-      const int k = d == 1 ? at.rockX : at.rockY;
+    for (size_t q = 0; q < r.rockers.size(); ++q) {
+      const int k = at.rock + static_cast<int>(q), j = within[q];
       const Typed& m = r.members[static_cast<size_t>(k - 1)];
-      const std::string e = std::to_string(d) + ",1,1,";
-      cord += e + "2," + Number(d == 1 ? r.angleX : r.angleY) + ",0,0,120.0,-80.0,0,0,0.0,0.0\r\n";
+      const std::string e = std::to_string(r.rockers[q].d) + "," + std::to_string(j) + "," + std::to_string(j) + ",";
+      cord += e + "2," + Number(r.rockers[q].angle) + ",0,0," + Number(120.0 * j) + ",-80.0,0,0,0.0,0.0\r\n";
       type += e + "2,1\r\n";
       stif += e + "1.0e9\r\n";
       yild += e + "3.0e5,4.0e5\r\n";
@@ -590,8 +614,10 @@ std::string Input(const Run& r) {
                   std::to_string(row) + "\r\n";
       } else if (number < at.shear) {
         sway += std::to_string(number - at.sway + 1) + ",1,1," + std::to_string(row) + "\r\n";
-      } else if (number >= at.rockX) {
-        rock += std::string(number == at.rockX && r.rockX ? "1" : "2") + ",1,1," + std::to_string(row) + "\r\n";
+      } else if (number >= at.rock) {
+        const size_t q = static_cast<size_t>(number - at.rock);
+        const std::string j = std::to_string(within[q]);
+        rock += std::to_string(r.rockers[q].d) + "," + j + "," + j + "," + std::to_string(row) + "\r\n";
       }
     }
     if (!frames.empty()) t += "*FrElVkFa\r\n" + frames;
@@ -648,7 +674,8 @@ int Check(std::uint32_t seed, bool verbose) {
   struct Placed {
     std::string file;
     int direction, level;
-    size_t column;  // of the deformation, the force next to it; in Y three further on
+    size_t column;       // of the deformation, the force next to it; in Y three further on
+    double angle = 0.0;  // a rocking spring's, in degrees
   };
   std::vector<Placed> placed;
   for (int d = 1; d <= 2; ++d) {
@@ -661,8 +688,12 @@ int Check(std::uint32_t seed, bool verbose) {
   if (r.base) placed.push_back({"/History(1)/Sw-X01.csv", 1, 0, 2}), placed.push_back({"/History(1)/Sw-Y01.csv", 2, 0, 2});
   if (r.shearSprings) placed.push_back({"/History(1)/Fm-001.csv", 0, 1, 2});
   if (r.baseShearSprings) placed.push_back({"/History(1)/Bm-01.csv", 0, 0, 2});
-  if (r.rockX) placed.push_back({"/History(1)/Rc-X01.csv", 1, -1, 2});
-  if (r.rockY) placed.push_back({"/History(1)/Rc-Y01.csv", 2, -1, 2});
+  for (size_t q = 0, j = 1; q < r.rockers.size(); ++q) {
+    j = q > 0 && r.rockers[q - 1].d == r.rockers[q].d ? j + 1 : 1;
+    char file[32];
+    std::snprintf(file, sizeof file, "/History(1)/Rc-%s%02zu.csv", r.rockers[q].d == 1 ? "X" : "Y", j);
+    placed.push_back({file, r.rockers[q].d, -1, 2, r.rockers[q].angle});
+  }
   // The floors' X and Y forces at each step's end, for the factor rows: a storey's member (and the
   // multi-shear-spring element on the first) pushes the floor above by its force and the floor
   // below back by it.
@@ -738,7 +769,7 @@ int Check(std::uint32_t seed, bool verbose) {
     auto across = [&](int direction, size_t n, size_t k) { return at(direction, i, n, k) - at(direction, i - 1, n, k); };
     // A rocking spring of direction d at its angle takes the turns in X and Y along its axis, as the
     // base's stiffness holds it: in X along (cos, sin), in Y along (-sin, cos).
-    const double angle = (d == 1 ? r.angleX : r.angleY) * M_PI / 180.0;
+    const double angle = placed[j].angle * M_PI / 180.0;
     auto motion = [&](size_t n, size_t k) {
       if (i < 0) {
         const double c = std::cos(angle), s = std::sin(angle), X = turn(1, n, k), Y = turn(2, n, k);
@@ -867,14 +898,15 @@ TEST_P(SpringLawsChain, PrintedForcesFollowTheLawsStepByStep) { EXPECT_EQ(Check(
 
 // Seeds that between them run every code on members, sway springs, multi-shear-spring elements
 // of two, three and four springs, on the first storey and under the base, and rocking springs in
-// X and in Y, under the record in X alone and in X and Y, code 96 alone and in series, code 80
-// with both ways of pinching and both peaks, code 97 on factor rows of members, sway springs and
-// rocking springs, one and two storeys, a swaying base, a base that rocks in X, in Y or both, its
-// springs along their directions and at angles, in the floors' printed motion and not, data in
-// kN and in tf, Newmark's beta 1/4 and 1/6 and Runge-Kutta, steps of 0.01 and 0.005 s.
+// X and in Y, one or two a direction, under the record in X alone and in X and Y, code 96 alone
+// and in series, code 80 with both ways of pinching and both peaks, code 97 on factor rows of
+// members, sway springs and rocking springs, one and two storeys, a swaying base, a base that
+// rocks in X, in Y or both, its springs along their directions and at angles, in the floors'
+// printed motion and not, data in kN and in tf, Newmark's beta 1/4 and 1/6 and Runge-Kutta, steps
+// of 0.01 and 0.005 s.
 INSTANTIATE_TEST_SUITE_P(Seeds, SpringLawsChain,
-                         testing::Values(2u, 3u, 6u, 9u, 10u, 14u, 15u, 16u, 21u, 24u, 28u, 32u, 34u, 38u, 63u, 69u,
-                                         89u));
+                         testing::Values(2u, 3u, 6u, 10u, 14u, 15u, 16u, 21u, 28u, 32u, 34u, 38u, 63u, 69u, 268u,
+                                         545u));
 
 // Seeds an environment variable names (SPRING_LAW_SEEDS=first-last), for a run by hand.
 class SpringLawsChainMany : public testing::TestWithParam<std::uint32_t> {};
