@@ -10,8 +10,9 @@
 // worked out here from the entry and the typed values, driven by the printed deformations: the
 // skeleton of its first excursion and beyond its earlier amplitudes, and for the LPR1, ERB1, LPR2,
 // HDR1, SNR1 (with its side spring) and LPR3 isolators, the loops of the history codes and
-// the member damper their branches at every step. Half the buildings yield: their storeys stand on
-// bilinear members, the first storey's held to its skeleton.
+// the member damper their branches at every step (on shear springs where one spring alone carries
+// the element's force). Half the buildings yield: their storeys stand on bilinear members, the
+// first storey's held to its skeleton.
 //
 // The dampers of the numbered catalogues are held by the record the pre-check makes of the chosen
 // row, in both unit systems.
@@ -1694,6 +1695,30 @@ int HoldBranches(const Device& d, double f, const std::vector<double>& x, const 
   return held;
 }
 
+// The printed forces of an isolator on the shear springs of a multi-shear-spring element that moves
+// in X alone: spring j at (j - 1) pi / n from X sees c_j x (c_j its cosine) and is the device with
+// its lengths by S2 / S1 and its forces by 1 / S1, so that in the device's own measure it runs along
+// u_j = c_j x S1 / S2 and its force G_j gives c_j G_j / S1 back along X; a spring across X gives
+// nothing. Where one spring alone gives force (two springs: the second lies on Y) the printed force
+// tells its own, and its branches are held at every step as the device's. Three or four springs
+// share the printed force and their own forces are not printed: -1, and they are held at their
+// skeleton alone.
+template <class Branches>
+int HoldSpringBranches(const Device& d, double f, const std::vector<double>& x, const std::vector<double>& F,
+                       double tolerance, int& failures) {
+  double S1 = 0.0, S2 = 0.0;
+  std::vector<double> c;
+  for (int j = 0; j < d.springs; ++j) {
+    const double sine = std::sin(j * M_PI / d.springs), cosine = std::cos(j * M_PI / d.springs);
+    S1 += sine, S2 += sine * sine;
+    if (std::fabs(cosine) > 1e-12) c.push_back(cosine);
+  }
+  if (c.size() != 1) return -1;
+  std::vector<double> u(x.size()), G(F.size());
+  for (size_t n = 0; n < x.size(); ++n) u[n] = c[0] * x[n] * S1 / S2, G[n] = F[n] * S1 / c[0];
+  return HoldBranches<Branches>(d, f, u, G, tolerance * S1 / std::fabs(c[0]), failures);
+}
+
 // ---- The law held -------------------------------------------------------------------------------
 
 void CheckDevice(const Device& d, const Printed& p) {
@@ -1774,17 +1799,23 @@ void CheckDevice(const Device& d, const Printed& p) {
     for (size_t s = 0; s < p.x.size(); ++s)
       if (std::fabs(p.F[s]) > f1 + tolerance && ++failures <= 5) ADD_FAILURE() << "beyond the strength at step " << s + 1;
   }
-  if ((d.family == Family::kLpr1 || d.family == Family::kErb1) && !d.history && d.springs == 0)
-    lines = HoldBranches<IsolatorBranches>(d, f, p.x, p.F, tolerance, failures);
-  if (d.family == Family::kHdr1 && !d.history && d.springs == 0)
-    lines = HoldBranches<Hdr1Branches>(d, f, p.x, p.F, tolerance, failures);
-  if (d.family == Family::kLpr2 && d.springs == 0) lines = HoldBranches<Lpr2Branches>(d, f, p.x, p.F, tolerance, failures);
-  if (d.family == Family::kSnr1 && d.springs == 0) lines = HoldBranches<Snr1Branches>(d, f, p.x, p.F, tolerance, failures);
-  if (d.family == Family::kLpr3 && d.springs == 0) lines = HoldBranches<Lpr3Branches>(d, f, p.x, p.F, tolerance, failures);
+  // Every step on the device's branches, beside a storey or on a sway spring, and on the shear
+  // springs.
+  auto every = [&](auto way, double tol) {
+    using Branches = decltype(way);
+    return d.springs == 0 ? HoldBranches<Branches>(d, f, p.x, p.F, tol, failures)
+                          : std::max(0, HoldSpringBranches<Branches>(d, f, p.x, p.F, tol, failures));
+  };
+  if ((d.family == Family::kLpr1 || d.family == Family::kErb1) && !d.history)
+    lines = every(IsolatorBranches(d, f), tolerance);
+  if (d.family == Family::kHdr1 && !d.history) lines = every(Hdr1Branches(d, f), tolerance);
+  if (d.family == Family::kLpr2) lines = every(Lpr2Branches(d, f), tolerance);
+  if (d.family == Family::kSnr1) lines = every(Snr1Branches(d, f), tolerance);
+  if (d.family == Family::kLpr3) lines = every(Lpr3Branches(d, f), tolerance);
   // A history branch starts at a reversal point estimated from the printed deformations, and
   // its curvature carries that estimate's error along it: held to twice the tolerance.
-  if ((d.family == Family::kLpr1 || d.family == Family::kHdr1) && d.history && d.springs == 0)
-    lines = HoldBranches<Lpr1HistoryBranches>(d, f, p.x, p.F, 2.0 * tolerance, failures);
+  if ((d.family == Family::kLpr1 || d.family == Family::kHdr1) && d.history)
+    lines = every(Lpr1HistoryBranches(d, f), 2.0 * tolerance);
   EXPECT_EQ(failures, 0) << "steps off the law";
   if (past < HUGE_VAL) {
     EXPECT_GT(beyond + lines, 0) << "nothing held beyond the first excursion";
@@ -2073,10 +2104,11 @@ TEST_P(GeneratedDevices, PrintedForcesFollowTheEntrysLaw) { Check(Generate(GetPa
 // the history codes, codes 117 and 151 and the member catalogue, both unit systems on both sides,
 // a device beside another and two cases, every position and every integrator; the SNR1 side
 // spring, the LPR3 and LPR1 history branches, and buildings that yield beside the storey, on a
-// sway spring and on shear springs under the base.
+// sway spring and on shear springs under the base; and the branches of every isolator but LPR3
+// (the history codes of LPR1 and HDR1 too) at every step on two shear springs.
 INSTANTIATE_TEST_SUITE_P(Seeds, GeneratedDevices,
-                         testing::Values(1u, 2u, 6u, 8u, 9u, 10u, 13u, 14u, 16u, 17u, 22u, 23u, 24u, 26u, 31u, 33u, 42u,
-                                         52u, 60u, 84u, 144u));
+                         testing::Values(1u, 2u, 6u, 8u, 9u, 10u, 13u, 14u, 15u, 16u, 17u, 22u, 23u, 24u, 26u, 31u, 33u,
+                                         42u, 52u, 60u, 83u, 84u, 98u, 115u, 142u, 144u, 167u, 344u));
 
 class GeneratedNumberedDampers : public testing::TestWithParam<uint32_t> {};
 

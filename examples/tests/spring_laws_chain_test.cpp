@@ -1,20 +1,23 @@
 // The later spring codes as the engineer types them on the elements of small buildings: seeded
 // buildings of one or two storeys, each storey carried by a member of the X frame and one of the
 // Y frame, now and then over a base that sways on a spring in X and one in Y (and now and then
-// stands on a multi-shear-spring element too), now and then with a multi-shear-spring element
-// beside the first storey's members; a multi-shear-spring element has two to four springs, each
-// taking the element's two-way motion on its axis, and its forces in X and Y are the sums of the
-// springs' forces back along X and Y. Every member, sway spring and multi-shear-spring element is
-// on a restoring-force definition of its own of code 95, 96 (alone or with a spring in series),
-// 97 (with its two dependence tables, on a member or sway spring now and then on a factor row of
-// the floors' forces, so that its state value follows the building's response) or 80 with pinched
-// reloading, every value drawn at random and none of them 0 or 1, under the record in X alone or
-// in X and Y at several scales, with Newmark's beta 1/4 and 1/6 and Runge-Kutta. Each printed
-// force is held at every step against the code's law, set up from the typed values (the
-// element's shares of them on each shear spring) and driven by the printed deformations and the
-// element's motion (the relative velocities and accelerations of the floors and the base): a
-// value lost or misplaced between the input and the spring, or an element handed the wrong motion,
-// shows as a force the law does not take.
+// stands on a multi-shear-spring element too), now and then over a base that rocks in X, in Y or
+// both on a rocking spring a direction (a moment against the base's turn, now and then at an
+// angle), now and then with a multi-shear-spring element beside the first storey's members; a
+// multi-shear-spring element has two to four springs, each taking the element's two-way motion on
+// its axis, and its forces in X and Y are the sums of the springs' forces back along X and Y.
+// Every member, sway spring, rocking spring and multi-shear-spring element is on a
+// restoring-force definition of its own of code 95, 96 (alone or with a spring in series), 97
+// (with its two dependence tables, on a member, sway or rocking spring now and then on a factor
+// row of the floors' forces, so that its state value follows the building's response) or 80 with
+// pinched reloading, every value drawn at random and none of them 0 or 1 (the sway and rocking
+// springs' enlargement factors too), in data of kN or of tf, under the record in X alone or in X
+// and Y at several scales, with Newmark's beta 1/4 and 1/6 and Runge-Kutta. Each printed force is
+// held at every step against the code's law, set up from the typed values (the element's shares
+// of them on each shear spring) and driven by the printed deformations and the element's motion
+// (the relative velocities and accelerations of the floors and the base, or of the base's turns):
+// a value lost or misplaced between the input and the spring, or an element handed the wrong
+// motion, shows as a force the law does not take.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -41,6 +44,8 @@ namespace {
 using chaintest::Chain;
 using chaintest::HistoryRows;
 using chaintest::Number;
+
+constexpr double kGravity = 9.80665;
 
 // A spring's law, as a value: a copy goes on from the same state.
 using One = std::variant<framelaw::Law95, framelaw::Law96, framelaw::Law97, framelaw::Law80>;
@@ -138,6 +143,14 @@ void Level(Law& law, double t, double f1) {
 
 double U(std::mt19937& g, double a, double b) { return std::uniform_real_distribution<double>(a, b)(g); }
 
+// What a definition's stiffnesses and forces are drawn in: a member's in kN and cm take 1 and 1, in
+// tf both by g; a rocking spring's a moment (kN cm) per rotation (rad), its forces moments.
+// Deformations and velocities follow as f / k.
+struct Scale {
+  double k = 1.0, f = 1.0;
+  double d() const { return f / k; }
+};
+
 std::string Join(const std::vector<double>& v) {
   std::string t;
   for (double x : v) t += "," + Number(x);
@@ -145,11 +158,11 @@ std::string Join(const std::vector<double>& v) {
 }
 
 // Code 95: E0, b, q0, q1, q2, R0, A1, A2 and rho as reals 1 to 9.
-Typed Draw95(std::mt19937& g, const Spread& sp) {
+Typed Draw95(std::mt19937& g, const Spread& sp, Scale u) {
   framelaw::Spring95 k;
-  k.E0 = U(g, 200.0, 600.0);
+  k.E0 = U(g, 200.0, 600.0) * u.k;
   k.b = U(g, 0.005, 0.1);
-  k.q0 = U(g, 30.0, 150.0);
+  k.q0 = U(g, 30.0, 150.0) * u.f;
   k.q1 = U(g, 0.002, 0.1) * k.E0;
   const double xy = k.q0 / k.E0;
   k.q2 = U(g, 0.002, 0.2) * k.q0 / (xy * xy);
@@ -175,8 +188,8 @@ Typed Draw95(std::mt19937& g, const Spread& sp) {
 // Code 96: k0, F1, r, c, the series switch and the series spring's stiffness. With the switch 1
 // the spring works through the series spring: k0, r k0 and the cap's slope -c k0 each in series
 // with it.
-Typed Draw96(std::mt19937& g, bool series, const Spread& sp) {
-  const double k0 = U(g, 200.0, 600.0), F1 = U(g, 30.0, 150.0), r = U(g, 0.02, 0.6),
+Typed Draw96(std::mt19937& g, bool series, const Spread& sp, Scale u) {
+  const double k0 = U(g, 200.0, 600.0) * u.k, F1 = U(g, 30.0, 150.0) * u.f, r = U(g, 0.02, 0.6),
                c = g() % 4 == 0 ? U(g, 0.3, 0.9) : U(g, 0.01, 0.2), ks = U(g, 2.0, 8.0) * k0;
   framelaw::Spring96 k;
   k.k0 = k0, k.r = r, k.F1 = F1, k.c = c;
@@ -202,15 +215,16 @@ Typed Draw96(std::mt19937& g, bool series, const Spread& sp) {
 
 // Code 97 on dependence entry `entry`: k0, the base value a, the strength s, the scale d; the
 // yield level s f1(10 a / d) f2(|v|) a, f2 taken at rest while the spring is elastic.
-Typed Draw97(std::mt19937& g, int entry, const Spread& sp) {
-  const double k0 = U(g, 200.0, 600.0), a = U(g, 10.0, 60.0), d = U(g, 5.0, 50.0);
+Typed Draw97(std::mt19937& g, int entry, const Spread& sp, Scale u) {
+  const double k0 = U(g, 200.0, 600.0) * u.k, a = U(g, 10.0, 60.0), d = U(g, 5.0, 50.0);
   double s = U(g, 0.6, 3.0);
   framelaw::PointTable t1{{0.0, U(g, 5.0, 40.0), U(g, 50.0, 150.0)}, {U(g, 0.5, 0.9), U(g, 0.9, 1.4), U(g, 1.4, 2.0)}};
   framelaw::PointTable t2{{0.0, U(g, 2.0, 10.0), U(g, 12.0, 40.0), U(g, 45.0, 100.0)},
                           {U(g, 0.8, 0.95), U(g, 1.05, 1.2), U(g, 1.2, 1.5), U(g, 1.5, 1.8)}};
   if (g() % 3 == 0) t2.x[2] = t2.x[1];  // a step in the table
+  for (double& v : t2.x) v *= u.d();    // velocities of the spring's own deformation
   // The yield level at rest between 30 and 150 kN.
-  const double scale = U(g, 30.0, 150.0) / (s * a * t1.At(10.0 * a / d) * t2.y[0]);
+  const double scale = U(g, 30.0, 150.0) * u.f / (s * a * t1.At(10.0 * a / d) * t2.y[0]);
   s *= scale;
   // No second slope: the skeleton of code 97 has none, and the force rests on the yield level.
   framelaw::Spring97 k;
@@ -240,9 +254,9 @@ Typed Draw97(std::mt19937& g, int entry, const Spread& sp) {
 // targets from the own side's peak or the larger one: k1, F1, a2, F2, a3, F3, a4, F4, alpha,
 // gamma, beta and mu on the member's factors G (stiffness) and E (strength); a sway spring has
 // no factors of its own (`factors` false): 1 and 1.
-Typed Draw80(std::mt19937& g, bool factors, const Spread& sp) {
+Typed Draw80(std::mt19937& g, bool factors, const Spread& sp, Scale u) {
   const int n = 2 + static_cast<int>(g() % 2), reload = 1 + static_cast<int>(g() % 2), peak = static_cast<int>(g() % 2);
-  const double k1 = U(g, 200.0, 600.0), F1 = U(g, 30.0, 120.0), a2 = U(g, 0.1, 0.6);
+  const double k1 = U(g, 200.0, 600.0) * u.k, F1 = U(g, 30.0, 120.0) * u.f, a2 = U(g, 0.1, 0.6);
   const double m2 = U(g, 1.5, 4.0), F2 = F1 * (1.0 + a2 * (m2 - 1.0));
   const double a3 = U(g, 0.02, 0.8) * a2, F3 = F2 + a3 * k1 * (F1 / k1 * m2) * (U(g, 1.3, 3.0) - 1.0);
   const double a4 = U(g, 0.05, 0.8) * a3, F4 = U(g, 0.2, 0.9) * F1;
@@ -285,8 +299,29 @@ struct Run {
   // A multi-shear-spring element of `baseSprings` springs between the ground and a swaying base.
   bool baseShearSprings = false;
   int baseSprings = 2;
+  // "*Unit": 0 kN, 1 tf (every weight, stiffness and strength then by g).
+  int unit = 0;
+  // A base that rocks in X (turning the floors' X motion) and in Y, over the base's inertias
+  // against rocking (weights times distances squared, X and Y); `accumulation` the sixth "*Resp"
+  // value: 0 the floors' printed motion takes in the base's rocking (their height times its turn),
+  // 1 it does not.
+  bool rockX = false, rockY = false;
+  // Its rocking springs, one or two a direction, in the order of their definitions (X first): the
+  // direction and the angle in degrees from it.
+  struct Rocker {
+    int d;
+    double angle;
+  };
+  std::vector<Rocker> rockers;
+  int Rocking(int d) const {
+    int k = 0;
+    for (const Rocker& q : rockers) k += q.d == d ? 1 : 0;
+    return k;
+  }
+  double inertiaX = 0.0, inertiaY = 0.0;
+  int accumulation = 0;
   // X storey 1, 2, ..., then Y storey 1, 2, ..., then the sway springs, then the multi-shear-spring
-  // element, then the base's.
+  // element, then the base's, then the rocking springs in X and in Y.
   std::vector<Typed> members;
   // The factor rows of the floors' forces: a row's value at a step is the sum over the floors of
   // each floor's X force of the last step's end times its X coefficient by the X divisor, and the
@@ -301,7 +336,12 @@ struct Run {
 
 Run Draw(std::uint32_t seed) {
   std::mt19937 g(seed);
+  // The unit system and the rocking base come from a generator of their own, so that what the
+  // first one draws stays as it was.
+  std::mt19937 h(seed * 2654435761u + 7u);
   Run r;
+  r.unit = static_cast<int>(h() % 2);
+  const double unit = r.unit == 1 ? 1.0 / kGravity : 1.0;
   r.storeys = 1 + static_cast<int>(g() % 2);
   const int integrators[] = {4, 6, 0};
   r.integrator = integrators[g() % 3];
@@ -311,20 +351,22 @@ Run Draw(std::uint32_t seed) {
   r.dt = g() % 3 == 0 ? 0.005 : 0.01;
   r.end = r.dt < 0.01 ? 4.0 : 6.0;
   int entry = 0;
-  auto member = [&](bool own, const Spread& sp) {
-    switch (g() % 5) {
-      case 0: return Draw95(g, sp);
-      case 1: return Draw96(g, false, sp);
-      case 2: return Draw96(g, true, sp);
-      case 3: return Draw97(g, ++entry + 1, sp);
-      default: return Draw80(g, own, sp);
+  // `own`: the element types enlargement factors of its own (code 80 takes them).
+  auto drawn = [&](std::mt19937& from, bool own, const Spread& sp, Scale u) {
+    switch (from() % 5) {
+      case 0: return Draw95(from, sp, u);
+      case 1: return Draw96(from, false, sp, u);
+      case 2: return Draw96(from, true, sp, u);
+      case 3: return Draw97(from, ++entry + 1, sp, u);
+      default: return Draw80(from, own, sp, u);
     }
   };
+  auto member = [&](bool own, const Spread& sp) { return drawn(g, own, sp, Scale{unit, unit}); };
   for (int m = 0; m < 2 * r.storeys; ++m) r.members.push_back(member(true, Spread()));
   r.base = g() % 3 == 0;
   if (r.base) {
-    r.members.push_back(member(false, Spread()));
-    r.members.push_back(member(false, Spread()));
+    r.members.push_back(member(true, Spread()));
+    r.members.push_back(member(true, Spread()));
   }
   // Now and then a multi-shear-spring element of two to four springs beside the first storey's
   // members, under the record in X alone or in X and Y.
@@ -354,36 +396,99 @@ Run Draw(std::uint32_t seed) {
     r.baseSprings = 2 + static_cast<int>(g() % 3);
     r.members.push_back(member(false, Spread::Springs(r.baseSprings)));
   }
+  // Half the buildings rock in X, in Y or both, on one or two rocking springs a direction, each on
+  // a definition of its own in moments (of the order of the storeys' overturning moments) and
+  // turns, with factors of its own, now and then at an angle, and its code 97 now and then on a
+  // factor row.
+  if (h() % 2 == 0) {
+    const int which = 1 + static_cast<int>(h() % 3);
+    r.rockX = (which & 1) != 0, r.rockY = (which & 2) != 0;
+    r.accumulation = static_cast<int>(h() % 2);
+    r.inertiaX = U(h, 1e8, 5e8) * unit, r.inertiaY = U(h, 1e8, 5e8) * unit;
+    for (int d = 1; d <= 2; ++d) {
+      if (!(d == 1 ? r.rockX : r.rockY)) continue;
+      // One spring, now and then two side by side.
+      const int springs = h() % 3 == 0 ? 2 : 1;
+      for (int j = 1; j <= springs; ++j) {
+        const Scale turn{U(h, 2e5, 5e5) * unit, U(h, 400.0, 1200.0) * unit};
+        r.members.push_back(drawn(h, true, Spread(), turn));
+        r.rockers.push_back({d, h() % 3 == 0 ? U(h, -40.0, 40.0) : 0.0});
+        Typed& m = r.members.back();
+        if (m.code == 97 && h() % 2 == 0) {
+          Run::Row row;
+          row.mx = U(h, 20.0, 80.0), row.my = U(h, 20.0, 80.0);
+          for (int i = 0; i < r.storeys; ++i) row.cx.push_back(U(h, -1.0, 1.0)), row.cy.push_back(U(h, -1.0, 1.0));
+          r.rows.push_back(row);
+          m.row = static_cast<int>(r.rows.size());
+          const size_t tables = m.what.find('\r');
+          m.what = m.what.substr(0, tables) + " on factor row " + std::to_string(m.row) + ": " + Number(row.mx) +
+                   Join(row.cx) + ", " + Number(row.my) + Join(row.cy) + m.what.substr(tables);
+        }
+      }
+    }
+  }
   return r;
+}
+
+// The definitions' order: the storeys' members, the sway springs, the multi-shear-spring elements
+// and the rocking springs; the number of the first of each (one past the last when there is none).
+struct Numbers {
+  int sway, shear, baseShear, rock, end;
+  explicit Numbers(const Run& r) {
+    sway = 2 * r.storeys + 1;
+    shear = sway + (r.base ? 2 : 0);
+    baseShear = shear + (r.shearSprings ? 1 : 0);
+    rock = baseShear + (r.baseShearSprings ? 1 : 0);
+    end = rock + static_cast<int>(r.rockers.size());
+  }
+};
+
+std::string Rockers(const Run& r) {
+  std::string t;
+  for (const Run::Rocker& q : r.rockers)
+    t += std::string(", rocking in ") + (q.d == 1 ? "X" : "Y") + " at " + Number(q.angle) + " degrees";
+  return t;
 }
 
 std::string Describe(const Run& r) {
   return std::to_string(r.storeys) + " storeys" + (r.base ? " over a swaying base" : "") +
          (r.baseShearSprings ? " on " + std::to_string(r.baseSprings) + " shear springs" : std::string()) +
          (r.shearSprings ? ", " + std::to_string(r.springs) + " shear springs on the first storey" : std::string()) +
-         (r.rows.empty() ? "" : ", " + std::to_string(r.rows.size()) + " factor rows") + ", " +
-         chaintest::SchemeName({3, r.integrator, 0, 0}) + ", record x " + Number(r.fx) + " in X and x " + Number(r.fy) +
-         " in Y, step " + Number(r.dt);
+         (r.rows.empty() ? "" : ", " + std::to_string(r.rows.size()) + " factor rows") +
+         Rockers(r) +
+         (r.rockX || r.rockY ? (r.accumulation == 0 ? " (in the floors' motion)" : " (not in the floors' motion)") : "") +
+         (r.unit == 1 ? ", in tf" : ", in kN") + ", " + chaintest::SchemeName({3, r.integrator, 0, 0}) + ", record x " +
+         Number(r.fx) + " in X and x " + Number(r.fy) + " in Y, step " + Number(r.dt);
 }
 
 // The solver input: floors of 980 kN, 350 cm apart, on the X frame X1 and the Y frame Y1, one
 // member a storey in each, element m on definition m; the elements' own skeletons hold values
 // they must not take.
 std::string Input(const Run& r) {
-  // F freedoms (the floors' and the base's in X and Y); D definitions, one an element.
-  const int N = r.storeys, F = 2 * N + (r.base ? 2 : 0), D = F + (r.shearSprings ? 1 : 0) + (r.baseShearSprings ? 1 : 0);
-  const std::string n = std::to_string(N);
+  // F freedoms (the floors' and the base's in X and Y, its rocking); D definitions, one an element.
+  const Numbers at(r);
+  const int N = r.storeys, F = 2 * N + (r.base ? 2 : 0) + (r.rockX ? 1 : 0) + (r.rockY ? 1 : 0), D = at.end - 1;
+  // Each rocking spring's number within its direction.
+  std::vector<int> within;
+  for (size_t q = 0; q < r.rockers.size(); ++q) within.push_back(q > 0 && r.rockers[q - 1].d == r.rockers[q].d ? 2 : 1);
+  const double unit = r.unit == 1 ? 1.0 / kGravity : 1.0;
+  const bool rocking = r.rockX || r.rockY;
+  const std::string n = std::to_string(N), rx = std::to_string(r.Rocking(1)), ry = std::to_string(r.Rocking(2)),
+                    b = r.base ? "1" : "0";
+  const std::string flags = std::string(r.rockX ? "1" : "0") + "," + (r.rockY ? "1" : "0");
   bool tables = false;
   for (const Typed& m : r.members) tables = tables || !m.tables.empty();
   std::string t;
   auto line = [&](const std::string& text) { t += text + "\r\n"; };
   for (const std::string& l : std::initializer_list<std::string>{
-           "*Titl", "1,Spring laws", "*Unit", "0", "*Disp", r.base ? "1,1,0,1,1,0,0,0" : "1,1,0,0,0,0,0,0", "*Flor", n,
-           "*Fram", "1,1", "*FramMaEl", "1,1,1," + n + "," + n, "2,1,1," + n + "," + n, "*Sway", r.base ? "1,1" : "0,0",
-           "*Rest", std::to_string(D), "*Wave", "1", "*Grop", "1",
-           "*Case", "1,1,1", "*Matr", "0,0,0", "*Eign", "1", "*Damp", "11,0", "*Resp",
-           "3," + std::to_string(r.integrator) + ",0,0,0,0,0,0", "*Modl", tables ? "0,0,0,1,0" : "0,0,0,0,0"})
+           "*Titl", "1,Spring laws", "*Unit", std::to_string(r.unit), "*Disp", "1,1,0," + b + "," + b + ",0," + flags,
+           "*Flor", n, "*Fram", "1,1", "*FramMaEl", "1,1,1," + n + "," + n, "2,1,1," + n + "," + n, "*Sway",
+           r.base ? "1,1" : "0,0", "*Rest", std::to_string(D), "*Wave", "1", "*Grop", "1", "*Case", "1,1,1", "*Matr",
+           "0,0,0", "*Eign", "1", "*Damp", "11,0", "*Resp",
+           "3," + std::to_string(r.integrator) + ",0,0,0," + std::to_string(r.accumulation) + ",0,0", "*Modl",
+           tables ? "0,0,0,1,0" : "0,0,0,0,0"})
     line(l);
+  if (rocking) line("*Rock"), line(rx + "," + ry);
   if (r.shearSprings) {
     for (const char* l : {"*MuSS", "1", "*MuSSShSp"}) line(l);
     line("1,1," + std::to_string(r.springs));
@@ -398,11 +503,11 @@ std::string Input(const Run& r) {
   line("*FlorHeig");
   for (int i = 1; i <= N; ++i)
     line(std::to_string(i) + "," + std::to_string(i) + "," + std::to_string(i) + "," + Number(350.0 * i));
-  for (const char* l : {"*FlorWeig"}) line(l);
-  line("1," + n + ",980.0,980.0,0.0");
-  if (r.base) {
+  line("*FlorWeig");
+  line("1," + n + "," + Number(980.0 * unit) + "," + Number(980.0 * unit) + ",0.0");
+  if (r.base || rocking) {
     line("*BaseWeig");
-    line("1470.0,1470.0,0.0,0.0,0.0");
+    line(Number(1470.0 * unit) + "," + Number(1470.0 * unit) + ",0.0," + Number(r.inertiaX) + "," + Number(r.inertiaY));
   }
   for (const char* l : {"*FramName", "1,1,1,X1", "2,1,1,Y1", "*FramModl", "1,1,1,0,0", "2,1,1,0,0"}) line(l);
   std::string data, el, type, stif, yild, enlr1, enlr2, rest, step, restData, depd;
@@ -432,8 +537,16 @@ std::string Input(const Run& r) {
   if (r.base) {
     // The sway springs' own stiffness is one the definitions replace.
     for (const char* l : {"*SwayStif", "1,1,1,1234.0", "2,1,1,1234.0", "*SwayRest"}) line(l);
-    line("1,1,1," + std::to_string(2 * N + 1));
-    line("2,1,1," + std::to_string(2 * N + 2));
+    line("1,1,1," + std::to_string(at.sway));
+    line("2,1,1," + std::to_string(at.sway + 1));
+    // Factors of their own (code 80 takes them).
+    for (int e = 1; e <= 2; ++e) {
+      line(e == 1 ? "*SwayEnlr1" : "*SwayEnlr2");
+      for (int d = 1; d <= 2; ++d) {
+        const Typed& m = r.members[static_cast<size_t>(at.sway + d - 2)];
+        line(std::to_string(d) + ",1,1," + Number(e == 1 ? m.G : m.E));
+      }
+    }
     for (const char* l : {"*SwayStep", "1,1,1,1", "2,1,1,1", "*BaseStep", "1"}) line(l);
   }
   if (r.shearSprings) {
@@ -442,14 +555,37 @@ std::string Input(const Run& r) {
     for (const char* l : {"*MuSSData", "1,1,1,0,1,2", "*MuSSCord", "1,1,0.0,0,0,0.0,0.0", "*MuSSType", "1,1,0,0",
                           "*MuSSStif", "1,1,1234.0", "*MuSSStep", "1,1,1", "*MuSSRest"})
       line(l);
-    line("1,1," + std::to_string(r.baseShearSprings ? D - 1 : D));
+    line("1,1," + std::to_string(at.shear));
   }
   if (r.baseShearSprings) {
     // Between the ground and the base; its own stiffness is one the definition replaces.
     for (const char* l : {"*BMSSCord", "1,1,0.0,0,0,0.0,0.0", "*BMSSType", "1,1,0,0", "*BMSSStif", "1,1,1234.0",
                           "*BMSSStep", "1,1,1", "*BMSSRest"})
       line(l);
-    line("1,1," + std::to_string(D) + ",0.0");
+    line("1,1," + std::to_string(at.baseShear) + ",0.0");
+  }
+  if (rocking) {
+    // One rocking spring a direction, given by a point off the base's centre and its angle in
+    // degrees, with factors of its own; its own rule, stiffness, yield values and the real after
+    // its definition are values the definition replaces or does not read.
+    std::string cord, type, stif, yild, plas, rest, enlr1, enlr2, step;
+    for (size_t q = 0; q < r.rockers.size(); ++q) {
+      const int k = at.rock + static_cast<int>(q), j = within[q];
+      const Typed& m = r.members[static_cast<size_t>(k - 1)];
+      const std::string e = std::to_string(r.rockers[q].d) + "," + std::to_string(j) + "," + std::to_string(j) + ",";
+      cord += e + "2," + Number(r.rockers[q].angle) + ",0,0," + Number(120.0 * j) + ",-80.0,0,0,0.0,0.0\r\n";
+      type += e + "2,1\r\n";
+      stif += e + "1.0e9\r\n";
+      yild += e + "3.0e5,4.0e5\r\n";
+      plas += e + "0.3\r\n";
+      rest += e + std::to_string(k) + ",0.25\r\n";
+      enlr1 += e + Number(m.G) + "\r\n";
+      enlr2 += e + Number(m.E) + "\r\n";
+      step += e + "1\r\n";
+    }
+    t += "*RockCord\r\n" + cord + "*RockType\r\n" + type + "*RockStif\r\n" + stif + "*RockYild\r\n" + yild +
+         "*RockPlas\r\n" + plas + "*RockRest\r\n" + rest + "*RockEnlr1\r\n" + enlr1 + "*RockEnlr2\r\n" + enlr2 +
+         "*RockStep\r\n" + step;
   }
   std::string more;
   for (int k = 2 * N + 1; k <= D; ++k) {
@@ -468,20 +604,25 @@ std::string Input(const Run& r) {
       const std::string i = std::to_string(k + 1);
       line(i + "," + i + "," + Number(w.mx) + "," + Number(w.my) + Join(w.cx) + Join(w.cy) + ",");
     }
-    std::string frames, sway;
-    for (size_t k = 0; k < static_cast<size_t>(F) && k < r.members.size(); ++k) {
-      const int row = r.members[k].row;
+    std::string frames, sway, rock;
+    for (size_t k = 0; k < r.members.size(); ++k) {
+      const int row = r.members[k].row, number = static_cast<int>(k) + 1;
       if (row == 0) continue;
-      if (k < static_cast<size_t>(2 * N)) {
+      if (number < at.sway) {
         const int d = 1 + static_cast<int>(k) / N, i = 1 + static_cast<int>(k) % N;
         frames += std::to_string(d) + ",1,1," + std::to_string(i) + "," + std::to_string(i) + "," +
                   std::to_string(row) + "\r\n";
-      } else {
-        sway += std::to_string(k - 2 * N + 1) + ",1,1," + std::to_string(row) + "\r\n";
+      } else if (number < at.shear) {
+        sway += std::to_string(number - at.sway + 1) + ",1,1," + std::to_string(row) + "\r\n";
+      } else if (number >= at.rock) {
+        const size_t q = static_cast<size_t>(number - at.rock);
+        const std::string j = std::to_string(within[q]);
+        rock += std::to_string(r.rockers[q].d) + "," + j + "," + j + "," + std::to_string(row) + "\r\n";
       }
     }
     if (!frames.empty()) t += "*FrElVkFa\r\n" + frames;
     if (!sway.empty()) t += "*SwayVkFa\r\n" + sway;
+    if (!rock.empty()) t += "*RockVkFa\r\n" + rock;
   }
   line("*ModeDamp1");
   line("1," + std::to_string(F) + ",0.02");
@@ -495,10 +636,10 @@ std::string Input(const Run& r) {
   return t;
 }
 
-// Runs the building of `seed` and holds every member's, sway spring's and multi-shear-spring
-// element's printed force at every step against its law, within 0.2 % of its strength and what
-// the printed deformations' last digit carries; three steps off end an element's comparison. Returns the number of elements that parted
-// from their law.
+// Runs the building of `seed` and holds every member's, sway spring's, rocking spring's and
+// multi-shear-spring element's printed force at every step against its law, within 0.2 % of its
+// strength and what the printed deformations' last digit carries; three steps off end an
+// element's comparison. Returns the number of elements that parted from their law.
 int Check(std::uint32_t seed, bool verbose) {
   const Run r = Draw(seed);
   SCOPED_TRACE("seed " + std::to_string(seed) + ": " + Describe(r));
@@ -520,15 +661,21 @@ int Check(std::uint32_t seed, bool verbose) {
     std::snprintf(file, sizeof file, "/History(1)/Fl-%02d.csv", i);
     levels.push_back(HistoryRows(c.data + file, 1));
   }
+  // The base's turns: its relative acceleration, velocity and turn of rocking in X in columns 3, 4
+  // and 5, in Y in 8, 9 and 10.
+  const bool rocking = r.rockX || r.rockY;
+  std::vector<std::vector<double>> turns;
+  if (rocking) turns = HistoryRows(c.data + "/History(1)/Base-Rc.csv", 1);
   // The members: the storeys' in X and Y between levels i - 1 and i, then the sway springs
   // between the ground and the base, then the multi-shear-spring element in X and Y (direction 0)
   // between the base (or the ground) and the first floor, then the base's between the ground and
-  // the base. (A spring's table has no column of its
-  // own deformation.)
+  // the base, then the rocking springs (level -1) in X and in Y. (A spring's table has no column of
+  // its own deformation.)
   struct Placed {
     std::string file;
     int direction, level;
-    size_t column;  // of the deformation, the force next to it; in Y three further on
+    size_t column;       // of the deformation, the force next to it; in Y three further on
+    double angle = 0.0;  // a rocking spring's, in degrees
   };
   std::vector<Placed> placed;
   for (int d = 1; d <= 2; ++d) {
@@ -541,6 +688,12 @@ int Check(std::uint32_t seed, bool verbose) {
   if (r.base) placed.push_back({"/History(1)/Sw-X01.csv", 1, 0, 2}), placed.push_back({"/History(1)/Sw-Y01.csv", 2, 0, 2});
   if (r.shearSprings) placed.push_back({"/History(1)/Fm-001.csv", 0, 1, 2});
   if (r.baseShearSprings) placed.push_back({"/History(1)/Bm-01.csv", 0, 0, 2});
+  for (size_t q = 0, j = 1; q < r.rockers.size(); ++q) {
+    j = q > 0 && r.rockers[q - 1].d == r.rockers[q].d ? j + 1 : 1;
+    char file[32];
+    std::snprintf(file, sizeof file, "/History(1)/Rc-%s%02zu.csv", r.rockers[q].d == 1 ? "X" : "Y", j);
+    placed.push_back({file, r.rockers[q].d, -1, 2, r.rockers[q].angle});
+  }
   // The floors' X and Y forces at each step's end, for the factor rows: a storey's member (and the
   // multi-shear-spring element on the first) pushes the floor above by its force and the floor
   // below back by it.
@@ -577,27 +730,51 @@ int Check(std::uint32_t seed, bool verbose) {
     const size_t own = placed[j].column;
     // A member's or sway spring's values along its direction in x; an element's in X and Y.
     const bool both = d == 0;
-    std::vector<Two> x, f;
-    for (const auto& row : HistoryRows(c.data + file, 1)) {
-      x.push_back({row[own], both ? row[own + 3] : 0.0});
+    // The multi-shear-spring element on the first storey prints the floor's deformation with the
+    // base's rocking when the floors' motion takes it in (its height times the turn), which its
+    // springs do not see; a frame member prints the deformation its rule took beside it.
+    // Half a last printed digit of each (five digits), and so of the deformation taken back from
+    // two printed values.
+    auto half = [](double v) { return v == 0.0 ? 1e-9 : 0.5 * std::pow(10.0, std::floor(std::log10(std::fabs(v))) - 4.0); };
+    const bool rocked = i == 1 && both && r.accumulation == 0;
+    std::vector<Two> x, f, digit;
+    const auto rows = HistoryRows(c.data + file, 1);
+    for (size_t n = 0; n < rows.size(); ++n) {
+      const auto& row = rows[n];
+      const double tx = rocked && n < turns.size() ? turns[n][5] : 0.0, ty = rocked && n < turns.size() ? turns[n][10] : 0.0;
+      x.push_back({row[own] - 350.0 * tx, both ? row[own + 3] - 350.0 * ty : 0.0});
       f.push_back({row[own + 1], both ? row[own + 4] : 0.0});
+      digit.push_back({half(row[own]) + (tx != 0.0 ? 350.0 * half(tx) : 0.0),
+                       both ? half(row[own + 3]) + (ty != 0.0 ? 350.0 * half(ty) : 0.0) : 0.0});
     }
     EXPECT_GT(x.size(), 100u);
-    if (x.size() != steps || (r.base && levels[0].size() != steps)) {
+    if (x.size() != steps || (r.base && levels[0].size() != steps) || (rocking && turns.size() != steps)) {
       ADD_FAILURE() << "printed steps " << x.size() << " against the floors' " << steps;
       ++bad;
       continue;
     }
+    // The base's turn in X (direction 1) or Y (2): its acceleration (k 0) or velocity (1) at step n.
+    auto turn = [&](int direction, size_t n, size_t k) { return turns.empty() ? 0.0 : turns[n][(direction == 1 ? 3 : 8) + k]; };
     // The member's acceleration (k 0) or velocity (1) at step n: of its upper level less its
-    // lower one's (the ground's is none, and so is a base's that does not sway).
+    // lower one's (the ground's is none, and so is a base's that does not sway). A floor's printed
+    // motion may take in the base's rocking, its height times the turn, which its members do not
+    // see.
     auto at = [&](int direction, int level, size_t n, size_t k) {
       if (level < 0 || levels[static_cast<size_t>(level)].empty()) return 0.0;
-      return levels[static_cast<size_t>(level)][n][(direction == 1 ? 3 : level == 0 ? 8
-                                                                                    : 7) +
-                                                   k];
+      const double printed = levels[static_cast<size_t>(level)][n][(direction == 1 ? 3 : level == 0 ? 8
+                                                                                                    : 7) +
+                                                                   k];
+      return level >= 1 && r.accumulation == 0 ? printed - 350.0 * level * turn(direction, n, k) : printed;
     };
     auto across = [&](int direction, size_t n, size_t k) { return at(direction, i, n, k) - at(direction, i - 1, n, k); };
+    // A rocking spring of direction d at its angle takes the turns in X and Y along its axis, as the
+    // base's stiffness holds it: in X along (cos, sin), in Y along (-sin, cos).
+    const double angle = placed[j].angle * M_PI / 180.0;
     auto motion = [&](size_t n, size_t k) {
+      if (i < 0) {
+        const double c = std::cos(angle), s = std::sin(angle), X = turn(1, n, k), Y = turn(2, n, k);
+        return Two{d == 1 ? c * X + s * Y : c * Y - s * X, 0.0};
+      }
       return both ? Two{across(1, n, k), across(2, n, k)} : Two{across(d, n, k), 0.0};
     };
     // The deformations are printed to five digits: far out, their last digit carries force, in
@@ -624,11 +801,10 @@ int Check(std::uint32_t seed, bool verbose) {
     // goes on from deformations within half a last digit of the printed ones of this step and up
     // to five before it that take all their printed forces (the printed ones where they do).
     auto shifts = [&](size_t n) {
-      auto half = [](double v) { return v == 0.0 ? 1e-9 : 0.5 * std::pow(10.0, std::floor(std::log10(std::fabs(v))) - 4.0); };
-      const double hx = half(x[n].x);
+      const double hx = digit[n].x;
       std::vector<Two> all{{0.0, 0.0}, {-1e-9, 0.0}, {1e-9, 0.0}, {-hx, 0.0}, {hx, 0.0}};
       if (both) {
-        const double hy = half(x[n].y);
+        const double hy = digit[n].y;
         for (Two t : std::initializer_list<Two>{{0.0, -1e-9}, {0.0, 1e-9}, {0.0, -hy}, {0.0, hy}}) all.push_back(t);
       }
       return all;
@@ -720,13 +896,17 @@ class SpringLawsChain : public testing::TestWithParam<std::uint32_t> {};
 
 TEST_P(SpringLawsChain, PrintedForcesFollowTheLawsStepByStep) { EXPECT_EQ(Check(GetParam(), true), 0); }
 
-// Seeds that between them run every code on members, sway springs and multi-shear-spring
-// elements of two, three and four springs, on the first storey and under the base, under the
-// record in X alone and in X and Y, code 96 alone and in series, code 80 with both ways of
-// pinching and both peaks, code 97 on factor rows of members and sway springs, one and two
-// storeys, a swaying base, Newmark's beta 1/4 and 1/6 and Runge-Kutta, steps of 0.01 and 0.005 s.
+// Seeds that between them run every code on members, sway springs, multi-shear-spring elements
+// of two, three and four springs, on the first storey and under the base, and rocking springs in
+// X and in Y, one or two a direction, under the record in X alone and in X and Y, code 96 alone
+// and in series, code 80 with both ways of pinching and both peaks, code 97 on factor rows of
+// members, sway springs and rocking springs, one and two storeys, a swaying base, a base that
+// rocks in X, in Y or both, its springs along their directions and at angles, in the floors'
+// printed motion and not, data in kN and in tf, Newmark's beta 1/4 and 1/6 and Runge-Kutta, steps
+// of 0.01 and 0.005 s.
 INSTANTIATE_TEST_SUITE_P(Seeds, SpringLawsChain,
-                         testing::Values(2u, 3u, 10u, 14u, 15u, 16u, 21u, 28u, 32u, 34u, 38u, 63u, 69u, 89u));
+                         testing::Values(2u, 3u, 6u, 10u, 14u, 15u, 16u, 21u, 28u, 32u, 34u, 38u, 63u, 69u, 268u,
+                                         545u));
 
 // Seeds an environment variable names (SPRING_LAW_SEEDS=first-last), for a run by hand.
 class SpringLawsChainMany : public testing::TestWithParam<std::uint32_t> {};
