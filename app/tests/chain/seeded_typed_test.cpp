@@ -525,11 +525,13 @@ void DrawDampers(uint32_t seed, Building& b) {
       for (int j = 0; j < family.values; ++j) {
         double v = d.Real(0.5, 5.0);
         if (family.code == 10911) {
-          // The bilinear damper's second stiffness below its first, its force cap above its yield.
+          // The bilinear damper's second stiffness and its line of re-yield (V6 times the first
+          // stiffness) flatter than its first, its force cap above its yield.
           if (j == 0) first = v;
           if (j == 1) second = v;
           if (j == 2) v = AsTyped(first * d.Ratio(0.05, 0.3));
           if (j == 3) v = AsTyped(second * d.Ratio(1.2, 2.0));
+          if (j == 5) v = AsTyped(v / 10.0);
         }
         if (family.code == 11011 || family.code == 11012) {
           static const double lo[] = {60.0, 20.0, 0.5, 2.0, 50.0, 0.8, 0.5, 0.5}, hi[] = {120.0, 60.0, 2.0, 8.0, 150.0, 1.2, 2.0, 2.0};
@@ -900,10 +902,11 @@ DamperLaw MemberDamperLaw(const Building& b, const Definition& r) {
 
 // The bilinear damper of catalogue 10911 (code 91) by hand, from its entry's first row V1..V9
 // (forces and stiffnesses in kN) and the definition's scale m, series spring ks, angle and unit
-// multiplier: K0 = 10 V1 m, second stiffness ratio V3 / V1, each in series with ks, and past the
-// cap a stiffness of K0 x 1e-10; on the element, n = count x multiplier units at cos of the angle:
-// tangents n c^2 k. Its reloading meets the line of re-yield through the anchor wherever that lies,
-// so the cap bounds its skeleton, not its force: no cap is held here.
+// multiplier: K0 = 10 V1 m, second stiffness ratio V3 / V1, each in series with ks, past the cap
+// Fmax = V4 m a stiffness of K0 x 1e-10; on the element, n = count x multiplier units at cos of the
+// angle: force n c F(c u) within n c Fmax, tangents n c^2 k. (Its reloading meets the line of
+// re-yield through the anchor: a line steeper than the first stiffness would meet it behind the
+// reloading point and carry the force past the cap, which the catalogue rows here do not give.)
 DamperLaw CatalogueDamperLaw(const Building& b, const Definition& r) {
   const double f = b.tf ? 1.0 / kGravity : 1.0;
   std::vector<double> V;
@@ -917,8 +920,8 @@ DamperLaw CatalogueDamperLaw(const Building& b, const Definition& r) {
   const double m = r.line[1], ks = plat::AtoF(DamperText(b, r, 3)), angle = r.line[4] * 3.141592653589793 / 180.0;
   const double n = r.line[6] * r.line[5], c = std::cos(angle);
   auto series = [&](double k) { return 1.0 / (1.0 / k + 1.0 / ks); };
-  const double K0 = 10.0 * f * V[0] * m, K0s = series(K0), K1s = series(V[2] / V[0] * K0);
-  return {0.0, {n * c * c * K0s, n * c * c * K1s, n * c * c * K0s * 1e-10}};
+  const double K0 = 10.0 * f * V[0] * m, K0s = series(K0), K1s = series(V[2] / V[0] * K0), Fmax = f * V[3] * m;
+  return {n * c * Fmax, {n * c * c * K0s, n * c * c * K1s, n * c * c * K0s * 1e-10}};
 }
 
 // Holds an element's printed history to its damper's law: no force beyond the cap; every tangent
