@@ -14,7 +14,13 @@
 // through the case grids and dialog, the damping form and the integration method through the
 // buttons of the condition forms (the impulse acceleration method among them, at steps of 0.001 s).
 // Storey springs may be dampers of the numbered member catalogue, typed into its device grid with
-// their coefficients and strength factors, the catalogue given to the solver folder.
+// their coefficients and strength factors, the catalogue given to the solver folder; or dampers of
+// the other numbered catalogues the device list offers (the bilinear dampers of 10911, the oil
+// dampers of 11101 to 11105, the viscous dampers of 11011, 11012, 11021 and 11121, the viscous
+// inertial dampers of 13001), every field of their device grid's row given a value of its own, the
+// added damping elements switched on in the condition form or not. The written solver input carries
+// every typed field of a damper in its own column and unit, and the printed histories of the member
+// catalogue's and the bilinear dampers follow their laws, worked out here from their catalogue rows.
 //
 // The fixed seeds below run in ctest; SEEDED_TYPED_SEEDS="first-last" runs others.
 #include <array>
@@ -114,7 +120,56 @@ struct Definition {
   // kind and the count; reals the reference strength (a force), the angle, the coefficient and the
   // strength factor; the solver input line gives them in the order R1 I1 I2 R2 R3 R4 I3.
   bool catalogue() const { return code == 10051; }
+  // A damper of another numbered catalogue: its family and the values of its solver input line
+  // after the code, in the line's order (forces and stiffnesses in kN).
+  const struct DamperFamily* family = nullptr;
+  std::vector<double> line = {};
 };
+
+// What a field of a catalogue damper's line holds, as its device grid heads it.
+enum class Holds {
+  kEntry,        // the catalogue number
+  kSwitch,       // a switch whose default 0 leaves the catalogue's value or no spring
+  kCount,        // the number of dampers
+  kStiffness,    // a support or series spring, kN/cm (tf/cm for data in tf)
+  kAngle,        // degrees
+  kFactor,       // a multiplier, 1 when left empty
+  kTemperature,  // degrees Celsius
+  kViscosity,
+  kGap  // cm
+};
+
+// A numbered damper catalogue the desktop offers beside the member catalogue: its code, its file
+// in the solver folder, whether its rows carry a type after the number, the reals of a row, and
+// the fields of its solver input line after the code.
+struct DamperFamily {
+  int code;
+  const char* file;
+  bool typed;
+  int values;
+  std::vector<std::pair<char, Holds>> fields;
+};
+
+const std::vector<DamperFamily>& DamperFamilies() {
+  using H = Holds;
+  static const std::vector<std::pair<char, Holds>> oil = {{'I', H::kEntry}, {'R', H::kFactor}, {'R', H::kFactor}, {'R', H::kFactor}, {'R', H::kFactor}, {'I', H::kSwitch}, {'R', H::kStiffness}, {'R', H::kAngle}, {'R', H::kFactor}, {'I', H::kCount}};
+  static const std::vector<std::pair<char, Holds>> viscous = {
+      {'I', H::kEntry}, {'I', H::kSwitch}, {'R', H::kStiffness}, {'I', H::kSwitch}, {'R', H::kViscosity}, {'I', H::kSwitch}, {'R', H::kGap}, {'R', H::kTemperature}, {'R', H::kFactor}, {'R', H::kAngle}, {'R', H::kFactor}, {'I', H::kCount}};
+  static const std::vector<DamperFamily> families = {
+      {10911, "LSP10911.KX5", false, 9, {{'I', H::kEntry}, {'R', H::kFactor}, {'I', H::kSwitch}, {'R', H::kStiffness}, {'R', H::kAngle}, {'R', H::kFactor}, {'I', H::kCount}}},
+      {11101, "HID11101.KX5", true, 4, oil},
+      {11102, "OIL11102.KX5", true, 4, oil},
+      {11103, "HBD11103.KX5", true, 4, oil},
+      {11104, "OIL11104.KX5", true, 4, oil},
+      {11105, "KYD11105.KX5", true, 4, oil},
+      {11011, "RDT11011.KX5", false, 8, viscous},
+      {11012, "RDT11012.KX5", false, 8, viscous},
+      {11021, "PSA11021.KX5", false, 10, {{'I', H::kEntry}, {'I', H::kSwitch}, {'R', H::kStiffness}, {'I', H::kSwitch}, {'R', H::kViscosity}, {'R', H::kTemperature}, {'R', H::kFactor}, {'R', H::kAngle}, {'I', H::kCount}}},
+      {11121, "BMD11121.KX5", false, 5, {{'I', H::kEntry}, {'I', H::kSwitch}, {'R', H::kStiffness}, {'R', H::kFactor}, {'R', H::kAngle}, {'R', H::kFactor}, {'I', H::kCount}}},
+      {13001, "RDT13001.KX5", false, 15, {{'I', H::kEntry}, {'I', H::kSwitch}, {'R', H::kStiffness}, {'R', H::kTemperature}, {'R', H::kFactor}, {'R', H::kAngle}, {'R', H::kFactor}, {'I', H::kCount}}},
+  };
+  return families;
+}
 
 struct Building {
   bool tf;
@@ -128,14 +183,17 @@ struct Building {
   // The conditions chosen in their forms: the buttons of the damping form and of the integration
   // method (the values they store: the solver input's codes).
   int dampingButton = 2, integrationButton = 0;
-  std::vector<double> spans[2];                // the spacings of the grid lines in X and Y
-  bool torsion = false;                        // the floors turn about the vertical axis
-  std::vector<double> inertia;                 // the floors' moments of inertia about it
-  std::vector<double> weightsY;                // the floors' weights for the Y direction
-  std::vector<std::array<double, 2>> centres;  // the floors' centres of gravity
-  std::vector<Definition> definitions;         // hyperbolic definitions for springs of the base
-  std::string memberCatalogue;                 // the numbered member catalogue of the solver folder
-  std::vector<BaseSpring> baseShear;           // a multi-shear spring of the base
+  // The check box of the added damping elements: the dampers of device codes take part.
+  bool addedDamping = false;
+  std::vector<double> spans[2];                         // the spacings of the grid lines in X and Y
+  bool torsion = false;                                 // the floors turn about the vertical axis
+  std::vector<double> inertia;                          // the floors' moments of inertia about it
+  std::vector<double> weightsY;                         // the floors' weights for the Y direction
+  std::vector<std::array<double, 2>> centres;           // the floors' centres of gravity
+  std::vector<Definition> definitions;                  // hyperbolic definitions for springs of the base
+  std::string memberCatalogue;                          // the numbered member catalogue of the solver folder
+  std::map<std::string, std::string> damperCatalogues;  // the other damper catalogues, by file
+  std::vector<BaseSpring> baseShear;                    // a multi-shear spring of the base
   // The analysis cases, typed into the case grids: each direction's record given by its scale
   // factor (mode 2) or its input peak acceleration (mode 0), the response and history steps.
   struct Input {
@@ -188,7 +246,7 @@ void DrawRule(Draw& d, Member& m, bool member) {
 // The damping types and integration methods the condition forms' buttons stand for, in the
 // buttons' order, and the longs of the base data that hold them.
 constexpr int kDampingTypes[] = {0, 1, 2, 3, 4, 11, 22, 23, 24, 31}, kIntegrations[] = {4, 6, 8, -1};
-constexpr int kDampingTypeLong = 46, kIntegrationLong = 52;
+constexpr int kDampingTypeLong = 46, kIntegrationLong = 52, kAddedDampingLong = 38;
 
 void DrawMore(uint32_t seed, Building& b) {
   Draw d(seed ^ 0x5bd1e995u);
@@ -422,6 +480,110 @@ void DrawCatalogue(uint32_t seed, Building& b) {
   }
 }
 
+// Dampers of the other numbered catalogues on storey springs, from a draw of their own: each
+// definition names an entry of its family's catalogue file (among rows of other numbers and a later
+// row of the same number that the first one hides) and gives every field of its line a value other
+// than the field's default: the switches on, counts above one, factors other than 1.
+void DrawDampers(uint32_t seed, Building& b) {
+  Draw d(seed ^ 0x1b873593u);
+  if (!d.Coin(0.5)) return;
+  struct Spring {
+    int dir;
+    size_t frame;
+    Member* m;
+  };
+  std::vector<Spring> springs;
+  for (int dir = 0; dir < 2; ++dir)
+    for (size_t f = 0; f < b.frames[dir].size(); ++f)
+      for (Member& m : b.frames[dir][f].elements)
+        if (m.form == Member::kStoreySpring && m.definition == 0) springs.push_back({dir, f, &m});
+  // A damper of a device code lends its storey no stiffness: it goes only where another frame's
+  // element holds the storey in that direction, one to a frame, and not where the floors turn (two
+  // frames apart hold them against turning, each storey of both).
+  auto device = [&](const Member& m) { return m.definition && b.definitions[m.definition - 1].family &&
+                                              b.definitions[m.definition - 1].code != 10911; };
+  auto held = [&](const Spring& s) {
+    if (b.torsion) return false;
+    for (const Member& m : b.frames[s.dir][s.frame].elements)
+      if (device(m)) return false;
+    for (size_t f = 0; f < b.frames[s.dir].size(); ++f)
+      if (f != s.frame)
+        for (const Member& m : b.frames[s.dir][f].elements)
+          if (m.storey == s.m->storey && m.form != Member::kAttachedSpring && !device(m)) return true;
+    return false;
+  };
+  const std::vector<DamperFamily>& families = DamperFamilies();
+  for (int i = d.Int(1, 3); i > 0 && !springs.empty(); --i) {
+    const DamperFamily& family = families[static_cast<size_t>(d.Int(0, static_cast<int>(families.size()) - 1))];
+    // A catalogue row: its number, its type when the family has one, its reals on the scales the
+    // family's conversion takes (the viscous families' bores, lengths, gaps and viscosities such
+    // that their pressure terms stay positive).
+    auto row = [&](int number) {
+      std::string text = plat::Format("%10d", number);
+      if (family.typed) text += plat::Format("%10d", d.Int(2, 4));
+      double first = 0, second = 0;
+      for (int j = 0; j < family.values; ++j) {
+        double v = d.Real(0.5, 5.0);
+        if (family.code == 10911) {
+          // The bilinear damper's second stiffness and its line of re-yield (V6 times the first
+          // stiffness) flatter than its first, its force cap above its yield.
+          if (j == 0) first = v;
+          if (j == 1) second = v;
+          if (j == 2) v = AsTyped(first * d.Ratio(0.05, 0.3));
+          if (j == 3) v = AsTyped(second * d.Ratio(1.2, 2.0));
+          if (j == 5) v = AsTyped(v / 10.0);
+        }
+        if (family.code == 11011 || family.code == 11012) {
+          static const double lo[] = {60.0, 20.0, 0.5, 2.0, 50.0, 0.8, 0.5, 0.5}, hi[] = {120.0, 60.0, 2.0, 8.0, 150.0, 1.2, 2.0, 2.0};
+          v = d.Real(lo[j], hi[j]);
+        } else if (family.code == 11021) {
+          static const double lo[] = {1.0, 1.0, 1.0, 1.0, 1.0, 80.0, 2.0, 5.0, 120.0, 1.0}, hi[] = {5.0, 5.0, 5.0, 5.0, 5.0, 150.0, 4.0, 15.0, 300.0, 5.0};
+          v = d.Real(lo[j], hi[j]);
+        } else if (family.code == 11121 && j == 4) {
+          v = d.Real(0.2, 0.6);
+        } else if (family.code == 13001) {
+          // A light fluid device: its bores, lengths and gaps (m), viscosity and inertial terms
+          // such that it damps a storey of these buildings without stiffening it past the steps.
+          static const double row[] = {0.01, 0.02, 0.005, 0.04, 0.1, 5000.0, 0.004, 0.00005, 300000.0, 0.0, 0.0, 1.3, 0.8, 0.005, 0.00002};
+          v = row[j] == 0.0 ? 0.0 : AsTyped(row[j] * d.Ratio(0.8, 1.25));
+        }
+        text += plat::Format("%20.10f", v);
+      }
+      return text + plat::Format("%-10s\r\n", "DAMPER");
+    };
+    const int number = d.Int(2, 300);
+    std::string& file = b.damperCatalogues[family.file];
+    file += row(number + 500);
+    file += row(number);
+    file += row(number + 700);
+    file += row(number);
+    Definition c{family.code, false, 0, 0};
+    c.family = &family;
+    for (const auto& [kind, holds] : family.fields) {
+      double v = 0;
+      switch (holds) {
+        case Holds::kEntry: v = number; break;
+        case Holds::kSwitch: v = 1; break;
+        case Holds::kCount: v = d.Int(2, 4); break;
+        case Holds::kStiffness: v = d.Real(100.0, 900.0); break;
+        case Holds::kAngle: v = d.Ratio(5.0, 40.0); break;
+        case Holds::kFactor: v = d.Coin() ? d.Ratio(0.6, 0.95) : d.Ratio(1.05, 1.5); break;
+        case Holds::kTemperature: v = d.Ratio(5.0, 35.0); break;
+        case Holds::kViscosity: v = family.code == 11021 ? d.Ratio(120.0, 300.0) : d.Ratio(50.0, 150.0); break;
+        case Holds::kGap: v = d.Ratio(0.5, 2.0); break;
+      }
+      c.line.push_back(v);
+    }
+    b.definitions.push_back(c);
+    b.addedDamping = b.addedDamping || d.Coin(0.8);
+    for (int k = d.Int(1, 2); k > 0 && !springs.empty(); --k) {
+      const size_t at = static_cast<size_t>(d.Int(0, static_cast<int>(springs.size()) - 1));
+      if (family.code == 10911 || held(springs[at])) springs[at].m->definition = static_cast<int>(b.definitions.size());
+      springs.erase(springs.begin() + static_cast<long>(at));
+    }
+  }
+}
+
 Building DrawBuilding(uint32_t seed) {
   Draw d(seed);
   Building b;
@@ -494,6 +656,7 @@ Building DrawBuilding(uint32_t seed) {
   DrawMore(seed, b);
   DrawIntegration(seed, b);
   DrawCatalogue(seed, b);
+  DrawDampers(seed, b);
   return b;
 }
 
@@ -563,12 +726,17 @@ std::string BaseText(const Building& b) {
     for (const Definition& r : b.definitions) {
       ++n;
       const char* kind = r.code == 20 ? "HYP" : r.catalogue() ? "CLB"
+                                            : r.family        ? "DMP"
                                                               : "TKD";
       k["*RestName"].push_back(plat::Format("%d,%d,%s-%d", n, n, kind, n));
       // A TAKEDA model's or catalogue damper's values are typed into its device grid: here the
       // switches and reals are placeholders of the right kind.
       if (r.catalogue()) k["*RestData"].push_back(plat::Format("%d,%d,10051,1.0,1,1,1.0,1.0,1.0,1", n, n));
-      else
+      else if (r.family) {
+        std::string line = plat::Format("%d,%d,%d", n, n, r.code);
+        for (const auto& field : r.family->fields) line += field.first == 'I' ? ",1" : ",1.0";
+        k["*RestData"].push_back(line);
+      } else
         k["*RestData"].push_back(r.code == 20 ? plat::Format("%d,%d,20,", n, n) + v(r.k) + "," + v(r.q)
                                               : plat::Format("%d,%d,%d,2,0,0,1.0,1.0,0.5,2.0,0.1,3.0,0.0,1.0,0.4,0.8,1.0,0.7", n,
                                                              n, r.code));
@@ -597,11 +765,210 @@ const char* const kStated[] = {
     "*SwayType", "*SwayYild", "*SwayPlas", "*Rock", "*RockName", "*RockStif", "*RockRest", "*RockStep",
     "*RockDamp4", "*RockDamp5", "*RockType", "*RockYild", "*RockPlas", "*FrElDamp4", "*FrElDamp5", "*MuSSDamp4",
     "*MuSSDamp5", "*GridLeng", "*FrMaCord", "*RestData", "*SwayCord", "*BMSSStif", "*BMSSType", "*BMSSYild",
-    "*BMSSPlas", "*BMSSDamp4", "*BMSSDamp5", "*WaveData", "*WaveTime", "*Damp", "*Resp", "*FlorWeig", "*FlorCord", "*MuSSCord"};
+    "*BMSSPlas", "*BMSSDamp4", "*BMSSDamp5", "*WaveData", "*WaveTime", "*Damp", "*Resp", "*FlorWeig", "*FlorCord", "*MuSSCord", "*Modl"};
 
 std::string Ductility(const std::string& base) {
   return base == "第1折れ点" ? std::string("11,0.0") : base == "第2折れ点" ? std::string("12,0.0")
                                                                            : "10," + base;
+}
+
+// A field of a catalogue damper's line as typed and as the solver input carries it: integers
+// whole, stiffnesses in the data's force unit, the rest as they are.
+std::string DamperText(const Building& b, const Definition& r, size_t j) {
+  if (r.family->fields[j].first == 'I') return plat::Format("%d", static_cast<int>(r.line[j]));
+  const double u = b.tf && r.family->fields[j].second == Holds::kStiffness ? 1.0 / kGravity : 1.0;
+  return plat::Format("%.6f", AsTyped(r.line[j] * u));
+}
+
+// A definition's "*RestData" line as an engineer states it.
+std::string RestLine(const Building& b, const Definition& r, int number) {
+  const double u = b.tf ? 1.0 / kGravity : 1.0;
+  auto value = [&](double v) { return plat::Format("%.6f", AsTyped(v * u)); };
+  std::string line = plat::Format("%d,%d,%d,", number, number, r.code);
+  if (r.code == 20) {
+    line += value(r.k) + "," + value(r.q);
+  } else if (r.catalogue()) {
+    line += value(r.reals[0]) + plat::Format(",%d,%d,%.6f,%.6f,%.6f,%d", r.switches[0], r.switches[1], r.reals[1],
+                                             r.reals[2], r.reals[3], r.switches[2]);
+  } else if (r.family) {
+    line.pop_back();
+    for (size_t j = 0; j < r.line.size(); ++j) line += "," + DamperText(b, r, j);
+  } else {
+    line += plat::Format("%d,%d,%d", r.switches[0], r.switches[1], r.switches[2]);
+    for (int j = 0; j < 12; ++j) line += "," + (r.force[j] ? value(r.reals[j]) : plat::Format("%.6f", r.reals[j]));
+  }
+  return line;
+}
+
+// The comma-separated fields of a line, without the empty one after a closing comma.
+std::vector<std::string> Fields(const std::string& line) {
+  std::vector<std::string> fields;
+  std::string field;
+  std::istringstream in(line);
+  while (std::getline(in, field, ',')) fields.push_back(field);
+  if (!fields.empty() && fields.back().empty()) fields.pop_back();
+  return fields;
+}
+
+// The written solver input carries every field typed into a catalogue damper's device grid in the
+// column of its line that the solvers read it from, in the data's units: a value in a column of
+// another or lost there fails here even where the run would not show it (a field the conversion
+// of an entry does not read).
+void ExpectDamperLines(const std::string& written, const Building& b) {
+  std::map<int, std::string> lines;
+  std::istringstream in(written);
+  std::string line, keyword;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (!line.empty() && line[0] == '*') keyword = line;
+    else if (keyword == "*RestData" && !line.empty()) lines[std::atoi(line.c_str())] = line;
+  }
+  for (size_t i = 0; i < b.definitions.size(); ++i) {
+    const Definition& r = b.definitions[i];
+    if (!r.catalogue() && !r.family) continue;
+    const int number = static_cast<int>(i) + 1;
+    const std::string stated = RestLine(b, r, number);
+    ASSERT_TRUE(lines.count(number)) << "no line for definition " << number;
+    const std::vector<std::string> got = Fields(lines[number]), want = Fields(stated);
+    ASSERT_EQ(got.size(), want.size()) << lines[number] << "\nstated: " << stated;
+    for (size_t j = 0; j < want.size(); ++j)
+      EXPECT_NEAR(plat::AtoF(got[j]), plat::AtoF(want[j]), 1.5e-6)
+          << "definition " << number << " (code " << r.code << "), column " << j + 1 << ": " << lines[number]
+          << "\nstated: " << stated;
+  }
+}
+
+// ---- the dampers' printed forces ----
+
+// A row of an element's time-history table: its time (none for a row of a break point inside the
+// step before it) and its cells.
+struct HistoryRow {
+  bool timed;
+  std::vector<double> cells;  // deformation, deformation of the rule, force, energy, stiffness
+};
+
+std::vector<HistoryRow> HistoryRows(const std::string& bytes) {
+  std::vector<HistoryRow> rows;
+  std::istringstream in(bytes);
+  std::string line;
+  for (int n = 0; std::getline(in, line); ++n) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (n < 2 || line.empty()) continue;
+    std::vector<std::string> fields;
+    std::string field;
+    std::istringstream cells(line);
+    while (std::getline(cells, field, ',')) fields.push_back(field);
+    if (fields.size() < 2) continue;
+    HistoryRow row{fields[1] != "P", {}};
+    for (size_t j = 2; j < fields.size(); ++j) row.cells.push_back(fields[j].empty() ? 0.0 : plat::AtoF(fields[j]));
+    row.cells.resize(5, 0.0);
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+// The law a damper's printed history is held to: the force it never passes (none when 0), the
+// tangents its branches have (the element's, in the data's units), and, when set, the force of
+// every break point of a step.
+struct DamperLaw {
+  double cap;
+  std::vector<double> tangents;
+  double breakForce = 0;
+};
+
+// The member catalogue's damper (code 10051) by hand: the entry's first row gives the reference
+// strength T and the type; S = (F x 7.8 / T + 1.2) / 1000 (type 51; 3.6 for type 52) times the
+// coefficient and cos + sin of the angle; F1 = m S F x factor, back in the data's force unit, on a
+// bilinear skeleton of initial stiffness 5000 / 100 times F1 and no second stiffness: it slips at
+// +-F1 and unloads along the first stiffness.
+DamperLaw MemberDamperLaw(const Building& b, const Definition& r) {
+  const double u = b.tf ? kGravity : 1.0;
+  double T = 0;
+  int type = 0;
+  std::istringstream in(b.memberCatalogue);
+  std::string line;
+  while (std::getline(in, line))
+    if (line.size() >= 120 && std::atoi(line.substr(0, 10).c_str()) == r.switches[0]) {
+      T = plat::AtoF(line.substr(10, 20));
+      type = std::atoi(line.substr(110, 10).c_str());
+      break;
+    }
+  const double F = u * AsTyped(r.reals[0] / u), angle = r.reals[1] * 3.141592653589793 / 180.0;
+  double S = ((type == 51 ? 7.8 : 3.6) * F / T + 1.2) / 1000.0;
+  S *= r.reals[2] * (std::cos(angle) + std::sin(angle));
+  const double F1 = r.switches[2] * S * F * r.reals[3] / u;
+  return {F1, {50.0 * F1, 0.0}, F1};
+}
+
+// The bilinear damper of catalogue 10911 (code 91) by hand, from its entry's first row V1..V9
+// (forces and stiffnesses in kN) and the definition's scale m, series spring ks, angle and unit
+// multiplier: K0 = 10 V1 m, second stiffness ratio V3 / V1, each in series with ks, past the cap
+// Fmax = V4 m a stiffness of K0 x 1e-10; on the element, n = count x multiplier units at cos of the
+// angle: force n c F(c u) within n c Fmax, tangents n c^2 k. (Its reloading meets the line of
+// re-yield through the anchor: a line steeper than the first stiffness would meet it behind the
+// reloading point and carry the force past the cap, which the catalogue rows here do not give.)
+DamperLaw CatalogueDamperLaw(const Building& b, const Definition& r) {
+  const double f = b.tf ? 1.0 / kGravity : 1.0;
+  std::vector<double> V;
+  std::istringstream in(b.damperCatalogues.at(r.family->file));
+  std::string line;
+  while (std::getline(in, line))
+    if (std::atoi(line.substr(0, 10).c_str()) == static_cast<int>(r.line[0])) {
+      for (int j = 0; j < 9; ++j) V.push_back(plat::AtoF(line.substr(10 + 20 * static_cast<size_t>(j), 20)));
+      break;
+    }
+  const double m = r.line[1], ks = plat::AtoF(DamperText(b, r, 3)), angle = r.line[4] * 3.141592653589793 / 180.0;
+  const double n = r.line[6] * r.line[5], c = std::cos(angle);
+  auto series = [&](double k) { return 1.0 / (1.0 / k + 1.0 / ks); };
+  const double K0 = 10.0 * f * V[0] * m, K0s = series(K0), K1s = series(V[2] / V[0] * K0), Fmax = f * V[3] * m;
+  return {n * c * Fmax, {n * c * c * K0s, n * c * c * K1s, n * c * c * K0s * 1e-10}};
+}
+
+// Holds an element's printed history to its damper's law: no force beyond the cap; every tangent
+// one of the law's; a step with a break point (a row before it) going on from that point along the
+// step's tangent; a step without one moving the force by its tangent times the deformation's step,
+// where the table has a row for every step; the break points at the law's force.
+void ExpectDamperHistory(const std::vector<HistoryRow>& rows, const DamperLaw& law, bool everyStep,
+                         const std::string& what) {
+  ASSERT_FALSE(rows.empty()) << what;
+  constexpr double kPrinted = 2e-4;  // five significant digits, twice over
+  auto near = [&](double a, double b) { return std::fabs(a - b) <= kPrinted * std::fabs(b) + 1e-9; };
+  const HistoryRow* last = nullptr;
+  const HistoryRow* broke = nullptr;
+  int stepsHeld = 0;
+  for (const HistoryRow& row : rows) {
+    const double x = row.cells[1], F = row.cells[2], k = row.cells[4];
+    if (!row.timed) {
+      broke = &row;
+      if (law.breakForce > 0) {
+        EXPECT_TRUE(near(std::fabs(F), law.breakForce)) << what << ": a break point at " << F << ", the law's " << law.breakForce;
+      }
+      continue;
+    }
+    if (law.cap > 0) {
+      EXPECT_LE(std::fabs(F), law.cap * (1 + kPrinted) + 1e-9) << what << " at deformation " << x;
+    }
+    bool known = false;
+    for (double t : law.tangents) known = known || near(k, t) || std::fabs(k - t) <= 1e-4 * law.tangents[0];
+    EXPECT_TRUE(known) << what << ": tangent " << k << " at deformation " << x;
+    // The table prints deformations below 1e-10 as 0.
+    auto slack = [&](const HistoryRow& from) {
+      return kPrinted * (std::fabs(F) + std::fabs(from.cells[2]) + k * (std::fabs(x) + std::fabs(from.cells[1]))) + k * 3e-10 + 1e-9;
+    };
+    if (broke) {
+      EXPECT_NEAR(F, broke->cells[2] + k * (x - broke->cells[1]), slack(*broke))
+          << what << ": from the break point " << broke->cells[2] << " at " << broke->cells[1] << " to " << F << " at " << x;
+    } else if (last && everyStep) {
+      const double dF = F - last->cells[2], dx = x - last->cells[1];
+      EXPECT_NEAR(dF, k * dx, slack(*last)) << what << ": from force " << last->cells[2] << " at " << last->cells[1] << " to " << F << " at " << x;
+      ++stepsHeld;
+    }
+    last = &row;
+    broke = nullptr;
+  }
+  if (everyStep) {
+    EXPECT_GT(stepsHeld, 0) << what;
+  }
 }
 
 // The members and springs as an engineer states them in solver input text.
@@ -663,20 +1030,7 @@ std::string StatedText(const Building& b) {
     blocks["*MuSSDamp5"].push_back(at + plat::Format("%.6f", AsTyped(s.c * u)));
   }
   int number = 0;
-  for (const Definition& r : b.definitions) {
-    ++number;
-    std::string line = plat::Format("%d,%d,%d,", number, number, r.code);
-    if (r.code == 20) {
-      line += value(r.k) + "," + value(r.q);
-    } else if (r.catalogue()) {
-      line += value(r.reals[0]) + plat::Format(",%d,%d,%.6f,%.6f,%.6f,%d", r.switches[0], r.switches[1], r.reals[1],
-                                               r.reals[2], r.reals[3], r.switches[2]);
-    } else {
-      line += plat::Format("%d,%d,%d", r.switches[0], r.switches[1], r.switches[2]);
-      for (int j = 0; j < 12; ++j) line += "," + (r.force[j] ? value(r.reals[j]) : plat::Format("%.6f", r.reals[j]));
-    }
-    blocks["*RestData"].push_back(line);
-  }
+  for (const Definition& r : b.definitions) blocks["*RestData"].push_back(RestLine(b, r, ++number));
   for (int axis = 0; axis < 2; ++axis)
     for (size_t i = 0; i < b.spans[axis].size(); ++i)
       blocks["*GridLeng"].push_back(
@@ -727,6 +1081,7 @@ std::string StatedText(const Building& b) {
   }
   blocks["*Damp"] = {plat::Format("%d,0", kDampingTypes[b.dampingButton])};
   blocks["*Resp"] = {plat::Format("3,%d,0,0,0,0,0,0", kIntegrations[b.integrationButton])};
+  blocks["*Modl"] = {plat::Format("0,0,%d", b.addedDamping ? 1 : 0)};
   for (const BaseSpring& s : b.baseShear) {
     blocks["*BMSSStif"] = {plat::Format("1,1,%.6f,0.0,0.0", AsTyped(s.k * u))};
     blocks["*BMSSDamp4"] = {plat::Format("1,1,%.6f,%.6f", s.h, s.T)};
@@ -796,6 +1151,16 @@ class SeededTyped : public DocTest, public ::testing::WithParamInterface<uint32_
       ASSERT_NE(row, nullptr);
       ASSERT_EQ(GetCData2LongData(row, 7), r.code);
       const std::string grid = plat::Format("Device%d.xml", r.code);
+      if (r.family) {
+        // Its integers from long 10 and its reals from double 10, in the order of its line.
+        int longs = 10, doubles = 10;
+        for (size_t j = 0; j < r.line.size(); ++j) {
+          const double typed = plat::AtoF(DamperText(b, r, j));
+          if (r.family->fields[j].first == 'I') typist.Type(grid, row, Typist::kLong, longs++, typed);
+          else typist.Type(grid, row, Typist::kDouble, doubles++, typed);
+        }
+        continue;
+      }
       for (int j = 0; j < 3; ++j) typist.Type(grid, row, Typist::kLong, 10 + j, r.switches[j]);
       for (int j = 0; j < (r.catalogue() ? 4 : 12); ++j) typist.Type(grid, row, Typist::kDouble, 10 + j, r.force[j] ? AsTyped(r.reals[j] * u) : r.reals[j]);
     }
@@ -848,6 +1213,9 @@ class SeededTyped : public DocTest, public ::testing::WithParamInterface<uint32_
           }
           ASSERT_NO_FATAL_FAILURE(TypeSkeleton(devices, device, m, u, m.form == Member::kFlexuralShear));
           if (m.definition) typist.TypeText(elements, element, 3, plat::Format("%d", m.definition));
+          // A damper's time histories are kept, to be held against its law.
+          if (m.definition && (b.definitions[m.definition - 1].catalogue() || b.definitions[m.definition - 1].family))
+            typist.Type(elements, element, Typist::kLong, 4, 1);
           if (m.parameter != 0) typist.Type(elements, element, Typist::kDouble, 8, m.parameter);
           if (m.k2 != 0) typist.Type(elements, element, Typist::kDouble, 3, AsTyped(m.k2 * u));
           const std::string damping = "FrameElm3" + side + ".xml";
@@ -1020,6 +1388,7 @@ TEST_P(SeededTyped, ReachTheSolversAsTheSameBuildingGivenAsText) {
   ASSERT_NE(conditions, nullptr);
   SetCData2LongData(conditions, kDampingTypeLong, kDampingTypes[b.dampingButton]);
   SetCData2LongData(conditions, kIntegrationLong, kIntegrations[b.integrationButton]);
+  SetCData2LongData(conditions, kAddedDampingLong, b.addedDamping ? 1 : 0);
   ASSERT_NO_FATAL_FAILURE(TypeMembers(model, b));
   if (b.base) {
     ASSERT_NO_FATAL_FAILURE(TypeBase(model, b));
@@ -1028,6 +1397,7 @@ TEST_P(SeededTyped, ReachTheSolversAsTheSameBuildingGivenAsText) {
 
   ASSERT_EQ(doc->WriteSolverInput("", ""), DocResult::kDone);
   const std::string written = testsupport::ReadBytes(data + "/" + name + ".mav13");
+  ASSERT_NO_FATAL_FAILURE(ExpectDamperLines(written, b));
   const std::string typed = run + "/typed", text = run + "/text";
   fs::create_directories(typed);
   fs::create_directories(text);
@@ -1037,8 +1407,29 @@ TEST_P(SeededTyped, ReachTheSolversAsTheSameBuildingGivenAsText) {
   if (std::getenv("SEEDED_TYPED_SHOW")) std::printf("seed %u\n%s\n----\n%s\n", seed, written.c_str(), reference.c_str());
   std::map<std::string, std::string> solverFiles;
   if (!b.memberCatalogue.empty()) solverFiles["CLB10051.KX5"] = b.memberCatalogue;
+  for (const auto& [file, rows] : b.damperCatalogues) solverFiles[file] = rows;
   ASSERT_NO_FATAL_FAILURE(
       chainfolder::ExpectSameRun(text, typed, name, "typed:\n" + written + "\nby hand:\n" + reference, solverFiles));
+  // Each damper of the member catalogue or of catalogue 10911 kept its history in every case that
+  // keeps histories: its printed forces follow its law.
+  for (int dir = 0; dir < 2; ++dir)
+    for (size_t f = 0; f < b.frames[dir].size(); ++f)
+      for (const Member& m : b.frames[dir][f].elements) {
+        if (!m.definition) continue;
+        const Definition& r = b.definitions[static_cast<size_t>(m.definition - 1)];
+        if (!r.catalogue() && !(r.family && r.code == 10911)) continue;
+        const DamperLaw law = r.catalogue() ? MemberDamperLaw(b, r) : CatalogueDamperLaw(b, r);
+        for (size_t c = 0; c < b.cases.size(); ++c) {
+          if (!b.cases[c].kept) continue;
+          const std::string table = plat::Format("%s/History(%d)/El-%s%02d%02d.csv", typed.c_str(), static_cast<int>(c) + 1,
+                                                 dir == 0 ? "X" : "Y", static_cast<int>(f) + 1, m.element);
+          ASSERT_TRUE(fs::exists(table)) << table;
+          ExpectDamperHistory(HistoryRows(testsupport::ReadBytes(table)), law,
+                              std::fabs(b.cases[c].history - b.cases[c].step) < 1e-9,
+                              plat::Format("code %d on element %d of %s frame %d, case %d", r.code, m.element,
+                                           dir == 0 ? "X" : "Y", static_cast<int>(f) + 1, static_cast<int>(c) + 1));
+        }
+      }
   // The same tables are worth comparing only when the steps held the response: none diverged.
   for (const auto& [table, bytes] : chainfolder::CsvTables(typed))
     EXPECT_TRUE(bytes.find("nan") == std::string::npos && bytes.find("inf") == std::string::npos) << table;
@@ -1056,8 +1447,12 @@ std::vector<uint32_t> Seeds() {
   // 15); multi-shear springs on grid lines (12, 40) and at coordinates (14, 40); two cases (1, 13,
   // 26) and records at an input peak acceleration (7, 11, 15, 40); the linear (14, 28, 40), the
   // stepwise (12, 13) and the impulse (7) acceleration methods; dampers of the numbered member
-  // catalogue in tf (7, 11) and in kN (14, 40).
-  return {1, 7, 11, 12, 13, 14, 15, 26, 28, 40};
+  // catalogue in tf (7, 11, 276) and in kN (14, 40, 304). Dampers of the other catalogues, with the
+  // added damping elements switched on unless said: bilinear ones (10911) in kN (47; 304 off) and
+  // in tf (50 off, 287); oil dampers in kN (1) and in tf (73, 276); viscous ones of 11011 and 11012
+  // in kN (80; 304 off) and in tf (376), of 11021 in tf (276), of 11121 in kN (60) and in tf
+  // (268); viscous inertial ones (13001) in kN (71) and in tf (287).
+  return {1, 7, 11, 12, 13, 14, 15, 26, 28, 40, 47, 50, 60, 71, 73, 80, 268, 276, 287, 304, 376};
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, SeededTyped, ::testing::ValuesIn(Seeds()),
