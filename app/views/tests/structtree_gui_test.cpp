@@ -33,6 +33,8 @@ class TreeWindowTest : public ViewTest {
     MakeSample(doc->GetModel());
     window->Tree().OnModelUpdate(nullptr, UPDATE_RELOAD, nullptr);
     guitest::Settle(100);
+    // On a busy machine the tree may not have measured its lines yet.
+    guitest::RunEventsUntil([this] { return UnitY() > 0; });
     frame.log.clear();
   }
   ~TreeWindowTest() override {
@@ -69,7 +71,7 @@ class TreeWindowTest : public ViewTest {
     int viewX = 0, viewY = 0;
     window->GetViewStart(&viewX, &viewY);
     window->Scroll(-1, viewY + rect.y / UnitY());
-    guitest::Settle(50);
+    guitest::RunEventsUntil([&] { return AtTop(key); }, 2000);
   }
   // A command of the tree's popup menu, as the menu sends it.
   void Pick(int command) {
