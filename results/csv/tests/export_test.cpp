@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <sys/syscall.h>
 #include <sys/time.h>
 #include <time.h>
 #include <sys/wait.h>
@@ -9,6 +10,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -674,6 +676,26 @@ TEST(CsvExport, FilesSetAsideByAnUnfinishedExportAreTakenUp) {
 // call `g_killAt` (0: never) as a kill would, there and then. It notes the calls that begin and end
 // the putting in place: the rename that makes a staging folder's list and the list's removal. The
 // tables' syncs come from a thread of the export's own.
+// A file system that cannot swap two names in one step, as such a file system refuses the swap:
+// set for a test by NoExchange.
+bool g_noExchange = false;
+struct NoExchange {
+  NoExchange() { g_noExchange = true; }
+  ~NoExchange() { g_noExchange = false; }
+};
+
+}  // namespace
+
+extern "C" int renameat2(int from_dir, const char* from, int to_dir, const char* to, unsigned int flags) noexcept {
+  if (g_noExchange && (flags & RENAME_EXCHANGE) != 0) {
+    errno = EINVAL;
+    return -1;
+  }
+  return static_cast<int>(::syscall(SYS_renameat2, from_dir, from, to_dir, to, flags));
+}
+
+namespace {
+
 std::atomic<long> g_calls = 0;
 long g_killAt = 0, g_listed = 0, g_unlisted = 0;
 void CountAndKill(tabbrel::FileCall call, const char* path) {
@@ -689,7 +711,7 @@ void CountAndKill(tabbrel::FileCall call, const char* path) {
 // to take up: after that, the names hold one export's set, never the two side by side (the last
 // export's, or, when the kill came while the set was being put in place, the killed export's, which
 // the next one finishes), the engineer's files as they were, and nothing of the export's work.
-TEST(CsvExport, AnExportKilledAtAnyOfItsCallsLeavesOneWholeSet) {
+void KillAtEveryCall() {
   Analysis a;
   ASSERT_EQ(a.Run(), 0);
   // Each table's name in the data folder and its history folder, with this export's bytes.
@@ -712,12 +734,18 @@ TEST(CsvExport, AnExportKilledAtAnyOfItsCallsLeavesOneWholeSet) {
   g_calls = g_killAt = g_listed = g_unlisted = 0;
   ASSERT_EQ(a.Run(), 0);
   const long calls = g_calls, listed = g_listed, unlisted = g_unlisted;
+  // Not killed, the export leaves its own set, the engineer's files and nothing of its work.
+  for (const auto& [name, bytes] : these) EXPECT_EQ(a.Read(name), bytes) << name;
+  EXPECT_EQ(a.Read("History(2)/old.csv"), "stale");
+  EXPECT_EQ(a.Read("History(2)/kept/inner.csv"), "inner");
+  for (const std::string& name : a.Files()) EXPECT_EQ(name.rfind(".csvexport-", 0), std::string::npos) << name;
   ASSERT_GT(listed, 10);
   ASSERT_GT(unlisted, listed);
   // Whose the names are: "these", "last", or "mixed" (or "cut", when one holds neither whole).
   const auto whose = [&]() {
     bool of_these = false, of_last = false;
     for (const auto& [name, bytes] : these) {
+      if (!plat::FileExists(a.path(name))) return std::string("missing: ") + name;
       const std::string now = a.Read(name);
       if (now == bytes) {
         of_these = true;
@@ -751,6 +779,10 @@ TEST(CsvExport, AnExportKilledAtAnyOfItsCallsLeavesOneWholeSet) {
     // each name holds a whole table of one of them.
     const std::string left = whose();
     EXPECT_EQ(left.rfind("cut", 0), std::string::npos) << left;
+    // Without swaps a name stands empty for a moment while it is put in place (never outside that).
+    if (!g_noExchange || at <= listed || at > unlisted) {
+      EXPECT_EQ(left.rfind("missing", 0), std::string::npos) << left;
+    }
     if (at <= listed) {
       EXPECT_EQ(left, "last");
     } else if (at > unlisted) {
@@ -771,6 +803,15 @@ TEST(CsvExport, AnExportKilledAtAnyOfItsCallsLeavesOneWholeSet) {
     }
   }
   tabbrel::SetFileCallHook(nullptr);
+}
+
+TEST(CsvExport, AnExportKilledAtAnyOfItsCallsLeavesOneWholeSet) { KillAtEveryCall(); }
+
+// Where the file system cannot swap two names in one step (some network and removable ones do
+// not), the last export's files are set aside before the new ones take their names.
+TEST(CsvExport, WithoutSwapsAnExportKilledAtAnyOfItsCallsLeavesOneWholeSet) {
+  NoExchange no_swaps;
+  KillAtEveryCall();
 }
 
 // The tables of an export in a data folder, as the desktop's run sets them aside and puts them
