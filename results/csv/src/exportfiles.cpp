@@ -594,7 +594,8 @@ bool ExportFiles::Commit() {
     while (done-- > 0) {
       const Item& item = items_[done];
       if (Exists(item.staged)) {
-        Exchange(item.target, item.staged);
+        // Swapped back, as it was put: by a swap where the file system has one, else by renames.
+        PutInPlace(item.staged, item.target);
       } else {
         Rename(item.target, item.staged);
       }

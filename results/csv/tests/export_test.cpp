@@ -814,6 +814,62 @@ TEST(CsvExport, WithoutSwapsAnExportKilledAtAnyOfItsCallsLeavesOneWholeSet) {
   KillAtEveryCall();
 }
 
+// The put in place that the sabotage hook makes fail (counted from 1; 0: none), and the data
+// folder whose staging folder it takes the new entry from.
+long g_failPutAt = 0, g_puts = 0;
+std::string g_dataFolder;
+void FailOnePut(tabbrel::FileCall call, const char* path) {
+  if (call != tabbrel::FileCall::kExchange) return;
+  const std::filesystem::path target(path);
+  // The swaps that put the set in place name the live entry last; those that take it back, the
+  // staged one.
+  if (target.parent_path().filename().string().rfind(".csvexport-", 0) == 0) return;
+  if (++g_puts != g_failPutAt) return;  // (the swaps that take the puts back count on)
+  // The new entry vanishes from the staging folder just before it would take its name.
+  for (const auto& entry : std::filesystem::directory_iterator(g_dataFolder)) {
+    if (entry.path().filename().string().rfind(".csvexport-", 0) != 0) continue;
+    std::filesystem::remove_all(entry.path() / target.filename());
+  }
+}
+
+// An export whose set cannot all be put in place fails, and every name it had put in place by then
+// takes the last export's entry back: the names hold the last export's set, the engineer's files
+// stay, and nothing of the export's work is left. With swaps and without them.
+TEST(CsvExport, ASetThatCannotAllBePutInPlaceLeavesTheLastExportsSet) {
+  for (bool swaps : {true, false}) {
+    SCOPED_TRACE(swaps ? "with swaps" : "without swaps");
+    Analysis a;
+    ASSERT_EQ(a.Run(), 0);
+    std::map<std::string, std::string> last;
+    for (const std::string& name : a.Files()) {
+      if (name != "History(2)") last[name] = std::string(a.Read(name).size() + 100, 'x');
+    }
+    for (const std::string& name : a.Files("History(2)")) {
+      last["History(2)/" + name] = std::string(a.Read("History(2)/" + name).size() + 100, 'x');
+    }
+    std::optional<NoExchange> no_swaps;
+    if (!swaps) no_swaps.emplace();
+    ASSERT_TRUE(plat::ToNativePath(a.out(), g_dataFolder));
+    // The first, a middle and the last of the five puts: four tables and the history folder.
+    for (long fail_at : {1, 3, 5}) {
+      SCOPED_TRACE(testing::Message() << "put " << fail_at << " fails");
+      for (const auto& [name, bytes] : last) testsupport::WriteBytes(a.path(name), bytes);
+      testsupport::WriteBytes(a.path("History(2)/old.csv"), "stale");
+      g_puts = 0;
+      g_failPutAt = fail_at;
+      tabbrel::SetFileCallHook(FailOnePut);
+      const int result = a.Run();
+      tabbrel::SetFileCallHook(nullptr);
+      g_failPutAt = 0;
+      EXPECT_EQ(result, -1);
+      for (const auto& [name, bytes] : last) EXPECT_EQ(a.Read(name), bytes) << name;
+      EXPECT_EQ(a.Read("History(2)/old.csv"), "stale");
+      for (const std::string& name : a.Files()) EXPECT_EQ(name.rfind(".csvexport-", 0), std::string::npos) << name;
+      for (const std::string& name : a.Files("History(2)")) EXPECT_NE(name.back(), '~') << name;
+    }
+  }
+}
+
 // The tables of an export in a data folder, as the desktop's run sets them aside and puts them
 // back: each file of the folder and of its history folders, by its path relative to the folder.
 std::map<std::string, std::string> TakeTables(const Analysis& a) {
