@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/time.h>
 #include <time.h>
@@ -669,6 +671,54 @@ TEST(CsvExport, FilesSetAsideByAnUnfinishedExportAreTakenUp) {
       EXPECT_EQ(a.Read("History(2)/old.csv~"), "stale");
     }
     EXPECT_TRUE(recorder.boxes.empty());
+  }
+}
+
+// The work an export on another machine left in a shared data folder is taken up, its set put in
+// place, only once nothing has changed it for a day: before that it may be an export still at work.
+TEST(CsvExport, AnotherMachinesExportWorkIsTakenUpOnlyAfterADay) {
+  struct Case {
+    const char* what;
+    int64_t age_seconds;
+    bool taken_up;
+  } cases[] = {
+      {"an hour old", 60 * 60, false},
+      {"just under a day", 24 * 60 * 60 - 600, false},
+      {"two days old", 2 * 24 * 60 * 60, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Analysis a;
+    testsupport::WriteBytes(a.path("入力.csv"), "last export");
+    std::string table, data;
+    ASSERT_TRUE(plat::ToNativePath(a.path("入力.csv"), table));
+    ASSERT_TRUE(plat::ToNativePath(a.out(), data));
+    const std::string name = std::filesystem::path(table).filename().string();
+    // Its staging folder, of a machine whose tag is not this one's, with its whole list.
+    const std::string staging = data + "/.csvexport-00000000deadbeef-42.1";
+    std::filesystem::create_directory(staging);
+    {
+      std::FILE* f = std::fopen((staging + "/" + name).c_str(), "wb");
+      ASSERT_NE(f, nullptr);
+      std::fputs("other machine", f);
+      std::fclose(f);
+    }
+    struct stat st;
+    ASSERT_EQ(::stat((staging + "/" + name).c_str(), &st), 0);
+    {
+      std::FILE* f = std::fopen((staging + "/commit").c_str(), "wb");
+      ASSERT_NE(f, nullptr);
+      std::fputs((name + "\t" + std::to_string(st.st_ino) + "\nend\n").c_str(), f);
+      std::fclose(f);
+    }
+    const struct timespec times[2] = {{::time(nullptr) - c.age_seconds, 0}, {::time(nullptr) - c.age_seconds, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, staging.c_str(), times, 0), 0);
+    tabbrel::ExportFiles::TakeUpLeftovers(a.out());
+    EXPECT_EQ(a.Read("入力.csv"), c.taken_up ? "other machine" : "last export");
+    EXPECT_EQ(std::filesystem::exists(staging), !c.taken_up);
+    if (!c.taken_up) {
+      EXPECT_TRUE(std::filesystem::exists(staging + "/commit"));
+    }
   }
 }
 
