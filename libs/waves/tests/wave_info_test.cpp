@@ -134,4 +134,46 @@ TEST(WaveInfo, KindCodesOutsideTheirRangeGiveNothing) {
   EXPECT_EQ(w.GetDoubleData(6), 0.0);
 }
 
+// Other libraries reach the record only by these codes: each must select its own field, so every
+// field here holds a value no other field has.
+TEST(WaveInfo, EveryKindCodeSelectsItsField) {
+  CSeismicWaveInfo w;
+  w.SetIndividualFolder("/ind");
+  w.SetCommonFolder("/com");
+  w.SetStandardFolder("/std");
+  w.extraFolder = "/extra";
+  w.waveName = "NS";
+  w.sourceName = "src.txt";
+  w.SetWaveFolderKind(kWaveFolderCommon);
+  w.SetWaveFileName("quake");
+  w.sourceType = 2;
+  w.startRow = 3;
+  w.startColumn = 4;
+  w.valuesPerLine = 5;
+  w.digitsPerValue = 6;
+  w.sampleCount = 7;
+  w.timeStep = 0.02;
+  w.RecomputeDuration();
+  w.scale = 1.5;
+  w.maxAcceleration = 300.25;
+  w.maxVelocity = 40.5;
+  w.maxDisplacement = 12.75;
+  const std::pair<int, std::string> strings[] = {
+      {0, "NS"},
+      {1, "quake.vkwv"},
+      {2, "src.txt"},
+      {3, "src.txt"},
+      {4, "/extra"},
+      {5, "/ind"},
+      {6, "/com"},
+      {7, "/std"},
+      {8, "/com/quake.vkwv"},
+  };
+  for (const auto& [kind, text] : strings) EXPECT_EQ(w.GetStrData(kind), text) << "string kind " << kind;
+  const int longs[] = {kWaveFolderCommon, 2, 3, 4, 5, 6, 7};
+  for (int kind = 0; kind < 7; ++kind) EXPECT_EQ(w.GetLongData(kind), longs[kind]) << "integer kind " << kind;
+  const double doubles[] = {0.02, 6 * 0.02, 1.5, 300.25, 40.5, 12.75};
+  for (int kind = 0; kind < 6; ++kind) EXPECT_EQ(w.GetDoubleData(kind), doubles[kind]) << "double kind " << kind;
+}
+
 }  // namespace

@@ -212,9 +212,13 @@ void CleanStaging(const std::string& folder, const std::string& staging) {
   std::vector<std::string> removals, folders;
   for (const auto& [name, folder_entry] : Entries(staging)) {
     const std::string path = staging + "/" + name;
+    // A history folder set aside by a put in place without a swap ("~", see PutInPlace) is the
+    // former self of the folder of its name without the mark.
+    const bool aside = name.size() > 1 && name.back() == '~';
+    const std::string live = folder + "/" + (aside ? name.substr(0, name.size() - 1) : name);
     if (!folder_entry) {
       removals.push_back(path);
-    } else if (SortStagedFolder(path, folder + "/" + name, removals)) {
+    } else if (SortStagedFolder(path, live, removals)) {
       folders.push_back(path);
     } else {
       clean = false;
@@ -590,7 +594,8 @@ bool ExportFiles::Commit() {
     while (done-- > 0) {
       const Item& item = items_[done];
       if (Exists(item.staged)) {
-        Exchange(item.target, item.staged);
+        // Swapped back, as it was put: by a swap where the file system has one, else by renames.
+        PutInPlace(item.staged, item.target);
       } else {
         Rename(item.target, item.staged);
       }

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/time.h>
 #include <time.h>
 #include <sys/wait.h>
@@ -9,6 +12,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -670,10 +674,78 @@ TEST(CsvExport, FilesSetAsideByAnUnfinishedExportAreTakenUp) {
   }
 }
 
+// The work an export on another machine left in a shared data folder is taken up, its set put in
+// place, only once nothing has changed it for a day: before that it may be an export still at work.
+TEST(CsvExport, AnotherMachinesExportWorkIsTakenUpOnlyAfterADay) {
+  struct Case {
+    const char* what;
+    int64_t age_seconds;
+    bool taken_up;
+  } cases[] = {
+      {"an hour old", 60 * 60, false},
+      {"just under a day", 24 * 60 * 60 - 600, false},
+      {"two days old", 2 * 24 * 60 * 60, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Analysis a;
+    testsupport::WriteBytes(a.path("入力.csv"), "last export");
+    std::string table, data;
+    ASSERT_TRUE(plat::ToNativePath(a.path("入力.csv"), table));
+    ASSERT_TRUE(plat::ToNativePath(a.out(), data));
+    const std::string name = std::filesystem::path(table).filename().string();
+    // Its staging folder, of a machine whose tag is not this one's, with its whole list.
+    const std::string staging = data + "/.csvexport-00000000deadbeef-42.1";
+    std::filesystem::create_directory(staging);
+    {
+      std::FILE* f = std::fopen((staging + "/" + name).c_str(), "wb");
+      ASSERT_NE(f, nullptr);
+      std::fputs("other machine", f);
+      std::fclose(f);
+    }
+    struct stat st;
+    ASSERT_EQ(::stat((staging + "/" + name).c_str(), &st), 0);
+    {
+      std::FILE* f = std::fopen((staging + "/commit").c_str(), "wb");
+      ASSERT_NE(f, nullptr);
+      std::fputs((name + "\t" + std::to_string(st.st_ino) + "\nend\n").c_str(), f);
+      std::fclose(f);
+    }
+    const struct timespec times[2] = {{::time(nullptr) - c.age_seconds, 0}, {::time(nullptr) - c.age_seconds, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, staging.c_str(), times, 0), 0);
+    tabbrel::ExportFiles::TakeUpLeftovers(a.out());
+    EXPECT_EQ(a.Read("入力.csv"), c.taken_up ? "other machine" : "last export");
+    EXPECT_EQ(std::filesystem::exists(staging), !c.taken_up);
+    if (!c.taken_up) {
+      EXPECT_TRUE(std::filesystem::exists(staging + "/commit"));
+    }
+  }
+}
+
 // The fault-injection hook of the kill tests: counts the export's calls, and ends the process at
 // call `g_killAt` (0: never) as a kill would, there and then. It notes the calls that begin and end
 // the putting in place: the rename that makes a staging folder's list and the list's removal. The
 // tables' syncs come from a thread of the export's own.
+// A file system that cannot swap two names in one step, as such a file system refuses the swap:
+// set for a test by NoExchange.
+bool g_noExchange = false;
+struct NoExchange {
+  NoExchange() { g_noExchange = true; }
+  ~NoExchange() { g_noExchange = false; }
+};
+
+}  // namespace
+
+extern "C" int renameat2(int from_dir, const char* from, int to_dir, const char* to, unsigned int flags) noexcept {
+  if (g_noExchange && (flags & RENAME_EXCHANGE) != 0) {
+    errno = EINVAL;
+    return -1;
+  }
+  return static_cast<int>(::syscall(SYS_renameat2, from_dir, from, to_dir, to, flags));
+}
+
+namespace {
+
 std::atomic<long> g_calls = 0;
 long g_killAt = 0, g_listed = 0, g_unlisted = 0;
 void CountAndKill(tabbrel::FileCall call, const char* path) {
@@ -689,7 +761,7 @@ void CountAndKill(tabbrel::FileCall call, const char* path) {
 // to take up: after that, the names hold one export's set, never the two side by side (the last
 // export's, or, when the kill came while the set was being put in place, the killed export's, which
 // the next one finishes), the engineer's files as they were, and nothing of the export's work.
-TEST(CsvExport, AnExportKilledAtAnyOfItsCallsLeavesOneWholeSet) {
+void KillAtEveryCall() {
   Analysis a;
   ASSERT_EQ(a.Run(), 0);
   // Each table's name in the data folder and its history folder, with this export's bytes.
@@ -712,12 +784,18 @@ TEST(CsvExport, AnExportKilledAtAnyOfItsCallsLeavesOneWholeSet) {
   g_calls = g_killAt = g_listed = g_unlisted = 0;
   ASSERT_EQ(a.Run(), 0);
   const long calls = g_calls, listed = g_listed, unlisted = g_unlisted;
+  // Not killed, the export leaves its own set, the engineer's files and nothing of its work.
+  for (const auto& [name, bytes] : these) EXPECT_EQ(a.Read(name), bytes) << name;
+  EXPECT_EQ(a.Read("History(2)/old.csv"), "stale");
+  EXPECT_EQ(a.Read("History(2)/kept/inner.csv"), "inner");
+  for (const std::string& name : a.Files()) EXPECT_EQ(name.rfind(".csvexport-", 0), std::string::npos) << name;
   ASSERT_GT(listed, 10);
   ASSERT_GT(unlisted, listed);
   // Whose the names are: "these", "last", or "mixed" (or "cut", when one holds neither whole).
   const auto whose = [&]() {
     bool of_these = false, of_last = false;
     for (const auto& [name, bytes] : these) {
+      if (!plat::FileExists(a.path(name))) return std::string("missing: ") + name;
       const std::string now = a.Read(name);
       if (now == bytes) {
         of_these = true;
@@ -751,6 +829,10 @@ TEST(CsvExport, AnExportKilledAtAnyOfItsCallsLeavesOneWholeSet) {
     // each name holds a whole table of one of them.
     const std::string left = whose();
     EXPECT_EQ(left.rfind("cut", 0), std::string::npos) << left;
+    // Without swaps a name stands empty for a moment while it is put in place (never outside that).
+    if (!g_noExchange || at <= listed || at > unlisted) {
+      EXPECT_EQ(left.rfind("missing", 0), std::string::npos) << left;
+    }
     if (at <= listed) {
       EXPECT_EQ(left, "last");
     } else if (at > unlisted) {
@@ -771,6 +853,71 @@ TEST(CsvExport, AnExportKilledAtAnyOfItsCallsLeavesOneWholeSet) {
     }
   }
   tabbrel::SetFileCallHook(nullptr);
+}
+
+TEST(CsvExport, AnExportKilledAtAnyOfItsCallsLeavesOneWholeSet) { KillAtEveryCall(); }
+
+// Where the file system cannot swap two names in one step (some network and removable ones do
+// not), the last export's files are set aside before the new ones take their names.
+TEST(CsvExport, WithoutSwapsAnExportKilledAtAnyOfItsCallsLeavesOneWholeSet) {
+  NoExchange no_swaps;
+  KillAtEveryCall();
+}
+
+// The put in place that the sabotage hook makes fail (counted from 1; 0: none), and the data
+// folder whose staging folder it takes the new entry from.
+long g_failPutAt = 0, g_puts = 0;
+std::string g_dataFolder;
+void FailOnePut(tabbrel::FileCall call, const char* path) {
+  if (call != tabbrel::FileCall::kExchange) return;
+  const std::filesystem::path target(path);
+  // The swaps that put the set in place name the live entry last; those that take it back, the
+  // staged one.
+  if (target.parent_path().filename().string().rfind(".csvexport-", 0) == 0) return;
+  if (++g_puts != g_failPutAt) return;  // (the swaps that take the puts back count on)
+  // The new entry vanishes from the staging folder just before it would take its name.
+  for (const auto& entry : std::filesystem::directory_iterator(g_dataFolder)) {
+    if (entry.path().filename().string().rfind(".csvexport-", 0) != 0) continue;
+    std::filesystem::remove_all(entry.path() / target.filename());
+  }
+}
+
+// An export whose set cannot all be put in place fails, and every name it had put in place by then
+// takes the last export's entry back: the names hold the last export's set, the engineer's files
+// stay, and nothing of the export's work is left. With swaps and without them.
+TEST(CsvExport, ASetThatCannotAllBePutInPlaceLeavesTheLastExportsSet) {
+  for (bool swaps : {true, false}) {
+    SCOPED_TRACE(swaps ? "with swaps" : "without swaps");
+    Analysis a;
+    ASSERT_EQ(a.Run(), 0);
+    std::map<std::string, std::string> last;
+    for (const std::string& name : a.Files()) {
+      if (name != "History(2)") last[name] = std::string(a.Read(name).size() + 100, 'x');
+    }
+    for (const std::string& name : a.Files("History(2)")) {
+      last["History(2)/" + name] = std::string(a.Read("History(2)/" + name).size() + 100, 'x');
+    }
+    std::optional<NoExchange> no_swaps;
+    if (!swaps) no_swaps.emplace();
+    ASSERT_TRUE(plat::ToNativePath(a.out(), g_dataFolder));
+    // The first, a middle and the last of the five puts: four tables and the history folder.
+    for (long fail_at : {1, 3, 5}) {
+      SCOPED_TRACE(testing::Message() << "put " << fail_at << " fails");
+      for (const auto& [name, bytes] : last) testsupport::WriteBytes(a.path(name), bytes);
+      testsupport::WriteBytes(a.path("History(2)/old.csv"), "stale");
+      g_puts = 0;
+      g_failPutAt = fail_at;
+      tabbrel::SetFileCallHook(FailOnePut);
+      const int result = a.Run();
+      tabbrel::SetFileCallHook(nullptr);
+      g_failPutAt = 0;
+      EXPECT_EQ(result, -1);
+      for (const auto& [name, bytes] : last) EXPECT_EQ(a.Read(name), bytes) << name;
+      EXPECT_EQ(a.Read("History(2)/old.csv"), "stale");
+      for (const std::string& name : a.Files()) EXPECT_EQ(name.rfind(".csvexport-", 0), std::string::npos) << name;
+      for (const std::string& name : a.Files("History(2)")) EXPECT_NE(name.back(), '~') << name;
+    }
+  }
 }
 
 // The tables of an export in a data folder, as the desktop's run sets them aside and puts them

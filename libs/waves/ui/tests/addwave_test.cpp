@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -226,6 +227,70 @@ TEST_F(AddWaveTest, EditSavedUnderAnotherNameAddsALine) {
   EXPECT_EQ(d.lines, (std::vector<std::string>{"A1", "B1", "*C1", "*B1", ">S1"}));
   EXPECT_EQ(d.selection, 3);
   EXPECT_TRUE(plat::FileExists(dir.file("com/b2.vkwv")));
+}
+
+// A save that overwrites the file of another line than the one edited (or, for a new conversion,
+// of any line) puts the saved wave in that line and selects it; the other lines and files stay.
+TEST_F(AddWaveTest, SavingOverAnotherListedFileReplacesThatLine) {
+  struct Case {
+    const char* what;
+    bool edit;       // edit line 1 (B1), else a new conversion named N1
+    int folderKind;  // the kind chosen in the wizard, -1 to keep the edited wave's
+    const char* saveAs;
+    std::vector<std::string> lines;
+    int selection;
+    const char* overwritten;  // the file the saved wave now fills
+    const char* untouched;    // a file that must keep its three samples
+  } cases[] = {
+      {"edit, same list", true, -1, "a", {"B1", "B1", "*C1", ">S1"}, 0, "ind/a.vkwv", "ind/b.vkwv"},
+      {"edit, into the common list", true, kWaveFolderCommon, "c", {"A1", "B1", "*B1", ">S1"}, 2, "com/c.vkwv", "ind/b.vkwv"},
+      {"new, individual", false, kWaveFolderIndividual, "b", {"A1", "N1", "*C1", ">S1"}, 1, "ind/b.vkwv", "ind/a.vkwv"},
+      {"new, common", false, kWaveFolderCommon, "c", {"A1", "B1", "*N1", ">S1"}, 2, "com/c.vkwv", "ind/b.vkwv"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const char* f : {"ind", "com", "std"}) {
+      std::filesystem::remove_all(dir.file(f));
+      plat::CreateDirectories(dir.file(f));
+    }
+    StandardSet();
+    rec.boxes.clear();
+    rec.set_answer(plat::kIdYes);  // overwrite
+    saveAs = c.saveAs;
+    const int kind = c.folderKind;
+    if (c.edit) {
+      script = [kind](WaveWizard& w) { return Convert(w, "", "", kind, "2"); };
+    } else {
+      script = [this, kind](WaveWizard& w) { return Convert(w, "N1", source, kind, "2"); };
+    }
+    CDlgAddWave& d = Open();
+    if (c.edit) {
+      Select(1);
+      d.OnEdit();
+    } else {
+      d.OnNewConversion();
+    }
+    EXPECT_EQ(d.lines, c.lines);
+    EXPECT_EQ(d.selection, c.selection);
+    EXPECT_TRUE(d.buttonsEnabled);
+    ASSERT_EQ(rec.boxes.size(), 1u);
+    EXPECT_EQ(rec.boxes[0].text, "同じ名前のファイルが存在します。\n上書きしますか？");
+    const CSeismicWaveInfo* line = d.WaveOfLine(c.selection);
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->scale, 2.0);
+    EXPECT_EQ(line->sampleCount, 4);
+    EXPECT_EQ(CSeismicWaveInfo(*line).GetWaveFilePath(), dir.file(c.overwritten));
+    // The line and the file it names hold the same wave.
+    CSeismicWaveInfo stored;
+    ASSERT_EQ(ReadSeismicWaveFile(stored, dir.file(c.overwritten), nullptr, false), 1);
+    EXPECT_EQ(stored.waveName, line->waveName);
+    EXPECT_EQ(stored.scale, 2.0);
+    EXPECT_EQ(stored.sampleCount, 4);
+    CSeismicWaveInfo other;
+    ASSERT_EQ(ReadSeismicWaveFile(other, dir.file(c.untouched), nullptr, false), 1);
+    EXPECT_EQ(other.sampleCount, 3);
+    EXPECT_EQ(other.scale, 1.0);
+  }
 }
 
 TEST_F(AddWaveTest, NewConversionAppendsAndSelectsItsLine) {
