@@ -404,6 +404,11 @@ void DrawSnr1(Draw& draw, Device& d) {
   d.ks1 = dK, d.ks2 = P2 * added[1].c[1] - d.kd(2.0 * H);
 }
 
+// LPR3's ratio r of an unloading extension, worked out here in kN, is a length squared over a
+// force: the program bounds it by rmin and 1 as numbers of the model's unit system (f the force
+// factor from kN), so in tf the same isolator's bounds cut in elsewhere.
+double Lpr3Ratio(double r, double rmin, double f) { return f * std::min(1.0, std::max(rmin, r / f)); }
+
 // LPR3: the rubber's coefficient G A / H / 1000 (typed 0: from its shear modulus G, a stress, and
 // area) and the plug's area on power-plus-log tables, the first a ratio, the second in the force
 // unit, over 0.9 and 1.08; at the design strain an elastic line at alpha Kd to e, a line at beta
@@ -435,7 +440,7 @@ void DrawLpr3(Draw& draw, Device& d) {
     const double x = design * H, kD = Kd(design), qD = Qd(design), D = (beta - 1.0) * kD;
     Ku = alpha * kD, K3 = beta * kD;
     const double B = (qD - x * D) / (Ku - K3), Y = K3 * qD - (Ku - K3) * kD * B;
-    const double r = std::min(1.0, std::max(rmin, B * B * D / Y));
+    const double r = Lpr3Ratio(B * B * D / Y, rmin, f);
     e = r * K3 * qD / (B * D + r * (Ku - K3) * kD), v = (qD - e * (Ku - K3)) / D;
     if (e > 0.0 && v > 1.2 * e) break;
   }
@@ -457,7 +462,7 @@ void DrawLpr3(Draw& draw, Device& d) {
   d.extension = [=](double u) {
     const double x = std::fabs(u), kD = Kd(x / H), qD = Qd(x / H), D = (beta - 1.0) * kD, ku = alpha * kD, k3 = beta * kD;
     const double B = (qD - x * D) / (ku - k3), Y = k3 * qD - (ku - k3) * kD * B;
-    const double r = std::min(1.0, std::max(rmin, B * B * D / Y));
+    const double r = Lpr3Ratio(B * B * D / Y, rmin, f);
     return r * k3 * qD / (B * D + r * (ku - k3) * kD);
   };
 }
@@ -945,20 +950,24 @@ std::vector<std::vector<Printed>> Run(const Device& d) {
 struct Outcome {
   double F;
   bool held, near;
+  int nears = 0;  // the branch ends met within the margin
 };
 
 // A step from the printed point (x0, F0) to x along the line of slope k: its outcome so far, its
 // direction and its tests of a branch end passed. The reversal point lies inside its step (the
 // program finds it from the step's velocity and acceleration, which are not printed), so a branch
-// end found from it is passed within `margin` either way, as `takeNear` says.
+// end found from it is passed within `margin` either way. Each end met so within a step is
+// taken or not by its own bit of `take` (ends past the third by the third's): a step may pass the
+// end of one branch and stop short of the next, both near its end.
 struct StepFrame {
+  static constexpr int kNearBits = 3;
   Outcome o;
   int dir;
   double margin;
-  bool takeNear;
+  unsigned take;
 
-  StepFrame(double x0, double F0, double k, double x, double margin, bool takeNear)
-      : o{F0 + k * (x - x0), true, false}, dir(int(x > x0) - int(x < x0)), margin(margin), takeNear(takeNear) {
+  StepFrame(double x0, double F0, double k, double x, double margin, unsigned take)
+      : o{F0 + k * (x - x0), true, false}, dir(int(x > x0) - int(x < x0)), margin(margin), take(take) {
     // A step whose printed deformation does not move may hide a reversal inside it.
     if (dir == 0) o.held = false;
   }
@@ -967,7 +976,8 @@ struct StepFrame {
     const double beyond = side > 0 ? xe - xT : xT - xe;
     if (std::fabs(beyond) <= margin) {
       o.near = true;
-      return takeNear;
+      const int bit = std::min(o.nears++, kNearBits - 1);
+      return (take >> bit) & 1u;
     }
     return beyond > 0.0;
   }
@@ -1024,9 +1034,9 @@ struct TargetBranches {
   }
 
   // One step from the printed point (x0, F0) to x.
-  Outcome Step(double x0, double F0, double x, double margin, bool takeNear) {
+  Outcome Step(double x0, double F0, double x, double margin, unsigned take) {
     Law& law = static_cast<Law&>(*this);
-    StepFrame s(x0, F0, k, x, margin, takeNear);
+    StepFrame s(x0, F0, k, x, margin, take);
     for (int side : {-1, 1})
       if (s.dir == -side && law.Loading(side)) {
         s.o.held = false;
@@ -1466,7 +1476,7 @@ struct Lpr1HistoryBranches {
     return Fs + Kf * e + e / (std::fabs(e) / (2.0 * Ca) + 1.0 / Kh);
   }
 
-  Outcome Step(double xp, double F0p, double x, double, bool) {
+  Outcome Step(double xp, double F0p, double x, double, unsigned) {
     double F0 = F0p / f;
     // The reversal point: the extreme of the parabola through the printed deformations about it,
     // when that lies inside the step.
@@ -1671,10 +1681,11 @@ int HoldBranches(const Device& d, double f, const std::vector<double>& x, const 
     std::vector<double> error;
     bool anyHeld = false;
     for (const Branches& way : ways) {
-      for (bool takeNear : {false, true}) {
+      for (unsigned take = 0; take < 1u << StepFrame::kNearBits; ++take) {
         Branches w = way;
-        const Outcome o = w.Step(x[n - 1], F[n - 1], x[n], margin, takeNear);
-        if (!o.near && takeNear) continue;
+        const Outcome o = w.Step(x[n - 1], F[n - 1], x[n], margin, take);
+        // A choice for an end the step did not meet repeats another.
+        if ((take >> std::min(o.nears, StepFrame::kNearBits)) != 0) continue;
         next.push_back(w);
         // The printed deformations' last digits, on the line's slope.
         const double slack = std::fabs(w.k) * 5e-5 * (std::fabs(x[n]) + std::fabs(x[n - 1]));
@@ -2105,10 +2116,13 @@ TEST_P(GeneratedDevices, PrintedForcesFollowTheEntrysLaw) { Check(Generate(GetPa
 // a device beside another and two cases, every position and every integrator; the SNR1 side
 // spring, the LPR3 and LPR1 history branches, and buildings that yield beside the storey, on a
 // sway spring and on shear springs under the base; and the branches of every isolator but LPR3
-// (the history codes of LPR1 and HDR1 too) at every step on two shear springs.
+// (the history codes of LPR1 and HDR1 too) at every step on two shear springs. LPR3 too: on two
+// shear springs, its reloading aimed at the spring's own yield point (493), beside a storey,
+// passing one branch end near a step's end and stopping short of the next (696), and in tf from
+// the input text, its unloading extension's ratio bounded in the model's units (785).
 INSTANTIATE_TEST_SUITE_P(Seeds, GeneratedDevices,
                          testing::Values(1u, 2u, 6u, 8u, 9u, 10u, 13u, 14u, 15u, 16u, 17u, 22u, 23u, 24u, 26u, 31u, 33u,
-                                         42u, 52u, 60u, 83u, 84u, 98u, 115u, 142u, 144u, 167u, 344u));
+                                         42u, 52u, 60u, 83u, 84u, 98u, 115u, 142u, 144u, 167u, 344u, 493u, 696u, 785u));
 
 class GeneratedNumberedDampers : public testing::TestWithParam<uint32_t> {};
 

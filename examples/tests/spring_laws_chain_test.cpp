@@ -807,6 +807,16 @@ int Check(std::uint32_t seed, bool verbose) {
         const double hy = digit[n].y;
         for (Two t : std::initializer_list<Two>{{0.0, -1e-9}, {0.0, 1e-9}, {0.0, -hy}, {0.0, hy}}) all.push_back(t);
       }
+      // Code 97's yield level moves with the step's velocity factor, which is read at velocity 0
+      // while the member is elastic: a step that ends within the tolerance of that level may have
+      // yielded or not, below the printed digits, and the next step's level differs by the
+      // factor's whole jump. The law may take such a step either way: its deformation moved by
+      // the tolerance along the elastic line.
+      if (m.code == 97 && m.k0 > 0.0) {
+        const double e = tolerance(n) / m.k0;
+        all.push_back({-e, 0.0}), all.push_back({e, 0.0});
+        if (both) all.push_back({0.0, -e}), all.push_back({0.0, e});
+      }
       return all;
     };
     // The law as it stands after each of the last five steps (the latest last), and before
@@ -903,10 +913,11 @@ TEST_P(SpringLawsChain, PrintedForcesFollowTheLawsStepByStep) { EXPECT_EQ(Check(
 // members, sway springs and rocking springs, one and two storeys, a swaying base, a base that
 // rocks in X, in Y or both, its springs along their directions and at angles, in the floors'
 // printed motion and not, data in kN and in tf, Newmark's beta 1/4 and 1/6 and Runge-Kutta, steps
-// of 0.01 and 0.005 s.
+// of 0.01 and 0.005 s; a code-97 member that reaches its yield level within the last digits while
+// elastic, the next step's level on the velocity factor (698).
 INSTANTIATE_TEST_SUITE_P(Seeds, SpringLawsChain,
                          testing::Values(2u, 3u, 6u, 10u, 14u, 15u, 16u, 21u, 28u, 32u, 34u, 38u, 63u, 69u, 268u,
-                                         545u));
+                                         545u, 698u));
 
 // Seeds an environment variable names (SPRING_LAW_SEEDS=first-last), for a run by hand.
 class SpringLawsChainMany : public testing::TestWithParam<std::uint32_t> {};

@@ -321,6 +321,9 @@ void CatalogueFamily(SpringBatch& b, Family f) {
       b.Spread(RestRealField(6), STIFFNESS);
       b.Spread(RestRealField(7), FORCE);
       b.Spread(RestRealField(17), FORCE);
+      // The yield point (field 58, 59) that a spring's reloading line aims at, in the spring's
+      // own measure: without its displacement the line would aim above the skeleton.
+      b.Spread(RestRealField(18), DISPLACEMENT);
       b.Spread(RestRealField(19), FORCE);
       break;
     case Family::Snr1:

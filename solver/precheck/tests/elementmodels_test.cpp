@@ -346,7 +346,8 @@ TEST_F(Elements, SpringSharesOfTheCodeFamilies) {
   EXPECT_EQ(R(TABLE_MUSS_SPRING, 23, 1, 2), 0.0);
   EXPECT_DOUBLE_EQ(R(TABLE_MUSS_SPRING, 22, 1, 2), 50.0);
   // LPR3 (trilinear whatever the element's type): the spring's own D2 and the point of field 57
-  // give field 56 and, over the element's rubber height H, field 53.
+  // give field 56 and, over the element's rubber height H, field 53. The yield point (58, 59)
+  // that its reloading lines aim at is the spring's share: a displacement and a force.
   SetR(TABLE_MUSS, 26, 1, 1, 1, 10.0);
   SetR(TABLE_MUSS, 27, 1, 1, 1, 20.0);
   SetR(TABLE_MUSS, 16, 1, 1, 1, 0.5);
@@ -354,6 +355,8 @@ TEST_F(Elements, SpringSharesOfTheCodeFamilies) {
   SetR(TABLE_MUSS, 41, 1, 1, 1, 0.2);
   SetR(TABLE_MUSS, 57, 1, 1, 1, 30.0);
   SetR(TABLE_MUSS, 50, 1, 1, 1, 1.5);
+  SetR(TABLE_MUSS, 58, 1, 1, 1, 0.06);
+  SetR(TABLE_MUSS, 59, 1, 1, 1, 12.0);
   precheck::SetSpringModelParameters(run.state, TABLE_MUSS, 1, 130, 0, work);
   {
     const double F1 = 10.0 / S2, F2 = 20.0 / S2, D1 = F1 / 100.0, D2 = (F2 - F1) / 50.0 + D1;
@@ -364,6 +367,8 @@ TEST_F(Elements, SpringSharesOfTheCodeFamilies) {
     EXPECT_DOUBLE_EQ(R(TABLE_MUSS_SPRING, 56, 1, 1), d56);
     EXPECT_DOUBLE_EQ(R(TABLE_MUSS_SPRING, 53, 1, 1), d56 / 0.2);
     EXPECT_EQ(R(TABLE_MUSS_SPRING, 50, 1, 1), 1.5);
+    EXPECT_DOUBLE_EQ(R(TABLE_MUSS_SPRING, 58, 1, 1), 0.06 / S2);
+    EXPECT_DOUBLE_EQ(R(TABLE_MUSS_SPRING, 59, 1, 1), 12.0 / S2);
   }
   // Device 1015 with one parameter group: 41 stiffness, 42 displacement, 43 and 44 stiffness,
   // 45-48 copies, 49 force; 58 force and 59 displacement for the 1000s.
