@@ -738,4 +738,41 @@ TEST_F(Elements, MultiShearHyperbolicAndModel95Springs) {
   EXPECT_EQ(Report().size(), 1u);
 }
 
+TEST_F(Elements, MultiShearDeviceCodesKeepTheirValuesAndInitialForcesReachTheSprings) {
+  // Three springs at 0, pi/3 and 2 pi/3.
+  Model({"*Disp", "1,1", "*Flor", "1", "*FlorElem", "1", "*MuSS", "1", "*MuSSShSp", "1,1,3"});
+  SetR(TABLE_MUSS, 71, 1, 1, 1, 0.5);
+  for (int f = 73; f <= 76; ++f) SetR(TABLE_MUSS, f, 1, 1, 1, -f);
+  for (int j = 1; j <= 3; ++j) {
+    SetR(TABLE_MUSS_SPRING, 21, 1, j, 0, 100.0);
+    SetR(TABLE_MUSS_SPRING, 37, 1, j, 0, -7.0);
+  }
+  // Codes 91 and 92 have no law over shear springs: element and springs keep their values.
+  for (int16_t code : {91, 92}) {
+    SetS(TABLE_MUSS, 21, 1, 1, 1, code);
+    precheck::SetElementModelParameters(run.state, TABLE_MUSS, 1, 1, 1, families, work);
+    for (int f = 73; f <= 76; ++f) EXPECT_EQ(R(TABLE_MUSS, f, 1), -f) << code;
+    for (int j = 1; j <= 3; ++j) EXPECT_EQ(R(TABLE_MUSS_SPRING, 37, 1, j), -7.0) << code;
+  }
+  // The initial force (10, 20) resolved along each spring: 10 cos + 20 sin.
+  SetR(TABLE_MUSS, 77, 1, 1, 1, 10.0);
+  SetR(TABLE_MUSS, 78, 1, 1, 1, 20.0);
+  precheck::FinishElementModel(run.state, TABLE_MUSS, 1, work);
+  const double r3 = std::sqrt(3.0);
+  EXPECT_NEAR(R(TABLE_MUSS_SPRING, 40, 1, 1), 10.0, 1e-12);
+  EXPECT_NEAR(R(TABLE_MUSS_SPRING, 40, 1, 2), 5.0 + 10.0 * r3, 1e-12);
+  EXPECT_NEAR(R(TABLE_MUSS_SPRING, 40, 1, 3), -5.0 + 10.0 * r3, 1e-12);
+  // An element with more springs than the work arrays hold is named and left as it is.
+  run.state.counts.MssSpringCounts(1) = 40;
+  SetS(TABLE_MUSS, 21, 1, 1, 1, 0);
+  precheck::SetElementModelParameters(run.state, TABLE_MUSS, 1, 1, 1, families, work);
+  precheck::FinishElementModel(run.state, TABLE_MUSS, 1, work);
+  EXPECT_EQ(R(TABLE_MUSS, 75, 1), -75.0);
+  EXPECT_NEAR(R(TABLE_MUSS_SPRING, 40, 1, 1), 10.0, 1e-12);
+  const std::vector<std::string> lines = Report();
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0], "Too many shear springs (kind 4, item 1-1-1, field 0)");
+  EXPECT_EQ(lines[1], lines[0]);
+}
+
 }  // namespace
