@@ -474,6 +474,22 @@ TEST_F(Skeletons, SingleCurveFamilies) {
   Expect(kSway, {{21, 200.0}, {26, 60.0}, {11, 0.3}, {12, 0}, {16, 0}, {22, 0}, {27, 0}, {28, -99}}, "97");
 }
 
+TEST_F(Skeletons, Hdk1EntryOutsideTheCatalogueIsAnError) {
+  // The catalogue holds entries 1 to 20: 0 and 21 name none, and the skeleton stays unwritten.
+  for (int16_t entry : {0, 21}) {
+    Mark(kSway);
+    Record(kSway, 300, {{1, 300}, {3, entry}, {4, 1}}, {0.2, 1.0});
+    Skeleton(kSway, 300);
+    Expect(kSway, {{11, -99}, {21, -99}, {26, -99}}, "HDK1 entry outside 1 to 20");
+  }
+  EXPECT_EQ(run.state.report.errorCount, 2);
+  const std::vector<std::string> lines = Errors();
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_NE(lines[0].find("catalogue entry not found (kind 10, item 1-1-1,"), std::string::npos) << lines[0];
+  EXPECT_NE(lines[0].find("code 300, entry 0)"), std::string::npos) << lines[0];
+  EXPECT_NE(lines[1].find("code 300, entry 21)"), std::string::npos) << lines[1];
+}
+
 TEST_F(Skeletons, Code98WithItsGap) {
   Mark(kSway);
   Record(kSway, 98, {{2, 2}}, {1.0, 100.0, 50.0, 0.5, 80.0, 0.1});
