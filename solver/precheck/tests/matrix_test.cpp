@@ -41,6 +41,7 @@ TEST(ListValues, AcceptedForms) {
       {"comma on both sides of a line end", {"1.0,", ",3.0"}, 3, R::kOk, {1, 0, 3}, 2},
       {"letters", {"1.0 abc 3.0"}, 3, R::kBadValue, {1, 0, 3}, 1},
       {"bad repeat count", {"0*1.0 2 3"}, 3, R::kBadValue, {0, 2, 3}, 1},
+      {"bad value behind a repeat", {"2*x 3.0"}, 3, R::kBadValue, {0, 0, 3}, 1},
       {"end of file", {"1.0 2.0"}, 3, R::kEndOfFile, {1, 2, 0}, 1},
   };
   for (const Case& c : cases) {
