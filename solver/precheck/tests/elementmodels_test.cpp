@@ -777,4 +777,31 @@ TEST_F(Elements, MultiShearDeviceCodesKeepTheirValuesAndInitialForcesReachTheSpr
   EXPECT_EQ(lines[1], lines[0]);
 }
 
+TEST_F(Elements, MultiShearSpringWithoutAFiniteValueIsReported) {
+  // Code 98 with a gap of -0.1 on springs at 0 and pi/2. Spring 1 sits at x = 0, past its gap:
+  // F = 100 x 0.1 = 10 over x = 0 has no stiffness; it is named and keeps its values. Spring 2 at
+  // x = 0.5: F = 100 x 0.6 = 60, K = 120.
+  Model({"*Disp", "1,1", "*Flor", "1", "*FlorElem", "1", "*MuSS", "1", "*MuSSShSp", "1,1,2"});
+  SetS(TABLE_MUSS, 21, 1, 1, 1, 98);
+  SetR(TABLE_MUSS, 71, 1, 1, 1, 0.0);
+  SetR(TABLE_MUSS, 72, 1, 1, 1, 0.5);
+  for (int j = 1; j <= 2; ++j) {
+    SetS(TABLE_MUSS_SPRING, 3, 1, j, 0, 0);
+    SetR(TABLE_MUSS_SPRING, 18, 1, j, 0, -0.1);
+    SetR(TABLE_MUSS_SPRING, 21, 1, j, 0, 100.0);
+    SetR(TABLE_MUSS_SPRING, 37, 1, j, 0, -7.0);
+    SetR(TABLE_MUSS_SPRING, 38, 1, j, 0, -7.0);
+  }
+  precheck::SetElementModelParameters(run.state, TABLE_MUSS, 1, 1, 1, families, work);
+  EXPECT_EQ(R(TABLE_MUSS_SPRING, 37, 1, 1), -7.0);
+  EXPECT_EQ(R(TABLE_MUSS_SPRING, 38, 1, 1), -7.0);
+  EXPECT_NEAR(R(TABLE_MUSS_SPRING, 37, 1, 2), 60.0, 1e-9);
+  EXPECT_NEAR(R(TABLE_MUSS_SPRING, 38, 1, 2), 120.0, 1e-9);
+  EXPECT_EQ(run.state.report.errorCount, 1);
+  const std::vector<std::string> lines = Report();
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0].rfind("Value not finite (kind 6, item 1-1-", 0), 0u) << lines[0];
+  EXPECT_NE(lines[0].find("field 38)"), std::string::npos) << lines[0];
+}
+
 }  // namespace
