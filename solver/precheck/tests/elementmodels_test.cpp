@@ -775,6 +775,10 @@ TEST_F(Elements, MultiShearDeviceCodesKeepTheirValuesAndInitialForcesReachTheSpr
   ASSERT_EQ(lines.size(), 3u);
   EXPECT_EQ(lines[0], "Too many shear springs (kind 4, item 1-1-1, field 0)");
   EXPECT_EQ(lines[1], lines[0]);
+  // No springs at all: nothing to sum, the element's sums are 0.
+  run.state.counts.MssSpringCounts(1) = 0;
+  precheck::SetElementModelParameters(run.state, TABLE_MUSS, 1, 1, 1, families, work);
+  for (int f = 73; f <= 76; ++f) EXPECT_EQ(R(TABLE_MUSS, f, 1), 0.0) << f;
 }
 
 TEST_F(Elements, MultiShearSpringWithoutAFiniteValueIsReported) {
