@@ -328,8 +328,10 @@ void SumFloorValues(PreCheckState& s) {
     }
     if (c.options(OPTION_FLOOR_ELEMENT_INCIDENCE) == 1) {
       if (floors != elements) {
-        // Carried weights need one element per floor.
-        WriteItemError(s.report, core::Message::kFloorElementsMismatch, Base(s), OPTION_FLOOR_ELEMENT_INCIDENCE);
+        // Carried weights need one element per floor. One error for the model, said with the
+        // first of the two weights.
+        if (elementField == FLOOR_ELEMENT_X_WEIGHT)
+          WriteItemError(s.report, core::Message::kFloorElementsMismatch, Base(s), OPTION_FLOOR_ELEMENT_INCIDENCE);
       } else if (floors > 0) {
         // The floor limit stays the leading dimension, but only the leading `floors` columns (as
         // many as elements) are built and read: the rest would be fresh memory cleared for nothing.

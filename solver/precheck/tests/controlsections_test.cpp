@@ -151,6 +151,7 @@ TEST(ControlSections, BadWaveLinesAreReportedAndStoreNothing) {
   // A record in a sub-folder, that a name with a separator must not reach.
   std::filesystem::create_directory(run.dir.file("sub"));
   precheck_test::WriteWaveRecord(run.dir.file("sub/W.kx5"), {});
+  std::filesystem::create_directory(run.dir.file("D.kx5"));
   const std::string name60(60, 'L');
   Read(run, {
                 "*WaveData",
@@ -163,6 +164,7 @@ TEST(ControlSections, BadWaveLinesAreReportedAndStoreNothing) {
                 "1,1,W,0,1e30,0,0,0,0",              // 42: level beyond 32 bits
                 "70000,1,W,0,1,0,0,0,0",             // 43: wave beyond 16 bits
                 "1,1,W,x,1,0,0,0,0",                 // 44
+                "1,1,D,0,1,0,0,0,0",                 // 45: a folder, not a record
             });
   std::vector<std::string> lines = run.ReportLines();
   const std::vector<std::string> expected = {
@@ -175,10 +177,11 @@ TEST(ControlSections, BadWaveLinesAreReportedAndStoreNothing) {
       "   42 -line : Syntax error (*WaveData )",
       "   43 -line : Syntax error (*WaveData )",
       "   44 -line : Syntax error (*WaveData )",
+      "   45 -line : Wave file not exist (*WaveData )",
   };
   ASSERT_EQ(lines.size(), expected.size() + 1);
   for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(lines[i], expected[i]);
-  EXPECT_EQ(run.state.report.errorCount, 9);
+  EXPECT_EQ(run.state.report.errorCount, 10);
   EXPECT_EQ(Wave(run, 1, 1, 1), 0);
   EXPECT_EQ(WaveName(run, 1, 1), "");
 }

@@ -197,6 +197,15 @@ TEST(ModelSections, ItemRanges) {
   }
 }
 
+TEST(ModelSections, NameLinesWithBadKeysAreSyntaxErrors) {
+  RunFixture run;
+  Read(run, {"*FlorName", "1,x,RF", "*FrElName", "1,1,1,1,1.5,AB", "*FlorName", "2,2,2F"});
+  EXPECT_EQ(run.state.report.errorCount, 2);
+  EXPECT_EQ(Label(run, TABLE_FLOR, 1), "     ");
+  EXPECT_EQ(Label(run, TABLE_FLOR, 2), "2F   ");
+  EXPECT_EQ(Label(run, TABLE_FREL, 1, 1, 1), "     ");
+}
+
 TEST(ModelSections, KeysThatSelectNothingAreSilent) {
   RunFixture run;
   Read(run, {"*FrElName", "3,1,2,1,3,AB", "*GridLeng", "4,1,2,5.0", "*SwayStif", "0,1,2,1,2,3", "*FlToYild",

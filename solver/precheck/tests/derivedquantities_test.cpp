@@ -228,6 +228,25 @@ TEST_F(Derived, CarriedWeightsOfAPlainStack) {
   EXPECT_EQ(R(TABLE_BUILDING, 49, 1), 120.0);
 }
 
+// Carried weights asked for ("*Rank" 1) with fewer floor elements than floors: one error for the
+// model, nothing carried, the totals still summed.
+TEST_F(Derived, CarriedWeightsWithoutOneElementPerFloorAreOneError) {
+  Model({"*Disp", "1,1", "*Flor", "3", "*FlorElem", "2", "*Rank", "1"});
+  for (int f = 1; f <= 3; ++f) {
+    SetR(TABLE_FLOR, 21, f, 1, 1, 10.0 * f);
+    SetR(TABLE_FLOR, 22, f, 1, 1, 20.0 * f);
+  }
+  for (int e = 1; e <= 2; ++e) SetR(TABLE_FLEL, 6, e, 1, 1, -1.0);
+  SetR(TABLE_BUILDING, 21, 1, 1, 1, 5.0);
+  precheck::SumFloorValues(run.state);
+  EXPECT_EQ(run.state.report.errorCount, 1);
+  EXPECT_EQ(Report().size(), 2u);
+  EXPECT_EQ(R(TABLE_FLEL, 6, 1), -1.0);
+  EXPECT_EQ(R(TABLE_FLEL, 6, 2), -1.0);
+  EXPECT_EQ(R(TABLE_BUILDING, 48, 1), 65.0);
+  EXPECT_EQ(R(TABLE_BUILDING, 49, 1), 120.0);
+}
+
 // Two floor elements joining the same floors and none from the ground: their incidence cannot be
 // inverted, so no weight can be carried. Said once, naming what is wrong; nothing is carried.
 TEST_F(Derived, FloorElementsWithoutForcesAreRefused) {

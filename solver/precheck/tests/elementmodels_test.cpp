@@ -439,6 +439,8 @@ TEST_F(Elements, EquivalentValuesOfTheSpringLaws) {
       {"code 95, E = 0", 95, 0, {{41, 100}, {42, 0.1}, {43, -10}, {44, 110}, {45, 0}, {46, 1}}, 1.0, 55.0, 55.0},
       // N = 2 rounds the knee: r = 1, F = 10 + 90 / sqrt(1 + 1^2).
       {"code 95, N = 2", 95, 0, {{41, 100}, {42, 0.1}, {43, -10}, {44, 110}, {45, 0}, {46, 2}}, 1.0, 10.0 + 90.0 / std::sqrt(2.0), 10.0 + 90.0 / std::sqrt(2.0)},
+      {"code 80 on its first branch", 80, 1, {{11, 1}, {21, 100}, {22, -20}, {26, 100}, {29, 30}}, -0.5, -50.0, 100.0},
+      {"code 81 at its first break", 81, 2, {{11, 1}, {12, 2}, {21, 100}, {22, 50}, {23, -10}, {26, 100}, {27, 150}, {29, 30}}, 1.0, 100.0, 100.0},
       {"code 96 bilinear whatever the type", 96, 2, {{11, 1}, {21, 100}, {22, 10}, {26, 100}}, 2.0, 110.0, 55.0},
       {"code 98 beyond the gap", 98, 0, {{18, 0.5}, {21, 100}}, 1.0, 50.0, 50.0},
       {"code 98 at the gap", 98, 0, {{18, 0.5}, {21, 100}}, 0.5, 0.0, 0.0},
@@ -564,6 +566,251 @@ TEST_F(Elements, KindsWithoutElementsAreSkipped) {
   precheck::NumberHistoryDevices(run.state);
   EXPECT_EQ(S(TABLE_BUILDING, 76, 1), 0);
   EXPECT_EQ(Report().size(), 1u);
+}
+
+TEST_F(Elements, SpringSetDeviceSharesByCodeRange) {
+  // Four springs from theta_0 = 0: angles 0, pi/4, pi/2, 3 pi/4, S1 = 2, S2 = 1 + sqrt 2, so the
+  // four rules give four different shares of one element value.
+  Model({"*Disp", "1,1", "*Flor", "1", "*FlorElem", "1", "*MuSS", "1", "*MuSSShSp", "1,1,4"});
+  const double S1 = 2.0, S2 = 1.0 + std::sqrt(2.0);
+  enum Rule {
+    KEEP,
+    COPY,
+    STIFF,
+    FORCE,
+    DISP
+  };
+  auto share = [&](Rule r, double x) {
+    switch (r) {
+      case COPY: return x;
+      case STIFF: return x / S1;
+      case FORCE: return x / S2;
+      case DISP: return x * S1 / S2;
+      default: return -1.0;  // the spring's own value, untouched
+    }
+  };
+  struct Case {
+    int16_t code, springs, groups;
+    std::vector<std::pair<int, Rule>> rules;  // every other field of 41 to 60 is kept
+    bool tail;                                // integers 6, 29, 30 copied (the 1000s)
+  };
+  const Case cases[] = {
+      // 1000s: one component set whatever the spring count; then g pairs of displacement and
+      // stiffness from field 43; 58 force and 59 displacement.
+      {1005, 3, 2, {{41, STIFF}, {42, STIFF}, {43, DISP}, {44, STIFF}, {45, DISP}, {46, STIFF}, {58, FORCE}, {59, DISP}}, true},
+      {1105, 1, 1, {{41, STIFF}, {42, STIFF}, {43, DISP}, {44, STIFF}, {58, FORCE}, {59, DISP}}, true},
+      // 2000s: one stiffness pair per component spring, no groups, no 58 and 59.
+      {2005, 3, 2, {{41, STIFF}, {42, STIFF}, {43, STIFF}, {44, STIFF}, {45, STIFF}, {46, STIFF}}, false},
+      // 1020s: groups of three from field 42: displacement, stiffness, copy.
+      {1025, 1, 2, {{41, STIFF}, {42, DISP}, {43, STIFF}, {44, COPY}, {45, DISP}, {46, STIFF}, {47, COPY}, {58, FORCE}, {59, DISP}}, true},
+      {1125, 1, 1, {{41, STIFF}, {42, DISP}, {43, STIFF}, {44, COPY}, {58, FORCE}, {59, DISP}}, true},
+      // Other spring-set codes spread no parameters.
+      {1035, 1, 1, {{58, FORCE}, {59, DISP}}, true},
+      {2015, 2, 1, {}, false},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.code);
+    for (int f = 41; f <= 60; ++f) SetR(TABLE_MUSS, f, 1, 1, 1, f);
+    SetR(TABLE_MUSS, 21, 1, 1, 1, 100.0);
+    SetS(TABLE_MUSS, 21, 1, 1, 1, k.code);
+    SetS(TABLE_MUSS, 22, 1, 1, 1, k.springs);
+    SetS(TABLE_MUSS, 23, 1, 1, 1, k.groups);
+    SetS(TABLE_MUSS, 26, 1, 1, 1, 0);
+    for (int f : {6, 29, 30}) SetS(TABLE_MUSS, f, 1, 1, 1, static_cast<int16_t>(f + 100));
+    for (int j = 1; j <= 4; ++j) {
+      for (int f = 11; f <= 61; ++f) SetR(TABLE_MUSS_SPRING, f, 1, j, 0, -1.0);
+      for (int f : {6, 29, 30}) SetS(TABLE_MUSS_SPRING, f, 1, j, 0, -1);
+    }
+    precheck::SetSpringModelParameters(run.state, TABLE_MUSS, 1, k.code, 1, work);
+    for (int j = 1; j <= 4; ++j) {
+      for (int f = 41; f <= 60; ++f) {
+        Rule r = KEEP;
+        for (const auto& [field, rule] : k.rules)
+          if (field == f) r = rule;
+        EXPECT_NEAR(R(TABLE_MUSS_SPRING, f, 1, j), share(r, f), 1e-12) << "spring " << j << " field " << f;
+      }
+      // No skeleton attached: K1 and the skeleton stay the spring's own.
+      EXPECT_EQ(R(TABLE_MUSS_SPRING, 21, 1, j), -1.0);
+      EXPECT_EQ(R(TABLE_MUSS_SPRING, 26, 1, j), -1.0);
+      EXPECT_NEAR(R(TABLE_MUSS_SPRING, 61, 1, j), (j - 1) * precheck::kPi / 4, 1e-15);
+      EXPECT_EQ(S(TABLE_MUSS_SPRING, 21, 1, j), k.code);
+      EXPECT_EQ(S(TABLE_MUSS_SPRING, 22, 1, j), k.springs);
+      EXPECT_EQ(S(TABLE_MUSS_SPRING, 23, 1, j), k.groups);
+      for (int f : {6, 29, 30}) EXPECT_EQ(S(TABLE_MUSS_SPRING, f, 1, j), k.tail ? f + 100 : -1) << f;
+    }
+  }
+  EXPECT_EQ(Report().size(), 1u);
+}
+
+TEST_F(Elements, SpringSetDeviceWithAttachedSkeleton) {
+  // Integer 26 = 1 attaches the element's skeleton: K1 shared as a stiffness, the break forces
+  // as forces, each spring's skeleton completed from its own shares and the element's ratios.
+  Model({"*Disp", "1,1", "*Flor", "1", "*FlorElem", "1", "*MuSS", "1", "*MuSSShSp", "1,1,4"});
+  const double S1 = 2.0, S2 = 1.0 + std::sqrt(2.0);
+  struct Case {
+    int16_t type;
+    double K1, F1, F2, K2, K3, D1, D2;  // expected spring values; -1 where untouched
+  };
+  const double k1 = 100.0 / S1, f1 = 10.0 / S2, f2 = 20.0 / S2;
+  const Case cases[] = {
+      {2, k1, f1, f2, 0.5 * k1, 0.1 * k1, f1 / k1, (f2 - f1) / (0.5 * k1) + f1 / k1},
+      {1, k1, f1, -1.0, 0.5 * k1, 0.0, f1 / k1, 0.0},
+      {0, k1, -1.0, -1.0, -1.0, -1.0, -1.0, -1.0},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.type);
+    SetS(TABLE_MUSS, 21, 1, 1, 1, 1005);
+    SetS(TABLE_MUSS, 22, 1, 1, 1, 1);
+    SetS(TABLE_MUSS, 23, 1, 1, 1, 1);
+    SetS(TABLE_MUSS, 26, 1, 1, 1, 1);
+    SetS(TABLE_MUSS, 1, 1, 1, 1, 7);
+    SetS(TABLE_MUSS, 2, 1, 1, 1, 3);
+    SetS(TABLE_MUSS, 3, 1, 1, 1, k.type);
+    SetR(TABLE_MUSS, 21, 1, 1, 1, 100.0);
+    SetR(TABLE_MUSS, 26, 1, 1, 1, 10.0);
+    SetR(TABLE_MUSS, 27, 1, 1, 1, 20.0);
+    SetR(TABLE_MUSS, 16, 1, 1, 1, 0.5);
+    SetR(TABLE_MUSS, 17, 1, 1, 1, 0.1);
+    SetR(TABLE_MUSS, 18, 1, 1, 1, 0.3);
+    for (int j = 1; j <= 4; ++j) {
+      for (int f = 11; f <= 29; ++f) SetR(TABLE_MUSS_SPRING, f, 1, j, 0, -1.0);
+      for (int f = 1; f <= 3; ++f) SetS(TABLE_MUSS_SPRING, f, 1, j, 0, -1);
+    }
+    precheck::SetSpringModelParameters(run.state, TABLE_MUSS, 1, 1005, 1, work);
+    const bool skeleton = k.type != 0;
+    for (int j = 1; j <= 4; ++j) {
+      SCOPED_TRACE(j);
+      EXPECT_NEAR(R(TABLE_MUSS_SPRING, 21, 1, j), k.K1, 1e-12);
+      EXPECT_NEAR(R(TABLE_MUSS_SPRING, 26, 1, j), k.F1, 1e-12);
+      EXPECT_NEAR(R(TABLE_MUSS_SPRING, 27, 1, j), k.F2, 1e-12);
+      EXPECT_NEAR(R(TABLE_MUSS_SPRING, 22, 1, j), k.K2, 1e-12);
+      EXPECT_NEAR(R(TABLE_MUSS_SPRING, 23, 1, j), k.K3, 1e-12);
+      EXPECT_NEAR(R(TABLE_MUSS_SPRING, 11, 1, j), k.D1, 1e-12);
+      EXPECT_NEAR(R(TABLE_MUSS_SPRING, 12, 1, j), k.D2, 1e-12);
+      EXPECT_EQ(R(TABLE_MUSS_SPRING, 16, 1, j), skeleton ? 0.5 : -1.0);
+      EXPECT_EQ(R(TABLE_MUSS_SPRING, 17, 1, j), skeleton ? 0.1 : -1.0);
+      // The gap goes over unshared.
+      EXPECT_EQ(R(TABLE_MUSS_SPRING, 18, 1, j), skeleton ? 0.3 : -1.0);
+      EXPECT_EQ(S(TABLE_MUSS_SPRING, 1, 1, j), skeleton ? 7 : -1);
+      EXPECT_EQ(S(TABLE_MUSS_SPRING, 3, 1, j), skeleton ? k.type : -1);
+    }
+  }
+  EXPECT_EQ(Report().size(), 1u);
+}
+
+TEST_F(Elements, MultiShearHyperbolicAndModel95Springs) {
+  // Two springs at 0 and pi/2: spring 1 takes ux, spring 2 takes uy. The first parameter of
+  // codes 20, 30 and 95 is the spring's field 21, the others its record reals from 42.
+  Model({"*Disp", "1,1", "*Flor", "1", "*FlorElem", "1", "*MuSS", "1", "*MuSSShSp", "1,1,2"});
+  auto hyperbolic = [](double x) { return x / (1.0 / 100.0 + std::fabs(x) / 50.0); };
+  // Code 95 with E = 0: r = -C / (D - A) = 10 / 10 = 1; N = 1: F = 10 x + 90 x / (1 + |x|).
+  auto model95 = [](double x) { return 10.0 * x + 90.0 * x / (1.0 + std::fabs(x)); };
+  struct Case {
+    int16_t code;
+    double ux, uy, F1, K1, F2, K2;
+  };
+  const Case cases[] = {
+      {20, 1.0, -0.5, hyperbolic(1.0), hyperbolic(1.0), hyperbolic(-0.5), hyperbolic(-0.5) / -0.5},
+      {30, 0.0, 2.0, 0.0, 100.0, hyperbolic(2.0), hyperbolic(2.0) / 2.0},
+      {95, 1.0, -3.0, model95(1.0), model95(1.0), model95(-3.0), model95(-3.0) / -3.0},
+      {95, 0.0, 0.0, 0.0, 100.0, 0.0, 100.0},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.code);
+    for (int j = 1; j <= 2; ++j) {
+      SetS(TABLE_MUSS_SPRING, 3, 1, j, 0, 0);
+      SetR(TABLE_MUSS_SPRING, 21, 1, j, 0, 100.0);
+      SetR(TABLE_MUSS_SPRING, 41, 1, j, 0, -1.0);  // not the first parameter of a spring
+      SetR(TABLE_MUSS_SPRING, 42, 1, j, 0, k.code == 95 ? 0.1 : 50.0);
+      SetR(TABLE_MUSS_SPRING, 43, 1, j, 0, -10.0);
+      SetR(TABLE_MUSS_SPRING, 44, 1, j, 0, 110.0);
+      SetR(TABLE_MUSS_SPRING, 45, 1, j, 0, 0.0);
+      SetR(TABLE_MUSS_SPRING, 46, 1, j, 0, 1.0);
+    }
+    SetS(TABLE_MUSS, 21, 1, 1, 1, k.code);
+    SetR(TABLE_MUSS, 71, 1, 1, 1, k.ux);
+    SetR(TABLE_MUSS, 72, 1, 1, 1, k.uy);
+    precheck::SetElementModelParameters(run.state, TABLE_MUSS, 1, 1, 1, families, work);
+    EXPECT_NEAR(R(TABLE_MUSS_SPRING, 36, 1, 1), k.ux, 1e-15);
+    EXPECT_NEAR(R(TABLE_MUSS_SPRING, 36, 1, 2), k.uy, 1e-15);
+    EXPECT_NEAR(R(TABLE_MUSS_SPRING, 37, 1, 1), k.F1, 1e-9);
+    EXPECT_NEAR(R(TABLE_MUSS_SPRING, 38, 1, 1), k.K1, 1e-9);
+    EXPECT_NEAR(R(TABLE_MUSS_SPRING, 37, 1, 2), k.F2, 1e-9);
+    EXPECT_NEAR(R(TABLE_MUSS_SPRING, 38, 1, 2), k.K2, 1e-9);
+    EXPECT_NEAR(R(TABLE_MUSS, 73, 1), k.F1, 1e-9);
+    EXPECT_NEAR(R(TABLE_MUSS, 74, 1), k.F2, 1e-9);
+    EXPECT_NEAR(R(TABLE_MUSS, 75, 1), k.K1, 1e-9);
+    EXPECT_NEAR(R(TABLE_MUSS, 76, 1), k.K2, 1e-9);
+  }
+  EXPECT_EQ(Report().size(), 1u);
+}
+
+TEST_F(Elements, MultiShearDeviceCodesKeepTheirValuesAndInitialForcesReachTheSprings) {
+  // Three springs at 0, pi/3 and 2 pi/3.
+  Model({"*Disp", "1,1", "*Flor", "1", "*FlorElem", "1", "*MuSS", "1", "*MuSSShSp", "1,1,3"});
+  SetR(TABLE_MUSS, 71, 1, 1, 1, 0.5);
+  for (int f = 73; f <= 76; ++f) SetR(TABLE_MUSS, f, 1, 1, 1, -f);
+  for (int j = 1; j <= 3; ++j) {
+    SetR(TABLE_MUSS_SPRING, 21, 1, j, 0, 100.0);
+    SetR(TABLE_MUSS_SPRING, 37, 1, j, 0, -7.0);
+  }
+  // Codes 91 and 92 have no law over shear springs: element and springs keep their values.
+  for (int16_t code : {91, 92}) {
+    SetS(TABLE_MUSS, 21, 1, 1, 1, code);
+    precheck::SetElementModelParameters(run.state, TABLE_MUSS, 1, 1, 1, families, work);
+    for (int f = 73; f <= 76; ++f) EXPECT_EQ(R(TABLE_MUSS, f, 1), -f) << code;
+    for (int j = 1; j <= 3; ++j) EXPECT_EQ(R(TABLE_MUSS_SPRING, 37, 1, j), -7.0) << code;
+  }
+  // The initial force (10, 20) resolved along each spring: 10 cos + 20 sin.
+  SetR(TABLE_MUSS, 77, 1, 1, 1, 10.0);
+  SetR(TABLE_MUSS, 78, 1, 1, 1, 20.0);
+  precheck::FinishElementModel(run.state, TABLE_MUSS, 1, work);
+  const double r3 = std::sqrt(3.0);
+  EXPECT_NEAR(R(TABLE_MUSS_SPRING, 40, 1, 1), 10.0, 1e-12);
+  EXPECT_NEAR(R(TABLE_MUSS_SPRING, 40, 1, 2), 5.0 + 10.0 * r3, 1e-12);
+  EXPECT_NEAR(R(TABLE_MUSS_SPRING, 40, 1, 3), -5.0 + 10.0 * r3, 1e-12);
+  // An element with more springs than the work arrays hold is named and left as it is.
+  run.state.counts.MssSpringCounts(1) = 40;
+  SetS(TABLE_MUSS, 21, 1, 1, 1, 0);
+  precheck::SetElementModelParameters(run.state, TABLE_MUSS, 1, 1, 1, families, work);
+  precheck::FinishElementModel(run.state, TABLE_MUSS, 1, work);
+  EXPECT_EQ(R(TABLE_MUSS, 75, 1), -75.0);
+  EXPECT_NEAR(R(TABLE_MUSS_SPRING, 40, 1, 1), 10.0, 1e-12);
+  const std::vector<std::string> lines = Report();
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0], "Too many shear springs (kind 4, item 1-1-1, field 0)");
+  EXPECT_EQ(lines[1], lines[0]);
+  // No springs at all: nothing to sum, the element's sums are 0.
+  run.state.counts.MssSpringCounts(1) = 0;
+  precheck::SetElementModelParameters(run.state, TABLE_MUSS, 1, 1, 1, families, work);
+  for (int f = 73; f <= 76; ++f) EXPECT_EQ(R(TABLE_MUSS, f, 1), 0.0) << f;
+}
+
+TEST_F(Elements, MultiShearSpringWithoutAFiniteValueIsReported) {
+  // Code 98 with a gap of -0.1 on springs at 0 and pi/2. Spring 1 sits at x = 0, past its gap:
+  // F = 100 x 0.1 = 10 over x = 0 has no stiffness; it is named and keeps its values. Spring 2 at
+  // x = 0.5: F = 100 x 0.6 = 60, K = 120.
+  Model({"*Disp", "1,1", "*Flor", "1", "*FlorElem", "1", "*MuSS", "1", "*MuSSShSp", "1,1,2"});
+  SetS(TABLE_MUSS, 21, 1, 1, 1, 98);
+  SetR(TABLE_MUSS, 71, 1, 1, 1, 0.0);
+  SetR(TABLE_MUSS, 72, 1, 1, 1, 0.5);
+  for (int j = 1; j <= 2; ++j) {
+    SetS(TABLE_MUSS_SPRING, 3, 1, j, 0, 0);
+    SetR(TABLE_MUSS_SPRING, 18, 1, j, 0, -0.1);
+    SetR(TABLE_MUSS_SPRING, 21, 1, j, 0, 100.0);
+    SetR(TABLE_MUSS_SPRING, 37, 1, j, 0, -7.0);
+    SetR(TABLE_MUSS_SPRING, 38, 1, j, 0, -7.0);
+  }
+  precheck::SetElementModelParameters(run.state, TABLE_MUSS, 1, 1, 1, families, work);
+  EXPECT_EQ(R(TABLE_MUSS_SPRING, 37, 1, 1), -7.0);
+  EXPECT_EQ(R(TABLE_MUSS_SPRING, 38, 1, 1), -7.0);
+  EXPECT_NEAR(R(TABLE_MUSS_SPRING, 37, 1, 2), 60.0, 1e-9);
+  EXPECT_NEAR(R(TABLE_MUSS_SPRING, 38, 1, 2), 120.0, 1e-9);
+  EXPECT_EQ(run.state.report.errorCount, 1);
+  const std::vector<std::string> lines = Report();
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0].rfind("Value not finite (kind 6, item 1-1-", 0), 0u) << lines[0];
+  EXPECT_NE(lines[0].find("field 38)"), std::string::npos) << lines[0];
 }
 
 }  // namespace

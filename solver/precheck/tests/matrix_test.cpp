@@ -41,6 +41,7 @@ TEST(ListValues, AcceptedForms) {
       {"comma on both sides of a line end", {"1.0,", ",3.0"}, 3, R::kOk, {1, 0, 3}, 2},
       {"letters", {"1.0 abc 3.0"}, 3, R::kBadValue, {1, 0, 3}, 1},
       {"bad repeat count", {"0*1.0 2 3"}, 3, R::kBadValue, {0, 2, 3}, 1},
+      {"bad value behind a repeat", {"2*x 3.0"}, 3, R::kBadValue, {0, 0, 3}, 1},
       {"end of file", {"1.0 2.0"}, 3, R::kEndOfFile, {1, 2, 0}, 1},
   };
   for (const Case& c : cases) {
@@ -150,6 +151,9 @@ TEST(MatrixSections, FrameMatrices) {
       {"frames beyond the count, rows passed over", {"*FrStMatr", "1,1,4", "1 2", "2 3", "*FlorHeig", "1,1,7"}, 1},
       {"frame 0", {"*FrStMatr", "1,0,2", "*FlorHeig", "1,1,7"}, 1},
       {"direction without frames", {"*FrStMatr", "2,1,1", "*FlorHeig", "1,1,7"}, 1},
+      {"a bad first line", {"*FrStMatr", "1,x,1", "*FlorHeig", "1,1,7"}, 1},
+      {"a bad value in the rows", {"*FrStMatr", "1,3,1", "4.0 x", "1.0 5.0", "*FlorHeig", "1,1,7"}, 1},
+      {"end of file inside the rows", {"*FlorHeig", "1,1,7", "*FrStMatr", "1,1,1", "4.0 1.0"}, 1},
   };
   for (const Bad& b : bad) {
     RunFixture run;

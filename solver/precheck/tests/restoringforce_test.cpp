@@ -279,6 +279,25 @@ TEST_F(Definitions, DeviceCodesConvertAndRaiseTheLevelTheyNeed) {
   EXPECT_EQ(errors[0].rfind("restoring-force definition refused (kind 10, item 1-1-1, definition 4, ", 0), 0u);
 }
 
+// A 1032 definition naming no catalogue entry (1 to 20) or no frequency rule (1 to 3) cannot be
+// converted: refused, and the definition keeps what the engineer typed.
+TEST_F(Definitions, ViscoelasticCatalogueDeviceOutsideItsCatalogueIsRefused) {
+  FillVed1(*families.Find(1032));
+  Define(1, {{1, 1032}, {2, 21}, {3, 1}, {5, 2}}, {{1, 40.0}, {2, 2.0}, {3, 20.0}, {4, 1.0}, {11, 7.0}});
+  Define(2, {{1, 1032}, {2, 2}, {3, 4}, {5, 2}}, {{1, 40.0}, {2, 2.0}, {3, 20.0}, {4, 1.0}, {11, 7.0}});
+  for (int16_t n : {1, 2}) {
+    EXPECT_EQ(Apply(kSway, n).first, 1032) << n;
+    EXPECT_EQ(R(Def(n), 11), 7.0) << n;
+    EXPECT_EQ(R(Def(n), 1), 40.0) << n;
+  }
+  const std::vector<std::string> errors = Errors();
+  ASSERT_EQ(errors.size(), 2u);
+  EXPECT_EQ(errors[0].rfind("restoring-force definition refused (kind 10, item 1-1-1, definition 1, ", 0), 0u);
+  EXPECT_NE(errors[0].find("21"), std::string::npos) << errors[0];
+  EXPECT_EQ(errors[1].rfind("restoring-force definition refused (kind 10, item 1-1-1, definition 2, ", 0), 0u);
+  EXPECT_NE(errors[1].find("4"), std::string::npos) << errors[1];
+}
+
 TEST_F(Definitions, ANumberBeyondTheDefinitionsIsReported) {
   SetS(kSway, 5, 1);
   SetR(kSway, 41, 4.0);
@@ -472,6 +491,22 @@ TEST_F(Skeletons, SingleCurveFamilies) {
   Record(kSway, 97, {}, {200.0, 30.0, 2.0});
   Skeleton(kSway, 97);
   Expect(kSway, {{21, 200.0}, {26, 60.0}, {11, 0.3}, {12, 0}, {16, 0}, {22, 0}, {27, 0}, {28, -99}}, "97");
+}
+
+TEST_F(Skeletons, Hdk1EntryOutsideTheCatalogueIsAnError) {
+  // The catalogue holds entries 1 to 20: 0 and 21 name none, and the skeleton stays unwritten.
+  for (int16_t entry : {0, 21}) {
+    Mark(kSway);
+    Record(kSway, 300, {{1, 300}, {3, entry}, {4, 1}}, {0.2, 1.0});
+    Skeleton(kSway, 300);
+    Expect(kSway, {{11, -99}, {21, -99}, {26, -99}}, "HDK1 entry outside 1 to 20");
+  }
+  EXPECT_EQ(run.state.report.errorCount, 2);
+  const std::vector<std::string> lines = Errors();
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_NE(lines[0].find("catalogue entry not found (kind 10, item 1-1-1,"), std::string::npos) << lines[0];
+  EXPECT_NE(lines[0].find("code 300, entry 0)"), std::string::npos) << lines[0];
+  EXPECT_NE(lines[1].find("code 300, entry 21)"), std::string::npos) << lines[1];
 }
 
 TEST_F(Skeletons, Code98WithItsGap) {

@@ -104,6 +104,24 @@ TEST(CountWaveRecords, DirectionsThatCannotBeScaledAreReported) {
   EXPECT_EQ(run.state.report.errorCount, 5);
 }
 
+TEST(CountWaveRecords, ARecordTooLongForMicrosecondsIsReported) {
+  // 2,147.483647 s is the longest time 32 bits hold in microseconds: a record of 3,000 s cannot
+  // be counted and says so; one of 2,000 s is counted.
+  RunFixture run;
+  precheck_test::WriteWaveRecord(run.dir.file("LONG.kx5"), {3000.0, 0.02, 150.0, 20.0, 5.0});
+  precheck_test::WriteWaveRecord(run.dir.file("SLOW.kx5"), {2000.0, 0.02, 150.0, 20.0, 5.0});
+  Read(run, {"*Flor", "1", "*Wave", "2"}, {"*WaveData", "1,1,LONG,3,0,0,0,0,0", "2,1,SLOW,3,0,0,0,0,0"});
+  ASSERT_EQ(run.state.report.errorCount, 0);
+  precheck::CountWaveRecords(run.state);
+  EXPECT_EQ(W(run, 1, 1, 12), 20000);
+  EXPECT_EQ(W(run, 2, 1, 11), 2000000000);
+  EXPECT_EQ(W(run, 2, 4, 2), 2000000000);
+  const std::vector<std::string> lines = run.ReportLines();
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0], "Value not finite (kind 0, item 1-1-1, field 11)");
+  EXPECT_EQ(run.state.report.errorCount, 1);
+}
+
 TEST(CountWaveRecords, TimeWindows) {
   RunFixture run;
   Read(run, {"*Flor", "1", "*Wave", "4"},

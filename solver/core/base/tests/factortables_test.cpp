@@ -104,6 +104,48 @@ TEST_F(FactorFixture, DependenceDefinitions) {
   EXPECT_EQ(t.Header(2, 1), 0);
 }
 
+// A value that is not a number stops the run on the input file, naming the line; the input
+// unit is closed again, so the next reader can open it.
+TEST_F(FactorFixture, AFieldThatIsNotANumberStopsTheRun) {
+  state.header(core::HEADER_FLOORS) = 2;
+  state.header(core::HEADER_FLOOR_ELEMENTS) = 2;
+  struct Case {
+    const char* name;
+    std::vector<std::string> lines;
+    int reader;  // 1 floor factors, 2 floor-element factors, 3 dependence data
+    std::string line;
+  };
+  const Case cases[] = {
+      {"row count", {"*VelkFact1", "       3x"}, 1, "       3x"},
+      {"floor data", {"*VelkFact1", I10(3), "*VkFaData1", I10(1) + I10(1) + "            1.0.0"}, 1, I10(1) + I10(1) + "            1.0.0"},
+      {"floor-element data", {"*VelkFact2", I10(3), "*VkFaData2", I10(1) + I10(1) + F20(4.0) + "                 abc"}, 2, I10(1) + I10(1) + F20(4.0) + "                 abc"},
+      {"dependence header", {"*DepdData", I10(1) + I10(1) + "      97.0"}, 3, I10(1) + I10(1) + "      97.0"},
+      {"dependence values", {"*DepdData", I10(1) + I10(1) + I10(97) + I10(1) + I10(1), "               1.5x1"}, 3, "               1.5x1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Input(c.lines);
+    try {
+      if (c.reader == 1) {
+        core::FactorTable t;
+        core::ReadFloorFactors(state, t);
+      } else if (c.reader == 2) {
+        core::FactorTable t;
+        core::ReadFloorElementFactors(state, t);
+      } else {
+        core::DependenceTable t;
+        core::ReadDependenceData(state, 97, t);
+      }
+      ADD_FAILURE() << "no stop";
+    } catch (const FatalError& e) {
+      const std::string what = e.what();
+      EXPECT_NE(what.find("input.mav"), std::string::npos) << what;
+      EXPECT_NE(what.find("\"" + c.line + "\""), std::string::npos) << what;
+    }
+    EXPECT_FALSE(state.files.IsOpen(41));
+  }
+}
+
 TEST_F(FactorFixture, StepSumsFromTheCurrentResponse) {
   core::HeaderImage image = coretest::SmallModel(state.limits, counts);
   core::CreateModelWorkFiles(state, image, counts);

@@ -53,7 +53,7 @@ TEST(FixedField, RealFieldsAreWholeNumbersWithoutAPoint) {
     EXPECT_TRUE(core::ParseRealField(c.field, BlankRule::kZero, v)) << c.field;
     EXPECT_DOUBLE_EQ(v, c.value) << c.field;
   }
-  for (const char* bad : {"1.5x", "1..5", "e5", "1.5E+2x"}) {
+  for (const char* bad : {"1.5x", "1..5", "e5", "1.5E+2x", "1.5E+-3", "1.5Ex", "1.5E.2"}) {
     double v;
     EXPECT_FALSE(core::ParseRealField(bad, BlankRule::kZero, v)) << bad;
   }
