@@ -3,6 +3,7 @@
 // without a message box and closes again.
 #include <cxxabi.h>
 
+#include <wx/aui/auibook.h>
 #include <wx/grid.h>
 #include <wx/textctrl.h>
 #include <wx/treectrl.h>
@@ -30,6 +31,7 @@
 #include "frame_input.h"
 #include "guitest.h"
 #include "platform/path.h"
+#include "platform/ui/wxtext.h"
 
 namespace frametest {
 namespace {
@@ -317,6 +319,69 @@ TEST_F(ExampleEditorsTest, TheWaveCaseFormScrollsToItsStepInASmallWindow) {
   guitest::RunEventsUntil([&] { return stored() == 0.005; });
   Idle();
   EXPECT_DOUBLE_EQ(stored(), 0.005);
+}
+
+// A time step typed into the wave-case form is the engineer's as soon as the edit loses the
+// focus, however the form is left: F6 or Shift+F6 to the other window, or the close box of the
+// form's tab. Nothing typed is lost with the window, and the store changes once.
+TEST_F(ExampleEditorsTest, AStepTypedIntoTheWaveCaseFormIsKeptWhenTheFormIsLeft) {
+  const auto stored = [&] { return GetCData2DoubleData(GetVK08WaveCaseDataItem(Doc()->GetModel(), 0, 0), 1); };
+  const double before = stored();
+  struct Case {
+    const char* how;
+    const char* typed;
+    double value;
+  } cases[] = {
+      {"F6", "0.004", 0.004},
+      {"Shift+F6", "0.0025", 0.0025},
+      {"close box", "0.002", 0.002},
+  };
+  ASSERT_NE(before, 0.004);
+  // A second window to go to: the first the structure tree offers.
+  const std::vector<OfferedWindow> structure = Offered(kTreeBuildingStructure);
+  ASSERT_FALSE(structure.empty());
+  Frame()->Navigation()->Bar()->SelectPage(kTreeBuildingStructure);
+  Idle();
+  TreeOf(kTreeBuildingStructure)->SelectItem(ItemAt(kTreeBuildingStructure, structure[0].pos));
+  Idle();
+  CEditorWindow* other = Frame()->GetActiveEditor();
+  ASSERT_NE(other, nullptr);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    ASSERT_TRUE(ClickItem(Frame(), kTreeInputWaves, "0,1,0,0"));
+    Idle();
+    CChildFrame* form = ChildOf(Frame()->GetActiveEditor());
+    ASSERT_NE(form, nullptr);
+    ASSERT_NE(static_cast<CEditorWindow*>(form), other);
+    auto* step = dynamic_cast<wxTextCtrl*>(form->FindWindow(1054));
+    ASSERT_NE(step, nullptr);
+    ClickControl(step);
+    ASSERT_EQ(wxWindow::FindFocus(), step);
+    wxUIActionSimulator sim;
+    sim.Char('A', wxMOD_CONTROL);
+    sim.Text(c.typed);
+    guitest::RunEventsUntil([&] { return plat::ui::FromWx(step->GetValue()) == c.typed; });
+    ASSERT_EQ(plat::ui::FromWx(step->GetValue()), c.typed);
+    ASSERT_NE(stored(), c.value) << "typed but not yet left: nothing is stored";
+    if (std::string(c.how) == "close box") {
+      // What the notebook sends when the close box of the tab is clicked.
+      auto* tabs = FindChild<wxAuiNotebook>(Frame());
+      ASSERT_NE(tabs, nullptr);
+      wxAuiNotebookEvent event(wxEVT_AUINOTEBOOK_PAGE_CLOSE, tabs->GetId());
+      event.SetSelection(tabs->GetPageIndex(form));
+      event.SetEventObject(tabs);
+      tabs->GetEventHandler()->ProcessEvent(event);
+    } else {
+      sim.Char(WXK_F6, std::string(c.how) == "Shift+F6" ? wxMOD_SHIFT : wxMOD_NONE);
+    }
+    guitest::RunEventsUntil([&] { return Frame()->GetActiveEditor() == other; });
+    Idle();
+    EXPECT_EQ(Frame()->GetActiveEditor(), other);
+    EXPECT_DOUBLE_EQ(stored(), c.value);
+    EXPECT_TRUE(Doc()->IsModified());
+  }
+  EXPECT_EQ(Frame()->Editors().size(), 1u);  // the form went with its close box
+  EXPECT_EQ(ui.Boxes(), std::vector<std::string>{});
 }
 
 }  // namespace
