@@ -384,5 +384,39 @@ TEST_F(ExampleEditorsTest, AStepTypedIntoTheWaveCaseFormIsKeptWhenTheFormIsLeft)
   EXPECT_EQ(ui.Boxes(), std::vector<std::string>{});
 }
 
+// A floor name typed into a cell of the floor grid, the cell's editor still open, is the
+// engineer's once F6 is pressed there: the edit ends and the name is stored, never dropped.
+TEST_F(ExampleEditorsTest, ANameTypedIntoAFloorCellIsKeptWhenF6IsPressedInIt) {
+  auto named = [&](const std::string& name) {
+    CData2Ext* floors = GetVK08FlorData(Doc()->GetModel());
+    for (int i = 0; floors && i < GetCData2ExtSize(floors); ++i)
+      if (CData2Text(GetCData2ExtData(floors, i), 0) == name) return true;
+    return false;
+  };
+  ASSERT_TRUE(ClickItem(Frame(), kTreeInputWaves, "0,1,0,0"));
+  Idle();
+  CEditorWindow* other = Frame()->GetActiveEditor();
+  ASSERT_NE(other, nullptr);
+  ASSERT_TRUE(ClickItem(Frame(), kTreeBuildingStructure, "0,2,0"));
+  Idle();
+  wxGrid* grid = Grid();
+  ASSERT_NE(grid, nullptr);
+  ASSERT_NE(Frame()->GetActiveEditor(), other);
+  ClickCell(grid, 0, 0);
+  wxUIActionSimulator sim;
+  sim.Text("ZQ");
+  guitest::RunEventsUntil([&] { return grid->IsCellEditControlShown(); });
+  ASSERT_TRUE(grid->IsCellEditControlShown());
+  guitest::Settle(50);
+  ASSERT_FALSE(named("ZQ")) << "typed but not yet left: nothing is stored";
+  sim.Char(WXK_F6);
+  guitest::RunEventsUntil([&] { return named("ZQ"); });
+  Idle();
+  EXPECT_TRUE(named("ZQ"));
+  EXPECT_FALSE(grid->IsCellEditControlShown());
+  EXPECT_TRUE(Doc()->IsModified());
+  EXPECT_EQ(ui.Boxes(), std::vector<std::string>{});
+}
+
 }  // namespace
 }  // namespace frametest
