@@ -477,6 +477,63 @@ std::map<std::string, std::string> FilesUnder(const std::string& folder, const s
   return files;
 }
 
+// Save As into a folder that another data set open elsewhere holds (here a lock taken as another
+// program or user takes it): refused, naming the folder and who has it; nothing is written
+// into that folder, and the data set stays where it was, modified and still holding its own
+// folder against others.
+TEST_F(DocTest, SaveAsIntoAFolderInUseIsRefusedAndTheDataSetStays) {
+  plat::CreateDirectories(dir.file("other"));
+  WriteBytes(dir.file("other/theirs.vkpd"), "their project");
+  WriteBytes(dir.file("other/theirs.mav"), "*Flor\n1\n");
+  WriteBytes(dir.file("other/w.vkwv"), "their wave");
+  plat::FolderLock theirs;
+  ASSERT_EQ(theirs.Take(dir.file("other"), kDataFolderLockName, "Velkora"), plat::FolderLock::kTaken);
+  const auto before = FilesUnder(dir.file("other"));
+
+  struct Case {
+    const char* what;
+    bool saved;  // saved in its own folder before
+  } cases[] = {{"new data", false}, {"a saved data set", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto doc = NewDoc();
+    if (c.saved) {
+      doc->SetPathName(DataPath());
+      ASSERT_EQ(doc->SaveDataFile(), DocResult::kDone);
+      WriteBytes(dir.file("data/mine.vkwv"), "my wave");
+    }
+    const std::string path = doc->GetPathName();
+    doc->SetModifiedFlag(true);
+    const size_t recent = app.recent.size();
+    boxes.boxes.clear();
+    app.chooserResult = 1;
+    app.chosenFolder = dir.file("other");
+    app.chosenName = "copy";
+    EXPECT_EQ(doc->SaveDataAs(), DocResult::kFailed);
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    const std::string told = boxes.boxes[0].text;
+    EXPECT_EQ(told.rfind("このデータフォルダは使用中です。\n" + dir.file("other") + "\n使用者: ", 0), 0u) << told;
+    EXPECT_NE(told.find("使用中の間は、このフォルダに保存できません。"), std::string::npos) << told;
+    EXPECT_EQ(FilesUnder(dir.file("other")), before);
+    EXPECT_EQ(doc->GetPathName(), path);
+    EXPECT_TRUE(doc->IsModified());
+    EXPECT_EQ(app.recent.size(), recent);
+    if (c.saved) {
+      // Its own folder is still its own: another cannot take it.
+      plat::FolderLock another;
+      EXPECT_EQ(another.Take(dir.file("data"), kDataFolderLockName, "Velkora"), plat::FolderLock::kInUse);
+      // Once the other lets its folder go, the same choice saves there.
+      theirs.Release();
+      boxes.boxes.clear();
+      EXPECT_EQ(doc->SaveDataAs(), DocResult::kDone);
+      EXPECT_EQ(doc->GetPathName(), dir.file("other/copy.vkpd"));
+      EXPECT_EQ(ReadBytes(dir.file("other/mine.vkwv")), "my wave");
+      EXPECT_EQ(ReadBytes(dir.file("other/theirs.vkpd")), "their project");
+      EXPECT_EQ(boxes.boxes.size(), 0u);
+    }
+  }
+}
+
 // Saved under a folder that holds another data set, the data set's case folders are its own,
 // whole, and no result of the other's runs stays: none of them would pass for its results or
 // its input.

@@ -3,6 +3,7 @@
 // without a message box and closes again.
 #include <cxxabi.h>
 
+#include <wx/aui/auibook.h>
 #include <wx/grid.h>
 #include <wx/textctrl.h>
 #include <wx/treectrl.h>
@@ -30,6 +31,7 @@
 #include "frame_input.h"
 #include "guitest.h"
 #include "platform/path.h"
+#include "platform/ui/wxtext.h"
 
 namespace frametest {
 namespace {
@@ -317,6 +319,103 @@ TEST_F(ExampleEditorsTest, TheWaveCaseFormScrollsToItsStepInASmallWindow) {
   guitest::RunEventsUntil([&] { return stored() == 0.005; });
   Idle();
   EXPECT_DOUBLE_EQ(stored(), 0.005);
+}
+
+// A time step typed into the wave-case form is the engineer's as soon as the edit loses the
+// focus, however the form is left: F6 or Shift+F6 to the other window, or the close box of the
+// form's tab. Nothing typed is lost with the window, and the store changes once.
+TEST_F(ExampleEditorsTest, AStepTypedIntoTheWaveCaseFormIsKeptWhenTheFormIsLeft) {
+  const auto stored = [&] { return GetCData2DoubleData(GetVK08WaveCaseDataItem(Doc()->GetModel(), 0, 0), 1); };
+  const double before = stored();
+  struct Case {
+    const char* how;
+    const char* typed;
+    double value;
+  } cases[] = {
+      {"F6", "0.004", 0.004},
+      {"Shift+F6", "0.0025", 0.0025},
+      {"close box", "0.002", 0.002},
+  };
+  ASSERT_NE(before, 0.004);
+  // A second window to go to: the first the structure tree offers.
+  const std::vector<OfferedWindow> structure = Offered(kTreeBuildingStructure);
+  ASSERT_FALSE(structure.empty());
+  Frame()->Navigation()->Bar()->SelectPage(kTreeBuildingStructure);
+  Idle();
+  TreeOf(kTreeBuildingStructure)->SelectItem(ItemAt(kTreeBuildingStructure, structure[0].pos));
+  Idle();
+  CEditorWindow* other = Frame()->GetActiveEditor();
+  ASSERT_NE(other, nullptr);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    ASSERT_TRUE(ClickItem(Frame(), kTreeInputWaves, "0,1,0,0"));
+    Idle();
+    CChildFrame* form = ChildOf(Frame()->GetActiveEditor());
+    ASSERT_NE(form, nullptr);
+    ASSERT_NE(static_cast<CEditorWindow*>(form), other);
+    auto* step = dynamic_cast<wxTextCtrl*>(form->FindWindow(1054));
+    ASSERT_NE(step, nullptr);
+    ClickControl(step);
+    ASSERT_EQ(wxWindow::FindFocus(), step);
+    wxUIActionSimulator sim;
+    sim.Char('A', wxMOD_CONTROL);
+    sim.Text(c.typed);
+    guitest::RunEventsUntil([&] { return plat::ui::FromWx(step->GetValue()) == c.typed; });
+    ASSERT_EQ(plat::ui::FromWx(step->GetValue()), c.typed);
+    ASSERT_NE(stored(), c.value) << "typed but not yet left: nothing is stored";
+    if (std::string(c.how) == "close box") {
+      // What the notebook sends when the close box of the tab is clicked.
+      auto* tabs = FindChild<wxAuiNotebook>(Frame());
+      ASSERT_NE(tabs, nullptr);
+      wxAuiNotebookEvent event(wxEVT_AUINOTEBOOK_PAGE_CLOSE, tabs->GetId());
+      event.SetSelection(tabs->GetPageIndex(form));
+      event.SetEventObject(tabs);
+      tabs->GetEventHandler()->ProcessEvent(event);
+    } else {
+      sim.Char(WXK_F6, std::string(c.how) == "Shift+F6" ? wxMOD_SHIFT : wxMOD_NONE);
+    }
+    guitest::RunEventsUntil([&] { return Frame()->GetActiveEditor() == other; });
+    Idle();
+    EXPECT_EQ(Frame()->GetActiveEditor(), other);
+    EXPECT_DOUBLE_EQ(stored(), c.value);
+    EXPECT_TRUE(Doc()->IsModified());
+  }
+  EXPECT_EQ(Frame()->Editors().size(), 1u);  // the form went with its close box
+  EXPECT_EQ(ui.Boxes(), std::vector<std::string>{});
+}
+
+// A floor name typed into a cell of the floor grid, the cell's editor still open, is the
+// engineer's once F6 is pressed there: the edit ends and the name is stored, never dropped.
+TEST_F(ExampleEditorsTest, ANameTypedIntoAFloorCellIsKeptWhenF6IsPressedInIt) {
+  auto named = [&](const std::string& name) {
+    CData2Ext* floors = GetVK08FlorData(Doc()->GetModel());
+    for (int i = 0; floors && i < GetCData2ExtSize(floors); ++i)
+      if (CData2Text(GetCData2ExtData(floors, i), 0) == name) return true;
+    return false;
+  };
+  ASSERT_TRUE(ClickItem(Frame(), kTreeInputWaves, "0,1,0,0"));
+  Idle();
+  CEditorWindow* other = Frame()->GetActiveEditor();
+  ASSERT_NE(other, nullptr);
+  ASSERT_TRUE(ClickItem(Frame(), kTreeBuildingStructure, "0,2,0"));
+  Idle();
+  wxGrid* grid = Grid();
+  ASSERT_NE(grid, nullptr);
+  ASSERT_NE(Frame()->GetActiveEditor(), other);
+  ClickCell(grid, 0, 0);
+  wxUIActionSimulator sim;
+  sim.Text("ZQ");
+  guitest::RunEventsUntil([&] { return grid->IsCellEditControlShown(); });
+  ASSERT_TRUE(grid->IsCellEditControlShown());
+  guitest::Settle(50);
+  ASSERT_FALSE(named("ZQ")) << "typed but not yet left: nothing is stored";
+  sim.Char(WXK_F6);
+  guitest::RunEventsUntil([&] { return named("ZQ"); });
+  Idle();
+  EXPECT_TRUE(named("ZQ"));
+  EXPECT_FALSE(grid->IsCellEditControlShown());
+  EXPECT_TRUE(Doc()->IsModified());
+  EXPECT_EQ(ui.Boxes(), std::vector<std::string>{});
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // guard, the frame with its menus and bars, and re-reading the settings.
 #include <unistd.h>
 #include <wx/aui/auibar.h>
+#include <wx/splash.h>
 #include <wx/statusbr.h>
 #include <wx/textctrl.h>
 
@@ -279,6 +280,44 @@ TEST_F(FrameTest, AnArchiveThatCannotBeUnpackedEndsTheStart) {
     EXPECT_EQ(ui.Boxes(), std::vector<std::string>{"設定ファイルを展開できません"});
     EXPECT_EQ(app->GetMainFrame(), nullptr);
     EXPECT_FALSE(plat::FileExists(dir.file("user/setting.log")));
+    app->ExitInstance();
+    app.reset();
+    guitest::Settle(30);
+  }
+}
+
+// The splash of a real start: shown over the main window while it is built, and gone once the
+// window is up, whatever time it had left; a start that ends on its settings leaves no splash
+// behind over the desktop.
+TEST_F(FrameTest, TheSplashGoesOnceTheWindowIsUpOrTheStartEnds) {
+  auto splash = [] {
+    for (wxWindow* w : wxTopLevelWindows)
+      if (dynamic_cast<wxSplashScreen*>(w) && !w->IsBeingDeleted()) return w;
+    return static_cast<wxWindow*>(nullptr);
+  };
+  struct Case {
+    const char* what;
+    bool settings;  // a settings archive that unpacks
+  } cases[] = {{"a start that succeeds", true}, {"a start that ends on its settings", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ui.events.clear();
+    if (!c.settings) WriteBytes(dir.file("install/setting.dat"), "PK\x03\x04 not really an archive");
+    StartupOptions options = Options();
+    // Long enough that only the end of the start can take it away within the wait below.
+    options.splashMilliseconds = 60000;
+    EXPECT_EQ(Start(options), c.settings);
+    EXPECT_TRUE(guitest::RunEventsUntil([&] { return splash() == nullptr; }, 5000));
+    if (c.settings) {
+      ASSERT_NE(Frame(), nullptr);
+      EXPECT_TRUE(Frame()->IsShown());
+      EXPECT_EQ(ui.Boxes(), std::vector<std::string>{});
+      Frame()->Close();
+      guitest::Settle(30);
+    } else {
+      EXPECT_EQ(app->GetMainFrame(), nullptr);
+      EXPECT_EQ(ui.Boxes(), std::vector<std::string>{"設定ファイルを展開できません"});
+    }
     app->ExitInstance();
     app.reset();
     guitest::Settle(30);

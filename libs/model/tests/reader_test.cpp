@@ -395,6 +395,11 @@ TEST(ReadMav, ErrorLogLines) {
        0,
        "*BaseMuSS\n1\n*BMSSCord\n1,2,0.5,1,1,0,0\n",
        {"BMSSCord,1,2,0.5,1,1,0,0,Not Data(VK12)"}},
+      // A point numbered 0 has no row: told, and the points 1 and 2 of the line are still read.
+      {"floor point numbered 0",
+       0,
+       "*Flor\n1\n*FlPoCord\n1,1,0,2,1,1,0.5,0.25\n",
+       {"FlPoCord,1,1,0,2,1,1,0.5,0.25,Not Data(VK12)"}},
       // A huge range walks only the rows the table has, and is reported once.
       {"huge range", 2, "*Flor\n2\n*FlorName\n1,2000000000,ALL\n", {"FlorName,1,2000000000,ALL,存在しないFlorNo.です"}},
       {"huge count", 0, "*Panl\n2000000000\n", {"Panl,2000000000,件数が範囲外です"}},
@@ -407,6 +412,10 @@ TEST(ReadMav, ErrorLogLines) {
     EXPECT_EQ(r.result, 1) << c.what;
     EXPECT_EQ(r.log, c.log) << c.what;
   }
+  // The floor of the line numbered 0 holds the line's other two points.
+  Model m = WithFloors(0);
+  Read r(m.get(), "*Flor\n1\n*FlPoCord\n1,1,0,2,1,1,0.5,0.25\n");
+  EXPECT_EQ(GetCData2LongData(GetCData2ExtData(GetVK08FlorData(m.get()), 0), 1), 2);
 }
 
 TEST(ReadMav, CountsThatMultiplyAreHeldToTheirLimitsBeforeAnythingIsSized) {
