@@ -121,6 +121,42 @@ TEST(FrameRuleModifiedPs, OtherSkeletonsAndDegenerateInput) {
   }
 }
 
+// A reversal on the first branch of a trilinear skeleton whose located point lies past the second
+// break point: the point is traced onto the third branch, and the unloading aims at the pinching
+// point of that turning point, on either side.
+TEST(FrameRuleModifiedPs, ReversalOnTheFirstBranchPastTheSecondBreakPoint) {
+  const double k0 = 100.0;
+  for (double side : {1.0, -1.0}) {
+    SCOPED_TRACE(side);
+    FrameMember m(hyst::FRAME_RULE_MODIFIED_PS, 2, WithR13(0.5));
+    m.Step(side * 0.15);
+    // Still moving outwards at 0.18, turning back 10^2 / (2 1000) = 0.05 further out.
+    ASSERT_EQ(m.Step(side * 0.18, side * 10.0, -side * 1000.0).branch, side * 1);
+    const double xr = side * 0.23;
+    const double Fr = side * (15.0 + 10.0 * 0.03);  // on the third branch from (0.2, 15)
+    // Pinching point of (xr, Fr): secant a, unloading stiffness ku, force 0.8 R13 R16 = 4.
+    const double a = 15.3 / 0.23, ku = 0.5 * (k0 - a) + a;
+    const double Fp = 4.0, Dp = Fp / k0 + (0.23 - 15.3 / ku);
+    const double Kp = (15.3 - Fp) / (0.23 - Dp);
+    const StepResult r = m.Step(side * 0.17);
+    EXPECT_EQ(r.level, 2);  // the reversal and the crossing of the second break point
+    EXPECT_EQ(r.branch, 10);
+    EXPECT_NEAR(r.stiffness, Kp, 1e-9);
+    EXPECT_NEAR(r.force, Fr + Kp * (side * 0.17 - xr), 1e-9);
+    const hyst::HysteresisState& s = m.Stored();
+    EXPECT_EQ(s.I(side > 0 ? 18 : 17), 0);
+    // The target on the side of the turn is the turning point, the other the pinching point.
+    EXPECT_NEAR(s.R(side > 0 ? 24 : 26), xr, 1e-12);
+    EXPECT_NEAR(s.R(side > 0 ? 23 : 25), Fr, 1e-9);
+    EXPECT_NEAR(s.R(side > 0 ? 26 : 24), side * Dp, 1e-12);
+    EXPECT_NEAR(s.R(side > 0 ? 25 : 23), side * Fp, 1e-12);
+    EXPECT_NEAR(s.R(side > 0 ? 31 : 33), Fr, 1e-9);
+    EXPECT_NEAR(s.R(side > 0 ? 32 : 34), xr, 1e-12);
+    EXPECT_NEAR(s.R(side > 0 ? 28 : 30), xr, 1e-12);
+    EXPECT_NEAR(s.R(side > 0 ? 27 : 29), Fr, 1e-9);
+  }
+}
+
 // A reversal on the reloading line towards the negative peak whose located point lies beyond the
 // line's target: the reversal point is traced onto the first branch, and on past the second break
 // point onto the third, before the unloading is decided from the excursion stored before the step.
