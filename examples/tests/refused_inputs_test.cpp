@@ -4,6 +4,7 @@
 // the building.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -146,6 +147,30 @@ TEST(RefusedInputs, TheEigenvalueProgramFailsWithoutAMethod) {
     EXPECT_NE(out.find("固有値解析の方法0は使えません"), std::string::npos) << out;
     EXPECT_EQ(c.ReadStore().stage, 1);
     EXPECT_EQ(c.Run(CHAIN_TARROW, "", &out), 1) << out;
+    EXPECT_FALSE(plat::FileExists(c.work + "/W01Rsp03.KX5"));
+  }
+}
+
+// A wave record whose sample step is not positive (a record edited or written elsewhere) has no
+// time axis: the response stops on the case and direction that name it, and leaves no results.
+TEST(RefusedInputs, TheResponseStopsOnAWaveRecordWithoutAPositiveStep) {
+  for (const int32_t step : {0, -200}) {
+    SCOPED_TRACE(step);
+    Chain c = Example({});
+    ASSERT_EQ(c.MakeWave(), 0);
+    // The record's second header value is its sample step in 1/10000 s.
+    const std::string path = c.waves + "/ELCENTRO.kx5";
+    std::string record = testsupport::ReadBytes(path);
+    ASSERT_GT(record.size(), 1340u);
+    for (int b = 0; b < 4; ++b) record[1304 + b] = static_cast<char>((static_cast<uint32_t>(step) >> (8 * b)) & 0xFF);
+    testsupport::WriteBytes(path, record);
+    std::string out;
+    ASSERT_EQ(c.Run(CHAIN_CAVELL, "", &out), 0) << out;
+    ASSERT_EQ(c.Run(CHAIN_MODRIN, "", &out), 0) << out;
+    EXPECT_EQ(c.Run(CHAIN_TARROW, "", &out), 1) << out;
+    EXPECT_NE(out.find("解析ケース1の方向1: 地震波の時間刻みが" + std::to_string(step * 100) + "マイクロ秒です"),
+              std::string::npos)
+        << out;
     EXPECT_FALSE(plat::FileExists(c.work + "/W01Rsp03.KX5"));
   }
 }

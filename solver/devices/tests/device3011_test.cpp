@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -117,6 +118,97 @@ TEST(Device3011, ReversalFromTheSkeletonStartsAnInnerBranch) {
   const double aF0 = std::fabs(tauPeak), x = std::min(aF0, 1.0208333333333333);
   EXPECT_DOUBLE_EQ(d.Res(kVert, 24), 0.49 - 0.49 * x + 0.24 * x * x);
   EXPECT_LT(d.Res(kVert, 22), tauPeak);
+}
+
+// The second-stiffness quadratics of the inner branches, x capped where each turns.
+double QA(double x) {
+  x = std::min(x, 1.170731707317073);
+  return 0.76 - 0.96 * x + 0.41 * x * x;
+}
+double QB(double x) {
+  x = std::min(x, 1.0208333333333333);
+  return 0.49 - 0.49 * x + 0.24 * x * x;
+}
+
+// What a reversal from a branch of type 4 or 5 (sign `side`: +1 a downward reversal from an
+// upward branch, -1 the mirror) must start, from the state the step found: the branch code, its
+// second stiffness and target stress, and whether it runs on the stored peak branch.
+struct Reversal {
+  int code;
+  double K2, target;
+  bool onPeak;
+};
+Reversal ExpectedReversal(int side, double x0, double F0, double A, double largest, const double peak[4],
+                          int peakCode) {
+  const double tf = 0.8, aF0 = std::fabs(F0), a = side * x0, f = side * F0, fPeak = side * peak[1];
+  const double target = -side * Device3011BranchTarget(0.0, 0.15, 0.3, aF0);
+  const auto follow = [&] {
+    return Reversal{peakCode, peak[2], side * x0 > side * largest ? target : peak[3], true};
+  };
+  const auto g = [&] {
+    double ref = 0.0;
+    return side * Device3011BranchStress(20.3, peak[2], 0.998, tf, peak[0], peak[1], peak[3], ref, x0);
+  };
+  if (a >= 1.05 * A) return f < fPeak ? follow() : Reversal{-side * 2, QA(aF0), target, false};
+  if (a <= A) {
+    if (f < fPeak && f < g()) return follow();
+    return aF0 > 0.0 ? Reversal{-side * 4, QB(aF0), target, false} : Reversal{-side * 2, QA(aF0), target, false};
+  }
+  if (fPeak <= f || g() <= f) {
+    const double K2 = (QA(aF0) - QB(aF0)) * (std::fabs(x0) / A - 1.0) / 0.05 + QB(aF0);
+    return aF0 > 0.0 ? Reversal{-side * 5, K2, target, false} : Reversal{-side * 2, QA(aF0), target, false};
+  }
+  return follow();
+}
+
+// One full cycle to strains of +-0.5 leaves branches of type 4 on both sides; the next excursion
+// turns just past the amplitude (within the 5 % band: a transition branch of type 5, its second
+// stiffness blended between the two laws), or beyond the band (type 2, the first law), on either
+// side.
+TEST(Device3011, ReversalFromABranchOfType4ByHowFarItWentPastTheAmplitude) {
+  struct Case {
+    const char* what;
+    int side;     // +1: the excursion goes up and turns down
+    double turn;  // deformation at the turn (strain = deformation / 2)
+    int code;     // the branch code the turn must start
+  };
+  const Case cases[] = {
+      {"up just past the amplitude", +1, 1.02, -5},
+      {"down just past the amplitude", -1, 1.02, 5},
+      {"up beyond the band", +1, 1.10, -2},
+      {"down beyond the band", -1, 1.10, 2},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    Device d(kVert);
+    int c = 1;
+    const double s = k.side;
+    for (double u : {0.2, 0.6, 1.0, 0.8, 0.4, 0.0, -0.4, -0.8, -1.0, -0.6, -0.2, 0.2, 0.6, 1.0}) d.Step(kVert, c++, -s * u);
+    EXPECT_EQ(io::ResultShort(d.state, kVert, 3), -int(s) * 4);
+    ASSERT_DOUBLE_EQ(d.Res(kVert, 31), 0.5);
+    ASSERT_DOUBLE_EQ(d.Res(kVert, 33), -0.5);
+    for (double u : {0.6, 1.0, k.turn}) d.Step(kVert, c++, s * u);
+    EXPECT_EQ(io::ResultShort(d.state, kVert, 3), int(s) * 4);
+    // The stored peak branch on the side of the turn, and the point the turn starts from.
+    const int o = k.side > 0 ? 35 : 39;
+    const double peak[4] = {d.Res(kVert, o), d.Res(kVert, o + 1), d.Res(kVert, k.side > 0 ? 37 : 61),
+                            d.Res(kVert, k.side > 0 ? 38 : 62)};
+    const int peakCode = io::ResultShort(d.state, kVert, k.side > 0 ? 4 : 5);
+    const double x0 = d.Res(kVert, 21), F0 = d.Res(kVert, 22);
+    ASSERT_DOUBLE_EQ(x0, s * k.turn / 2.0);
+    const Reversal want = ExpectedReversal(k.side, x0, F0, 0.5, d.Res(kVert, k.side > 0 ? 31 : 33), peak, peakCode);
+    d.Step(kVert, c++, s * (k.turn - 0.1));
+    EXPECT_EQ(io::ResultShort(d.state, kVert, 2), -k.side);
+    EXPECT_EQ(io::ResultShort(d.state, kVert, 3), want.code);
+    EXPECT_EQ(want.code, k.code);  // the path reaches the rule the case is about
+    EXPECT_EQ(io::ResultShort(d.state, kVert, 7), want.onPeak ? 1 : 0);
+    EXPECT_DOUBLE_EQ(d.Res(kVert, 26), x0);
+    EXPECT_DOUBLE_EQ(d.Res(kVert, 27), F0);
+    EXPECT_NEAR(d.Res(kVert, 24), want.K2, 1e-14);
+    EXPECT_NEAR(d.Res(kVert, 29), want.target, 1e-14);
+    // The new branch leaves the turning point downhill of it (uphill for the mirror).
+    EXPECT_LT(s * d.Res(kVert, 22), s * F0);
+  }
 }
 
 TEST(Device3011, SeriesIterationStopsAtItsBound) {

@@ -129,6 +129,52 @@ TEST(Lpr1Core, SkeletonReversalUnloadsOverTheCharacteristicRange) {
   }
 }
 
+// A small unloading on the skeleton and a reloading past the reversal point: the element goes
+// back onto the skeleton it left (remembered state 2 on its side), at the skeleton force, from the
+// reversal point, on either side and for both families.
+TEST(Lpr1Core, ReloadingPastASkeletonReversalReturnsToTheSkeleton) {
+  for (int code : {110, 150})
+    for (int side : {1, -1}) {
+      SCOPED_TRACE(code);
+      SCOPED_TRACE(side);
+      const CatalogueEntry e = hysttest::BilinearEntry(0.2, 3.0);
+      hysttest::CoreCall core = [&](std::int16_t d, std::int16_t& L, double dt, HysteresisState& s) {
+        if (code == 110) Lpr1Core(e, d, L, dt, s);
+        else Erb1Core(e, d, L, dt, s);
+      };
+      auto at = [&](double x) {
+        double g = 0.0;
+        return code == 110 ? Lpr1PropertiesAtStrain(e, 1, g, x) : Erb1PropertiesAtStrain(e, 1, g, x);
+      };
+      HysteresisState w;
+      FirstBranch(w, code);
+      const double x = 0.3 * side, F = at(x).Fsk;
+      w.I(16) = static_cast<std::int16_t>(2 * side);
+      w.R(54) = x;
+      w.R(45) = F;
+      w.R(side > 0 ? 24 : 26) = x;
+      w.R(side > 0 ? 23 : 25) = F;
+      w.R(side > 0 ? 28 : 30) = x;
+      w.R(side > 0 ? 27 : 29) = F;
+      EXPECT_EQ(StepTo(core, w, x - 0.01 * side), 1);
+      ASSERT_EQ(w.I(16), 0);
+      ASSERT_EQ(w.I(side > 0 ? 17 : 18), 2 * side);
+      const double xe = x + 0.01 * side;
+      EXPECT_EQ(StepTo(core, w, xe), 1);
+      EXPECT_EQ(w.I(16), 2 * side);
+      const BilinearProperties q = at(xe);
+      EXPECT_NEAR(q.Fsk, side * (q.Kd * 0.31 + q.Qd), 1e-9 * std::fabs(q.Fsk));
+      EXPECT_NEAR(w.R(45), q.Fsk, 1e-9);
+      EXPECT_NEAR(w.R(21), q.Kd, 1e-9);
+      EXPECT_NEAR(w.R(22), q.Kd / 10000.0, 1e-15);
+      EXPECT_DOUBLE_EQ(w.R(101), x);
+      EXPECT_NEAR(w.R(102), F, 1e-9);
+      EXPECT_DOUBLE_EQ(w.R(side > 0 ? 24 : 26), xe);
+      EXPECT_NEAR(w.R(side > 0 ? 23 : 25), q.Fsk, 1e-9);
+      EXPECT_DOUBLE_EQ(w.R(side > 0 ? 28 : 30), xe);
+    }
+}
+
 TEST(Lpr1Core, ReversalPastTheFirstBranchEndRemembersTheFirstBranch) {
   const CatalogueEntry e = hysttest::BilinearEntry();
   hysttest::CoreCall core = [&](std::int16_t d, std::int16_t& L, double dt, HysteresisState& s) { Lpr1Core(e, d, L, dt, s); };

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 
 #include "CatalogueTestSupport.h"
@@ -139,6 +140,64 @@ TEST_F(HistoryFixture, ReversalBeyondTheLoopEndClosesLoopsBeforeOpeningOne) {
   EXPECT_NEAR(w.R(31), Flocated, 1e-9);
   EXPECT_NEAR(w.R(34), -0.55, 1e-12);
   EXPECT_NEAR(loops.points.at(1)[2], 0.55, 1e-12);
+}
+
+// A reversal located past the lower end of the innermost loops, but inside the loop under them:
+// the two inner loops close, the element stays on the outer loop, and the new loop opens from the
+// reversal point with the outer loop's upper end.
+TEST_F(HistoryFixture, ReversalPastInnerLoopsKeepsTheOuterLoopOpen) {
+  StepTo(core, w, 0.5);
+  Walk(-0.5, 10);
+  Walk(0.5, 10);
+  StepTo(core, w, 0.1);
+  StepTo(core, w, 0.3);
+  StepTo(core, w, 0.25);
+  ASSERT_EQ(w.I(19), 5);
+  StepTo(core, w, 0.2);
+  StepTo(core, w, 0.12);  // still above the inner loops' lower end 0.1
+  ASSERT_EQ(w.I(19), 5);
+  ASSERT_EQ(w.I(16), -20);
+  ASSERT_DOUBLE_EQ(w.R(34), 0.1);
+  const std::array<double, 4> outer = loops.points.at(3);  // opened at the turn at 0.5
+  ASSERT_DOUBLE_EQ(outer[0], -0.5);
+  ASSERT_DOUBLE_EQ(outer[2], 0.5);
+  const double Dp = w.R(28), Fp = w.R(27), Dn = w.R(30), Fn = w.R(29);
+  // The velocity turns at 0.02, below 0.1, inside a step from 0.12 that ends at 0.15.
+  w.R(74) = 0.12;
+  w.R(65) = w.R(45);
+  w.R(73) = -2.0;
+  w.R(72) = 20.0;
+  w.R(54) = 0.15;
+  w.R(45) = w.R(65) + w.R(21) * 0.03;
+  const double Flocated = w.R(65) - w.R(21) * 0.1;
+  std::int16_t L = 0;
+  Lpr1HistoryCore(e, 1, L, 0.2, w, loops);
+  EXPECT_EQ(L, 2);
+  EXPECT_EQ(w.I(16), 20);
+  EXPECT_EQ(w.I(19), 4);  // 5 - 2 closed, 1 opened
+  EXPECT_NEAR(w.R(101), 0.02, 1e-12);
+  EXPECT_NEAR(w.R(102), Flocated, 1e-9);
+  EXPECT_NEAR(w.R(34), 0.02, 1e-12);
+  EXPECT_NEAR(w.R(33), Flocated, 1e-9);
+  EXPECT_DOUBLE_EQ(w.R(32), outer[2]);
+  EXPECT_DOUBLE_EQ(w.R(31), outer[3]);
+  const std::array<double, 4> opened = loops.points.at(4);
+  EXPECT_NEAR(opened[0], 0.02, 1e-12);
+  EXPECT_NEAR(opened[1], Flocated, 1e-9);
+  EXPECT_DOUBLE_EQ(opened[2], outer[2]);
+  EXPECT_DOUBLE_EQ(opened[3], outer[3]);
+  // The force at the end of the step is on the loop branch from the new lower end, with the loop
+  // law of the peaks reached so far.
+  const GoverningProperties g = Lpr1HistoryPropertiesAtStrain(e, w.R(17), w.R(19), Fp, Dp, Fn, Dn);
+  const double K0 = 1200.0;
+  const double a = SolveHyperbolicLoopParameter(g.heq, g.Keq, K0, 1e-10, 100.0, 1e-10);
+  const double Kh = (a + 1.0) * (K0 - g.Keq), Kf = K0 - Kh, Ca = a * Kh * g.Dmax;
+  const double d = 0.15 - 0.02;
+  const double denominator = d / (2.0 * Ca) + 1.0 / Kh;
+  EXPECT_NEAR(w.R(45), Flocated + Kf * d + d / denominator, 1e-9);
+  EXPECT_NEAR(w.R(21), Kf + (1.0 / Kh) / (denominator * denominator), 1e-9);
+  EXPECT_DOUBLE_EQ(w.R(24), 0.15);
+  EXPECT_DOUBLE_EQ(w.R(23), w.R(45));
 }
 
 TEST_F(HistoryFixture, DampingBeyondTheLawsReachGivesTheFullestLoopNotAHang) {
