@@ -362,6 +362,18 @@ Run Draw(std::uint32_t seed) {
     }
   };
   auto member = [&](bool own, const Spread& sp) { return drawn(g, own, sp, Scale{unit, unit}); };
+  // A code-97 member on a factor row of its own, the row's factors drawn from `from`; its
+  // description says so.
+  const auto OnFactorRow = [&r](std::mt19937& from, Typed& m) {
+    Run::Row row;
+    row.mx = U(from, 20.0, 80.0), row.my = U(from, 20.0, 80.0);
+    for (int i = 0; i < r.storeys; ++i) row.cx.push_back(U(from, -1.0, 1.0)), row.cy.push_back(U(from, -1.0, 1.0));
+    r.rows.push_back(row);
+    m.row = static_cast<int>(r.rows.size());
+    const size_t tables = m.what.find('\r');
+    m.what = m.what.substr(0, tables) + " on factor row " + std::to_string(m.row) + ": " + Number(row.mx) +
+             Join(row.cx) + ", " + Number(row.my) + Join(row.cy) + m.what.substr(tables);
+  };
   for (int m = 0; m < 2 * r.storeys; ++m) r.members.push_back(member(true, Spread()));
   r.base = g() % 3 == 0;
   if (r.base) {
@@ -381,14 +393,7 @@ Run Draw(std::uint32_t seed) {
     for (size_t k = 0; k < r.members.size() && k < static_cast<size_t>(2 * r.storeys + (r.base ? 2 : 0)); ++k) {
       Typed& m = r.members[k];
       if (m.code != 97) continue;
-      Run::Row row;
-      row.mx = U(g, 20.0, 80.0), row.my = U(g, 20.0, 80.0);
-      for (int i = 0; i < r.storeys; ++i) row.cx.push_back(U(g, -1.0, 1.0)), row.cy.push_back(U(g, -1.0, 1.0));
-      r.rows.push_back(row);
-      m.row = static_cast<int>(r.rows.size());
-      const size_t tables = m.what.find('\r');
-      m.what = m.what.substr(0, tables) + " on factor row " + std::to_string(m.row) + ": " + Number(row.mx) +
-               Join(row.cx) + ", " + Number(row.my) + Join(row.cy) + m.what.substr(tables);
+      OnFactorRow(g, m);
     }
   // Now and then a swaying base also stands on a multi-shear-spring element of two to four springs.
   if (r.base && g() % 3 == 0) {
@@ -414,16 +419,7 @@ Run Draw(std::uint32_t seed) {
         r.members.push_back(drawn(h, true, Spread(), turn));
         r.rockers.push_back({d, h() % 3 == 0 ? U(h, -40.0, 40.0) : 0.0});
         Typed& m = r.members.back();
-        if (m.code == 97 && h() % 2 == 0) {
-          Run::Row row;
-          row.mx = U(h, 20.0, 80.0), row.my = U(h, 20.0, 80.0);
-          for (int i = 0; i < r.storeys; ++i) row.cx.push_back(U(h, -1.0, 1.0)), row.cy.push_back(U(h, -1.0, 1.0));
-          r.rows.push_back(row);
-          m.row = static_cast<int>(r.rows.size());
-          const size_t tables = m.what.find('\r');
-          m.what = m.what.substr(0, tables) + " on factor row " + std::to_string(m.row) + ": " + Number(row.mx) +
-                   Join(row.cx) + ", " + Number(row.my) + Join(row.cy) + m.what.substr(tables);
-        }
+        if (m.code == 97 && h() % 2 == 0) OnFactorRow(h, m);
       }
     }
   }
