@@ -76,7 +76,11 @@ class SolverFolder {
 
   // A 16-bit field of the model-wide kind, read back as the later programs read it.
   int ModelWord(int field) {
-    const fs::path back = fs::current_path();
+    // Back in the folder it was in whatever comes: a header that cannot be read throws.
+    struct Back {
+      fs::path path = fs::current_path();
+      ~Back() { fs::current_path(path); }
+    } back;
     fs::current_path(dir.path());
     core::CoreState state;
     state.SilentMode = 1;
@@ -88,7 +92,6 @@ class SolverFolder {
     core::OpenEigenModelFiles(state, 0, errors);
     const int value = core::RecordStoreGetShort(state, core::UNIT_MODEL_SHORT, core::TABLE_BUILDING, field, 1, 0, 0);
     core::OpenEigenModelFiles(state, 1, errors);
-    fs::current_path(back);
     return value;
   }
 
