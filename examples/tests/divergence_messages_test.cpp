@@ -28,7 +28,18 @@ void EditInput(Chain& c, const std::string& name, const Edits& edits) {
   testsupport::WriteBytes(path, text);
 }
 
-bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+// The element a stopped case names as the one of the largest deformation, "" when the console
+// says no such thing.
+std::string RunawayElement(const std::string& out) {
+  const std::string lead = "に応答が発散しました: 変位が1e+05を超えました（最大の変形は";
+  const size_t from = out.find(lead);
+  if (from == std::string::npos) return "";
+  const size_t begin = from + lead.size(), end = out.find("）。", begin);
+  if (end == std::string::npos) return "";
+  // The deformation follows the element's text: "…の123.4".
+  const size_t of = out.rfind("の", end);
+  return of == std::string::npos || of < begin ? "" : out.substr(begin, of - begin);
+}
 
 // The softening law on element 2 (the second storey) instead of element 1, which stays elastic.
 const Edits kSecondStorey = {{"*FrElType\r\n1,1,1,1,1,1,1\r\n1,1,1,2,2,0,0", "*FrElType\r\n1,1,1,1,1,0,0\r\n1,1,1,2,2,1,1"},
@@ -37,9 +48,7 @@ const Edits kSecondStorey = {{"*FrElType\r\n1,1,1,1,1,1,1\r\n1,1,1,2,2,0,0", "*F
 
 // The one frame in Y: every frame line's direction 1 becomes 2 (the first storey's height line
 // looks like one and is put back).
-const Edits kYFrame = {{"*Disp\r\n1,0,", "*Disp\r\n0,1,"}, {"*Fram\r\n1,0", "*Fram\r\n0,1"}, {"\r\n1,1,1,", "\r\n2,1,1,"}, {"2,1,1,X1", "2,1,1,Y1"},
-                       {"\r\n2,1,1,350.0", "\r\n1,1,1,350.0"},
-                       {"\r\n1,1,ELCENTRO,", "\r\n1,2,ELCENTRO,"}};
+const Edits kYFrame = {{"*Disp\r\n1,0,", "*Disp\r\n0,1,"}, {"*Fram\r\n1,0", "*Fram\r\n0,1"}, {"\r\n1,1,1,", "\r\n2,1,1,"}, {"2,1,1,X1", "2,1,1,Y1"}, {"\r\n2,1,1,350.0", "\r\n1,1,1,350.0"}, {"\r\n1,1,ELCENTRO,", "\r\n1,2,ELCENTRO,"}};
 
 // Two X frames: frame 1 has a first storey element only, frame 2 both storeys, and its second
 // storey element, the only one of that storey, softens.
@@ -55,6 +64,30 @@ const Edits kSecondFrame = {
     {"*FrElYild\r\n1,1,1,1,1,200.0", "*FrElYild\r\n1,2,2,2,2,150.0"},
     {"*FrElPlas\r\n1,1,1,1,1,-0.05", "*FrElPlas\r\n1,2,2,2,2,-0.05"}};
 
+// The storeys elastic and the building on one sway spring in X that softens after its yield.
+const Edits kSway = {{"*FrElType\r\n1,1,1,1,1,1,1", "*FrElType\r\n1,1,1,1,1,0,0"},
+                     {"*FrElYild\r\n1,1,1,1,1,200.0\r\n", ""},
+                     {"*FrElPlas\r\n1,1,1,1,1,-0.05\r\n", ""},
+                     {"*Disp\r\n1,0,0,0,0,0,0,0", "*Disp\r\n1,0,0,1,0,0,0,0\r\n*Sway\r\n1,0"},
+                     {"*FlorWeig", "*BaseWeig\r\n1470.0\r\n*SwayType\r\n1,1,1,1,1\r\n*SwayStif\r\n1,1,1,"
+                                   "400.0\r\n*SwayYild\r\n1,1,1,100.0\r\n*SwayPlas\r\n1,1,1,-0.05\r\n*FlorWeig"}};
+
+// The frame replaced by two multi-shear-spring elements of four springs, one per storey; the
+// second storey's softens.
+const Edits kMultiShear = {
+    {"*Fram\r\n1,0\r\n*FramMaEl\r\n1,1,1,2,2", "*MuSS\r\n2\r\n*MuSSShSp\r\n1,2,4"},
+    {"*FramName\r\n1,1,1,X1\r\n*FramModl\r\n1,1,1,0,0\r\n*FrMaData\r\n1,1,1,1,1,1\r\n1,1,1,2,2,2\r\n"
+     "*FrElData\r\n1,1,1,1,1,1,-1,1,1\r\n1,1,1,2,2,2,1,2,1\r\n*FrElType\r\n1,1,1,1,1,1,1\r\n1,1,1,2,2,0,0\r\n"
+     "*FrElStif\r\n1,1,1,1,1,2000.0\r\n1,1,1,2,2,1500.0\r\n*FrElYild\r\n1,1,1,1,1,200.0\r\n*FrElPlas\r\n1,1,1,1,"
+     "1,-0.05\r\n",
+     "*MuSSData\r\n1,1,1,-1,1,2\r\n2,2,2,1,2,2\r\n*MuSSCord\r\n1,2,0,0,0,0,0\r\n*MuSSType\r\n1,1,0,0\r\n2,2,1,"
+     "1\r\n*MuSSStif\r\n1,1,2000.0\r\n2,2,1500.0\r\n*MuSSYild\r\n2,2,150.0\r\n*MuSSPlas\r\n2,2,-0.05\r\n"}};
+
+Edits Joined(Edits a, const Edits& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
 TEST(DivergenceMessages, TheRunawayNamesTheSofteningFrameElement) {
   struct Case {
     const char* what;
@@ -65,6 +98,13 @@ TEST(DivergenceMessages, TheRunawayNamesTheSofteningFrameElement) {
       {"second storey", kSecondStorey, "フレーム要素（X方向 フレーム1 要素2）"},
       {"Y frame", kYFrame, "フレーム要素（Y方向 フレーム1 要素1）"},
       {"second frame", kSecondFrame, "フレーム要素（X方向 フレーム2 要素2）"},
+      {"X sway spring", kSway, "スウェイ要素（X方向 1）"},
+      {"Y sway spring",
+       Joined(kSway, Joined(kYFrame, {{"*Disp\r\n0,1,0,1,0", "*Disp\r\n0,1,0,0,1"},
+                                      {"*Sway\r\n1,0", "*Sway\r\n0,1"},
+                                      {"*BaseWeig\r\n1470.0", "*BaseWeig\r\n1470.0,1470.0"}})),
+       "スウェイ要素（Y方向 1）"},
+      {"multi-shear-spring element", kMultiShear, "MSS要素2"},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
@@ -75,8 +115,7 @@ TEST(DivergenceMessages, TheRunawayNamesTheSofteningFrameElement) {
     ASSERT_EQ(c.Run(CHAIN_CAVELL, "", &out), 0) << out << testing::PrintToString(c.Report());
     ASSERT_EQ(c.Run(CHAIN_MODRIN, "", &out), 0) << out;
     EXPECT_EQ(c.Run(CHAIN_TARROW, "", &out), 1) << out;
-    EXPECT_TRUE(Contains(out, std::string("に応答が発散しました: 変位が1e+05を超えました（最大の変形は") + k.named + "の"))
-        << out.substr(out.size() > 3000 ? out.size() - 3000 : 0);
+    EXPECT_EQ(RunawayElement(out), k.named) << out.substr(out.size() > 3000 ? out.size() - 3000 : 0);
   }
 }
 
