@@ -119,4 +119,34 @@ TEST(DivergenceMessages, TheRunawayNamesTheSofteningFrameElement) {
   }
 }
 
+// A freedom without mass stops the eigenvalue analysis, which names it as the engineer gives the
+// weights: the floor and direction, or the base's direction. A weight of 0 in one direction takes
+// the other direction's, so both are 0 here.
+TEST(DivergenceMessages, TheEigenvalueAnalysisNamesTheFreedomWithoutMass) {
+  const Edits ySway = Joined(kSway, Joined(kYFrame, {{"*Disp\r\n0,1,0,1,0", "*Disp\r\n0,1,0,0,1"},
+                                                     {"*Sway\r\n1,0", "*Sway\r\n0,1"}}));
+  struct Case {
+    const char* what;
+    Edits edits;
+    const char* named;
+  } cases[] = {
+      {"second floor in X", {{"*FlorWeig\r\n1,2,980.0,980.0,0.0", "*FlorWeig\r\n1,1,980.0,980.0,0.0\r\n2,2,0.0,0.0,0.0"}}, "第2層のX方向の質量が0です"},
+      {"first floor in Y",
+       Joined(kYFrame, {{"*FlorWeig\r\n1,2,980.0,980.0,0.0", "*FlorWeig\r\n1,1,0.0,0.0,0.0\r\n2,2,980.0,980.0,0.0"}}),
+       "第1層のY方向の質量が0です"},
+      {"base in X", Joined(kSway, {{"*BaseWeig\r\n1470.0", "*BaseWeig\r\n0.0"}}), "基礎のX方向の質量が0です"},
+      {"base in Y", Joined(ySway, {{"*BaseWeig\r\n1470.0", "*BaseWeig\r\n0.0,0.0"}}), "基礎のY方向の質量が0です"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    Chain c(Chain::FromFixture{}, "softening");
+    ASSERT_NO_FATAL_FAILURE(EditInput(c, "softening", k.edits));
+    ASSERT_EQ(c.MakeWave(), 0);
+    std::string out;
+    ASSERT_EQ(c.Run(CHAIN_CAVELL, "", &out), 0) << out << testing::PrintToString(c.Report());
+    EXPECT_EQ(c.Run(CHAIN_MODRIN, "", &out), 1) << out;
+    EXPECT_NE(out.find(k.named), std::string::npos) << out;
+  }
+}
+
 }  // namespace
