@@ -1,8 +1,10 @@
 // A diverged case is stopped with the element that ran away named as the engineer finds it in
-// the editors: the direction, the frame and the element's own number. The two-storey frame whose
-// one element softens after its yield (tests/data/softening.mav) is moved, by editing its text,
-// to the other storey, to a Y frame and to the second of two frames; the element that softens is
-// the only one whose deformation grows without bound, so it is the one named.
+// the editors: the kind, the direction, the frame and the element's own number. The two-storey
+// frame whose one element softens after its yield (tests/data/softening.mav) is moved, by editing
+// its text, to the other storey, to a Y frame, to the second of two frames, onto a sway spring in
+// X or Y and onto a multi-shear-spring element; the element that softens is the only one whose
+// deformation grows without bound, so it is the one named. The eigenvalue program names a freedom
+// without mass the same way.
 #include <gtest/gtest.h>
 
 #include <string>
