@@ -2,9 +2,9 @@
 // the editors: the kind, the direction, the frame and the element's own number. The two-storey
 // frame whose one element softens after its yield (tests/data/softening.mav) is moved, by editing
 // its text, to the other storey, to a Y frame, to the second of two frames, onto a sway spring in
-// X or Y and onto a multi-shear-spring element; the element that softens is the only one whose
-// deformation grows without bound, so it is the one named. The eigenvalue program names a freedom
-// without mass the same way.
+// X or Y, onto a multi-shear-spring element and onto one at the base; the element that softens is
+// the only one whose deformation grows without bound, so it is the one named. The eigenvalue
+// program names a freedom without mass the same way.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -85,6 +85,15 @@ const Edits kMultiShear = {
      "*MuSSData\r\n1,1,1,-1,1,2\r\n2,2,2,1,2,2\r\n*MuSSCord\r\n1,2,0,0,0,0,0\r\n*MuSSType\r\n1,1,0,0\r\n2,2,1,"
      "1\r\n*MuSSStif\r\n1,1,2000.0\r\n2,2,1500.0\r\n*MuSSYild\r\n2,2,150.0\r\n*MuSSPlas\r\n2,2,-0.05\r\n"}};
 
+// The storeys elastic on a base multi-shear-spring element of four springs in X that softens.
+const Edits kBaseMultiShear = {
+    {"*FrElType\r\n1,1,1,1,1,1,1", "*FrElType\r\n1,1,1,1,1,0,0"},
+    {"*FrElYild\r\n1,1,1,1,1,200.0\r\n", ""},
+    {"*FrElPlas\r\n1,1,1,1,1,-0.05\r\n", ""},
+    {"*Disp\r\n1,0,0,0,0,0,0,0", "*Disp\r\n1,0,0,1,0,0,0,0\r\n*BaseMuSS\r\n1\r\n*BMSSShSp\r\n1,1,4"},
+    {"*FlorWeig", "*BaseWeig\r\n1470.0\r\n*BMSSCord\r\n1,1,0,0,0,0,0\r\n*BMSSType\r\n1,1,1,1\r\n*BMSSStif\r\n1,1,"
+                  "400.0\r\n*BMSSYild\r\n1,1,100.0\r\n*BMSSPlas\r\n1,1,-0.05\r\n*FlorWeig"}};
+
 Edits Joined(Edits a, const Edits& b) {
   a.insert(a.end(), b.begin(), b.end());
   return a;
@@ -107,6 +116,7 @@ TEST(DivergenceMessages, TheRunawayNamesTheSofteningFrameElement) {
                                       {"*BaseWeig\r\n1470.0", "*BaseWeig\r\n1470.0,1470.0"}})),
        "スウェイ要素（Y方向 1）"},
       {"multi-shear-spring element", kMultiShear, "MSS要素2"},
+      {"base multi-shear-spring element", kBaseMultiShear, "基礎部MSS要素1"},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
