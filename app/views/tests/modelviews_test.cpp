@@ -3,6 +3,7 @@
 // data, the grid spans, the outline windows and the frame elements' rules.
 #include <gtest/gtest.h>
 #include <wx/app.h>
+#include <wx/clipbrd.h>
 
 #include <string>
 #include <vector>
@@ -615,6 +616,52 @@ TEST_F(ModelViews, ElementGroupsOfferEveryFloorFromTheFirstFill) {
   view = Open<CGridCtrlViewElmGroup1>(frame, 36, "0,25,0");
   EXPECT_TRUE(Enter(view, 1, 3, "0"));
   EXPECT_FALSE(Enter(view, 1, 3, "1"));
+}
+
+// Raising a frame's 要素数 gives it new element rows that keep their time histories (output
+// switch on), whether the count is typed into one cell or pasted into several; the rows it had
+// keep theirs as they were.
+TEST_F(ModelViews, ElementCountsTypedOrPastedAddElementsThatKeepTheirHistories) {
+  constexpr int kOutput = 4;
+  struct Case {
+    const char* name;
+    bool paste;
+  };
+  for (const Case& c : {Case{"typed", false}, Case{"pasted", true}}) {
+    SCOPED_TRACE(c.name);
+    CVK08Data* m = Model();
+    SetVK08FramDataItemElementNum(m, 1, 0, 2);
+    SetCData2LongData(Row(GetVK08FramData(m, 1), 0), 3, 2);
+    SetVK08FramDataItemElementNum(m, 1, 1, 3);
+    SetCData2LongData(Row(GetVK08FramData(m, 1), 1), 3, 3);
+    for (int frame = 0; frame < 2; ++frame)
+      for (int i = 0; i < GetVK08FramElementNum(m, 1, frame); ++i)
+        SetCData2LongData(Row(GetVK08FramElement(m, 1, frame), i), kOutput, 0);
+    TestFrame* frame = nullptr;
+    auto* view = Open<CGridCtrlViewFrame1>(frame, 41, "0,3", 1);
+    if (c.paste) {
+      ASSERT_TRUE(wxTheClipboard->Open());
+      wxTheClipboard->SetData(new wxTextDataObject("5\r\n4\r\n"));
+      wxTheClipboard->Close();
+      GridOf(view)->SetGridCursor(0, 2);
+      ASSERT_EQ(OnCmdMsgGridCtrl(view->GetGridHandle(), 57637), 1);
+      wxTheApp->ProcessPendingEvents();
+    } else {
+      ASSERT_TRUE(Enter(view, 1, 3, "5"));
+      ASSERT_TRUE(Enter(view, 2, 3, "4"));
+    }
+    const int before[] = {2, 3};
+    const int after[] = {5, 4};
+    for (int f = 0; f < 2; ++f) {
+      SCOPED_TRACE(f);
+      EXPECT_EQ(GetCData2LongData(Row(GetVK08FramData(m, 1), f), 3), after[f]);
+      ASSERT_EQ(GetVK08FramElementNum(m, 1, f), after[f]);
+      EXPECT_EQ(GetCData2ExtSize(GetVK08FramElmDevice(m, 1, f)), after[f]);
+      for (int i = 0; i < after[f]; ++i)
+        EXPECT_EQ(GetCData2LongData(Row(GetVK08FramElement(m, 1, f), i), kOutput), i < before[f] ? 0 : 1) << i;
+    }
+    Close(frame);
+  }
 }
 
 TEST_F(ModelViews, TheElementModelSetsTheSecondBreakPointOfItsDevice) {
