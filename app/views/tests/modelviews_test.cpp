@@ -237,6 +237,8 @@ TEST_F(ModelViews, InsertionsStopAtTheTableLimitDeletionsDoNot) {
   auto baseMss = [](CVK08Data* model) { return GetVK08BaseMssDataNum(model); };
   auto swayX = [](CVK08Data* model) { return GetVK08SwayDataNum(model, 1); };
   auto swayY = [](CVK08Data* model) { return GetVK08SwayDataNum(model, 0); };
+  auto rockX = [](CVK08Data* model) { return GetVK08RockDataNum(model, 1); };
+  auto rockY = [](CVK08Data* model) { return GetVK08RockDataNum(model, 0); };
   struct Case {
     const char* name;
     ViewMaker make;
@@ -280,6 +282,16 @@ TEST_F(ModelViews, InsertionsStopAtTheTableLimitDeletionsDoNot) {
       {"base MSS axial forces", Make<CGridCtrlViewMss4>(), 115, "0,6,5,3",
        [&] { SetVK08BaseMssDataItemNum(m, 249); }, kInsert, 1, 2, baseMss, 250, mss, true},
       {"Y sway positions", Make<CGridCtrlViewSway2>(), 102, "0,6,4,0", [] {}, kAppend, 1, 1, swayY, 2, swayX, false},
+      // Each spring grid changes its own direction's table, never the other one.
+      {"X sway and 1", Make<CGridCtrlViewSway1>(), 91, "0,6,3,1", [] {}, kInsert, 1, 1, swayX, 3, swayY, false},
+      {"X sway positions less 2", Make<CGridCtrlViewSway2>(), 92, "0,6,3,0", [] {}, kDelete, 1, 2, swayX, 0, swayY,
+       false},
+      {"Y sway less 1", Make<CGridCtrlViewSway1>(), 101, "0,6,4,1", [] {}, kDelete, 1, 1, swayY, 0, swayX, false},
+      {"X rocking less 1", Make<CGridCtrlViewRock1>(), 121, "0,6,6,0", [] {}, kDelete, 1, 1, rockX, 0, rockY, false},
+      {"Y rocking and 1", Make<CGridCtrlViewRock1>(), 131, "0,6,7,0", [] {}, kAppend, 1, 1, rockY, 2, rockX, false},
+      {"249 Y rocking and 2", Make<CGridCtrlViewRock1>(), 131, "0,6,7,0", [&] { SetVK08RockDataItemNum(m, 0, 249); },
+       kInsert, 1, 2, rockY, 250, rockX, true},
+      {"Y rocking less 1", Make<CGridCtrlViewRock1>(), 131, "0,6,7,0", [] {}, kDelete, 1, 1, rockY, 0, rockX, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
