@@ -42,6 +42,16 @@ void RowMenu(CGridViewBase* view, int command, int row, int count) {
   wxTheApp->ProcessPendingEvents();
 }
 
+// Pastes `text` at cell (row, column) through the clipboard and the program's paste command.
+void Paste(CGridViewBase* view, int row, int column, const char* text) {
+  ASSERT_TRUE(wxTheClipboard->Open());
+  wxTheClipboard->SetData(new wxTextDataObject(text));
+  wxTheClipboard->Close();
+  GridOf(view)->SetGridCursor(row - 1, column - 1);
+  ASSERT_EQ(OnCmdMsgGridCtrl(view->GetGridHandle(), 57637), 1);
+  wxTheApp->ProcessPendingEvents();
+}
+
 // The last text the status bar was given.
 std::string LastStatus(const std::vector<std::string>& log) {
   for (auto line = log.rbegin(); line != log.rend(); ++line)
@@ -633,6 +643,24 @@ TEST_F(ModelViews, ElementGroupsOfferEveryFloorFromTheFirstFill) {
 // Raising a frame's 要素数 gives it new element rows that keep their time histories (output
 // switch on), whether the count is typed into one cell or pasted into several; the rows it had
 // keep theirs as they were.
+// Damping ratios pasted into the floor list (top floor first) reach the document's floors in
+// that order, as a fresh window of the list shows them.
+TEST_F(ModelViews, PastedFloorDampingReachesTheFloorsTopDown) {
+  TestFrame* frame = nullptr;
+  auto* view = Open<CGridCtrlViewFlor3>(frame, 33, "0,2,2");
+  TakeSent(view);
+  Paste(view, 1, 2, "0.03\r\n0.04\r\n0.05\r\n");
+  const std::vector<Sent> sent = TakeSent(view);
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0], (Sent{1, 30, -1, -1, 0}));
+  Close(frame);
+  TestFrame* fresh = nullptr;
+  auto* again = Open<CGridCtrlViewFlor3>(fresh, 33, "0,2,2");
+  const char* expected[] = {"0.03", "0.04", "0.05"};
+  for (int row = 1; row <= 3; ++row) EXPECT_EQ(Text(again, row, 2), expected[row - 1]) << row;
+  EXPECT_EQ(Text(again, 1, 1), "3FL") << "the top floor first";
+}
+
 TEST_F(ModelViews, ElementCountsTypedOrPastedAddElementsThatKeepTheirHistories) {
   constexpr int kOutput = 4;
   struct Case {
@@ -652,12 +680,7 @@ TEST_F(ModelViews, ElementCountsTypedOrPastedAddElementsThatKeepTheirHistories) 
     TestFrame* frame = nullptr;
     auto* view = Open<CGridCtrlViewFrame1>(frame, 41, "0,3", 1);
     if (c.paste) {
-      ASSERT_TRUE(wxTheClipboard->Open());
-      wxTheClipboard->SetData(new wxTextDataObject("5\r\n4\r\n"));
-      wxTheClipboard->Close();
-      GridOf(view)->SetGridCursor(0, 2);
-      ASSERT_EQ(OnCmdMsgGridCtrl(view->GetGridHandle(), 57637), 1);
-      wxTheApp->ProcessPendingEvents();
+      Paste(view, 1, 3, "5\r\n4\r\n");
     } else {
       ASSERT_TRUE(Enter(view, 1, 3, "5"));
       ASSERT_TRUE(Enter(view, 2, 3, "4"));
