@@ -783,6 +783,19 @@ TEST_F(ModelViews, TheRestoringForceNumberResolvesTheDeviceOfTheEditedElement) {
   EXPECT_EQ(GetCData2LongData(Row(GetVK08FramElement(m, 1, 1), 1), 0), 100);
 }
 
+// Device names pasted into the element-device grid resolve the element's device as a typed one
+// does: the top row (the last element) takes the device of restoring-force entry 1, the one below
+// keeps its own values (100).
+TEST_F(ModelViews, PastedDeviceNamesResolveTheDevicesAsTypedOnes) {
+  CVK08Data* m = Model();
+  TestFrame* frame = nullptr;
+  auto* devices = Open<CGridCtrlViewFrameElm2>(frame, 43, "0,3,1,0");
+  SetCData2StrData(Row(devices->GetShownTable(), 2), 3, "1");
+  Paste(devices, 1, 1, "dev1");
+  EXPECT_EQ(GetCData2LongData(Row(GetVK08FramElement(m, 1, 1), 2), 0), 2);
+  EXPECT_EQ(GetCData2LongData(Row(GetVK08FramElement(m, 1, 1), 1), 0), 100);
+}
+
 // The log goes to the user's run-time folder, never to the install folder.
 TEST_F(ModelViews, TheBaseLogIsWrittenWhereItMayBeAndNeverStopsTheFill) {
   const std::string log = plat::JoinPath(viewApp.GetRunTimeFolder(), "Base.log");
