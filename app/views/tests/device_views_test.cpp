@@ -4,6 +4,7 @@
 // deletions, its device choices and its read-only form for isolation-design data.
 #include <gtest/gtest.h>
 #include <wx/app.h>
+#include <wx/clipbrd.h>
 #include <wx/dialog.h>
 #include <wx/grid.h>
 #include <wx/uiaction.h>
@@ -191,6 +192,37 @@ TEST_F(DeviceViewTest, ARulePickedWithoutItsExponentTakesTheDefaultOne) {
   EXPECT_EQ(GetCData2DoubleData(Device(Model(), 1), 5), 0.7);
   Enter(view, 2, kThirdValueColumn, "0");
   EXPECT_EQ(GetCData2DoubleData(Device(Model(), 1), 5), 0.0);
+}
+
+// Rules pasted into several rows take their defaults as typed ones do, each in its own row
+// (the grid's rows run from the last element down to the first).
+TEST_F(DeviceViewTest, PastedRulesTakeTheDefaultExponentRowByRow) {
+  AddXFrame(3);
+  const double before[] = {0.0, 0.55, 0.0};  // elements 0, 1, 2
+  for (int i = 0; i < 3; ++i) {
+    SetCData2LongData(Device(Model(), i), 1, 0);
+    SetCData2DoubleData(Device(Model(), i), 5, before[i]);
+  }
+  TestFrame* frame = nullptr;
+  auto* view = Open<CGridCtrlViewFrameElmDevice1>(frame, 100, "0,3,0,0_100", 0, "100");
+  doc->submissions.clear();
+  ASSERT_TRUE(wxTheClipboard->Open());
+  wxTheClipboard->SetData(new wxTextDataObject("9\r\n10\r\n11\r\n"));
+  wxTheClipboard->Close();
+  GridOf(view)->SetGridCursor(0, kRuleColumn - 1);
+  ASSERT_EQ(OnCmdMsgGridCtrl(view->GetGridHandle(), 57637), 1);
+  wxTheApp->ProcessPendingEvents();
+  EXPECT_EQ(doc->submissions.size(), 1u);
+  const struct {
+    int element, rule;
+    double after;
+  } expected[] = {{2, 9, 0.4}, {1, 10, 0.55}, {0, 11, 0.0}};
+  for (const auto& e : expected) {
+    SCOPED_TRACE(e.element);
+    EXPECT_EQ(GetCData2LongData(Device(Model(), e.element), 1), e.rule);
+    EXPECT_EQ(GetCData2DoubleData(Device(Model(), e.element), 5), e.after);
+    EXPECT_EQ(plat::AtoF(GetCellDispText(view->GetGridHandle(), 3 - e.element, kThirdValueColumn)), e.after);
+  }
 }
 
 TEST_F(DeviceViewTest, TheShearSpringOfAFlexuralShearMemberTakesItsOwnRatios) {
