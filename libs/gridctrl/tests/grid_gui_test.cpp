@@ -193,6 +193,33 @@ TEST(GridGui, TypingWritesTheRecordThenNotifiesAndEnterMovesByDirection) {
   }
 }
 
+// Numbers typed with a Japanese input method come in full-width forms: digits, point, signs,
+// exponent letter and the ideographic space are taken as their ASCII forms in number columns.
+TEST(GridGui, FullWidthNumbersAreTakenInNumberColumns) {
+  const struct {
+    const wchar_t* typed;
+    double height;  // column 2, a real
+  } cases[] = {
+      {L"－１．５", -1.5},  {L"\u2212２", -2.0},         {L"＋３．２５", 3.25},
+      {L"１．５ｅ２", 150.0}, {L"２．５Ｅ－１", 0.25}, {L"\u3000４．５\u3000", 4.5},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(plat::ui::FromWx(wxString(c.typed)));
+    Window w;
+    w.Type(1, 2, wxString(c.typed));
+    EXPECT_EQ(w.Received(1), (std::vector<Note>{{1024, kId, 1, 2}}));
+    EXPECT_EQ(GetCData2DoubleData(w.floor(2), 0), c.height);
+  }
+  // A whole-number column takes full-width digits too; other full-width letters are no number.
+  Window w;
+  w.Type(1, 3, wxString(L"１２"));
+  EXPECT_EQ(w.Received(1), (std::vector<Note>{{1024, kId, 1, 3}}));
+  EXPECT_EQ(GetCData2LongData(w.floor(2), 1), 12);
+  w.Type(1, 2, wxString(L"１．５ｘ"));
+  EXPECT_EQ(w.Received(1), (std::vector<Note>{{1033, kId, 1, 2}}));
+  EXPECT_EQ(GetCData2DoubleData(w.floor(2), 0), 3.5);
+}
+
 TEST(GridGui, RefusedEntryKeepsTheValueAndReportsAnError) {
   Window w;
   w.Type(1, 3, "2.5");
