@@ -200,8 +200,12 @@ TEST(GridGui, FullWidthNumbersAreTakenInNumberColumns) {
     const wchar_t* typed;
     double height;  // column 2, a real
   } cases[] = {
-      {L"－１．５", -1.5},  {L"\u2212２", -2.0},         {L"＋３．２５", 3.25},
-      {L"１．５ｅ２", 150.0}, {L"２．５Ｅ－１", 0.25}, {L"\u3000４．５\u3000", 4.5},
+      {L"－１．５", -1.5},
+      {L"\u2212２", -2.0},
+      {L"＋３．２５", 3.25},
+      {L"１．５ｅ２", 150.0},
+      {L"２．５Ｅ－１", 0.25},
+      {L"\u3000４．５\u3000", 4.5},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(plat::ui::FromWx(wxString(c.typed)));
