@@ -488,6 +488,44 @@ TEST_F(RestViewTest, AnotherDeviceBringsItsInitialValues) {
   EXPECT_EQ(GetCData2DoubleData(GetCData2ExtData(GetVK08RestData(Model()), 1), 10), 0.5);
 }
 
+// A device given to an entry, typed or pasted, brings that device's initial values and makes
+// the device's restoring-force type the entry's model code.
+TEST_F(RestViewTest, APastedDeviceBringsItsInitialValuesAsATypedOneDoes) {
+  CData2* initial = AddCData2ExtDataType3(GetVK08DeviceInitList(Model()), 50, 50, 50);
+  SetCData2No(initial, 2);
+  SetCData2DoubleData(initial, 10, 0.25);
+  SetCData2LongData(initial, 11, 9);
+  // Device 2 of restoring-force type 93.
+  CData2* device = FindCData2ExtData(GetVK08DeviceListData(Model()), 0, 2);
+  ASSERT_NE(device, nullptr);
+  SetCData2LongData(device, 2, 93);
+  const int type = 93;
+  for (const bool paste : {false, true}) {
+    SCOPED_TRACE(paste ? "pasted" : "typed");
+    CData2* entry = GetCData2ExtData(GetVK08RestData(Model()), 1);
+    for (int item : {2, 3, 7, 11}) SetCData2LongData(entry, item, 0);
+    SetCData2DoubleData(entry, 10, 0);
+    TestFrame* frame = nullptr;
+    auto* view = Open<CGridCtrlViewRest1>(frame, 211, "0,9");
+    if (paste) {
+      ASSERT_TRUE(wxTheClipboard->Open());
+      wxTheClipboard->SetData(new wxTextDataObject("dev2"));
+      wxTheClipboard->Close();
+      GridOf(view)->SetGridCursor(1, 2);
+      ASSERT_EQ(OnCmdMsgGridCtrl(view->GetGridHandle(), 57637), 1);
+      wxTheApp->ProcessPendingEvents();
+    } else {
+      Enter(view, 2, 3, "dev2");
+    }
+    const CData2* rest = GetCData2ExtData(GetVK08RestData(Model()), 1);
+    EXPECT_EQ(GetCData2LongData(rest, 2), 2);
+    EXPECT_EQ(GetCData2DoubleData(rest, 10), 0.25);
+    EXPECT_EQ(GetCData2LongData(rest, 11), 9);
+    EXPECT_EQ(GetCData2LongData(rest, 3), 1) << "marked as changed";
+    EXPECT_EQ(GetCData2LongData(rest, 7), type);
+  }
+}
+
 TEST_F(RestViewTest, IsolationDesignDataAreShownOnly) {
   CData2* base = AsCData2(GetVK08BaseData(Model()));
   SetCData2LongData(base, 3, GetCData2LongData(base, 3) | 1);
