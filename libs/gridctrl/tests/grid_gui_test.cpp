@@ -3,6 +3,7 @@
 // direction, row requests, Tab out, clicks, paste and the window's lifetime.
 #include <gtest/gtest.h>
 #include <wx/app.h>
+#include <wx/clipbrd.h>
 #include <wx/frame.h>
 #include <wx/grid.h>
 #include <wx/panel.h>
@@ -472,6 +473,36 @@ TEST(GridGui, ClicksPasteAndTabOutReachTheOwner) {
   w.wx()->GetEventHandler()->ProcessEvent(tab);
   EXPECT_EQ(w.wx()->GetGridCursorRow(), 2);
   EXPECT_EQ(w.wx()->GetGridCursorCol(), 0);
+}
+
+// A selected block is copied whole, whichever cell holds the cursor, and pastes back from the
+// cursor: rows 1 and 2 onto rows 2 and 3.
+TEST(GridGui, ASelectedBlockIsCopiedWholeAndPastedFromTheCursor) {
+  Window w;
+  SetCData2DoubleData(w.floor(2), 0, 4.5);  // row 1, the top floor
+  MakeLatticorGridCtrl(w.grid, 0, 1);
+  w.wx()->SetGridCursor(2, 3);
+  w.wx()->SelectBlock(0, 0, 1, 1);
+  ASSERT_EQ(OnCmdMsgGridCtrl(w.grid, 57634), 1);
+  wxString copied;
+  ASSERT_TRUE(wxTheClipboard->Open());
+  wxTextDataObject data;
+  EXPECT_TRUE(wxTheClipboard->GetData(data));
+  copied = data.GetText();
+  wxTheClipboard->Close();
+  const std::string text = plat::ui::FromWx(copied);
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 2) << text;
+  EXPECT_EQ(text.rfind("3F\t", 0), 0u) << text;
+
+  w.wx()->ClearSelection();
+  w.wx()->SetGridCursor(1, 0);
+  ASSERT_EQ(OnCmdMsgGridCtrl(w.grid, 57637), 1);
+  EXPECT_EQ(w.Received(1), (std::vector<Note>{{1028, kId, 2, 1}}));
+  EXPECT_EQ(Str(w.floor(1), 0), "3F");
+  EXPECT_EQ(GetCData2DoubleData(w.floor(1), 0), 4.5);
+  EXPECT_EQ(Str(w.floor(0), 0), "2F");
+  EXPECT_EQ(GetCData2DoubleData(w.floor(0), 0), 3.5);
+  EXPECT_EQ(Str(w.floor(2), 0), "3F") << "the copied rows stay";
 }
 
 TEST(GridGui, ScrollPositionAndFocusCellRoundTrip) {
