@@ -577,21 +577,27 @@ void CGridCtrlViewRest1::ShowGrid() {
   SetLatticorAllReadOnly(GridHandle);
 }
 
-void CGridCtrlViewRest1::OnCellChanged(int row, int column) {
+void CGridCtrlViewRest1::UpdateElementsOfTheEntries() {
   UpdateVK08DataFramElementAll(ModelCopy, 1);
   UpdateVK08DataFramElementAll(ModelCopy, 0);
   for (int code : {UPDATE_MSS, UPDATE_BASE_MSS, UPDATE_SWAY_X, UPDATE_SWAY_Y})
     UpdateVK08DataElmTypeAll(ModelCopy, code);
+}
+
+void CGridCtrlViewRest1::TakeDeviceDefaults(int n, bool deviceColumn) {
   CVelkora08Doc* doc = GetDocument();
-  if (doc && (column == 2 || column == 3)) {
-    // Another device: the record starts again from that device's initial values, and its model
-    // code is the device's restoring-force type, whose layout the device's grid shows.
-    const int n = row - 1;
-    if (doc->MarkRestDataChanged(n, ModelCopy)) doc->GetRestDataWithDefaults(ModelCopy, n);
-    CData2* entry = GetCData2ExtData(GetVK08RestData(ModelCopy), n);
-    CData2Ext* devices = doc->GetModel() ? GetVK08DeviceListData(doc->GetModel()) : nullptr;
-    if (entry && column == 3) SetCData2LongData(entry, 7, EntryDeviceType(devices, entry));
-  }
+  if (doc == nullptr) return;
+  // Another device: the record starts again from that device's initial values, and its model
+  // code is the device's restoring-force type, whose layout the device's grid shows.
+  if (doc->MarkRestDataChanged(n, ModelCopy)) doc->GetRestDataWithDefaults(ModelCopy, n);
+  CData2* entry = GetCData2ExtData(GetVK08RestData(ModelCopy), n);
+  CData2Ext* devices = doc->GetModel() ? GetVK08DeviceListData(doc->GetModel()) : nullptr;
+  if (entry && deviceColumn) SetCData2LongData(entry, 7, EntryDeviceType(devices, entry));
+}
+
+void CGridCtrlViewRest1::OnCellChanged(int row, int column) {
+  UpdateElementsOfTheEntries();
+  if (column == 2 || column == 3) TakeDeviceDefaults(row - 1, column == 3);
   Submit(this, GetDataKind(), UPDATE_FLAG_TREE);
   if (column == 2 && GridHandle) {
     FillGrid();
@@ -602,6 +608,22 @@ void CGridCtrlViewRest1::OnCellChanged(int row, int column) {
     SetLatticorFocusCell(GridHandle, row, 2);
     SetLatticorFocus(GridHandle);
   }
+}
+
+void CGridCtrlViewRest1::OnCellCommitted(int row, int column) {
+  // Pasted devices take their initial values and model codes as a typed device does: every entry
+  // whose device the paste changed.
+  UpdateElementsOfTheEntries();
+  CVelkora08Doc* doc = GetDocument();
+  CData2Ext* own = doc && doc->GetModel() ? GetVK08RestData(doc->GetModel()) : nullptr;
+  CData2Ext* entries = GetVK08RestData(ModelCopy);
+  for (int n = 0; own && entries && n < GetCData2ExtSize(entries); ++n) {
+    const CData2* before = GetCData2ExtData(own, n);
+    if (before && GetCData2LongData(before, 2) != GetCData2LongData(GetCData2ExtData(entries, n), 2))
+      TakeDeviceDefaults(n, true);
+  }
+  Submit(this, GetDataKind(), UPDATE_FLAG_TREE);
+  RefreshGrid(row, column, 0);
 }
 
 void CGridCtrlViewRest1::InsertRows(int row, int count) {

@@ -125,6 +125,7 @@ class CGridCtrlViewRest1 : public CGridCtrlView {
   void OnUpdate(CUpdateSender* sender, int hint, CCommand* command) override;
   void FillGrid() override;
   void OnCellChanged(int row, int column) override;
+  void OnCellCommitted(int row, int column) override;
   void OnRowsChanged(int row, int count) override;
   void InsertRows(int row, int count) override;
   void DeleteRows(int row, int count) override;
@@ -136,6 +137,11 @@ class CGridCtrlViewRest1 : public CGridCtrlView {
 
  private:
   void FreeLists();
+  // The frame elements and spring elements follow the entries of the copy.
+  void UpdateElementsOfTheEntries();
+  // Entry `n` of the copy after its device or category changed: the device's initial values when
+  // the device is another than the document's, and with `deviceColumn` its model code.
+  void TakeDeviceDefaults(int n, bool deviceColumn);
 
   CData2Ext* RestCategoryList = nullptr;
   CData2Ext* DeviceChoiceRows = nullptr;

@@ -110,6 +110,16 @@ void CGridCtrlViewFrame1::OnCellChanged(int row, int column) {
 void CGridCtrlViewFrame1::SubmitChange() { Submit(-1, -1, -1, 0); }
 
 void CGridCtrlViewFrame1::OnCellCommitted(int, int) {
+  // Pasted element counts add rows as a typed count does: they keep their time histories.
+  IsXDirection = IsXKind(GetDataKind());
+  CData2Ext* frames = GetVK08FramData(ModelCopy, IsXDirection);
+  for (int index = 0; frames && index < GetCData2ExtSize(frames); ++index) {
+    const int before = GetVK08FramElementNum(ModelCopy, IsXDirection, index);
+    const int count = GetCData2LongData(At(frames, index), 3);
+    if (count == before) continue;
+    SetVK08FramDataItemElementNum(ModelCopy, IsXDirection, index, count);
+    KeepHistoriesOfNewElements(ModelCopy, IsXDirection, index, before);
+  }
   Submit(-1, -1, -1, UPDATE_FLAGS_ROWS);
   RedrawFlag = 1;
   RefillFlag = 1;

@@ -368,6 +368,20 @@ void CWaveCase2View::OnCellChanged(int, int column) {
 }
 
 void CWaveCase2View::OnCellCommitted(int, int) {
+  // A pasted wave name is the pick of that entry of the list: the entry that chooses a wave opens
+  // no dialog from a paste, so the row keeps its wave; "no wave" asks as the pick does.
+  for (int i = 0; ShownTable && i < GetCData2ExtSize(ShownTable); ++i) {
+    CData2* shown = GetCData2ExtData(ShownTable, i);
+    const CData2* before = GetCData2ExtData(BackupTable, i);
+    if (shown == nullptr || before == nullptr) continue;
+    const std::string choice = CData2Text(shown, 1);
+    const std::string previous = CData2Text(before, 1);
+    if (choice == previous) continue;
+    if (choice == kChooseWave)
+      SetCData2StrData(shown, 1, previous.c_str());
+    else if (choice == kNoWave)
+      TakeNoWave(shown, previous);
+  }
   RedrawFlag = 1;
   SubmitChange();
   FillGrid();
@@ -412,17 +426,21 @@ void CWaveCase2View::OnChoiceMade(int row, int column) {
     return;
   }
   if (choice == kNoWave) {
-    bool remove = true;
-    if (previous != kNoWave)
-      remove = plat::MessageBox(plat::ui::ToHandle(this), "選択された地震波を削除します。よろしいですか？", "",
-                                plat::kMbYesNo) == plat::kIdYes;
-    if (remove) {
-      SetCData2StrData(shown, 1, kNoWave);
-      for (int k = 0; k < 3; ++k) SetCData2DoubleData(shown, k, 0);
-    } else {
-      SetCData2StrData(shown, 1, previous.c_str());
-    }
+    TakeNoWave(shown, previous);
     SubmitAndRefill();
+  }
+}
+
+void CWaveCase2View::TakeNoWave(CData2* shown, const std::string& previous) {
+  bool remove = true;
+  if (previous != kNoWave)
+    remove = plat::MessageBox(plat::ui::ToHandle(this), "選択された地震波を削除します。よろしいですか？", "",
+                              plat::kMbYesNo) == plat::kIdYes;
+  if (remove) {
+    SetCData2StrData(shown, 1, kNoWave);
+    for (int k = 0; k < 3; ++k) SetCData2DoubleData(shown, k, 0);
+  } else {
+    SetCData2StrData(shown, 1, previous.c_str());
   }
 }
 

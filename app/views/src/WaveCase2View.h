@@ -76,6 +76,9 @@ class CWaveCase2View : public CGridCtrlFormView {
   void MakeControls();
   // Submit, refill and rebuild: what every change of a row ends with.
   void SubmitAndRefill();
+  // "No wave" for a row that showed `previous`: asked first when the row had a wave; the wave's
+  // peaks go with it, or the row keeps its wave.
+  void TakeNoWave(CData2* shown, const std::string& previous);
   // Leaving an edit: a changed number is submitted and shown in the edit's own format.
   bool CommitEdit(wxTextCtrl* edit, int item);
   void OnWaveMessage(plat::ui::PostedMessageEvent& event);

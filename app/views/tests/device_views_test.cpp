@@ -4,6 +4,7 @@
 // deletions, its device choices and its read-only form for isolation-design data.
 #include <gtest/gtest.h>
 #include <wx/app.h>
+#include <wx/clipbrd.h>
 #include <wx/dialog.h>
 #include <wx/grid.h>
 #include <wx/uiaction.h>
@@ -191,6 +192,37 @@ TEST_F(DeviceViewTest, ARulePickedWithoutItsExponentTakesTheDefaultOne) {
   EXPECT_EQ(GetCData2DoubleData(Device(Model(), 1), 5), 0.7);
   Enter(view, 2, kThirdValueColumn, "0");
   EXPECT_EQ(GetCData2DoubleData(Device(Model(), 1), 5), 0.0);
+}
+
+// Rules pasted into several rows take their defaults as typed ones do, each in its own row
+// (the grid's rows run from the last element down to the first).
+TEST_F(DeviceViewTest, PastedRulesTakeTheDefaultExponentRowByRow) {
+  AddXFrame(3);
+  const double before[] = {0.0, 0.55, 0.0};  // elements 0, 1, 2
+  for (int i = 0; i < 3; ++i) {
+    SetCData2LongData(Device(Model(), i), 1, 0);
+    SetCData2DoubleData(Device(Model(), i), 5, before[i]);
+  }
+  TestFrame* frame = nullptr;
+  auto* view = Open<CGridCtrlViewFrameElmDevice1>(frame, 100, "0,3,0,0_100", 0, "100");
+  doc->submissions.clear();
+  ASSERT_TRUE(wxTheClipboard->Open());
+  wxTheClipboard->SetData(new wxTextDataObject("9\r\n10\r\n11\r\n"));
+  wxTheClipboard->Close();
+  GridOf(view)->SetGridCursor(0, kRuleColumn - 1);
+  ASSERT_EQ(OnCmdMsgGridCtrl(view->GetGridHandle(), 57637), 1);
+  wxTheApp->ProcessPendingEvents();
+  EXPECT_EQ(doc->submissions.size(), 1u);
+  const struct {
+    int element, rule;
+    double after;
+  } expected[] = {{2, 9, 0.4}, {1, 10, 0.55}, {0, 11, 0.0}};
+  for (const auto& e : expected) {
+    SCOPED_TRACE(e.element);
+    EXPECT_EQ(GetCData2LongData(Device(Model(), e.element), 1), e.rule);
+    EXPECT_EQ(GetCData2DoubleData(Device(Model(), e.element), 5), e.after);
+    EXPECT_EQ(plat::AtoF(GetCellDispText(view->GetGridHandle(), 3 - e.element, kThirdValueColumn)), e.after);
+  }
 }
 
 TEST_F(DeviceViewTest, TheShearSpringOfAFlexuralShearMemberTakesItsOwnRatios) {
@@ -454,6 +486,44 @@ TEST_F(RestViewTest, AnotherDeviceBringsItsInitialValues) {
   SetCData2DoubleData(GetCData2ExtData(GetVK08RestData(view->GetModelCopy()), 1), 10, 0.5);
   Enter(view, 2, 1, "R2b");
   EXPECT_EQ(GetCData2DoubleData(GetCData2ExtData(GetVK08RestData(Model()), 1), 10), 0.5);
+}
+
+// A device given to an entry, typed or pasted, brings that device's initial values and makes
+// the device's restoring-force type the entry's model code.
+TEST_F(RestViewTest, APastedDeviceBringsItsInitialValuesAsATypedOneDoes) {
+  CData2* initial = AddCData2ExtDataType3(GetVK08DeviceInitList(Model()), 50, 50, 50);
+  SetCData2No(initial, 2);
+  SetCData2DoubleData(initial, 10, 0.25);
+  SetCData2LongData(initial, 11, 9);
+  // Device 2 of restoring-force type 93.
+  CData2* device = FindCData2ExtData(GetVK08DeviceListData(Model()), 0, 2);
+  ASSERT_NE(device, nullptr);
+  SetCData2LongData(device, 2, 93);
+  const int type = 93;
+  for (const bool paste : {false, true}) {
+    SCOPED_TRACE(paste ? "pasted" : "typed");
+    CData2* entry = GetCData2ExtData(GetVK08RestData(Model()), 1);
+    for (int item : {2, 3, 7, 11}) SetCData2LongData(entry, item, 0);
+    SetCData2DoubleData(entry, 10, 0);
+    TestFrame* frame = nullptr;
+    auto* view = Open<CGridCtrlViewRest1>(frame, 211, "0,9");
+    if (paste) {
+      ASSERT_TRUE(wxTheClipboard->Open());
+      wxTheClipboard->SetData(new wxTextDataObject("dev2"));
+      wxTheClipboard->Close();
+      GridOf(view)->SetGridCursor(1, 2);
+      ASSERT_EQ(OnCmdMsgGridCtrl(view->GetGridHandle(), 57637), 1);
+      wxTheApp->ProcessPendingEvents();
+    } else {
+      Enter(view, 2, 3, "dev2");
+    }
+    const CData2* rest = GetCData2ExtData(GetVK08RestData(Model()), 1);
+    EXPECT_EQ(GetCData2LongData(rest, 2), 2);
+    EXPECT_EQ(GetCData2DoubleData(rest, 10), 0.25);
+    EXPECT_EQ(GetCData2LongData(rest, 11), 9);
+    EXPECT_EQ(GetCData2LongData(rest, 3), 1) << "marked as changed";
+    EXPECT_EQ(GetCData2LongData(rest, 7), type);
+  }
 }
 
 TEST_F(RestViewTest, IsolationDesignDataAreShownOnly) {

@@ -3,6 +3,7 @@
 // data, the grid spans, the outline windows and the frame elements' rules.
 #include <gtest/gtest.h>
 #include <wx/app.h>
+#include <wx/clipbrd.h>
 
 #include <string>
 #include <vector>
@@ -38,6 +39,16 @@ void RowMenu(CGridViewBase* view, int command, int row, int count) {
   for (int r = row; r < row + count; ++r) grid->SelectRow(r - 1, true);
   wxCommandEvent event(wxEVT_MENU, wxID_HIGHEST + command);
   grid->GetEventHandler()->ProcessEvent(event);
+  wxTheApp->ProcessPendingEvents();
+}
+
+// Pastes `text` at cell (row, column) through the clipboard and the program's paste command.
+void Paste(CGridViewBase* view, int row, int column, const char* text) {
+  ASSERT_TRUE(wxTheClipboard->Open());
+  wxTheClipboard->SetData(new wxTextDataObject(text));
+  wxTheClipboard->Close();
+  GridOf(view)->SetGridCursor(row - 1, column - 1);
+  ASSERT_EQ(OnCmdMsgGridCtrl(view->GetGridHandle(), 57637), 1);
   wxTheApp->ProcessPendingEvents();
 }
 
@@ -236,6 +247,8 @@ TEST_F(ModelViews, InsertionsStopAtTheTableLimitDeletionsDoNot) {
   auto baseMss = [](CVK08Data* model) { return GetVK08BaseMssDataNum(model); };
   auto swayX = [](CVK08Data* model) { return GetVK08SwayDataNum(model, 1); };
   auto swayY = [](CVK08Data* model) { return GetVK08SwayDataNum(model, 0); };
+  auto rockX = [](CVK08Data* model) { return GetVK08RockDataNum(model, 1); };
+  auto rockY = [](CVK08Data* model) { return GetVK08RockDataNum(model, 0); };
   struct Case {
     const char* name;
     ViewMaker make;
@@ -279,6 +292,16 @@ TEST_F(ModelViews, InsertionsStopAtTheTableLimitDeletionsDoNot) {
       {"base MSS axial forces", Make<CGridCtrlViewMss4>(), 115, "0,6,5,3",
        [&] { SetVK08BaseMssDataItemNum(m, 249); }, kInsert, 1, 2, baseMss, 250, mss, true},
       {"Y sway positions", Make<CGridCtrlViewSway2>(), 102, "0,6,4,0", [] {}, kAppend, 1, 1, swayY, 2, swayX, false},
+      // Each spring grid changes its own direction's table, never the other one.
+      {"X sway and 1", Make<CGridCtrlViewSway1>(), 91, "0,6,3,1", [] {}, kInsert, 1, 1, swayX, 3, swayY, false},
+      {"X sway positions less 2", Make<CGridCtrlViewSway2>(), 92, "0,6,3,0", [] {}, kDelete, 1, 2, swayX, 0, swayY,
+       false},
+      {"Y sway less 1", Make<CGridCtrlViewSway1>(), 101, "0,6,4,1", [] {}, kDelete, 1, 1, swayY, 0, swayX, false},
+      {"X rocking less 1", Make<CGridCtrlViewRock1>(), 121, "0,6,6,0", [] {}, kDelete, 1, 1, rockX, 0, rockY, false},
+      {"Y rocking and 1", Make<CGridCtrlViewRock1>(), 131, "0,6,7,0", [] {}, kAppend, 1, 1, rockY, 2, rockX, false},
+      {"249 Y rocking and 2", Make<CGridCtrlViewRock1>(), 131, "0,6,7,0", [&] { SetVK08RockDataItemNum(m, 0, 249); },
+       kInsert, 1, 2, rockY, 250, rockX, true},
+      {"Y rocking less 1", Make<CGridCtrlViewRock1>(), 131, "0,6,7,0", [] {}, kDelete, 1, 1, rockY, 0, rockX, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -617,6 +640,65 @@ TEST_F(ModelViews, ElementGroupsOfferEveryFloorFromTheFirstFill) {
   EXPECT_FALSE(Enter(view, 1, 3, "1"));
 }
 
+// Raising a frame's 要素数 gives it new element rows that keep their time histories (output
+// switch on), whether the count is typed into one cell or pasted into several; the rows it had
+// keep theirs as they were.
+// Damping ratios pasted into the floor list (top floor first) reach the document's floors in
+// that order, as a fresh window of the list shows them.
+TEST_F(ModelViews, PastedFloorDampingReachesTheFloorsTopDown) {
+  TestFrame* frame = nullptr;
+  auto* view = Open<CGridCtrlViewFlor3>(frame, 33, "0,2,2");
+  TakeSent(view);
+  Paste(view, 1, 2, "0.03\r\n0.04\r\n0.05\r\n");
+  const std::vector<Sent> sent = TakeSent(view);
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0], (Sent{1, 30, -1, -1, 0}));
+  Close(frame);
+  TestFrame* fresh = nullptr;
+  auto* again = Open<CGridCtrlViewFlor3>(fresh, 33, "0,2,2");
+  const char* expected[] = {"0.03", "0.04", "0.05"};
+  for (int row = 1; row <= 3; ++row) EXPECT_EQ(Text(again, row, 2), expected[row - 1]) << row;
+  EXPECT_EQ(Text(again, 1, 1), "3FL") << "the top floor first";
+}
+
+TEST_F(ModelViews, ElementCountsTypedOrPastedAddElementsThatKeepTheirHistories) {
+  constexpr int kOutput = 4;
+  struct Case {
+    const char* name;
+    bool paste;
+  };
+  for (const Case& c : {Case{"typed", false}, Case{"pasted", true}}) {
+    SCOPED_TRACE(c.name);
+    CVK08Data* m = Model();
+    SetVK08FramDataItemElementNum(m, 1, 0, 2);
+    SetCData2LongData(Row(GetVK08FramData(m, 1), 0), 3, 2);
+    SetVK08FramDataItemElementNum(m, 1, 1, 3);
+    SetCData2LongData(Row(GetVK08FramData(m, 1), 1), 3, 3);
+    for (int frame = 0; frame < 2; ++frame)
+      for (int i = 0; i < GetVK08FramElementNum(m, 1, frame); ++i)
+        SetCData2LongData(Row(GetVK08FramElement(m, 1, frame), i), kOutput, 0);
+    TestFrame* frame = nullptr;
+    auto* view = Open<CGridCtrlViewFrame1>(frame, 41, "0,3", 1);
+    if (c.paste) {
+      Paste(view, 1, 3, "5\r\n4\r\n");
+    } else {
+      ASSERT_TRUE(Enter(view, 1, 3, "5"));
+      ASSERT_TRUE(Enter(view, 2, 3, "4"));
+    }
+    const int before[] = {2, 3};
+    const int after[] = {5, 4};
+    for (int f = 0; f < 2; ++f) {
+      SCOPED_TRACE(f);
+      EXPECT_EQ(GetCData2LongData(Row(GetVK08FramData(m, 1), f), 3), after[f]);
+      ASSERT_EQ(GetVK08FramElementNum(m, 1, f), after[f]);
+      EXPECT_EQ(GetCData2ExtSize(GetVK08FramElmDevice(m, 1, f)), after[f]);
+      for (int i = 0; i < after[f]; ++i)
+        EXPECT_EQ(GetCData2LongData(Row(GetVK08FramElement(m, 1, f), i), kOutput), i < before[f] ? 0 : 1) << i;
+    }
+    Close(frame);
+  }
+}
+
 TEST_F(ModelViews, TheElementModelSetsTheSecondBreakPointOfItsDevice) {
   CVK08Data* m = Model();
   TestFrame* frame = nullptr;
@@ -697,6 +779,19 @@ TEST_F(ModelViews, TheRestoringForceNumberResolvesTheDeviceOfTheEditedElement) {
   auto* devices = Open<CGridCtrlViewFrameElm2>(devicesFrame, 43, "0,3,1,0");
   SetCData2StrData(Row(devices->GetShownTable(), 2), 3, "1");
   ASSERT_TRUE(Enter(devices, 1, 1, "dev1"));
+  EXPECT_EQ(GetCData2LongData(Row(GetVK08FramElement(m, 1, 1), 2), 0), 2);
+  EXPECT_EQ(GetCData2LongData(Row(GetVK08FramElement(m, 1, 1), 1), 0), 100);
+}
+
+// Device names pasted into the element-device grid resolve the element's device as a typed one
+// does: the top row (the last element) takes the device of restoring-force entry 1, the one below
+// keeps its own values (100).
+TEST_F(ModelViews, PastedDeviceNamesResolveTheDevicesAsTypedOnes) {
+  CVK08Data* m = Model();
+  TestFrame* frame = nullptr;
+  auto* devices = Open<CGridCtrlViewFrameElm2>(frame, 43, "0,3,1,0");
+  SetCData2StrData(Row(devices->GetShownTable(), 2), 3, "1");
+  Paste(devices, 1, 1, "dev1");
   EXPECT_EQ(GetCData2LongData(Row(GetVK08FramElement(m, 1, 1), 2), 0), 2);
   EXPECT_EQ(GetCData2LongData(Row(GetVK08FramElement(m, 1, 1), 1), 0), 100);
 }

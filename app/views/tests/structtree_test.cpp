@@ -1011,10 +1011,10 @@ class RestReloadTest : public TreeTest {
     doc->submissions.clear();
     frame.log.clear();
   }
-  void WriteRest(const char* side) {
+  void WriteRest(const char* side, const char* value = "1.5") {
     plat::CreateDirectories(dir.file(std::string("data/") + side));
     testsupport::WriteBytes(dir.file(std::string("data/") + side + "/" + side + "-RestData.mav"),
-                            "*RestData\n1,1,93,1.5,0.25,\n");
+                            std::string("*RestData\n1,1,93,") + value + ",0.25,\n");
   }
 };
 
@@ -1037,6 +1037,35 @@ TEST_F(RestReloadTest, AReadCaseReplacesTheTableAsOneUndoableEdit) {
   doc->Undo(nullptr);
   EXPECT_EQ(GetCData2DoubleData(Row(GetVK08RestData(doc->GetModel()), 0), 10), 0.0);
   EXPECT_EQ(L("0,9,0", NODE_INVIEW2NO), 657);
+}
+
+// Each of the three menu commands reads its own case folder: N standard, S negative side, H
+// positive side, whichever case was read before.
+TEST_F(RestReloadTest, EachCommandReadsTheFileOfItsOwnCase) {
+  WriteRest("N", "1.5");
+  WriteRest("S", "2.5");
+  WriteRest("H", "3.5");
+  const struct {
+    int command, side;
+    double value;
+    const char* label;
+  } cases[] = {
+      {ID_TREE_REST_NEGATIVE, REST_CASE_NEGATIVE, 2.5, "特殊な復元力特性[負側]"},
+      {ID_TREE_REST_POSITIVE, REST_CASE_POSITIVE, 3.5, "特殊な復元力特性[正側]"},
+      {ID_TREE_REST_STANDARD, REST_CASE_STANDARD, 1.5, "特殊な復元力特性[標準]"},
+      {ID_TREE_REST_NEGATIVE, REST_CASE_NEGATIVE, 2.5, "特殊な復元力特性[負側]"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    doc->submissions.clear();
+    EXPECT_TRUE(tree.HandlesCommand(c.command));
+    EXPECT_TRUE(tree.OnCommand(c.command));
+    EXPECT_TRUE(boxes.boxes.empty());
+    EXPECT_EQ(doc->submissions.size(), 1u);
+    EXPECT_EQ(doc->GetRestCase(), c.side);
+    EXPECT_EQ(GetCData2DoubleData(Row(GetVK08RestData(doc->GetModel()), 0), 10), c.value);
+    EXPECT_EQ(Text("0,9"), c.label);
+  }
 }
 
 TEST_F(RestReloadTest, AFailedReadKeepsTheDataSetOpenAndUnchanged) {

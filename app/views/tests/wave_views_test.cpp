@@ -3,6 +3,7 @@
 // dialog, and a drag in the tree control submits its copy.
 #include <gtest/gtest.h>
 #include <wx/app.h>
+#include <wx/clipbrd.h>
 #include <wx/dialog.h>
 #include <wx/grid.h>
 #include <wx/listbox.h>
@@ -268,6 +269,39 @@ TEST_F(WaveFormTest, NoWaveAsksBeforeAWaveGoes) {
   EXPECT_EQ(Str(Case(0, 0), 4), "/waves/EQ-X.vkwv") << "the path stays";
   EXPECT_EQ(GetCData2DoubleData(Case(0, 0), 14), 250.0) << "the input peak stays";
   EXPECT_EQ(boxes.boxes.size(), 2u);
+}
+
+// A wave name pasted into the grid is taken as the same pick from the list: "地震波の指定" can
+// open no dialog from a paste, so the row keeps its wave and the choice's own text is never
+// stored; "指定しない" asks before the wave goes and then clears its peaks.
+TEST_F(WaveFormTest, PastedWaveNamesAreTakenAsPicks) {
+  TestFrame* frame = nullptr;
+  auto* form = OpenForm(frame);
+  auto paste = [&](const char* text) {
+    ASSERT_TRUE(wxTheClipboard->Open());
+    wxTheClipboard->SetData(new wxTextDataObject(plat::ui::ToWx(text)));
+    wxTheClipboard->Close();
+    GridOf(form)->SetGridCursor(0, 0);
+    ASSERT_EQ(OnCmdMsgGridCtrl(form->GetGridHandle(), 57637), 1);
+    wxTheApp->ProcessPendingEvents();
+  };
+  paste("地震波の指定");
+  EXPECT_EQ(Str(Case(0, 0), 1), "EQ-X");
+  EXPECT_EQ(GetCellDispText(form->GetGridHandle(), 1, 1), "EQ-X");
+  EXPECT_EQ(WaveDialog(), nullptr);
+
+  boxes.set_answer(plat::kIdNo);
+  paste("指定しない");
+  ASSERT_EQ(boxes.boxes.size(), 1u);
+  EXPECT_EQ(boxes.boxes[0].text, "選択された地震波を削除します。よろしいですか？");
+  EXPECT_EQ(Str(Case(0, 0), 1), "EQ-X");
+  EXPECT_EQ(GetCellDispText(form->GetGridHandle(), 1, 1), "EQ-X");
+
+  boxes.set_answer(plat::kIdYes);
+  paste("指定しない");
+  EXPECT_EQ(Str(Case(0, 0), 1), "指定しない");
+  for (int item : {11, 12, 13}) EXPECT_EQ(GetCData2DoubleData(Case(0, 0), item), 0.0) << item;
+  EXPECT_EQ(GetCData2DoubleData(Case(0, 0), 14), 250.0) << "the input peak stays";
 }
 
 TEST_F(WaveFormTest, TheAddWaveDialogGoesRoundAndBack) {

@@ -387,6 +387,40 @@ TEST(Pakrell, NamesThatWouldLeaveTheDestinationAreRefused) {
   EXPECT_EQ(CountPakrellFile(dir.file("t.zip").c_str(), ""), 8);
 }
 
+// Japanese names: a trail byte 0x5C (a backslash) inside a character ("ソ", "表") is part of the name,
+// never a folder separator; a single-byte backslash between folders is one.
+TEST(Pakrell, JapaneseNamesKeepTheirCharactersWhateverTheirTrailBytes) {
+  struct Case {
+    std::string entry;
+    std::string written;  // relative to the destination
+  };
+  const Case cases[] = {
+      {"ソフト/表.txt", "ソフト/表.txt"},
+      {"データ\\予定表.csv", "データ/予定表.csv"},
+      {"表", "表"},
+      {"能力/構造\\ソ.xml", "能力/構造/ソ.xml"},
+  };
+  std::vector<Spec> specs;
+  for (const Case& c : cases) specs.push_back({c.entry, "content of " + c.written, 8});
+  ScratchDir dir;
+  WriteBytes(dir.file("t.zip"), Zip(specs));
+  const std::string dest = dir.file("dest");
+  ASSERT_EQ(DoPakrellDecompress(dir.file("t.zip").c_str(), dest.c_str(), ""), 0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.written);
+    EXPECT_EQ(ReadBytes(dest + "/" + c.written), "content of " + c.written);
+    const std::string single = dir.file("single.bin");
+    plat::RemoveFile(single);
+    EXPECT_EQ(DoPakrellDecomFile(dir.file("t.zip").c_str(), c.written.c_str(), single.c_str(), ""), 0);
+    EXPECT_EQ(ReadBytes(single), "content of " + c.written);
+  }
+  std::vector<std::string> top = plat::ListDirectory(dest);
+  std::vector<std::string> expected{"データ", "ソフト", "能力", "表"};
+  std::sort(top.begin(), top.end());
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(top, expected);
+}
+
 TEST(Pakrell, FirstFailureIsReportedAndTheWalkGoesOn) {
   Spec bad{"bad.txt", "checked data"};
   bad.crc_xor = 1;

@@ -3,6 +3,7 @@
 // direction, row requests, Tab out, clicks, paste and the window's lifetime.
 #include <gtest/gtest.h>
 #include <wx/app.h>
+#include <wx/clipbrd.h>
 #include <wx/frame.h>
 #include <wx/grid.h>
 #include <wx/panel.h>
@@ -191,6 +192,37 @@ TEST(GridGui, TypingWritesTheRecordThenNotifiesAndEnterMovesByDirection) {
     EXPECT_EQ(w.wx()->GetGridCursorRow(), c.nextRow - 1);
     EXPECT_EQ(w.wx()->GetGridCursorCol(), c.nextColumn - 1);
   }
+}
+
+// Numbers typed with a Japanese input method come in full-width forms: digits, point, signs,
+// exponent letter and the ideographic space are taken as their ASCII forms in number columns.
+TEST(GridGui, FullWidthNumbersAreTakenInNumberColumns) {
+  const struct {
+    const wchar_t* typed;
+    double height;  // column 2, a real
+  } cases[] = {
+      {L"－１．５", -1.5},
+      {L"\u2212２", -2.0},
+      {L"＋３．２５", 3.25},
+      {L"１．５ｅ２", 150.0},
+      {L"２．５Ｅ－１", 0.25},
+      {L"\u3000４．５\u3000", 4.5},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(plat::ui::FromWx(wxString(c.typed)));
+    Window w;
+    w.Type(1, 2, wxString(c.typed));
+    EXPECT_EQ(w.Received(1), (std::vector<Note>{{1024, kId, 1, 2}}));
+    EXPECT_EQ(GetCData2DoubleData(w.floor(2), 0), c.height);
+  }
+  // A whole-number column takes full-width digits too; other full-width letters are no number.
+  Window w;
+  w.Type(1, 3, wxString(L"１２"));
+  EXPECT_EQ(w.Received(1), (std::vector<Note>{{1024, kId, 1, 3}}));
+  EXPECT_EQ(GetCData2LongData(w.floor(2), 1), 12);
+  w.Type(1, 2, wxString(L"１．５ｘ"));
+  EXPECT_EQ(w.Received(1), (std::vector<Note>{{1033, kId, 1, 2}}));
+  EXPECT_EQ(GetCData2DoubleData(w.floor(2), 0), 3.5);
 }
 
 TEST(GridGui, RefusedEntryKeepsTheValueAndReportsAnError) {
@@ -441,6 +473,36 @@ TEST(GridGui, ClicksPasteAndTabOutReachTheOwner) {
   w.wx()->GetEventHandler()->ProcessEvent(tab);
   EXPECT_EQ(w.wx()->GetGridCursorRow(), 2);
   EXPECT_EQ(w.wx()->GetGridCursorCol(), 0);
+}
+
+// A selected block is copied whole, whichever cell holds the cursor, and pastes back from the
+// cursor: rows 1 and 2 onto rows 2 and 3.
+TEST(GridGui, ASelectedBlockIsCopiedWholeAndPastedFromTheCursor) {
+  Window w;
+  SetCData2DoubleData(w.floor(2), 0, 4.5);  // row 1, the top floor
+  MakeLatticorGridCtrl(w.grid, 0, 1);
+  w.wx()->SetGridCursor(2, 3);
+  w.wx()->SelectBlock(0, 0, 1, 1);
+  ASSERT_EQ(OnCmdMsgGridCtrl(w.grid, 57634), 1);
+  wxString copied;
+  ASSERT_TRUE(wxTheClipboard->Open());
+  wxTextDataObject data;
+  EXPECT_TRUE(wxTheClipboard->GetData(data));
+  copied = data.GetText();
+  wxTheClipboard->Close();
+  const std::string text = plat::ui::FromWx(copied);
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 2) << text;
+  EXPECT_EQ(text.rfind("3F\t", 0), 0u) << text;
+
+  w.wx()->ClearSelection();
+  w.wx()->SetGridCursor(1, 0);
+  ASSERT_EQ(OnCmdMsgGridCtrl(w.grid, 57637), 1);
+  EXPECT_EQ(w.Received(1), (std::vector<Note>{{1028, kId, 2, 1}}));
+  EXPECT_EQ(Str(w.floor(1), 0), "3F");
+  EXPECT_EQ(GetCData2DoubleData(w.floor(1), 0), 4.5);
+  EXPECT_EQ(Str(w.floor(0), 0), "2F");
+  EXPECT_EQ(GetCData2DoubleData(w.floor(0), 0), 3.5);
+  EXPECT_EQ(Str(w.floor(2), 0), "3F") << "the copied rows stay";
 }
 
 TEST(GridGui, ScrollPositionAndFocusCellRoundTrip) {

@@ -52,6 +52,12 @@ const Case kCases[] = {
     {"inline element names", "<R><p>a</p><br></R>", "R", "R#0[](p#3[](\"a\") br#1[]())"},
     {"blanks in content are kept", "<A> a  b </A>", "A", "A#0[](\" a  b \")"},
     {"blank after '=' takes the value after the next '='", "<A X= Y=\"2\"></A>", "A", "A#0[X=2]()"},
+    {"'>' right after '=' gives no value and ends the tag", "<A X=>t</A>", "A", "A#0[X=](\"t\")"},
+    {"'?' before an attribute is dropped", "<A ?X=\"1\">t</A>", "A", "A#0[X=1](\"t\")"},
+    {"'?>' ends the start tag", "<A ?>t</A>", "A", "A#0[](\"t\")"},
+    {"'/' as the last byte of the content is kept", "<A>a/</A>", "A", "A#0[](\"a/\")"},
+    {"'<!' of neither comment nor section: text again after the '!'", "<A><!x>y</A>", "A", "A#0[](\"x>y\")"},
+    {"'<!-' without a second '-'", "<A><!-x>y</A>", "A", "A#0[](\"-x>y\")"},
 };
 
 TEST(XmlParser, ElementRules) {
