@@ -325,6 +325,18 @@ class Chain {
   std::string model_;
 };
 
+// The input text of a chain's model `name` with each (from, to) replaced, for variants of an
+// example building or fixture; a `from` the text lacks fails the test.
+inline void EditInput(Chain& c, const std::string& name, const std::vector<std::pair<std::string, std::string>>& edits) {
+  const std::string path = c.data + "/" + name + ".mav";
+  std::string text = testsupport::ReadBytes(path);
+  for (const auto& [from, to] : edits) {
+    ASSERT_NE(text.find(from), std::string::npos) << from;
+    text = ReplaceAll(text, from, to);
+  }
+  testsupport::WriteBytes(path, text);
+}
+
 // Periods of the undamped system K x = w2 M x from the longest, M diagonal with the masses m and K
 // column-major of their order, solved by LAPACK on M^-1/2 K M^-1/2 (the test links LAPACK).
 inline std::vector<double> Periods(const std::vector<double>& m, std::vector<double> K) {

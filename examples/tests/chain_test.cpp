@@ -15,6 +15,7 @@
 namespace {
 
 using chaintest::Chain;
+using chaintest::EditInput;
 using testsupport::ReplaceAll;
 
 // Periods of a shear building with floor masses m and storey stiffnesses k (from the ground up).
@@ -409,17 +410,6 @@ TEST(Chain, IsolatorFrameRuleAndSpringModelUnderElCentro) {
 }  // namespace
 
 namespace {
-
-// The example's input text with each (from, to) replaced, for variants of an example building.
-void EditInput(Chain& c, const std::string& model, const std::vector<std::pair<std::string, std::string>>& edits) {
-  const std::string path = c.data + "/" + model + ".mav";
-  std::string text = testsupport::ReadBytes(path);
-  for (const auto& [from, to] : edits) {
-    ASSERT_NE(text.find(from), std::string::npos) << from;
-    text = ReplaceAll(text, from, to);
-  }
-  testsupport::WriteBytes(path, text);
-}
 
 int Occurrences(const std::string& text, const std::string& part) {
   int n = 0;

@@ -16,19 +16,9 @@
 namespace {
 
 using chaintest::Chain;
-using testsupport::ReplaceAll;
+using chaintest::EditInput;
 
 using Edits = std::vector<std::pair<std::string, std::string>>;
-
-void EditInput(Chain& c, const std::string& name, const Edits& edits) {
-  const std::string path = c.data + "/" + name + ".mav";
-  std::string text = testsupport::ReadBytes(path);
-  for (const auto& [from, to] : edits) {
-    ASSERT_NE(text.find(from), std::string::npos) << from;
-    text = ReplaceAll(text, from, to);
-  }
-  testsupport::WriteBytes(path, text);
-}
 
 // The element a stopped case names as the one of the largest deformation, "" when the console
 // says no such thing.

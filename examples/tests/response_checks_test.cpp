@@ -16,19 +16,10 @@
 namespace {
 
 using chaintest::Chain;
+using chaintest::EditInput;
 using testsupport::ReplaceAll;
 
 Chain Fixture(const std::string& name) { return Chain(Chain::FromFixture{}, name); }
-
-void EditInput(Chain& c, const std::string& name, const std::vector<std::pair<std::string, std::string>>& edits) {
-  const std::string path = c.data + "/" + name + ".mav";
-  std::string text = testsupport::ReadBytes(path);
-  for (const auto& [from, to] : edits) {
-    ASSERT_NE(text.find(from), std::string::npos) << from;
-    text = ReplaceAll(text, from, to);
-  }
-  testsupport::WriteBytes(path, text);
-}
 
 bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
