@@ -17,7 +17,15 @@
 // of them on each shear spring) and driven by the printed deformations and the element's motion
 // (the relative velocities and accelerations of the floors and the base, or of the base's turns):
 // a value lost or misplaced between the input and the spring, or an element handed the wrong
-// motion, shows as a force the law does not take.
+// motion, shows as a force the law does not take. A rocking spring is placed by its angle or by
+// two points on its line, and one of code 96 or 97 now and then starts every wave with a force at
+// no deformation ("*RockInFo").
+//
+// Buildings of linear storeys on rocking springs of these codes, each with a design amplitude,
+// element damping values and a deformation its ductility is counted from ("*RockInDi",
+// "*RockDamp4", "*RockDamp5", "*RockDuct"), are held to the equivalent stiffness at the amplitude
+// worked out here: the periods of the whole structure, its damping matrix and the ductilities
+// the response program prints.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -133,7 +141,19 @@ struct Typed {
   int row = 0;
   double a = 0.0, d = 1.0;
   framelaw::PointTable t1;
+  // The force it carries at no deformation ("...InFo"), with which every wave starts it.
+  double initial = 0.0;
 };
+
+// Starts every spring of `law` that takes one with the force F at no deformation.
+void Start(Law& law, double F) {
+  for (One& spring : law.springs)
+    std::visit(
+        [F](auto& l) {
+          if constexpr (requires { l.Start(F); }) l.Start(F);
+        },
+        spring);
+}
 
 // Sets every code-97 spring of `law` to the state value t and first factor f1.
 void Level(Law& law, double t, double f1) {
@@ -311,6 +331,10 @@ struct Run {
   struct Rocker {
     int d;
     double angle;
+    // Placed by two points on its line (and the angle field a value it must not take), the angle
+    // then that of the line through them as written.
+    bool line = false;
+    double x1 = 0.0, y1 = 0.0, x2 = 0.0, y2 = 0.0;
   };
   std::vector<Rocker> rockers;
   int Rocking(int d) const {
@@ -333,6 +357,30 @@ struct Run {
   };
   std::vector<Row> rows;
 };
+
+double Round1(double v) { return std::round(v * 10.0) / 10.0; }
+
+// Places a rocking spring by two points on its line, from the first to the second along its axis
+// (X: (cos, sin) of its angle; Y: (-sin, cos)), each of one decimal; its angle becomes that of
+// the line as written, asin(dy / length) in X and -asin(dx / length) in Y.
+void PlaceByTwoPoints(std::mt19937& g, Run::Rocker& q) {
+  const double a = q.angle * M_PI / 180.0, length = U(g, 150.0, 900.0);
+  q.line = true;
+  q.x1 = Round1(U(g, -400.0, 400.0)), q.y1 = Round1(U(g, -400.0, 400.0));
+  q.x2 = Round1(q.x1 + length * (q.d == 1 ? std::cos(a) : -std::sin(a)));
+  q.y2 = Round1(q.y1 + length * (q.d == 1 ? std::sin(a) : std::cos(a)));
+  const double dx = q.x2 - q.x1, dy = q.y2 - q.y1, l = std::sqrt(dx * dx + dy * dy);
+  q.angle = (q.d == 1 ? std::asin(dy / l) : -std::asin(dx / l)) * 180.0 / M_PI;
+}
+
+// A rocking spring's "*RockCord" values after its keys: by one point and its angle, or by two
+// points with an angle field it must not take.
+std::string RockCord(const Run::Rocker& q, int j) {
+  if (q.line)
+    return "1," + Number(q.angle + 17.5) + ",0,0," + Number(q.x1) + "," + Number(q.y1) + ",0,0," + Number(q.x2) + "," +
+           Number(q.y2);
+  return "2," + Number(q.angle) + ",0,0," + Number(120.0 * j) + ",-80.0,0,0,0.0,0.0";
+}
 
 Run Draw(std::uint32_t seed) {
   std::mt19937 g(seed);
@@ -422,6 +470,18 @@ Run Draw(std::uint32_t seed) {
         if (m.code == 97 && h() % 2 == 0) OnFactorRow(h, m);
       }
     }
+    // Half the rocking springs placed by two points, and half those of codes 96 and 97 carrying a
+    // force at no deformation of either sign below their strength, from generators of their own.
+    std::mt19937 p(seed * 2246822519u + 13u), f(seed * 40503u + 29u);
+    for (Run::Rocker& q : r.rockers)
+      if (p() % 2 == 0) PlaceByTwoPoints(p, q);
+    for (size_t q = 0; q < r.rockers.size(); ++q) {
+      Typed& m = r.members[r.members.size() - r.rockers.size() + q];
+      if ((m.code == 96 || m.code == 97) && f() % 2 == 0) {
+        m.initial = U(f, 0.2, 0.7) * m.strength * (f() % 2 == 0 ? -1.0 : 1.0);
+        m.what.insert(std::min(m.what.find('\r'), m.what.size()), " starting at " + Number(m.initial));
+      }
+    }
   }
   return r;
 }
@@ -442,7 +502,8 @@ struct Numbers {
 std::string Rockers(const Run& r) {
   std::string t;
   for (const Run::Rocker& q : r.rockers)
-    t += std::string(", rocking in ") + (q.d == 1 ? "X" : "Y") + " at " + Number(q.angle) + " degrees";
+    t += std::string(", rocking in ") + (q.d == 1 ? "X" : "Y") + " at " + Number(q.angle) + " degrees" +
+         (q.line ? " (by two points)" : "");
   return t;
 }
 
@@ -561,15 +622,15 @@ std::string Input(const Run& r) {
     line("1,1," + std::to_string(at.baseShear) + ",0.0");
   }
   if (rocking) {
-    // One rocking spring a direction, given by a point off the base's centre and its angle in
-    // degrees, with factors of its own; its own rule, stiffness, yield values and the real after
+    // One or two rocking springs a direction, each given by a point off the base's centre and its
+    // angle in degrees or by two points on its line, with factors of its own; its own rule, stiffness, yield values and the real after
     // its definition are values the definition replaces or does not read.
-    std::string cord, type, stif, yild, plas, rest, enlr1, enlr2, step;
+    std::string cord, type, stif, yild, plas, rest, enlr1, enlr2, step, info;
     for (size_t q = 0; q < r.rockers.size(); ++q) {
       const int k = at.rock + static_cast<int>(q), j = within[q];
       const Typed& m = r.members[static_cast<size_t>(k - 1)];
       const std::string e = std::to_string(r.rockers[q].d) + "," + std::to_string(j) + "," + std::to_string(j) + ",";
-      cord += e + "2," + Number(r.rockers[q].angle) + ",0,0," + Number(120.0 * j) + ",-80.0,0,0,0.0,0.0\r\n";
+      cord += e + RockCord(r.rockers[q], j) + "\r\n";
       type += e + "2,1\r\n";
       stif += e + "1.0e9\r\n";
       yild += e + "3.0e5,4.0e5\r\n";
@@ -578,7 +639,9 @@ std::string Input(const Run& r) {
       enlr1 += e + Number(m.G) + "\r\n";
       enlr2 += e + Number(m.E) + "\r\n";
       step += e + "1\r\n";
+      if (m.initial != 0.0) info += e + Number(m.initial) + "\r\n";
     }
+    if (!info.empty()) t += "*RockInFo\r\n" + info;
     t += "*RockCord\r\n" + cord + "*RockType\r\n" + type + "*RockStif\r\n" + stif + "*RockYild\r\n" + yild +
          "*RockPlas\r\n" + plas + "*RockRest\r\n" + rest + "*RockEnlr1\r\n" + enlr1 + "*RockEnlr2\r\n" + enlr2 +
          "*RockStep\r\n" + step;
@@ -819,6 +882,7 @@ int Check(std::uint32_t seed, bool verbose) {
     // the first of them.
     std::deque<Law> after;
     Law start = m.law;
+    if (m.initial != 0.0) Start(start, m.initial);
     // Steps `first` to `n` again from `from`, each from a deformation within half a last digit
     // of its printed one that takes its printed force: the laws after them and the last force.
     std::function<bool(const Law&, size_t, size_t, std::vector<Law>&, Two&)> again =
@@ -888,9 +952,404 @@ int Check(std::uint32_t seed, bool verbose) {
   return bad;
 }
 
-std::vector<std::uint32_t> Seeds() {
+// ---- Rocking springs at their design amplitudes -------------------------------------------------
+
+// A definition's values after its code, as typed.
+std::vector<double> Values(const Typed& m) {
+  std::vector<double> v;
+  for (const std::string& cell : chaintest::Cells(m.values.substr(1))) v.push_back(std::strtod(cell.c_str(), nullptr));
+  return v;
+}
+
+// The skeleton of a definition at the deformation |x| as the eigenvalue analysis takes it: its
+// force there over |x|, the first branch's stiffness at 0. Code 95 on its Menegotto-Pinto curve
+// towards the line of E0 b through the origin, bent at r, where the elastic line first meets its
+// bound q0 + q1 x + q2 x^2 (the root of the quadratic nearest the linear crossing, as the
+// response program's branches take it); codes 96 and 97 bilinear on k0 to F1 (97: the strength
+// times the base value) and r k0 (97: flat) beyond, code 96 with a spring in series on k0 and
+// r k0 each in series with it; code 80 on its two or three segments beyond the elastic line, on
+// the spring's factors G and E.
+// A stiffness s of a code-96 definition (values `v` after the code) as it works: in series with
+// the spring of stiffness v[5] when the switch v[4] is 1.
+double Series96(const std::vector<double>& v, double s) { return v[4] == 1.0 ? 1.0 / (1.0 / s + 1.0 / v[5]) : s; }
+
+double EquivalentStiffness(const Typed& m, double x) {
+  const std::vector<double> v = Values(m);
+  x = std::fabs(x);
+  auto multilinear = [x](const std::vector<double>& D, const std::vector<double>& F, const std::vector<double>& K) {
+    // breaks D, forces F there, slopes K (one more than the breaks)
+    if (x <= D[0]) return K[0];
+    size_t i = 0;
+    while (i + 1 < D.size() && x > D[i + 1]) ++i;
+    return (F[i] + (x - D[i]) * K[i + 1]) / x;
+  };
+  switch (m.code) {
+    case 95: {
+      const double A = v[0], B = v[1], C = v[2], D = v[3], E = v[4], N = v[5], K2 = A * B, Dp = D - A;
+      const double r = E == 0.0 ? -C / Dp : ((Dp < 0.0 ? -1.0 : 1.0) * std::sqrt(Dp * Dp - 4.0 * E * C) - Dp) / (2.0 * E);
+      if (x == 0.0) return A;
+      return K2 + (A - K2) / std::pow(1.0 + std::pow(std::fabs(x / r), N), 1.0 / N);
+    }
+    case 96: {
+      const double k0 = Series96(v, v[0]), K2 = Series96(v, v[2] * v[0]);
+      return multilinear({v[1] / k0}, {v[1]}, {k0, K2});
+    }
+    case 97:
+      return multilinear({v[2] * v[1] / v[0]}, {v[2] * v[1]}, {v[0], 0.0});
+    default: {  // 80
+      const int n = static_cast<int>(v[0]);
+      const double K1 = m.G * v[3], F1 = m.E * v[4], F2 = m.E * v[6], F3 = m.E * v[8];
+      const double K2 = v[5] * K1, K3 = v[7] * K1, K4 = v[9] * K1, D1 = F1 / K1, D2 = (F2 - F1) / K2 + D1;
+      if (n == 2) return multilinear({D1, D2}, {F1, F2}, {K1, K2, K3});
+      return multilinear({D1, D2, (F3 - F2) / K3 + D2}, {F1, F2, F3}, {K1, K2, K3, K4});
+    }
+  }
+}
+
+// A one- or two-storey building on linear members in X and Y whose base rocks in X, Y or both on
+// rocking springs of the later codes, each placed by its angle or by two points, with a design
+// amplitude of either sign, element damping values and a deformation its ductility is counted
+// from, none of them a default; the record in X and Y.
+struct AmplitudeRun {
+  int unit = 0, storeys = 1, type = 22, accumulation = 0;
+  std::vector<double> levels, weightX, weightY, kx, ky;  // per floor, per storey
+  struct Damping {
+    double h = 0.0, T = 0.0, c = 0.0;
+  };
+  std::vector<Damping> dampX, dampY;  // the members'
+  double inertiaX = 0.0, inertiaY = 0.0, fx = 1.0, fy = 1.0;
+  bool rockX = false, rockY = false;
+  std::vector<Run::Rocker> rockers;  // X first
+  std::vector<Typed> springs;
+  std::vector<double> amplitude, duct;
+  std::vector<Damping> damp;
+  int Rocking(int d) const {
+    int k = 0;
+    for (const Run::Rocker& q : rockers) k += q.d == d ? 1 : 0;
+    return k;
+  }
+};
+
+AmplitudeRun DrawAmplitude(std::uint32_t seed) {
+  std::mt19937 g(seed * 2654435761u + 101u);
+  AmplitudeRun a;
+  a.unit = static_cast<int>(g() % 2);
+  const double unit = a.unit == 1 ? 1.0 / kGravity : 1.0;
+  a.storeys = 1 + static_cast<int>(g() % 2);
+  const int types[] = {21, 22, 31};
+  a.type = types[g() % 3];
+  a.accumulation = static_cast<int>(g() % 2);
+  double level = 0.0;
+  for (int i = 0; i < a.storeys; ++i) {
+    level = Round1(level + U(g, 280.0, 450.0));
+    a.levels.push_back(level);
+    a.weightX.push_back(Round1(U(g, 600.0, 1400.0)) * unit), a.weightY.push_back(Round1(U(g, 600.0, 1400.0)) * unit);
+    a.kx.push_back(Round1(U(g, 800.0, 3000.0)) * unit), a.ky.push_back(Round1(U(g, 800.0, 3000.0)) * unit);
+    a.dampX.push_back({U(g, 0.01, 0.08), U(g, 0.1, 0.9), U(g, 1.0, 9.0) * unit});
+    a.dampY.push_back({U(g, 0.01, 0.08), U(g, 0.1, 0.9), U(g, 1.0, 9.0) * unit});
+  }
+  a.inertiaX = U(g, 1e8, 5e8) * unit, a.inertiaY = U(g, 1e8, 5e8) * unit;
+  const double factors[] = {0.6, 1.0, -1.2};
+  a.fx = factors[g() % 3], a.fy = factors[g() % 3];
+  const int which = 1 + static_cast<int>(g() % 3);
+  a.rockX = (which & 1) != 0, a.rockY = (which & 2) != 0;
+  int entry = 0;
+  for (int d = 1; d <= 2; ++d) {
+    if (!(d == 1 ? a.rockX : a.rockY)) continue;
+    const int springs = g() % 3 == 0 ? 2 : 1;
+    for (int j = 1; j <= springs; ++j) {
+      const Scale turn{U(g, 2e5, 5e5) * unit, U(g, 400.0, 1200.0) * unit};
+      switch (g() % 4) {
+        case 0: a.springs.push_back(Draw95(g, Spread(), turn)); break;
+        case 1: a.springs.push_back(Draw96(g, g() % 2 == 0, Spread(), turn)); break;
+        case 2: a.springs.push_back(Draw97(g, ++entry + 1, Spread(), turn)); break;
+        default: a.springs.push_back(Draw80(g, true, Spread(), turn)); break;
+      }
+      Run::Rocker q{d, g() % 2 == 0 ? U(g, -40.0, 40.0) : 0.0};
+      if (g() % 2 == 0) PlaceByTwoPoints(g, q);
+      a.rockers.push_back(q);
+      const Typed& m = a.springs.back();
+      // past the first break as often as not: the equivalent stiffness then parts from k0
+      a.amplitude.push_back(U(g, 0.3, 4.0) * m.strength / m.k0 * (g() % 2 == 0 ? -1.0 : 1.0));
+      a.duct.push_back(U(g, 0.3, 2.0) * m.strength / m.k0);
+      a.damp.push_back({U(g, 0.01, 0.08), U(g, 0.1, 0.9), U(g, 1e5, 9e5) * unit});
+    }
+  }
+  return a;
+}
+
+std::string AmplitudeInput(const AmplitudeRun& a) {
+  const int N = a.storeys, D = static_cast<int>(a.springs.size());
+  const std::string n = std::to_string(N);
+  bool tables = false;
+  for (const Typed& m : a.springs) tables = tables || !m.tables.empty();
+  std::string t;
+  auto line = [&](const std::string& text) { t += text + "\r\n"; };
+  for (const std::string& l : std::initializer_list<std::string>{
+           "*Titl", "1,Rocking amplitudes", "*Unit", std::to_string(a.unit), "*Disp",
+           std::string("1,1,0,0,0,0,") + (a.rockX ? "1" : "0") + "," + (a.rockY ? "1" : "0"), "*Flor", n, "*Fram",
+           "1,1", "*FramMaEl", "1,1,1," + n + "," + n, "2,1,1," + n + "," + n, "*Rock",
+           std::to_string(a.Rocking(1)) + "," + std::to_string(a.Rocking(2)), "*Rest", std::to_string(D), "*Wave", "1",
+           "*Grop", "1", "*Case", "1,1,1", "*Matr", "0,0,0", "*Eign", "1", "*Damp", std::to_string(a.type) + ",1",
+           "*Resp", "3,4,0,0,0," + std::to_string(a.accumulation) + ",0,0", "*Modl", tables ? "0,0,0,1,0" : "0,0,0,0,0"})
+    line(l);
+  line("*FlorName");
+  for (int i = 1; i <= N; ++i)
+    line(std::to_string(i) + "," + std::to_string(i) + "," + (i == N ? "RF" : std::to_string(i) + "F"));
+  line("*FlorHeig");
+  for (int i = 1; i <= N; ++i)
+    line(std::to_string(i) + "," + std::to_string(i) + "," + std::to_string(i) + "," + Number(a.levels[size_t(i - 1)]));
+  line("*FlorWeig");
+  for (int i = 1; i <= N; ++i)
+    line(std::to_string(i) + "," + std::to_string(i) + "," + Number(a.weightX[size_t(i - 1)]) + "," +
+         Number(a.weightY[size_t(i - 1)]) + ",0.0");
+  line("*BaseWeig");
+  line(Number(a.weightX[0]) + "," + Number(a.weightY[0]) + ",0.0," + Number(a.inertiaX) + "," + Number(a.inertiaY));
+  for (const char* l : {"*FramName", "1,1,1,X1", "2,1,1,Y1", "*FramModl", "1,1,1,0,0", "2,1,1,0,0"}) line(l);
+  std::string data, el, stif, damp4, damp5;
+  for (int d = 1; d <= 2; ++d)
+    for (int i = 1; i <= N; ++i) {
+      const std::string s = std::to_string(i), e = std::to_string(d) + ",1,1," + s + "," + s + ",";
+      const AmplitudeRun::Damping& c = (d == 1 ? a.dampX : a.dampY)[size_t(i - 1)];
+      data += std::to_string(d) + ",1,1," + s + "," + s + "," + s + "\r\n";
+      el += e + s + "," + (i == 1 ? "-1" : std::to_string(i - 1)) + "," + s + ",1\r\n";
+      stif += e + Number((d == 1 ? a.kx : a.ky)[size_t(i - 1)]) + "\r\n";
+      damp4 += e + Number(c.h) + "," + Number(c.T) + "\r\n";
+      damp5 += e + Number(c.c) + "\r\n";
+    }
+  t += "*FrMaData\r\n" + data + "*FrElData\r\n" + el + "*FrElType\r\n1,1,1,1," + n + ",0,0\r\n2,1,1,1," + n +
+       ",0,0\r\n*FrElStif\r\n" + stif + "*FrElDamp4\r\n" + damp4 + "*FrElDamp5\r\n" + damp5;
+  std::string cord, type, stifR, rest, enlr1, enlr2, indi, rd4, rd5, duct, step, restData;
+  for (size_t q = 0; q < a.rockers.size(); ++q) {
+    const int j = q > 0 && a.rockers[q - 1].d == a.rockers[q].d ? 2 : 1, k = static_cast<int>(q) + 1;
+    const Typed& m = a.springs[q];
+    const std::string e = std::to_string(a.rockers[q].d) + "," + std::to_string(j) + "," + std::to_string(j) + ",";
+    cord += e + RockCord(a.rockers[q], j) + "\r\n";
+    type += e + "2,1\r\n";
+    stifR += e + "1.0e9\r\n";
+    rest += e + std::to_string(k) + "\r\n";
+    enlr1 += e + Number(m.G) + "\r\n";
+    enlr2 += e + Number(m.E) + "\r\n";
+    indi += e + Number(a.amplitude[q]) + "\r\n";
+    rd4 += e + Number(a.damp[q].h) + "," + Number(a.damp[q].T) + "\r\n";
+    rd5 += e + Number(a.damp[q].c) + "\r\n";
+    duct += e + "10," + Number(a.duct[q]) + "\r\n";
+    step += e + "1\r\n";
+    restData += std::to_string(k) + "," + std::to_string(k) + "," + std::to_string(m.code) + m.values + "\r\n";
+    if (!m.tables.empty()) t += "*DepdData\r\n" + m.tables;
+  }
+  t += "*RockCord\r\n" + cord + "*RockType\r\n" + type + "*RockStif\r\n" + stifR + "*RockRest\r\n" + rest +
+       "*RockEnlr1\r\n" + enlr1 + "*RockEnlr2\r\n" + enlr2 + "*RockInDi\r\n" + indi + "*RockDamp4\r\n" + rd4 +
+       "*RockDamp5\r\n" + rd5 + "*RockDuct\r\n" + duct + "*RockStep\r\n" + step + "*RestData\r\n" + restData;
+  line("*ModeDamp1");
+  line("1," + std::to_string(2 * N + 2) + ",0.02");
+  line("*WaveData");
+  line("1,1,ELCENTRO,3,0.0,0.0,0.0," + Number(a.fx) + ",0.0");
+  line("1,2,ELCENTRO,3,0.0,0.0,0.0," + Number(a.fy) + ",0.0");
+  line("*WaveTime");
+  line("1,0.0,3.0,0.01,1,0.0,3.0,0.01");
+  line("*CaseWave");
+  line("1,1,1");
+  return t;
+}
+
+// The hand model of the building: freedoms the floors in X, in Y, then the base's turns in X and Y
+// that it has; M the floors' masses with the turns adding each floor's level times them to its
+// motion, over the base's inertias against rocking; K the members between the floors and each
+// rocking spring's equivalent stiffness along its axis, (cos, sin) of its angle in X, (-sin, cos)
+// in Y; C the members' and the springs' damping values placed as their stiffnesses are.
+struct AmplitudeHand {
+  size_t n = 0;
+  std::vector<double> M, K, Kfloors, Mfloors;
+  std::vector<double> periods, fixedPeriods;  // the whole structure's, the fixed base's
+  std::vector<double> keq;
+  std::vector<double> C;
+};
+
+AmplitudeHand HandModel(const AmplitudeRun& a) {
+  AmplitudeHand h;
+  const size_t N = static_cast<size_t>(a.storeys), tx = 2 * N, ty = tx + (a.rockX ? 1 : 0);
+  h.n = 2 * N + (a.rockX ? 1 : 0) + (a.rockY ? 1 : 0);
+  const size_t n = h.n;
+  h.M.assign(n * n, 0.0), h.K.assign(n * n, 0.0), h.C.assign(n * n, 0.0);
+  auto at = [n](std::vector<double>& A, size_t i, size_t j) -> double& { return A[j * n + i]; };
+  constexpr double kMass = 1.0 / 980.0;
+  for (size_t i = 0; i < N; ++i) {
+    const double mx = a.weightX[i] * kMass, my = a.weightY[i] * kMass, z = a.levels[i];
+    at(h.M, i, i) += mx, at(h.M, N + i, N + i) += my;
+    if (a.rockX) at(h.M, i, tx) += mx * z, at(h.M, tx, i) += mx * z, at(h.M, tx, tx) += mx * z * z;
+    if (a.rockY) at(h.M, N + i, ty) += my * z, at(h.M, ty, N + i) += my * z, at(h.M, ty, ty) += my * z * z;
+  }
+  if (a.rockX) at(h.M, tx, tx) += a.inertiaX * kMass;
+  if (a.rockY) at(h.M, ty, ty) += a.inertiaY * kMass;
+  // a storey's spring k between floor i and the one below (none below the first)
+  auto storey = [&](std::vector<double>& A, size_t first, size_t i, double k) {
+    at(A, first + i, first + i) += k;
+    if (i > 0) at(A, first + i - 1, first + i - 1) += k, at(A, first + i, first + i - 1) -= k, at(A, first + i - 1, first + i) -= k;
+  };
+  for (size_t i = 0; i < N; ++i) storey(h.K, 0, i, a.kx[i]), storey(h.K, N, i, a.ky[i]);
+  // the fixed base's floors alone
+  h.Kfloors.assign(4 * N * N, 0.0), h.Mfloors.assign(4 * N * N, 0.0);
+  for (size_t j = 0; j < 2 * N; ++j)
+    for (size_t i = 0; i < 2 * N; ++i) h.Kfloors[j * 2 * N + i] = h.K[j * n + i];
+  for (size_t i = 0; i < N; ++i)
+    h.Mfloors[i * 2 * N + i] = a.weightX[i] * kMass, h.Mfloors[(N + i) * 2 * N + N + i] = a.weightY[i] * kMass;
+  // the rocking springs along their axes
+  auto along = [&](std::vector<double>& A, const Run::Rocker& q, double k) {
+    const double c = std::cos(q.angle * M_PI / 180.0), s = std::sin(q.angle * M_PI / 180.0);
+    const double vx = q.d == 1 ? c : -s, vy = q.d == 1 ? s : c;
+    if (a.rockX) at(A, tx, tx) += k * vx * vx;
+    if (a.rockY) at(A, ty, ty) += k * vy * vy;
+    if (a.rockX && a.rockY) at(A, tx, ty) += k * vx * vy, at(A, ty, tx) += k * vx * vy;
+  };
+  for (size_t q = 0; q < a.rockers.size(); ++q) {
+    h.keq.push_back(EquivalentStiffness(a.springs[q], a.amplitude[q]));
+    along(h.K, a.rockers[q], h.keq.back());
+  }
+  for (double w : chaintest::GeneralizedEigen(h.K, h.M)) h.periods.push_back(2.0 * M_PI / std::sqrt(w));
+  for (double w : chaintest::GeneralizedEigen(h.Kfloors, h.Mfloors)) h.fixedPeriods.push_back(2.0 * M_PI / std::sqrt(w));
+  // element damping: k h T1 / pi (21; T1 the fixed base's first period for the members, the whole
+  // structure's for the springs), k h T / pi (22), c (31), k the equivalent stiffness
+  auto value = [&](double k, const AmplitudeRun::Damping& d, bool base) {
+    switch (a.type) {
+      case 21: return k * d.h * (base ? h.periods[0] : h.fixedPeriods[0]) / M_PI;
+      case 22: return k * d.h * d.T / M_PI;
+      default: return d.c;
+    }
+  };
+  for (size_t i = 0; i < N; ++i)
+    storey(h.C, 0, i, value(a.kx[i], a.dampX[i], false)), storey(h.C, N, i, value(a.ky[i], a.dampY[i], false));
+  for (size_t q = 0; q < a.rockers.size(); ++q) along(h.C, a.rockers[q], value(h.keq[q], a.damp[q], true));
+  return h;
+}
+
+// The periods the CSV export prints for the whole structure ("［上部構造+基礎部の固有値解析結果］").
+std::vector<double> PrintedWholePeriods(const std::string& path) {
+  bool inside = false;
+  for (const std::string& line : testsupport::CrLfLines(testsupport::ReadBytes(path))) {
+    if (line.rfind("［", 0) == 0) inside = line.rfind("［上部構造+基礎部", 0) == 0;
+    const std::vector<std::string> cells = chaintest::Cells(line);
+    if (!inside || cells.empty() || cells[0] != "固有周期(sec)") continue;
+    std::vector<double> periods;
+    for (size_t k = 1; k < cells.size(); ++k) periods.push_back(plat::AtoF(cells[k]));
+    return periods;
+  }
+  return {};
+}
+
+// The rows of the rocking springs' largest responses under the heading that begins with
+// `quantity`: each row's largest value.
+std::vector<double> RockingMaxima(const std::string& path, const std::string& quantity) {
+  std::vector<double> rows;
+  bool inside = false, under = false;
+  for (const std::string& line : testsupport::CrLfLines(testsupport::ReadBytes(path))) {
+    if (line.rfind("［", 0) == 0) {
+      inside = line.rfind("［ロッキング要素", 0) == 0;
+      under = false;
+      continue;
+    }
+    const std::vector<std::string> cells = chaintest::Cells(line);
+    if (!inside || cells.size() < 2) continue;
+    if (line.rfind("最大", 0) == 0) {
+      under = line.rfind(quantity, 0) == 0;
+      continue;
+    }
+    if (under) rows.push_back(plat::AtoF(cells[1]));
+  }
+  return rows;
+}
+
+// Runs the building of `seed` and holds against the hand model the periods of the whole structure
+// (stored and printed), the damping matrix the eigenvalue program stored, and each rocking
+// spring's printed ductility over the deformation it is counted from, the largest of its printed
+// turns over that deformation (and over its first and second break points where its skeleton has
+// them as the ductility takes them).
+void CheckAmplitude(std::uint32_t seed) {
+  const AmplitudeRun a = DrawAmplitude(seed);
+  std::string what = "seed " + std::to_string(seed) + ": " + std::to_string(a.storeys) + " storeys, damping type " +
+                     std::to_string(a.type) + (a.unit == 1 ? ", in tf" : ", in kN");
+  for (size_t q = 0; q < a.rockers.size(); ++q)
+    what += std::string(", rocking in ") + (a.rockers[q].d == 1 ? "X" : "Y") + " at " + Number(a.rockers[q].angle) +
+            (a.rockers[q].line ? " degrees (by two points)" : " degrees") + " on " + a.springs[q].what.substr(0, a.springs[q].what.find('\r')) +
+            " at amplitude " + Number(a.amplitude[q]);
+  SCOPED_TRACE(what);
+  std::printf("%s\n", what.c_str());
+  const AmplitudeHand h = HandModel(a);
+  Chain c(Chain::FromText{}, "rockamplitude", AmplitudeInput(a));
+  c.RunThroughResponse();
+  if (testing::Test::HasFatalFailure()) {
+    for (const std::string& l : c.Report()) ADD_FAILURE() << l;
+    return;
+  }
+  std::string out;
+  EXPECT_EQ(c.Run(CHAIN_CSV_EXPORT, "'" + c.data + "'", &out), 0) << out;
+  const Chain::Store store = c.ReadStore();
+  EXPECT_EQ(store.allPeriods.size(), h.n);
+  const std::vector<double> printed = PrintedWholePeriods(c.data + "/固有.csv");
+  EXPECT_EQ(printed.size(), h.n);
+  for (size_t k = 0; k < std::min(h.n, store.allPeriods.size()); ++k) {
+    // the eigenvalue program's iteration settles the periods to some 1e-7 of themselves
+    EXPECT_NEAR(store.allPeriods[k], h.periods[k], 2e-6 * h.periods[k]) << "mode " << k + 1;
+    if (k < printed.size()) {
+      EXPECT_NEAR(printed[k], h.periods[k], 1e-4 * h.periods[k]) << "printed, mode " << k + 1;
+    }
+  }
+  if (std::getenv("ROCKING_AMPLITUDE_TRACE")) {
+    for (size_t i = 0; i < h.n; ++i) {
+      for (size_t j = 0; j < h.n; ++j)
+        std::printf(" K %.12g M %.12g C %.12g / %.12g |", h.K[j * h.n + i], h.M[j * h.n + i], h.C[j * h.n + i],
+                    store.damping.size() == h.C.size() ? store.damping[j * h.n + i] : 0.0);
+      std::printf("\n");
+    }
+  }
+  // (type 21's values follow the first period, and so to its digits)
+  EXPECT_EQ(store.damping.size(), h.C.size());
+  if (store.damping.size() == h.C.size()) {
+    for (size_t i = 0; i < h.n; ++i) {
+      for (size_t j = 0; j < h.n; ++j) {
+        EXPECT_NEAR(store.damping[j * h.n + i], h.C[j * h.n + i],
+                    2e-6 * std::sqrt(std::fabs(h.C[i * h.n + i] * h.C[j * h.n + j])))
+            << "damping (" << i + 1 << ", " << j + 1 << ")";
+      }
+    }
+  }
+  // The ductilities against the largest printed turn of each spring, to the printed digits.
+  const std::string results = c.data + "/応答 1.csv";
+  const std::vector<double> ratio0 = RockingMaxima(results, "最大塑性率０"), ratio1 = RockingMaxima(results, "最大塑性率１"),
+                            ratio2 = RockingMaxima(results, "最大塑性率２");
+  EXPECT_EQ(ratio0.size(), a.rockers.size());
+  for (size_t q = 0, j = 1; q < a.rockers.size(); ++q) {
+    j = q > 0 && a.rockers[q - 1].d == a.rockers[q].d ? j + 1 : 1;
+    char file[32];
+    std::snprintf(file, sizeof file, "/History(1)/Rc-%s%02zu.csv", a.rockers[q].d == 1 ? "X" : "Y", j);
+    double most = 0.0;
+    for (const auto& row : HistoryRows(c.data + file, 1)) most = std::max(most, std::fabs(row[2]));
+    EXPECT_GT(most, 0.0) << file;
+    const Typed& m = a.springs[q];
+    const std::vector<double> v = Values(m);
+    // the first and second break points the ductility takes: codes 96 and 97 on the skeleton type
+    // typed (1: the first), code 80 on its own (2: both, 3: neither), code 95 none checked
+    double d1 = 0.0, d2 = 0.0;
+    if (m.code == 96) d1 = v[1] / Series96(v, v[0]);
+    if (m.code == 97) d1 = v[2] * v[1] / v[0];
+    if (m.code == 80 && static_cast<int>(v[0]) == 2) {
+      const double K1 = m.G * v[3], F1 = m.E * v[4], F2 = m.E * v[6];
+      d1 = F1 / K1, d2 = (F2 - F1) / (v[5] * K1) + d1;
+    }
+    auto near = [&](const std::vector<double>& printedRatio, double over, const char* name) {
+      if (over <= 0.0 || printedRatio.size() <= q) return;
+      const double want = most / over;
+      EXPECT_NEAR(printedRatio[q], want, 2e-4 * want + 1e-4) << file << " " << name;
+    };
+    near(ratio0, a.duct[q], "ductility 0");
+    near(ratio1, d1, "ductility 1");
+    near(ratio2, d2, "ductility 2");
+  }
+}
+
+std::vector<std::uint32_t> Seeds(const char* variable = "SPRING_LAW_SEEDS") {
   std::vector<std::uint32_t> seeds;
-  if (const char* range = std::getenv("SPRING_LAW_SEEDS")) {
+  if (const char* range = std::getenv(variable)) {
     unsigned first = 0, last = 0;
     if (std::sscanf(range, "%u-%u", &first, &last) == 2)
       for (unsigned s = first; s <= last; ++s) seeds.push_back(s);
@@ -920,5 +1379,18 @@ class SpringLawsChainMany : public testing::TestWithParam<std::uint32_t> {};
 TEST_P(SpringLawsChainMany, PrintedForcesFollowTheLawsStepByStep) { EXPECT_EQ(Check(GetParam(), true), 0); }
 INSTANTIATE_TEST_SUITE_P(Named, SpringLawsChainMany, testing::ValuesIn(Seeds()));
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(SpringLawsChainMany);
+
+// Rocking springs of every later code at design amplitudes of their own, by angles and by two
+// points, in X, Y and both, one and two a direction, damped by every element damping type, in kN
+// and in tf.
+class RockingAmplitude : public testing::TestWithParam<std::uint32_t> {};
+TEST_P(RockingAmplitude, PeriodsDampingAndDuctilityFollowTheEquivalentStiffness) { CheckAmplitude(GetParam()); }
+INSTANTIATE_TEST_SUITE_P(Seeds, RockingAmplitude, testing::Values(1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u));
+
+// Seeds an environment variable names (ROCKING_AMPLITUDE_SEEDS=first-last), for a run by hand.
+class RockingAmplitudeMany : public testing::TestWithParam<std::uint32_t> {};
+TEST_P(RockingAmplitudeMany, PeriodsDampingAndDuctilityFollowTheEquivalentStiffness) { CheckAmplitude(GetParam()); }
+INSTANTIATE_TEST_SUITE_P(Named, RockingAmplitudeMany, testing::ValuesIn(Seeds("ROCKING_AMPLITUDE_SEEDS")));
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(RockingAmplitudeMany);
 
 }  // namespace

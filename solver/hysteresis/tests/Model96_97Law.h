@@ -88,6 +88,8 @@ class Law96 {
 
   int code() const { return BR_; }
   bool falling() const { return false; }
+  // Starts the wave with the force F at no deformation, on the elastic line through it.
+  void Start(double F) { fp_ = F; }
 
  private:
   double At(double x) const { return F0_ + K_ * (x - x0_); }
@@ -143,6 +145,8 @@ class Law97 {
   // The state value and the first table's factor from the next step on (they may follow the
   // building's response from step to step).
   void Level(double t, double f1) { p_.t = t, p_.f1 = f1; }
+  // Starts the wave with the force F at no deformation, on the elastic line through it.
+  void Start(double F) { fp_ = F; }
 
  private:
   double At(double x) const { return F0_ + K_ * (x - x0_); }
