@@ -426,6 +426,11 @@ int CsvExporter::Run() {
     failedFile_.clear();
   }
   int result = 0;
+  // A wave whose batches take one thread is soon written: a thread for the other tables would
+  // cost more to start and wait for than it saves. They are then written first, so that the
+  // syncer's waits on the disk go on beside the histories.
+  const bool tables_first = historyWork_ && !LastHistoriesThreaded();
+  if (tables_first) result = WriteTables();
   std::thread tables;
   std::exception_ptr tables_error;  // what the tables' thread threw, thrown again here
   std::latch tables_written(1);
@@ -437,7 +442,7 @@ int CsvExporter::Run() {
       if (thread.joinable()) thread.join();
     }
   } join{workers_, tables};
-  if (historyWork_) {
+  if (historyWork_ && !tables_first) {
     lending_ = true;
     try {
       tables = std::thread([this, &result, &tables_error, &tables_written] {
@@ -464,7 +469,7 @@ int CsvExporter::Run() {
   if (tables.joinable()) {
     tables_written.wait();
     if (tables_error) std::rethrow_exception(tables_error);
-  } else {
+  } else if (!tables_first) {
     result = WriteTables();
   }
   if (result == 0 && histories.failure != Failure::kNone) result = Fail(histories);

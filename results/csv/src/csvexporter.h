@@ -271,6 +271,9 @@ class CsvExporter {
   // kept for WriteRefusedHistories, once the tables' reader is free.
   FailureNote WriteLastHistories();
   int WriteRefusedHistories();
+  // Whether the last wave's batches take more than one thread, by the values their files' cells
+  // read: only then do the other tables go on a thread of their own beside them.
+  bool LastHistoriesThreaded() const;
   // The bytes an entry's values and states take.
   static size_t EntryBytes(const HistoryEntry& entry, size_t steps);
   // -1, with `note` telling why, when the history files cannot be read.

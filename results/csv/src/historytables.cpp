@@ -656,6 +656,15 @@ CsvExporter::FailureNote CsvExporter::WriteLastHistories() {
   return WriteHistoryBatches();
 }
 
+bool CsvExporter::LastHistoriesThreaded() const {
+  if (!historyWork_) return false;
+  // Each cell a value of 4 bytes at every step: the reader's own count of the fields comes only
+  // with the wave's reader, which is opened beside the other tables where they have a thread.
+  size_t cells = 0;
+  for (const HistoryFile& h : historyWork_->files) cells += h.cells.size() + h.pCells.size();
+  return HistoryThreads(cells * 4 * historyWork_->batch.steps) > 1;
+}
+
 int CsvExporter::WriteRefusedHistories() {
   if (!refusedWork_) return 0;
   const int result = WriteReferenceHistories(refusedWork_->files);
