@@ -84,9 +84,10 @@ inline const std::vector<DeviceCase> kDeviceCases = {
     {96, {500.0, 50.0, 0.1, -0.02, 1, 2000.0}, 400.0},
     {97, {500.0, 1.0, 50.0, 1.0, 0}, 500.0},
     {98, {1, 0.1, 500.0, 50.0, 0.1, 0.0, 0.0}, 500.0},
-    // Multi-shear-spring models and devices on one spring.
+    // Multi-shear-spring models and devices on one spring. Code 1000 is a linear spring of its
+    // first value beside a dashpot whose rule runs on its rate: it need not yield.
     {1000, {2, 500.0, 1.0, 0.1, 100.0, 0.5, 10.0, 0.0, 0.0, 0.0, 0.0, 0, 0, 0, 0.0,
-            0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0, 0.0, 0, 0.0}, 500.0},
+            0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0, 0.0, 0, 0.0}, 0.0},
     {1030, {0, 500.0, 5.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0, 0, 0, 0.0,
             0.0, 0.0, 0.0, 0.0, 0.0, 0.0}, 0.0},
     {1100, {2, 500.0, 1.0, 0.1, 100.0, 0.5, 10.0, 0.0, 0.0, 0.0, 0.0, 0, 0, 0, 0.0,

@@ -11,6 +11,7 @@
 // by sqrt(9.80665); their products, the participation functions, agree like the periods do.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -342,6 +343,20 @@ void ExpectTablesAgree(const std::map<std::string, std::string>& kn, const std::
     std::vector<std::string> heading;  // the tf run's, whose units say "tf"
     std::string title, block;
     int mismatches = 0;
+    // The largest magnitude of each column of the kN run's table. The rigid springs of the spring
+    // sets (1.0e10 of the data's own unit, as the catalogue converters and the Kelvin terms give
+    // them) make the tf model stiffer there by 9.80665, a part in 10^8 of the forces: a value that
+    // small beside its column's largest (a history's first steps, a crossing of zero) is held to
+    // that part too.
+    std::vector<double> largest;
+    for (const std::string& line : a) {
+      const std::vector<std::string> cells = Split(line);
+      if (largest.size() < cells.size()) largest.resize(cells.size(), 0.0);
+      for (size_t c = 0; c < cells.size(); ++c) {
+        double v = 0.0;
+        if (IsNumber(cells[c], &v)) largest[c] = std::max(largest[c], std::fabs(v));
+      }
+    }
     for (size_t n = 0; n < a.size() && mismatches < 20; ++n) {
       const std::vector<std::string> ka = Split(a[n]), tb = Split(b[n]);
       if (ka.size() != tb.size()) {
@@ -390,7 +405,8 @@ void ExpectTablesAgree(const std::map<std::string, std::string>& kn, const std::
         if (!exception.title.empty() && title.find(exception.title) != std::string::npos &&
             column == exception.heading && tb.size() > 1 && (exception.rows.empty() || exception.rows.count(tb[1]) > 0))
           factor = kGravity;
-        const double tolerance = HalfDigit(ka[c]) + factor * HalfDigit(tb[c]) + 1e-9 * std::fabs(x);
+        const double tolerance =
+            HalfDigit(ka[c]) + factor * HalfDigit(tb[c]) + 1e-9 * std::fabs(x) + 1e-7 * largest[c];
         if (std::fabs(x - factor * y) > tolerance) {
           ADD_FAILURE() << "line " << n + 1 << " cell " << c + 1 << " (" << column << "): kN " << ka[c] << ", tf "
                         << tb[c] << ", expected a factor of " << factor;

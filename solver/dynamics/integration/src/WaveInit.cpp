@@ -127,11 +127,15 @@ void InitSpringState(core::CoreState& state, int kind, int item, int sub1, int s
       values[j - 1] = v;
     }
     if (spring1000) {
-      // The spring's current stiffness: a rule starts from its first slope, a spring and dashpot
-      // pair without a rule from its own stiffness (its first value is the dashpot's coefficient).
-      const bool pair = (code >= 1030 && code <= 1039) || (code >= 1130 && code <= 1139);
-      w1 = pair ? P(1) : values[0];
-      w2 = P(1);
+      // The spring's current stiffness starts from its own stiffness (the definition's first
+      // value), as the pre-check's and eigenvalue program's spring sets take it: the first value
+      // of the springs is the dashpot's coefficient. A rule on the dashpot's rate starts its
+      // first slope from that coefficient, where the first point of its law lies; taken from the
+      // spring's stiffness it would move the relief of an oil damper, and the spring taken from
+      // the coefficient would give a viscous damper without a spring (codes 1010, 1020) one.
+      const bool rule = (code >= 1000 && code <= 1029) || (code >= 1100 && code <= 1129);
+      w1 = P(1);
+      w2 = rule ? values[0] : P(1);
     }
   }
   if (kind == core::TABLE_MUSS || kind == core::TABLE_BMSS) {
