@@ -2,9 +2,10 @@
 // the editors: the kind, the direction, the frame and the element's own number. The two-storey
 // frame whose one element softens after its yield (tests/data/softening.mav) is moved, by editing
 // its text, to the other storey, to a Y frame, to the second of two frames, onto a sway spring in
-// X or Y, onto a multi-shear-spring element and onto one at the base; the element that softens is
-// the only one whose deformation grows without bound, so it is the one named. The eigenvalue
-// program names a freedom without mass the same way.
+// X or Y, onto a multi-shear-spring element and onto one at the base, and onto the torsion spring
+// of a floor or of the base; the element that softens is the only one whose deformation grows
+// without bound, so it is the one named. The eigenvalue program names a freedom without mass the
+// same way.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -84,6 +85,47 @@ const Edits kBaseMultiShear = {
     {"*FlorWeig", "*BaseWeig\r\n1470.0\r\n*BMSSCord\r\n1,1,0,0,0,0,0\r\n*BMSSType\r\n1,1,1,1\r\n*BMSSStif\r\n1,1,"
                   "400.0\r\n*BMSSYild\r\n1,1,100.0\r\n*BMSSPlas\r\n1,1,-0.05\r\n*FlorWeig"}};
 
+// The storeys elastic and the floors free to turn, each on a torsion spring of its own; the wave
+// turns the ground as well.
+const Edits kFloorTorsion = {
+    {"*Disp\r\n1,0,0,0,0,0,0,0", "*Disp\r\n1,0,1,0,0,0,0,0"},
+    {"*FramMaEl\r\n1,1,1,2,2", "*FramMaEl\r\n1,1,1,2,2\r\n*FlorTors\r\n1,2,1"},
+    {"*FrElType\r\n1,1,1,1,1,1,1", "*FrElType\r\n1,1,1,1,1,0,0"},
+    {"*FrElYild\r\n1,1,1,1,1,200.0\r\n", ""},
+    {"*FrElPlas\r\n1,1,1,1,1,-0.05\r\n", ""},
+    {"*FlorWeig\r\n1,2,980.0,980.0,0.0",
+     "*FlorWeig\r\n1,2,980.0,980.0,2.0e7\r\n*FlToType\r\n1,2,1,1,0,0\r\n*FlToStif\r\n1,2,1,1,4.0e6"},
+    {"\r\n1,1,ELCENTRO,3,0.0,0.0,0.0,1.0,0.0",
+     "\r\n1,1,ELCENTRO,3,0.0,0.0,0.0,1.0,0.0\r\n1,3,ELCENTRO,3,0.0,0.0,0.0,1.0,0.0"}};
+
+// The torsion spring of floor `floor` softens after its yield.
+Edits FloorTorsionSoftening(const std::string& floor) {
+  const std::string spring = floor + "," + floor + ",1,1";
+  return {{"*FlToType\r\n1,2,1,1,0,0", "*FlToType\r\n1,2,1,1,0,0\r\n" + spring + ",1,1"},
+          {"*FlToStif", "*FlToYild\r\n" + spring + ",5.0e5\r\n*FlToPlas\r\n" + spring + ",-0.05\r\n*FlToStif"}};
+}
+
+// The storeys elastic on a base that sways in X on an elastic spring and turns on a torsion
+// spring that softens after its yield; the wave turns the ground as well.
+const Edits kBaseTorsion = {
+    {"*Disp\r\n1,0,0,0,0,0,0,0", "*Disp\r\n1,0,0,1,0,1,0,0\r\n*Sway\r\n1,0\r\n*BaseTors\r\n1"},
+    {"*FrElType\r\n1,1,1,1,1,1,1", "*FrElType\r\n1,1,1,1,1,0,0"},
+    {"*FrElYild\r\n1,1,1,1,1,200.0\r\n", ""},
+    {"*FrElPlas\r\n1,1,1,1,1,-0.05\r\n", ""},
+    {"*FlorWeig", "*BaseWeig\r\n1470.0,1470.0,3.0e7,0.0,0.0\r\n*SwayStif\r\n1,1,1,400.0\r\n*BaToType\r\n1,1,1,"
+                  "1\r\n*BaToStif\r\n1,1,4.0e6\r\n*BaToYild\r\n1,1,5.0e5\r\n*BaToPlas\r\n1,1,-0.05\r\n*FlorWeig"},
+    {"\r\n1,1,ELCENTRO,3,0.0,0.0,0.0,1.0,0.0",
+     "\r\n1,1,ELCENTRO,3,0.0,0.0,0.0,1.0,0.0\r\n1,3,ELCENTRO,3,0.0,0.0,0.0,1.0,0.0"}};
+
+// The softening building of the chain `c` with `edits` made to its text, its wave made and its
+// pre-check passed (call through ASSERT_NO_FATAL_FAILURE).
+void Prepare(Chain& c, const Edits& edits) {
+  ASSERT_NO_FATAL_FAILURE(EditInput(c, "softening", edits));
+  ASSERT_EQ(c.MakeWave(), 0);
+  std::string out;
+  ASSERT_EQ(c.Run(CHAIN_CAVELL, "", &out), 0) << out << testing::PrintToString(c.Report());
+}
+
 Edits Joined(Edits a, const Edits& b) {
   a.insert(a.end(), b.begin(), b.end());
   return a;
@@ -107,14 +149,15 @@ TEST(DivergenceMessages, TheRunawayNamesTheSofteningFrameElement) {
        "スウェイ要素（Y方向 1）"},
       {"multi-shear-spring element", kMultiShear, "MSS要素2"},
       {"base multi-shear-spring element", kBaseMultiShear, "基礎部MSS要素1"},
+      {"torsion spring of the first floor", Joined(kFloorTorsion, FloorTorsionSoftening("1")), "第1層のねじれ要素1"},
+      {"torsion spring of the second floor", Joined(kFloorTorsion, FloorTorsionSoftening("2")), "第2層のねじれ要素1"},
+      {"base torsion spring", kBaseTorsion, "基礎のねじれ要素1"},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
     Chain c(Chain::FromFixture{}, "softening");
-    ASSERT_NO_FATAL_FAILURE(EditInput(c, "softening", k.edits));
-    ASSERT_EQ(c.MakeWave(), 0);
+    ASSERT_NO_FATAL_FAILURE(Prepare(c, k.edits));
     std::string out;
-    ASSERT_EQ(c.Run(CHAIN_CAVELL, "", &out), 0) << out << testing::PrintToString(c.Report());
     ASSERT_EQ(c.Run(CHAIN_MODRIN, "", &out), 0) << out;
     EXPECT_EQ(c.Run(CHAIN_TARROW, "", &out), 1) << out;
     EXPECT_EQ(RunawayElement(out), k.named) << out.substr(out.size() > 3000 ? out.size() - 3000 : 0);
@@ -142,10 +185,8 @@ TEST(DivergenceMessages, TheEigenvalueAnalysisNamesTheFreedomWithoutMass) {
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
     Chain c(Chain::FromFixture{}, "softening");
-    ASSERT_NO_FATAL_FAILURE(EditInput(c, "softening", k.edits));
-    ASSERT_EQ(c.MakeWave(), 0);
+    ASSERT_NO_FATAL_FAILURE(Prepare(c, k.edits));
     std::string out;
-    ASSERT_EQ(c.Run(CHAIN_CAVELL, "", &out), 0) << out << testing::PrintToString(c.Report());
     EXPECT_EQ(c.Run(CHAIN_MODRIN, "", &out), 1) << out;
     EXPECT_NE(out.find(k.named), std::string::npos) << out;
   }

@@ -145,6 +145,31 @@ TEST(ResponseChecks, SofteningInputIsTakenAndItsRunawayFailsTheRun) {
   }
 }
 
+// The flexural-shear frame with shear branches that yield onto a flat one (a second slope of 0):
+// once both members of a storey have yielded, the storey has no stiffness and the frame's system
+// of levels has no solution. Elimination leaves its pivot at rounding rather than at 0, and the
+// solution it gives is arbitrary; the case must stop saying so, naming the frame, not go on with
+// that solution, nor blame a divergence. Nothing is stored as a result and the export has nothing
+// to print.
+TEST(ResponseChecks, AStoreyWithoutStiffnessStopsTheCaseNamingItsFrame) {
+  Chain c = Fixture("flexshear3");
+  ASSERT_NO_FATAL_FAILURE(EditInput(c, "flexshear3", {{"*FrESPlas\r\n1,1,1,1,6,0.1", "*FrESPlas\r\n1,1,1,1,6,0.0"}}));
+  ASSERT_EQ(c.MakeWave(), 0);
+  std::string out;
+  ASSERT_EQ(c.Run(CHAIN_CAVELL, "", &out), 0) << out;
+  EXPECT_EQ(c.Report(), std::vector<std::string>{"flexshear3.mav -     0 error(s)."});
+  ASSERT_EQ(c.Run(CHAIN_MODRIN, "", &out), 0) << out;
+  EXPECT_EQ(c.Run(CHAIN_TARROW, "", &out), 1) << out;
+  EXPECT_TRUE(Contains(out, " Case 1 is stopped: ステップ")) << out;
+  EXPECT_TRUE(Contains(out, "秒）にX方向のフレーム1の層の連立方程式が解けなくなりました（剛性のない層があります）"))
+      << out.substr(out.size() > 2000 ? out.size() - 2000 : 0);
+  EXPECT_FALSE(Contains(out, "発散")) << out.substr(out.size() > 2000 ? out.size() - 2000 : 0);
+  EXPECT_EQ(c.ReadStore().stage, 2);
+  EXPECT_EQ(c.Warnings(), std::vector<std::string>{});
+  EXPECT_NE(c.Run(CHAIN_CSV_EXPORT, "'" + c.data + "'", &out), 0) << out;
+  EXPECT_FALSE(plat::FileExists(c.data + "/応答 1.csv"));
+}
+
 // Devices with added damping step only in the elasto-plastic analysis, and only the Newmark steps
 // take their forces. In analysis kinds 1 and 2, and by Runge-Kutta, the pre-check refuses them with
 // the response program's own reason, on the keyword that sets the kind and the integrator; in

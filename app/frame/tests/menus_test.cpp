@@ -5,8 +5,10 @@
 #include <wx/dialog.h>
 #include <wx/grid.h>
 #include <wx/menu.h>
+#include <wx/stattext.h>
 #include <wx/uiaction.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -246,6 +248,106 @@ TEST_F(MenuBarTest, TopicSearchOpensTheGuide) {
   guitest::RunEventsUntil([&] { return !opened().empty(); }, 3000);
   EXPECT_EQ(opened(), (std::vector<std::string>{install() + "/Manual/Velkora.htm"}));
   EXPECT_TRUE(ui.Boxes().empty());
+}
+
+// The Help menu's three web pages open the addresses the settings give them, each its own,
+// through the desktop's opener (the test's recorder stands in for it: no browser starts). Its
+// version entry, without data and with it, shows the version dialog over the main frame: the
+// application's title, the product and the program's path; OK closes it and nothing else happens.
+TEST_F(FrameTest, HelpMenuOpensEachWebPageAndTheVersionDialog) {
+  std::string xml = testsupport::ReadBytes(std::string(VELKORA_SETTINGS_DIR) + "/setting.xml");
+  const std::string addresses[] = {"https://example.org/bkm", "https://example.org/qt47", "https://example.org/qanda"};
+  for (int item = 1; item <= 3; ++item) {
+    // The web pages are the settings' last table.
+    const std::string index = "<ITEM INDEX=\"" + std::to_string(item) + "\" DATA=\"";
+    const size_t at = xml.rfind(index + "\"/>");
+    ASSERT_NE(at, std::string::npos) << item;
+    xml.insert(at + index.size(), addresses[item - 1]);
+  }
+  PackSettings(dir.file("install/setting.dat"), xml);
+  ASSERT_TRUE(Start());
+  Frame()->Raise();
+  Idle();
+
+  auto opened = [&] { return ui.Texts(testsupport::UiEvent::kOpenExternal); };
+  // The entries as the toolkit gives their text: a closing mark "(&X)" goes whole, and "&&"
+  // (shown as "&") stays as it is written.
+  const struct {
+    const char* entry;
+    const std::string& address;
+  } pages[] = {{"Q&&A Webサイト", addresses[2]}, {"BKM Webサイト", addresses[0]}, {"QT47 Webサイト", addresses[1]}};
+  std::vector<std::string> want;
+  for (const auto& page : pages) {
+    SCOPED_TRACE(page.entry);
+    const MenuWalk walk = ChooseFromMenuBar(Frame(), 'H', {page.entry});
+    ASSERT_EQ(walk.menus.size(), 1u);
+    ASSERT_TRUE(walk.chosen) << testing::PrintToString(walk.menus[0].labels);
+    want.push_back(page.address);
+    guitest::RunEventsUntil([&] { return opened().size() >= want.size(); }, 3000);
+    EXPECT_EQ(opened(), want);
+  }
+
+  for (const bool withData : {false, true}) {
+    SCOPED_TRACE(withData ? "with data" : "without data");
+    if (withData) {
+      Command(ID_FILE_NEW);
+      ASSERT_NE(Doc(), nullptr);
+      CloseEditors();
+    }
+    bool shown = false;
+    wxWindow* parent = nullptr;
+    std::vector<std::string> texts;
+    WhenModalTitled("QT47／Velkora2013のバージョン情報", [&](wxDialog& dialog) {
+      shown = true;
+      parent = dialog.GetParent();
+      std::vector<wxWindow*> windows(dialog.GetChildren().begin(), dialog.GetChildren().end());
+      for (size_t i = 0; i < windows.size(); ++i) {
+        for (wxWindow* child : windows[i]->GetChildren()) windows.push_back(child);
+        if (auto* text = dynamic_cast<wxStaticText*>(windows[i])) texts.push_back(plat::ui::FromWx(text->GetLabel()));
+      }
+      EXPECT_TRUE(guitest::Click(&dialog, wxID_OK));
+    });
+    const MenuWalk walk = ChooseFromMenuBar(Frame(), 'H', {"QT47／Velkora2013のバージョン情報(A)..."});
+    ASSERT_EQ(walk.menus.size(), 1u);
+    ASSERT_TRUE(walk.chosen) << testing::PrintToString(walk.menus[0].labels);
+    ASSERT_TRUE(guitest::RunEventsUntil([&] { return shown; }, 5000));
+    Idle();
+    EXPECT_EQ(parent, Frame());
+    for (const std::string& text : {std::string("QT47／Velkora2013"), std::string("Velkora2013"), install() + "/Velkora"})
+      EXPECT_NE(std::find(texts.begin(), texts.end(), text), texts.end()) << text << " in " << testing::PrintToString(texts);
+    EXPECT_FALSE(guitest::RunEventsUntil(
+        [] {
+          for (wxWindow* window : wxTopLevelWindows)
+            if (auto* dialog = dynamic_cast<wxDialog*>(window); dialog && dialog->IsShown()) return true;
+          return false;
+        },
+        300));
+  }
+  EXPECT_EQ(opened(), want);
+  EXPECT_EQ(ui.Boxes(), std::vector<std::string>{});
+}
+
+// The Tools menu of data shows the display settings of the device lists over the main frame, and
+// nothing else: cancelled, the data stay as they were, unmodified and with nothing to undo.
+TEST_F(MenuBarTest, ToolsMenuShowsTheDeviceListDisplaySettings) {
+  NewData();
+  ASSERT_FALSE(Doc()->IsModified());
+  bool shown = false;
+  wxWindow* parent = nullptr;
+  WhenModalTitled("免震・付加減衰・曲線履歴モデルの表示設定", [&](wxDialog& dialog) {
+    shown = true;
+    parent = dialog.GetParent();
+    EXPECT_TRUE(guitest::Click(&dialog, wxID_CANCEL));
+  });
+  const MenuWalk walk = ChooseFromMenuBar(Frame(), 'T', {"免震・付加減衰・曲線履歴モデルの表示設定"});
+  ASSERT_EQ(walk.menus.size(), 1u);
+  ASSERT_TRUE(walk.chosen) << testing::PrintToString(walk.menus[0].labels);
+  ASSERT_TRUE(guitest::RunEventsUntil([&] { return shown; }, 5000));
+  Idle();
+  EXPECT_EQ(parent, Frame());
+  EXPECT_FALSE(Doc()->IsModified());
+  EXPECT_FALSE(Doc()->CanUndo());
+  EXPECT_EQ(ui.Boxes(), std::vector<std::string>{});
 }
 
 // A label as the guide writes it: without the mnemonic mark "(X)", the "..." of an entry that

@@ -59,13 +59,18 @@ TEST(VectorKernels, SymmetricSolveMatchesLapack) {
 
 TEST(VectorKernels, SymmetricSolveReportsZeroPivots) {
   struct Case {
+    int order;
     std::vector<double> a;
     int want;
   };
-  // Column-major 2x2: singular, zero first pivot, zero last pivot only.
-  for (const auto& c : {Case{{1, 1, 1, 1}, 1}, Case{{0, 1, 1, 0}, 2}, Case{{1, 0, 0, 0}, 1},
-                        Case{{2, 1, 1, 2}, 0}}) {
-    std::vector<double> a = c.a, b = {1, 1};
-    EXPECT_EQ(SolveSymmetricSystem(2, 1, 2, a.data(), b.data()), c.want);
+  // Column-major: singular, zero first pivot, zero last pivot only, regular; singular with a third
+  // row the sum of the other two, whose last pivot the elimination leaves at 2.2e-16 (1 - 0.9 -
+  // 0.1 in binary), not 0; regular with a last pivot of 1e-9 of its diagonal.
+  for (const auto& c : {Case{2, {1, 1, 1, 1}, 1}, Case{2, {0, 1, 1, 0}, 2}, Case{2, {1, 0, 0, 0}, 1},
+                        Case{2, {2, 1, 1, 2}, 0}, Case{3, {0.1, 0.2, 0.3, 0.2, 0.5, 0.7, 0.3, 0.7, 1.0}, 1},
+                        Case{2, {1, 1, 1, 1 + 1e-9}, 0}}) {
+    SCOPED_TRACE(testing::PrintToString(c.a));
+    std::vector<double> a = c.a, b(static_cast<size_t>(c.order), 1.0);
+    EXPECT_EQ(SolveSymmetricSystem(c.order, 1, c.order, a.data(), b.data()), c.want);
   }
 }

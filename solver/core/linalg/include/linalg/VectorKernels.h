@@ -14,7 +14,8 @@ void CombineThreeVectors(int n, int i1, int i2, const double* x, double b, const
 void AffineUpdateVector(int n, int i1, int i2, double* x, double c, double d);
 // Solves A*x = b in place for a symmetric A given by its lower triangle: elimination without
 // pivot search, then back substitution; b becomes x and A is overwritten. Returns the number
-// of zero or non-finite pivots met (the solution is then not usable).
+// of pivots met that are zero, non-finite or cancelled to rounding of their diagonal entry (the
+// solution is then not usable).
 int SolveSymmetricSystem(int n, int i1, int i2, double* A, double* b);
 
 }  // namespace core
