@@ -21,7 +21,8 @@
 // two points on its line. Half the members, sway springs, multi-shear-spring elements and rocking
 // springs start every wave with a force at no deformation of either sign, below or beyond their
 // strength ("*FrElInFo", "*SwayInFo", "*MuSSInFo", "*BMSSInFo", "*RockInFo"): each law starts on
-// the elastic line through it (a shear spring through its share of the element's force), and a
+// the elastic line through it (a shear spring through its share of the element's force, which
+// the springs give back whole), and a
 // factor row's first value takes the floors' forces it gives.
 //
 // Buildings of linear storeys on rocking springs of these codes, each with a design amplitude,
@@ -149,13 +150,22 @@ struct Typed {
   double initial = 0.0, initialY = 0.0;
 };
 
-// Starts every spring of `law` with the force at no deformation that the element's force F in X
-// and Y gives it: its components along the spring's axis, F.x cos + F.y sin.
+// The springs' shares of an element's force F in X and Y at no deformation: along each spring's
+// axis, F.x cos / C + F.y sin / S with C and S the sums of the squared cosines and sines, so that
+// the shares give F back along X and Y (one spring takes F.x alone).
+std::vector<double> Shares(const Law& law, Two F) {
+  double C = 0.0, S = 0.0;
+  for (size_t j = 0; j < law.springs.size(); ++j) C += law.c[j] * law.c[j], S += law.s[j] * law.s[j];
+  std::vector<double> f;
+  for (size_t j = 0; j < law.springs.size(); ++j)
+    f.push_back(law.c[j] * F.x / C + (S > 0.0 ? law.s[j] * F.y / S : 0.0));
+  return f;
+}
+
+// Starts every spring of `law` with its share of the element's force F at no deformation.
 void Start(Law& law, Two F) {
-  for (size_t j = 0; j < law.springs.size(); ++j) {
-    const double f = law.c[j] * F.x + law.s[j] * F.y;
-    std::visit([f](auto& l) { l.Start(f); }, law.springs[j]);
-  }
+  const std::vector<double> f = Shares(law, F);
+  for (size_t j = 0; j < law.springs.size(); ++j) std::visit([&](auto& l) { l.Start(f[j]); }, law.springs[j]);
 }
 
 // Sets every code-97 spring of `law` to the state value t and first factor f1.
@@ -789,23 +799,17 @@ int Check(std::uint32_t seed, bool verbose) {
   // below back by it.
   const size_t N = static_cast<size_t>(r.storeys), steps = levels.back().size();
   std::vector<std::vector<double>> floorX(N, std::vector<double>(steps)), floorY = floorX;
-  // Before the first step the members carry their forces at no deformation: a shear spring its
-  // share, which it gives back along its axis.
+  // Before the first step the members carry their forces at no deformation. (A multi-shear-spring
+  // element's forces are its springs' summed at its first step: before it, it carries none.)
   std::vector<double> startX(N), startY(N);
   if (!r.rows.empty())
     for (size_t j = 0; j < placed.size(); ++j) {
       const Placed& p = placed[j];
       const Typed& m = r.members[j];
-      if (p.level < 1) continue;
-      Two F;
-      const Law& l = m.law;
-      for (size_t k = 0; k < l.springs.size(); ++k) {
-        const double f = l.c[k] * m.initial + l.s[k] * m.initialY;
-        F.x += l.c[k] * f, F.y += l.s[k] * f;
-      }
+      if (p.level < 1 || p.direction == 0) continue;
       for (int d = 1; d <= 2; ++d) {
-        if (p.direction != 0 && p.direction != d) continue;
-        const double v = p.direction == 0 ? (d == 1 ? F.x : F.y) : F.x;
+        if (p.direction != d) continue;
+        const double v = m.initial;
         auto& floor = d == 1 ? startX : startY;
         floor[static_cast<size_t>(p.level) - 1] += v;
         if (p.level >= 2) floor[static_cast<size_t>(p.level) - 2] -= v;
