@@ -799,17 +799,21 @@ int Check(std::uint32_t seed, bool verbose) {
   // below back by it.
   const size_t N = static_cast<size_t>(r.storeys), steps = levels.back().size();
   std::vector<std::vector<double>> floorX(N, std::vector<double>(steps)), floorY = floorX;
-  // Before the first step the members carry their forces at no deformation. (A multi-shear-spring
-  // element's forces are its springs' summed at its first step: before it, it carries none.)
+  // Before the first step the members carry their forces at no deformation, a multi-shear-spring
+  // element its springs' shares summed back along X and Y.
   std::vector<double> startX(N), startY(N);
   if (!r.rows.empty())
     for (size_t j = 0; j < placed.size(); ++j) {
       const Placed& p = placed[j];
       const Typed& m = r.members[j];
-      if (p.level < 1 || p.direction == 0) continue;
+      if (p.level < 1) continue;
+      Two F;
+      const Law& l = m.law;
+      const std::vector<double> f = Shares(l, {m.initial, m.initialY});
+      for (size_t k = 0; k < l.springs.size(); ++k) F.x += l.c[k] * f[k], F.y += l.s[k] * f[k];
       for (int d = 1; d <= 2; ++d) {
-        if (p.direction != d) continue;
-        const double v = m.initial;
+        if (p.direction != 0 && p.direction != d) continue;
+        const double v = p.direction == 0 && d == 2 ? F.y : F.x;  // a member's along its direction
         auto& floor = d == 1 ? startX : startY;
         floor[static_cast<size_t>(p.level) - 1] += v;
         if (p.level >= 2) floor[static_cast<size_t>(p.level) - 2] -= v;
@@ -1426,10 +1430,13 @@ TEST_P(SpringLawsChain, PrintedForcesFollowTheLawsStepByStep) { EXPECT_EQ(Check(
 // rocks in X, in Y or both, its springs along their directions and at angles, in the floors'
 // printed motion and not, data in kN and in tf, Newmark's beta 1/4 and 1/6 and Runge-Kutta, steps
 // of 0.01 and 0.005 s; a code-97 member that reaches its yield level within the last digits while
-// elastic, the next step's level on the velocity factor (698).
+// elastic, the next step's level on the velocity factor (698); starting forces below and beyond
+// the strength on members, sway springs and rocking springs of every code and on multi-shear-spring
+// elements of two, three (69) and four springs (3), one of whose starting forces a code-97
+// member's factor row takes in from the first step (147).
 INSTANTIATE_TEST_SUITE_P(Seeds, SpringLawsChain,
-                         testing::Values(2u, 3u, 6u, 10u, 14u, 15u, 16u, 21u, 28u, 32u, 34u, 38u, 63u, 69u, 268u,
-                                         545u, 698u));
+                         testing::Values(2u, 3u, 6u, 10u, 14u, 15u, 16u, 21u, 28u, 32u, 34u, 38u, 63u, 69u, 147u,
+                                         268u, 545u, 698u));
 
 // Seeds an environment variable names (SPRING_LAW_SEEDS=first-last), for a run by hand.
 class SpringLawsChainMany : public testing::TestWithParam<std::uint32_t> {};
