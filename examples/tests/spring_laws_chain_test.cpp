@@ -18,8 +18,12 @@
 // (the relative velocities and accelerations of the floors and the base, or of the base's turns):
 // a value lost or misplaced between the input and the spring, or an element handed the wrong
 // motion, shows as a force the law does not take. A rocking spring is placed by its angle or by
-// two points on its line, and one of code 96 or 97 now and then starts every wave with a force at
-// no deformation ("*RockInFo").
+// two points on its line. Half the members, sway springs, multi-shear-spring elements and rocking
+// springs start every wave with a force at no deformation of either sign, below or beyond their
+// strength ("*FrElInFo", "*SwayInFo", "*MuSSInFo", "*BMSSInFo", "*RockInFo"): each law starts on
+// the elastic line through it (a shear spring through its share of the element's force, which
+// the springs give back whole), and a
+// factor row's first value takes the floors' forces it gives.
 //
 // Buildings of linear storeys on rocking springs of these codes, each with a design amplitude,
 // element damping values and a deformation its ductility is counted from ("*RockInDi",
@@ -141,18 +145,27 @@ struct Typed {
   int row = 0;
   double a = 0.0, d = 1.0;
   framelaw::PointTable t1;
-  // The force it carries at no deformation ("...InFo"), with which every wave starts it.
-  double initial = 0.0;
+  // The force it carries at no deformation ("...InFo"), with which every wave starts it; a
+  // multi-shear-spring element's in X and in Y.
+  double initial = 0.0, initialY = 0.0;
 };
 
-// Starts every spring of `law` that takes one with the force F at no deformation.
-void Start(Law& law, double F) {
-  for (One& spring : law.springs)
-    std::visit(
-        [F](auto& l) {
-          if constexpr (requires { l.Start(F); }) l.Start(F);
-        },
-        spring);
+// The springs' shares of an element's force F in X and Y at no deformation: along each spring's
+// axis, F.x cos / C + F.y sin / S with C and S the sums of the squared cosines and sines, so that
+// the shares give F back along X and Y (one spring takes F.x alone).
+std::vector<double> Shares(const Law& law, Two F) {
+  double C = 0.0, S = 0.0;
+  for (size_t j = 0; j < law.springs.size(); ++j) C += law.c[j] * law.c[j], S += law.s[j] * law.s[j];
+  std::vector<double> f;
+  for (size_t j = 0; j < law.springs.size(); ++j)
+    f.push_back(law.c[j] * F.x / C + (S > 0.0 ? law.s[j] * F.y / S : 0.0));
+  return f;
+}
+
+// Starts every spring of `law` with its share of the element's force F at no deformation.
+void Start(Law& law, Two F) {
+  const std::vector<double> f = Shares(law, F);
+  for (size_t j = 0; j < law.springs.size(); ++j) std::visit([&](auto& l) { l.Start(f[j]); }, law.springs[j]);
 }
 
 // Sets every code-97 spring of `law` to the state value t and first factor f1.
@@ -483,6 +496,22 @@ Run Draw(std::uint32_t seed) {
       }
     }
   }
+  // Half the other members, sway springs, multi-shear-spring elements (in X and Y) and rocking
+  // springs carry a force at no deformation of either sign, below their strength two times in
+  // three and beyond it otherwise, from a generator of their own.
+  std::mt19937 w(seed * 3266489917u + 41u);
+  const size_t rockers = r.members.size() - r.rockers.size();
+  for (size_t k = 0; k < r.members.size(); ++k) {
+    Typed& m = r.members[k];
+    if (k >= rockers && (m.code == 96 || m.code == 97)) continue;  // drawn above
+    if (w() % 2 != 0) continue;
+    auto force = [&] { return (w() % 3 != 0 ? U(w, 0.1, 0.8) : U(w, 1.1, 1.8)) * m.strength * (w() % 2 == 0 ? -1.0 : 1.0); };
+    const bool element = m.law.springs.size() > 1;
+    m.initial = force();
+    if (element) m.initialY = w() % 3 == 0 ? 0.0 : force();
+    m.what.insert(std::min(m.what.find('\r'), m.what.size()),
+                  " starting at " + Number(m.initial) + (element ? ", " + Number(m.initialY) : std::string()));
+  }
   return r;
 }
 
@@ -567,7 +596,7 @@ std::string Input(const Run& r) {
     line(Number(1470.0 * unit) + "," + Number(1470.0 * unit) + ",0.0," + Number(r.inertiaX) + "," + Number(r.inertiaY));
   }
   for (const char* l : {"*FramName", "1,1,1,X1", "2,1,1,Y1", "*FramModl", "1,1,1,0,0", "2,1,1,0,0"}) line(l);
-  std::string data, el, type, stif, yild, enlr1, enlr2, rest, step, restData, depd;
+  std::string data, el, type, stif, yild, enlr1, enlr2, rest, step, restData, depd, info;
   for (int d = 1; d <= 2; ++d) {
     for (int i = 1; i <= N; ++i) {
       const std::string s = std::to_string(i), e = std::to_string(d) + ",1,1," + s + "," + s + ",";
@@ -584,8 +613,10 @@ std::string Input(const Run& r) {
       step += e + "1\r\n";
       restData += std::to_string(k) + "," + std::to_string(k) + "," + std::to_string(m.code) + m.values + "\r\n";
       depd += m.tables;
+      if (m.initial != 0.0) info += e + Number(m.initial) + "\r\n";
     }
   }
+  if (!info.empty()) t += "*FrElInFo\r\n" + info;
   t += "*FrMaData\r\n" + data + "*FrElData\r\n" + el + "*FrElType\r\n" + type + "*FrElStif\r\n" + stif +
        "*FrElYild\r\n" + yild + "*FrElEnlr1\r\n" + enlr1 + "*FrElEnlr2\r\n" + enlr2 + "*FrElRest\r\n" + rest +
        "*RestData\r\n" + restData;
@@ -605,6 +636,12 @@ std::string Input(const Run& r) {
       }
     }
     for (const char* l : {"*SwayStep", "1,1,1,1", "2,1,1,1", "*BaseStep", "1"}) line(l);
+    std::string info;
+    for (int d = 1; d <= 2; ++d) {
+      const Typed& m = r.members[static_cast<size_t>(at.sway + d - 2)];
+      if (m.initial != 0.0) info += std::to_string(d) + ",1,1," + Number(m.initial) + "\r\n";
+    }
+    if (!info.empty()) t += "*SwayInFo\r\n" + info;
   }
   if (r.shearSprings) {
     // Between the ground (or the base) and the first floor; its own stiffness is one the
@@ -613,6 +650,8 @@ std::string Input(const Run& r) {
                           "*MuSSStif", "1,1,1234.0", "*MuSSStep", "1,1,1", "*MuSSRest"})
       line(l);
     line("1,1," + std::to_string(at.shear));
+    const Typed& m = r.members[static_cast<size_t>(at.shear - 1)];
+    if (m.initial != 0.0 || m.initialY != 0.0) line("*MuSSInFo"), line("1,1," + Number(m.initial) + "," + Number(m.initialY));
   }
   if (r.baseShearSprings) {
     // Between the ground and the base; its own stiffness is one the definition replaces.
@@ -620,6 +659,8 @@ std::string Input(const Run& r) {
                           "*BMSSStep", "1,1,1", "*BMSSRest"})
       line(l);
     line("1,1," + std::to_string(at.baseShear) + ",0.0");
+    const Typed& m = r.members[static_cast<size_t>(at.baseShear - 1)];
+    if (m.initial != 0.0 || m.initialY != 0.0) line("*BMSSInFo"), line("1,1," + Number(m.initial) + "," + Number(m.initialY));
   }
   if (rocking) {
     // One or two rocking springs a direction, each given by a point off the base's centre and its
@@ -758,6 +799,26 @@ int Check(std::uint32_t seed, bool verbose) {
   // below back by it.
   const size_t N = static_cast<size_t>(r.storeys), steps = levels.back().size();
   std::vector<std::vector<double>> floorX(N, std::vector<double>(steps)), floorY = floorX;
+  // Before the first step the members carry their forces at no deformation, a multi-shear-spring
+  // element its springs' shares summed back along X and Y.
+  std::vector<double> startX(N), startY(N);
+  if (!r.rows.empty())
+    for (size_t j = 0; j < placed.size(); ++j) {
+      const Placed& p = placed[j];
+      const Typed& m = r.members[j];
+      if (p.level < 1) continue;
+      Two F;
+      const Law& l = m.law;
+      const std::vector<double> f = Shares(l, {m.initial, m.initialY});
+      for (size_t k = 0; k < l.springs.size(); ++k) F.x += l.c[k] * f[k], F.y += l.s[k] * f[k];
+      for (int d = 1; d <= 2; ++d) {
+        if (p.direction != 0 && p.direction != d) continue;
+        const double v = p.direction == 0 && d == 2 ? F.y : F.x;  // a member's along its direction
+        auto& floor = d == 1 ? startX : startY;
+        floor[static_cast<size_t>(p.level) - 1] += v;
+        if (p.level >= 2) floor[static_cast<size_t>(p.level) - 2] -= v;
+      }
+    }
   if (!r.rows.empty())
     for (const Placed& p : placed) {
       if (p.level < 1) continue;
@@ -771,13 +832,13 @@ int Check(std::uint32_t seed, bool verbose) {
           if (p.level >= 2) floor[static_cast<size_t>(p.level) - 2][n] -= F;
         }
     }
-  // A factor row's value at step n, from the floors' forces at the last step's end (none before
-  // the first step).
+  // A factor row's value at step n, from the floors' forces at the last step's end (before the
+  // first step, those the members start with).
   auto rowValue = [&](int row, size_t n) {
-    if (n == 0) return 0.0;
     const Run::Row& w = r.rows[static_cast<size_t>(row) - 1];
     double v = 0.0;
-    for (size_t k = 0; k < N; ++k) v += w.cx[k] * floorX[k][n - 1] / w.mx + w.cy[k] * floorY[k][n - 1] / w.my;
+    for (size_t k = 0; k < N; ++k)
+      v += w.cx[k] * (n == 0 ? startX[k] : floorX[k][n - 1]) / w.mx + w.cy[k] * (n == 0 ? startY[k] : floorY[k][n - 1]) / w.my;
     return v;
   };
   int bad = 0;
@@ -882,7 +943,7 @@ int Check(std::uint32_t seed, bool verbose) {
     // the first of them.
     std::deque<Law> after;
     Law start = m.law;
-    if (m.initial != 0.0) Start(start, m.initial);
+    if (m.initial != 0.0 || m.initialY != 0.0) Start(start, {m.initial, m.initialY});
     // Steps `first` to `n` again from `from`, each from a deformation within half a last digit
     // of its printed one that takes its printed force: the laws after them and the last force.
     std::function<bool(const Law&, size_t, size_t, std::vector<Law>&, Two&)> again =
@@ -1369,10 +1430,13 @@ TEST_P(SpringLawsChain, PrintedForcesFollowTheLawsStepByStep) { EXPECT_EQ(Check(
 // rocks in X, in Y or both, its springs along their directions and at angles, in the floors'
 // printed motion and not, data in kN and in tf, Newmark's beta 1/4 and 1/6 and Runge-Kutta, steps
 // of 0.01 and 0.005 s; a code-97 member that reaches its yield level within the last digits while
-// elastic, the next step's level on the velocity factor (698).
+// elastic, the next step's level on the velocity factor (698); starting forces below and beyond
+// the strength on members, sway springs and rocking springs of every code and on multi-shear-spring
+// elements of two, three (69) and four springs (3), one of whose starting forces a code-97
+// member's factor row takes in from the first step (147).
 INSTANTIATE_TEST_SUITE_P(Seeds, SpringLawsChain,
-                         testing::Values(2u, 3u, 6u, 10u, 14u, 15u, 16u, 21u, 28u, 32u, 34u, 38u, 63u, 69u, 268u,
-                                         545u, 698u));
+                         testing::Values(2u, 3u, 6u, 10u, 14u, 15u, 16u, 21u, 28u, 32u, 34u, 38u, 63u, 69u, 147u,
+                                         268u, 545u, 698u));
 
 // Seeds an environment variable names (SPRING_LAW_SEEDS=first-last), for a run by hand.
 class SpringLawsChainMany : public testing::TestWithParam<std::uint32_t> {};

@@ -70,6 +70,9 @@ class Law80 {
   // A pinched line chosen on a tie of its slopes: where a later crossing of the same step aims
   // with the step's end force, which way the tie fell shows.
   bool tie() const { return tie_; }
+  // Starts the wave with the force F at no deformation, on the elastic line through it; its
+  // targets stay at the break points (and its peaks at 0).
+  void Start(double F) { F0_ = fp0_ = F; }
 
  private:
   double At(double x) const { return F0_ + K_ * (x - x0_); }

@@ -82,6 +82,9 @@ class Law95 {
 
   int code() const { return state_; }
   bool falling() const { return false; }
+  // Starts the wave with the force F at no deformation: on the elastic line through it until the
+  // spring first moves, when its first branch leaves from the origin as without it.
+  void Start(double F) { fp_ = F; }
   // How many overrun inner loops turns up (s +1) or down (-1) have dropped from the stack so far.
   int dropped(int s) const { return dropped_[s > 0 ? 0 : 1]; }
 

@@ -1,8 +1,10 @@
 // Equivalent values of a multi-shear-spring element: each shear spring is evaluated at the
 // component of the element's design amplitude along it, and the springs' forces and stiffnesses
-// are summed back onto X and Y. The element's initial force is resolved onto the springs the
-// same way.
+// are summed back onto X and Y. The element's initial force is shared out to the springs so that
+// they sum back to it.
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "devices/Hdk1.h"
 #include "devices/ShearSpringDirections.h"
@@ -125,8 +127,15 @@ void FinishElementModel(PreCheckState& s, int32_t kind, int16_t item, ElementMod
     return;
   }
   const ItemRef element = elem::Item(s, kind, item);
-  devices::ShearSpringComponents(2, static_cast<int>(work.capacity()), n, element.R(core::MSS_ELEMENT_INITIAL_FORCE_X),
-                                 element.R(core::MSS_ELEMENT_INITIAL_FORCE_X + 1), work.angles.data());
+  // Each spring takes its component of the element's force over the sum of the squared cosines
+  // (sines) of the springs' axes: the springs' forces summed back along X and Y are then the
+  // element's, whatever the spring count (the plain components would give n / 2 times it).
+  double C = 0.0, S = 0.0;
+  const std::vector<double> ones(static_cast<size_t>(std::max(n, 0)), 1.0);
+  devices::ShearSpringDirectionSums(1, n, n, ones.data(), C, S);
+  const double Fx = element.R(core::MSS_ELEMENT_INITIAL_FORCE_X), Fy = element.R(core::MSS_ELEMENT_INITIAL_FORCE_X + 1);
+  devices::ShearSpringComponents(2, static_cast<int>(work.capacity()), n, C > 0.0 ? Fx / C : 0.0, S > 0.0 ? Fy / S : 0.0,
+                                 work.angles.data());
   elem::GuardedWriter w(s);
   for (int k = 1; k <= n; ++k)
     w.Put(elem::Spring(s, sk, item, k), core::ELEMENT_INITIAL_FORCE, work.angles[static_cast<size_t>(k - 1)]);

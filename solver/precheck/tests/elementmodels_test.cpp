@@ -199,9 +199,10 @@ TEST_F(Elements, MultiShearElementWithoutDefinition) {
     // No amplitude: every spring on its first branch, F = 0, K = K1.
     EXPECT_EQ(R(TABLE_MUSS_SPRING, 37, 1, j), 0.0);
     EXPECT_DOUBLE_EQ(R(TABLE_MUSS_SPRING, 38, 1, j), k1);
-    // The initial force resolved along the spring.
+    // The initial force shared along the spring: over 2, the sum of the squared cosines (and
+    // sines) of four axes.
     const double th = (j - 1) * pi / 4;
-    EXPECT_DOUBLE_EQ(R(TABLE_MUSS_SPRING, 40, 1, j), 5.0 * std::cos(th) + 7.0 * std::sin(th));
+    EXPECT_NEAR(R(TABLE_MUSS_SPRING, 40, 1, j), (5.0 * std::cos(th) + 7.0 * std::sin(th)) / 2.0, 1e-12);
   }
   // Sum of K cos^2 over four equal springs: 2 K1.
   EXPECT_DOUBLE_EQ(R(TABLE_MUSS, 75, 1), 2.0 * 100.0 / S1);
@@ -761,21 +762,29 @@ TEST_F(Elements, MultiShearDeviceCodesKeepTheirValuesAndInitialForcesReachTheSpr
     for (int f = 73; f <= 76; ++f) EXPECT_EQ(R(TABLE_MUSS, f, 1), -f) << code;
     for (int j = 1; j <= 3; ++j) EXPECT_EQ(R(TABLE_MUSS_SPRING, 37, 1, j), -7.0) << code;
   }
-  // The initial force (10, 20) resolved along each spring: 10 cos + 20 sin.
+  // The initial force (10, 20) shared along each spring: (10 cos + 20 sin) / 1.5, the sum of the
+  // squared cosines (and sines) of three axes; the shares sum back to (10, 20).
   SetR(TABLE_MUSS, 77, 1, 1, 1, 10.0);
   SetR(TABLE_MUSS, 78, 1, 1, 1, 20.0);
   precheck::FinishElementModel(run.state, TABLE_MUSS, 1, work);
   const double r3 = std::sqrt(3.0);
-  EXPECT_NEAR(R(TABLE_MUSS_SPRING, 40, 1, 1), 10.0, 1e-12);
-  EXPECT_NEAR(R(TABLE_MUSS_SPRING, 40, 1, 2), 5.0 + 10.0 * r3, 1e-12);
-  EXPECT_NEAR(R(TABLE_MUSS_SPRING, 40, 1, 3), -5.0 + 10.0 * r3, 1e-12);
+  EXPECT_NEAR(R(TABLE_MUSS_SPRING, 40, 1, 1), 10.0 / 1.5, 1e-12);
+  EXPECT_NEAR(R(TABLE_MUSS_SPRING, 40, 1, 2), (5.0 + 10.0 * r3) / 1.5, 1e-12);
+  EXPECT_NEAR(R(TABLE_MUSS_SPRING, 40, 1, 3), (-5.0 + 10.0 * r3) / 1.5, 1e-12);
+  double back[2] = {0.0, 0.0};
+  for (int j = 1; j <= 3; ++j) {
+    const double th = (j - 1) * M_PI / 3.0, f = R(TABLE_MUSS_SPRING, 40, 1, j);
+    back[0] += f * std::cos(th), back[1] += f * std::sin(th);
+  }
+  EXPECT_NEAR(back[0], 10.0, 1e-12);
+  EXPECT_NEAR(back[1], 20.0, 1e-12);
   // An element with more springs than the work arrays hold is named and left as it is.
   run.state.counts.MssSpringCounts(1) = 40;
   SetS(TABLE_MUSS, 21, 1, 1, 1, 0);
   precheck::SetElementModelParameters(run.state, TABLE_MUSS, 1, 1, 1, families, work);
   precheck::FinishElementModel(run.state, TABLE_MUSS, 1, work);
   EXPECT_EQ(R(TABLE_MUSS, 75, 1), -75.0);
-  EXPECT_NEAR(R(TABLE_MUSS_SPRING, 40, 1, 1), 10.0, 1e-12);
+  EXPECT_NEAR(R(TABLE_MUSS_SPRING, 40, 1, 1), 10.0 / 1.5, 1e-12);
   const std::vector<std::string> lines = Report();
   ASSERT_EQ(lines.size(), 3u);
   EXPECT_EQ(lines[0], "Too many shear springs (kind 4, item 1-1-1, field 0)");

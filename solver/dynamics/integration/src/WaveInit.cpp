@@ -58,6 +58,26 @@ void InitElement(core::CoreState& state, InitSet set, int kind, int item, int su
     InitSpringState(state, kind, item, sub1, sub2);  // also a code left without initialiser
 }
 
+// A multi-shear-spring element on a rule carries its springs' starting forces summed back along X
+// and Y (each spring along its axis, tiny components taken as 0 as the element update does):
+// the restoring force the case's first rebuild assembles takes the element's force fields, which
+// must hold these and not the last case's forces.
+void InitShearSpringElementForce(core::CoreState& state, int kind, int springKind, int item, int springs) {
+  const int code = Short(state, kind, core::ELEMENT_RESTORING_FORCE_CODE, item);
+  if (code >= 3000 || HasOwnInitialiser(code, InitSet::kReduced)) return;
+  double fx = 0.0, fy = 0.0;
+  for (int k = 1; k <= springs; ++k) {
+    const double angle = Real(state, springKind, core::MSS_SPRING_ANGLE, item, k);
+    const double f = Real(state, springKind, core::ELEMENT_INITIAL_FORCE, item, k);
+    double c = std::cos(angle), sn = std::sin(angle);
+    if (std::fabs(c) <= 1e-15) c = 0.0;
+    if (std::fabs(sn) <= 1e-15) sn = 0.0;
+    fx += c * f, fy += sn * f;
+  }
+  RecordStorePutReal(state, core::UNIT_RESULT_REAL, kind, core::MSS_RESULT_X_FORCE, item, 0, 0, fx);
+  RecordStorePutReal(state, core::UNIT_RESULT_REAL, kind, core::MSS_RESULT_Y_FORCE, item, 0, 0, fy);
+}
+
 void InitFrameElement(core::CoreState& state, int d, int f, int e, double dt) {
   const int code = Short(state, core::TABLE_FREL, core::ELEMENT_RESTORING_FORCE_CODE, d, f, e);
   const int cls = Short(state, core::TABLE_FREL, core::FRAME_ELEMENT_FORM, d, f, e);
@@ -242,6 +262,7 @@ void InitElementsForWave(core::CoreState& state, const core::ModelCountTables& c
         InitElement(state, InitSet::kReduced, core::TABLE_BMSS, e, 0, 0, dt);
         for (int s = 1; s <= counts.BmssSpringCounts(e); ++s)
           InitElement(state, InitSet::kReduced, core::TABLE_BMSS_SPRING, e, s, 0, dt);
+        InitShearSpringElementForce(state, core::TABLE_BMSS, core::TABLE_BMSS_SPRING, e, counts.BmssSpringCounts(e));
       }
       for (int d = g.swayFirst; d <= g.swayLast; ++d)
         for (int j = 1; j <= state.header(core::HeaderSwayWord(d)); ++j)
@@ -264,6 +285,7 @@ void InitElementsForWave(core::CoreState& state, const core::ModelCountTables& c
     InitElement(state, InitSet::kReduced, core::TABLE_MUSS, e, 0, 0, dt);
     for (int s = 1; s <= counts.MssSpringCounts(e); ++s)
       InitElement(state, InitSet::kReduced, core::TABLE_MUSS_SPRING, e, s, 0, dt);
+    InitShearSpringElementForce(state, core::TABLE_MUSS, core::TABLE_MUSS_SPRING, e, counts.MssSpringCounts(e));
   }
   const int ld = state.limits(core::LIMIT_FRAME_MEMBERS);
   for (int d = g.frameFirst; d <= g.frameLast; ++d)

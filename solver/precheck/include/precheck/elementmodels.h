@@ -70,8 +70,9 @@ void SetSpringModelParameters(PreCheckState& state, int32_t kind, int16_t item, 
 void SetElementModelParameters(PreCheckState& state, int32_t kind, int16_t item, int16_t sub1, int16_t sub2,
                                core::DeviceCatalogueTables& families, ElementModelWork& work);
 
-// The initial force of a multi-shear-spring element (fields 77, 78) resolved onto field 40 of
-// each of its shear springs.
+// The initial force of a multi-shear-spring element (fields 77, 78) shared out to field 40 of its
+// shear springs: each its component along its axis over the sum of the axes' squared cosines
+// (sines), so that the springs' forces sum back to the element's.
 void FinishElementModel(PreCheckState& state, int32_t kind, int16_t item, ElementModelWork& work);
 
 }  // namespace precheck
