@@ -31,6 +31,9 @@ class CEditorView {
   virtual bool OnCmdMsg(int) { return false; }
   // Whether the view has a handler for menu commands (the clipboard commands are then on).
   virtual bool HasCommandHandler() { return false; }
+  // Whether the view can carry out a clipboard command: a view that names the ones it takes is
+  // asked, any other takes all three when it has a handler.
+  virtual bool TakesCommand(int) { return HasCommandHandler(); }
   // Its frame became, or stopped being, the active editor window.
   virtual void ActivateView(bool) {}
 };
@@ -89,6 +92,12 @@ class CEditorViewOf : public CEditorView {
       return true;
     else
       return false;
+  }
+  bool TakesCommand(int id) override {
+    if constexpr (requires { { view_->TakesCommand(id) } -> std::convertible_to<bool>; })
+      return view_->TakesCommand(id);
+    else
+      return HasCommandHandler();
   }
   void ActivateView(bool active) override {
     if constexpr (requires { view_->OnActivateView(active); }) view_->OnActivateView(active);

@@ -494,9 +494,11 @@ void CMainFrame::BuildCommandTable() {
   auto noAddress = [] { return std::string("アドレスが設定されていません"); };
   // The active view runs the clipboard commands before the frame hears of them (TryBefore);
   // the frame only greys them where the view has nothing to cut, copy or paste.
-  auto clipboard = [this] {
-    CEditorView* view = activeEditor_ ? activeEditor_->GetActiveView() : nullptr;
-    return view && view->HasCommandHandler();
+  auto clipboard = [this](int id) {
+    return [this, id] {
+      CEditorView* view = activeEditor_ ? activeEditor_->GetActiveView() : nullptr;
+      return view && view->TakesCommand(id);
+    };
   };
   commands_ = {
       {ID_FILE_NEW, {.run = [this] { OnFileNew(); }}},
@@ -508,9 +510,9 @@ void CMainFrame::BuildCommandTable() {
        {.run = [this] { OnEditUndo(); }, .enabled = [this] { return Document() && Document()->CanUndo(); }}},
       {ID_EDIT_REDO,
        {.run = [this] { OnEditRedo(); }, .enabled = [this] { return Document() && Document()->CanRedo(); }}},
-      {ID_EDIT_CUT, {.run = [] {}, .enabled = clipboard}},
-      {ID_EDIT_COPY, {.run = [] {}, .enabled = clipboard}},
-      {ID_EDIT_PASTE, {.run = [] {}, .enabled = clipboard}},
+      {ID_EDIT_CUT, {.run = [] {}, .enabled = clipboard(ID_EDIT_CUT)}},
+      {ID_EDIT_COPY, {.run = [] {}, .enabled = clipboard(ID_EDIT_COPY)}},
+      {ID_EDIT_PASTE, {.run = [] {}, .enabled = clipboard(ID_EDIT_PASTE)}},
       {ID_TOOLS_OPTIONS,
        {.run = [this] { OnToolsOptions(); },
         .enabled = [this] { return static_cast<bool>(extensions_.optionsDialog); }}},

@@ -179,6 +179,8 @@ bool CGridViewBase::RefreshFindsCopyCurrent(CUpdateSender* sender, CCommand* com
 
 bool CGridViewBase::OnCmdMsg(int id) { return GridWindow && OnCmdMsgGridCtrl(GridHandle, id) != 0; }
 
+bool CGridViewBase::TakesCommand(int id) { return GridWindow && CanCmdMsgGridCtrl(GridHandle, id) != 0; }
+
 void CGridViewBase::FillGrid() {
   RefillFlag = 1;
   if (GridHandle == nullptr) return;

@@ -45,6 +45,8 @@ class CGridViewBase : public wxPanel, public CModelObserver {
   virtual void OnActivateView(bool activate) = 0;
   // The program's menu commands while this view is active: true when the grid took it.
   bool OnCmdMsg(int id);
+  // Whether the grid carries out a clipboard command of the menu: copy and paste, not cut.
+  bool TakesCommand(int id);
 
   virtual CVelkora08Doc* GetDocument() { return document_; }
   virtual std::string GetGridFilePath();

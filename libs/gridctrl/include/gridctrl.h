@@ -84,6 +84,9 @@ void SetLatticorNextWnd(CLatticorHelper* grid, wxWindow* next);
 void SetLatticorPrevWnd(CLatticorHelper* grid, wxWindow* previous);
 // The edit commands of the program's menu: 57634 copy and 57637 paste. Non-zero when handled.
 int OnCmdMsgGridCtrl(CLatticorHelper* grid, int id);
+// Non-zero when OnCmdMsgGridCtrl would carry out the command: the grid has a window and the
+// command is one of those two (a cut is not among them: the menu greys it over a grid).
+int CanCmdMsgGridCtrl(CLatticorHelper* grid, int id);
 // Ends an edit in progress: the typed value is written (and notified) as if Enter was pressed.
 int PumpLatticorMessage(CLatticorHelper* grid);
 

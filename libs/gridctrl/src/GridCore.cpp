@@ -15,6 +15,7 @@ const char* const kMessageNotNumber = "数値を入力してください";
 const char* const kMessageNotChoice = "一覧にない値です。一覧から選んでください";
 const char* const kMessageNotWhole = "整数を入力してください";
 const char* const kMessageRowLimit = "最大値を超えました";
+const char* const kMessagePasteOutside = "貼り付ける範囲が表の外にはみ出しています。何も貼り付けませんでした";
 const char* const kMessageSolverInteger = "-32768～32767 の整数を入力してください";
 const char* const kMessageSolverReal = "解析データに書ける数値（小数点以下6桁まで、20文字まで）を入力してください";
 
@@ -494,9 +495,22 @@ void GridCore::Paste(int row, int column, const std::string& text) {
   std::vector<int> columns;  // the visible columns from the first one on
   for (int c = column; c <= ColumnCount(); ++c)
     if (widths_.size() != columns_.size() || widths_[c - 1] > 0) columns.push_back(c);
+  const std::vector<std::string> lines = Split(body, '\n');
+  // A block that does not fit from the cell on is not cut to the grid: the values left out would
+  // be lost without a word. It is refused whole and the grid says why. Empty fields outside
+  // carry nothing (a sheet may end its lines with a tab).
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const std::vector<std::string> fields = Split(lines[i], '\t');
+    for (size_t j = 0; j < fields.size(); ++j) {
+      if (fields[j].empty() || (row + static_cast<int>(i) <= rows_ && j < columns.size())) continue;
+      SetMessage(kMessagePasteOutside);
+      refused_ = true;
+      Notify(LATTICOR_INPUT_ERROR, row, column);
+      return;
+    }
+  }
   int changed = 0;
   int refused = 0;
-  const std::vector<std::string> lines = Split(body, '\n');
   for (size_t i = 0; i < lines.size() && row + static_cast<int>(i) <= rows_; ++i) {
     const std::vector<std::string> fields = Split(lines[i], '\t');
     for (size_t j = 0; j < fields.size() && j < columns.size(); ++j) {

@@ -122,7 +122,9 @@ class GridCore {
   // Flips a check cell: 1024.
   CommitResult Toggle(int row, int column);
   // Pastes tab-separated lines from the cell on, across the visible columns; read-only cells
-  // are passed over. 1028 when anything changed, then 1033 when anything was refused.
+  // are passed over. 1028 when anything changed, then 1033 when anything was refused. A block
+  // with a value below the last row or right of the last visible column changes nothing: 1033
+  // alone.
   void Paste(int row, int column, const std::string& text);
   // The texts of the block of cells, tab-separated lines.
   std::string CopyText(int row1, int column1, int row2, int column2) const;

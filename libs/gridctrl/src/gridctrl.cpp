@@ -110,6 +110,8 @@ int OnCmdMsgGridCtrl(CLatticorHelper* grid, int id) {
   }
 }
 
+int CanCmdMsgGridCtrl(CLatticorHelper* grid, int id) { return Window(grid) != nullptr && (id == 57634 || id == 57637); }
+
 int PumpLatticorMessage(CLatticorHelper* grid) {
   if (GridWindow* w = Window(grid))
     if (w->IsCellEditControlEnabled()) w->DisableCellEditControl();

@@ -483,9 +483,9 @@ TEST(GridCore, AColumnTellsItsNote) {
 
 TEST(GridCore, PasteFillsEditableCellsAndReportsOnce) {
   Fixture f;
-  // From row 2, column 2: three columns wide, over the end of the grid; row 3 has a bad value,
-  // and column 6 beyond is read-only.
-  f.grid.Paste(2, 2, "7.5\t9\t2層\r\nabc\t10\t1層\r\n1\t2\t1層\r\n");
+  // From row 2, column 2: three columns wide down to the last row; row 3 has a bad value, and
+  // column 6 beyond is read-only. An empty line below the last row carries nothing.
+  f.grid.Paste(2, 2, "7.5\t9\t2層\r\nabc\t10\t1層\r\n\r\n");
   EXPECT_EQ(f.notes, (std::vector<Note>{{1028, 2, 2}, {1033, 2, 2}}));
   EXPECT_EQ(GetCData2DoubleData(f.floor(1), 0), 7.5);
   EXPECT_EQ(GetCData2LongData(f.floor(1), 1), 9);
@@ -496,15 +496,44 @@ TEST(GridCore, PasteFillsEditableCellsAndReportsOnce) {
   // The hidden last column is passed over: column 8 is followed by nothing. Row 1's list has
   // no "下階".
   f.notes.clear();
-  f.grid.Paste(1, 8, "下階\t55");
+  f.grid.Paste(1, 8, "下階");
   EXPECT_EQ(GetCData2LongData(f.floor(2), 4), 0);
   EXPECT_EQ(f.notes, (std::vector<Note>{{1033, 1, 8}}));
   f.notes.clear();
-  f.grid.Paste(1, 8, "屋上\t55");
+  f.grid.Paste(1, 8, "屋上");
   EXPECT_EQ(f.notes, (std::vector<Note>{{1028, 1, 8}}));
   EXPECT_EQ(f.grid.CopyText(1, 1, 2, 3), "RF\t5.500\t6\n2F\t7.500\t9\n");
   EXPECT_EQ(f.grid.CopyText(1, 8, 1, 9), "屋上\n");
   EXPECT_EQ(GetCData2LongData(f.floor(2), 4), 0);
+}
+
+// A block with a value outside the grid is not cut to fit: nothing of it is written and the
+// grid says why, as a refused value.
+TEST(GridCore, APasteRunningOutOfTheGridChangesNothing) {
+  const struct {
+    const char* name;
+    int row, column;
+    const char* text;
+  } cases[] = {
+      {"a line below the last row", 2, 2, "7.5\t9\r\n8.5\t10\r\n9.5\t11\r\n"},
+      {"one value below the last row", 3, 2, "7.5\n\t12"},
+      {"a field past the last column, after an empty one", 1, 7, "0.5\t屋上\t\t8"},
+      {"a field past the last visible column", 1, 8, "屋上\t55"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Fixture f;
+    const std::string before = f.grid.CopyText(1, 1, 3, 9);
+    f.grid.Paste(c.row, c.column, c.text);
+    EXPECT_EQ(f.notes, (std::vector<Note>{{1033, c.row, c.column}}));
+    EXPECT_EQ(f.grid.CopyText(1, 1, 3, 9), before);
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_EQ(GetCData2DoubleData(f.floor(i), 0), 3.5 + i);
+      EXPECT_EQ(GetCData2LongData(f.floor(i), 1), 4 + i);
+      EXPECT_EQ(GetCData2LongData(f.floor(i), 4), 0);
+    }
+    EXPECT_NE(f.grid.Message().find("はみ出しています"), std::string::npos) << f.grid.Message();
+  }
 }
 
 TEST(GridCore, RowRequestsFollowTheFlagsAndTheLimit) {
