@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <initializer_list>
 #include <map>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -1055,7 +1056,8 @@ void ExpectEnergiesAlike(const std::vector<std::vector<double>>& energy,
 // them in Y against sum k (y - yg)^2, xg and yg the springs' centre. The same building on one
 // rocking spring of that stiffness (worked out here) moves the same, elastic or with storeys that
 // yield and so rebuild the stiffness, with the same energies. (The springs' moments once dropped
-// out of the restoring force at every rebuild: the base turned four times as far.)
+// out of the restoring force at every rebuild: the base turned four times as far.) The springs
+// stand on grid lines of their own: each place is its line's position plus the offset.
 TEST(AnalysisWords, VerticalSpringsHoldTheBaseAsTheirRockingStiffness) {
   struct Vertical {
     double k, x, y;
@@ -1108,12 +1110,30 @@ TEST(AnalysisWords, VerticalSpringsHoldTheBaseAsTheirRockingStiffness) {
     }
     t += frame + members;
     if (vertical) {
+      // Each spring's place written as a grid line of each axis, drawn at random (0: none), and
+      // its offset from that line.
+      const std::vector<double> gridX = {-300.0, 450.0, 520.0}, gridY = {-260.0, 180.0, 330.0};
+      std::mt19937 draw(static_cast<uint32_t>(10 * d + kind));
+      auto onGrid = [&](const std::vector<double>& spacings, double at, std::string& line, std::string& offset) {
+        const int g = std::uniform_int_distribution<int>(0, int(spacings.size()))(draw);
+        for (int j = 0; j < g; ++j) at -= spacings[size_t(j)];
+        line += std::to_string(g) + ",";
+        offset += "," + Number(at);
+      };
+      t += "*Grid\r\n3,3\r\n*GridLeng\r\n";
+      for (int axis = 1; axis <= 2; ++axis)
+        for (size_t g = 1; g <= 3; ++g)
+          t += std::to_string(axis) + "," + std::to_string(g) + "," + std::to_string(g) + "," +
+               Number((axis == 1 ? gridX : gridY)[g - 1]) + "\r\n";
       std::string name = "*VertName\r\n", cord = "*VertCord\r\n", type = "*VertType\r\n", stif = "*VertStif\r\n";
       for (size_t i = 1; i <= springs.size(); ++i) {
         const std::string k = std::to_string(i) + "," + std::to_string(i) + ",";
         const Vertical& v = springs[i - 1];
         name += k + "V" + std::to_string(i) + "\r\n";
-        cord += k + "0,0," + Number(v.x) + "," + Number(v.y) + "\r\n";
+        std::string lines, offsets;
+        onGrid(gridX, v.x, lines, offsets);
+        onGrid(gridY, v.y, lines, offsets);
+        cord += k + lines.substr(0, lines.size() - 1) + offsets + "\r\n";
         type += k + "0,0\r\n";
         stif += k + Number(v.k) + "\r\n";
       }
