@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <initializer_list>
@@ -204,6 +205,38 @@ struct Given {
 
 // The building's input; `extra` (sections of its own) comes after the building's sections, whose
 // values a later line of the same section replaces.
+// X and Y grid lines at spacings of their own, and places written from them: each place as a grid
+// line of each axis drawn from the seed (0: none) and its offset from that line.
+class PlanGrid {
+ public:
+  explicit PlanGrid(uint32_t seed) : draw_(seed) {}
+  // The size and spacing lines of the grid.
+  std::string Text() const {
+    std::string t = "*Grid\r\n3,3\r\n*GridLeng\r\n";
+    for (int axis = 1; axis <= 2; ++axis)
+      for (size_t g = 1; g <= 3; ++g)
+        t += std::to_string(axis) + "," + std::to_string(g) + "," + std::to_string(g) + "," +
+             Number((axis == 1 ? kX : kY)[g - 1]) + "\r\n";
+    return t;
+  }
+  // "line X,line Y,offset X,offset Y" of the place (x, y).
+  std::string Place(double x, double y) {
+    std::string lines, offsets;
+    for (const auto& [spacings, at] : {std::pair{&kX, x}, std::pair{&kY, y}}) {
+      const int g = std::uniform_int_distribution<int>(0, int(spacings->size()))(draw_);
+      double offset = at;
+      for (int j = 0; j < g; ++j) offset -= (*spacings)[size_t(j)];
+      lines += std::to_string(g) + ",";
+      offsets += "," + Number(offset);
+    }
+    return lines.substr(0, lines.size() - 1) + offsets;
+  }
+
+ private:
+  static inline const std::vector<double> kX = {-300.0, 450.0, 520.0}, kY = {-260.0, 180.0, 330.0};
+  std::mt19937 draw_;
+};
+
 std::string BuildingText(const Given& g, const std::string& extra = "") {
   std::string t = StoreyControlText("Given matrices", kStoreys, false);
   t = ReplaceAll(t, "*Matr\r\n0,0,0\r\n",
@@ -500,6 +533,7 @@ TEST(AnalysisWords, RockingAccumulationOfTypedMatrices) {
 // centre (3: the X weight with the X width, the Y weight with the Y width; 4: the mean weight
 // spread over the rectangle about the floor's centre), in the mass matrix the eigenvalue program
 // stores and in the periods and motion of floors that sway and turn (stiffness and damping typed).
+// Centres and corners are written from grid lines: each is its line's position plus the offset.
 TEST(AnalysisWords, FloorInertiaFromTheExtent) {
   const ElCentro ground;
   const struct {
@@ -516,17 +550,19 @@ TEST(AnalysisWords, FloorInertiaFromTheExtent) {
       K[(i + 3) * 6 + j + 3] = Kt[i * 3 + j];
       K[i * 6 + j + 3] = K[(j + 3) * 6 + i] = 150.0 * Ks[i * 3 + j];
     }
-  std::string section = "*FlorWeig\r\n";
-  std::string extent = "*FlorCord\r\n", corners = "*FlMoCord\r\n";
-  for (int i = 1; i <= kStoreys; ++i) {
-    const auto& f = floors[i - 1];
-    const std::string k = std::to_string(i) + "," + std::to_string(i) + ",";
-    section += k + Number(kWeights[size_t(i - 1)]) + "," + Number(f.wy) + "," + Number(f.inertia) + "\r\n";
-    extent += k + "0,0," + Number(f.xc) + "," + Number(f.yc) + "\r\n";
-    corners += k + "0,0," + Number(f.x1) + "," + Number(f.y1) + ",0,0," + Number(f.x2) + "," + Number(f.y2) + "\r\n";
-  }
   for (int method : {0, 3, 4}) {
     SCOPED_TRACE("*Weig 0," + std::to_string(method));
+    // The centres and corners written from grid lines of their own for each method.
+    PlanGrid grid(static_cast<uint32_t>(method + 1));
+    std::string section = "*FlorWeig\r\n";
+    std::string extent = grid.Text() + "*FlorCord\r\n", corners = "*FlMoCord\r\n";
+    for (int i = 1; i <= kStoreys; ++i) {
+      const auto& f = floors[i - 1];
+      const std::string k = std::to_string(i) + "," + std::to_string(i) + ",";
+      section += k + Number(kWeights[size_t(i - 1)]) + "," + Number(f.wy) + "," + Number(f.inertia) + "\r\n";
+      extent += k + grid.Place(f.xc, f.yc) + "\r\n";
+      corners += k + grid.Place(f.x1, f.y1) + "," + grid.Place(f.x2, f.y2) + "\r\n";
+    }
     std::vector<double> m;
     for (double w : kWeights) m.push_back(w * kMassPerWeight);
     for (int i = 0; i < kStoreys; ++i) {
@@ -1110,30 +1146,15 @@ TEST(AnalysisWords, VerticalSpringsHoldTheBaseAsTheirRockingStiffness) {
     }
     t += frame + members;
     if (vertical) {
-      // Each spring's place written as a grid line of each axis, drawn at random (0: none), and
-      // its offset from that line.
-      const std::vector<double> gridX = {-300.0, 450.0, 520.0}, gridY = {-260.0, 180.0, 330.0};
-      std::mt19937 draw(static_cast<uint32_t>(10 * d + kind));
-      auto onGrid = [&](const std::vector<double>& spacings, double at, std::string& line, std::string& offset) {
-        const int g = std::uniform_int_distribution<int>(0, int(spacings.size()))(draw);
-        for (int j = 0; j < g; ++j) at -= spacings[size_t(j)];
-        line += std::to_string(g) + ",";
-        offset += "," + Number(at);
-      };
-      t += "*Grid\r\n3,3\r\n*GridLeng\r\n";
-      for (int axis = 1; axis <= 2; ++axis)
-        for (size_t g = 1; g <= 3; ++g)
-          t += std::to_string(axis) + "," + std::to_string(g) + "," + std::to_string(g) + "," +
-               Number((axis == 1 ? gridX : gridY)[g - 1]) + "\r\n";
+      // Each spring's place written from the grid.
+      PlanGrid grid(static_cast<uint32_t>(10 * d + kind));
+      t += grid.Text();
       std::string name = "*VertName\r\n", cord = "*VertCord\r\n", type = "*VertType\r\n", stif = "*VertStif\r\n";
       for (size_t i = 1; i <= springs.size(); ++i) {
         const std::string k = std::to_string(i) + "," + std::to_string(i) + ",";
         const Vertical& v = springs[i - 1];
         name += k + "V" + std::to_string(i) + "\r\n";
-        std::string lines, offsets;
-        onGrid(gridX, v.x, lines, offsets);
-        onGrid(gridY, v.y, lines, offsets);
-        cord += k + lines.substr(0, lines.size() - 1) + offsets + "\r\n";
+        cord += k + grid.Place(v.x, v.y) + "\r\n";
         type += k + "0,0\r\n";
         stif += k + Number(v.k) + "\r\n";
       }
