@@ -864,7 +864,7 @@ TEST(AnalysisWords, PDeltaSwitchSoftensTheStoreysInTheResponse) {
 // in X about its centre (3: the X weight with the width squared over 12; 4: the X weight spread
 // over the width about the centre), in the whole structure's mass matrix (with the floors carried
 // by the rocking at their heights), its periods and the floors' motion (stiffness and damping
-// typed).
+// typed). The base's centre and corners are written from grid lines.
 TEST(AnalysisWords, BaseRockingInertiaFromTheExtent) {
   const ElCentro ground;
   const std::vector<double> H = {350.0, 700.0, 1050.0};
@@ -888,10 +888,13 @@ TEST(AnalysisWords, BaseRockingInertiaFromTheExtent) {
       M[15] += m * H[i] * H[i];
     }
     const Matrix C = Combine(0.12, M, 0.0021, K);
-    std::string text = BuildingText(
-        Given{{}, C, K}, "*Weig\r\n0,0," + std::to_string(method) + "\r\n*BaseWeig\r\n" + Number(wX) + "," +
-                             Number(wY) + ",0.0," + Number(typed) + ",3.3e8\r\n*BaseCord\r\n0,0," + Number(xc) +
-                             ",75.0\r\n*BaMoCord\r\n0,0," + Number(x1) + ",-60.0,0,0," + Number(x2) + ",480.0\r\n");
+    // The base's centre and corners written from grid lines of their own for each method.
+    PlanGrid grid(static_cast<uint32_t>(method + 7));
+    const std::string centre = grid.Place(xc, 75.0), first = grid.Place(x1, -60.0), second = grid.Place(x2, 480.0);
+    std::string text = BuildingText(Given{{}, C, K}, grid.Text() + "*Weig\r\n0,0," + std::to_string(method) +
+                                                         "\r\n*BaseWeig\r\n" + Number(wX) + "," + Number(wY) +
+                                                         ",0.0," + Number(typed) + ",3.3e8\r\n*BaseCord\r\n" + centre +
+                                                         "\r\n*BaMoCord\r\n" + first + "," + second + "\r\n");
     text = ReplaceAll(text, "*Disp\r\n1,0,0,0,0,0,0,0\r\n", "*Disp\r\n1,0,0,0,0,0,1,0\r\n");
     Chain::Store store;
     if (!RunBuilding(text, store)) return;
