@@ -209,7 +209,8 @@ struct Given {
 // line of each axis drawn from the seed (0: none) and its offset from that line.
 class PlanGrid {
  public:
-  explicit PlanGrid(uint32_t seed) : draw_(seed) {}
+  // `lowest` 1 keeps every place on a line of its own (0: some on none).
+  explicit PlanGrid(uint32_t seed, int lowest = 0) : draw_(seed), lowest_(lowest) {}
   // The size and spacing lines of the grid.
   std::string Text() const {
     std::string t = "*Grid\r\n3,3\r\n*GridLeng\r\n";
@@ -223,7 +224,7 @@ class PlanGrid {
   std::string Place(double x, double y) {
     std::string lines, offsets;
     for (const auto& [spacings, at] : {std::pair{&kX, x}, std::pair{&kY, y}}) {
-      const int g = std::uniform_int_distribution<int>(0, int(spacings->size()))(draw_);
+      const int g = std::uniform_int_distribution<int>(lowest_, int(spacings->size()))(draw_);
       double offset = at;
       for (int j = 0; j < g; ++j) offset -= (*spacings)[size_t(j)];
       lines += std::to_string(g) + ",";
@@ -235,6 +236,7 @@ class PlanGrid {
  private:
   static inline const std::vector<double> kX = {-300.0, 450.0, 520.0}, kY = {-260.0, 180.0, 330.0};
   std::mt19937 draw_;
+  int lowest_;
 };
 
 std::string BuildingText(const Given& g, const std::string& extra = "") {
@@ -888,8 +890,9 @@ TEST(AnalysisWords, BaseRockingInertiaFromTheExtent) {
       M[15] += m * H[i] * H[i];
     }
     const Matrix C = Combine(0.12, M, 0.0021, K);
-    // The base's centre and corners written from grid lines of their own for each method.
-    PlanGrid grid(static_cast<uint32_t>(method + 7));
+    // The base's centre and corners written from grid lines of their own for each method, none
+    // on line 0 (its three places are few to leave to the draw).
+    PlanGrid grid(static_cast<uint32_t>(method + 7), 1);
     const std::string centre = grid.Place(xc, 75.0), first = grid.Place(x1, -60.0), second = grid.Place(x2, 480.0);
     std::string text = BuildingText(Given{{}, C, K}, grid.Text() + "*Weig\r\n0,0," + std::to_string(method) +
                                                          "\r\n*BaseWeig\r\n" + Number(wX) + "," + Number(wY) +
