@@ -6,10 +6,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <initializer_list>
 #include <map>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -203,6 +205,40 @@ struct Given {
 
 // The building's input; `extra` (sections of its own) comes after the building's sections, whose
 // values a later line of the same section replaces.
+// X and Y grid lines at spacings of their own, and places written from them: each place as a grid
+// line of each axis drawn from the seed (0: none) and its offset from that line.
+class PlanGrid {
+ public:
+  // `lowest` 1 keeps every place on a line of its own (0: some on none).
+  explicit PlanGrid(uint32_t seed, int lowest = 0) : draw_(seed), lowest_(lowest) {}
+  // The size and spacing lines of the grid.
+  std::string Text() const {
+    std::string t = "*Grid\r\n3,3\r\n*GridLeng\r\n";
+    for (int axis = 1; axis <= 2; ++axis)
+      for (size_t g = 1; g <= 3; ++g)
+        t += std::to_string(axis) + "," + std::to_string(g) + "," + std::to_string(g) + "," +
+             Number((axis == 1 ? kX : kY)[g - 1]) + "\r\n";
+    return t;
+  }
+  // "line X,line Y,offset X,offset Y" of the place (x, y).
+  std::string Place(double x, double y) {
+    std::string lines, offsets;
+    for (const auto& [spacings, at] : {std::pair{&kX, x}, std::pair{&kY, y}}) {
+      const int g = std::uniform_int_distribution<int>(lowest_, int(spacings->size()))(draw_);
+      double offset = at;
+      for (int j = 0; j < g; ++j) offset -= (*spacings)[size_t(j)];
+      lines += std::to_string(g) + ",";
+      offsets += "," + Number(offset);
+    }
+    return lines.substr(0, lines.size() - 1) + offsets;
+  }
+
+ private:
+  static inline const std::vector<double> kX = {-300.0, 450.0, 520.0}, kY = {-260.0, 180.0, 330.0};
+  std::mt19937 draw_;
+  int lowest_;
+};
+
 std::string BuildingText(const Given& g, const std::string& extra = "") {
   std::string t = StoreyControlText("Given matrices", kStoreys, false);
   t = ReplaceAll(t, "*Matr\r\n0,0,0\r\n",
@@ -499,6 +535,7 @@ TEST(AnalysisWords, RockingAccumulationOfTypedMatrices) {
 // centre (3: the X weight with the X width, the Y weight with the Y width; 4: the mean weight
 // spread over the rectangle about the floor's centre), in the mass matrix the eigenvalue program
 // stores and in the periods and motion of floors that sway and turn (stiffness and damping typed).
+// Centres and corners are written from grid lines: each is its line's position plus the offset.
 TEST(AnalysisWords, FloorInertiaFromTheExtent) {
   const ElCentro ground;
   const struct {
@@ -515,17 +552,19 @@ TEST(AnalysisWords, FloorInertiaFromTheExtent) {
       K[(i + 3) * 6 + j + 3] = Kt[i * 3 + j];
       K[i * 6 + j + 3] = K[(j + 3) * 6 + i] = 150.0 * Ks[i * 3 + j];
     }
-  std::string section = "*FlorWeig\r\n";
-  std::string extent = "*FlorCord\r\n", corners = "*FlMoCord\r\n";
-  for (int i = 1; i <= kStoreys; ++i) {
-    const auto& f = floors[i - 1];
-    const std::string k = std::to_string(i) + "," + std::to_string(i) + ",";
-    section += k + Number(kWeights[size_t(i - 1)]) + "," + Number(f.wy) + "," + Number(f.inertia) + "\r\n";
-    extent += k + "0,0," + Number(f.xc) + "," + Number(f.yc) + "\r\n";
-    corners += k + "0,0," + Number(f.x1) + "," + Number(f.y1) + ",0,0," + Number(f.x2) + "," + Number(f.y2) + "\r\n";
-  }
   for (int method : {0, 3, 4}) {
     SCOPED_TRACE("*Weig 0," + std::to_string(method));
+    // The centres and corners written from grid lines of their own for each method.
+    PlanGrid grid(static_cast<uint32_t>(method + 1));
+    std::string section = "*FlorWeig\r\n";
+    std::string extent = grid.Text() + "*FlorCord\r\n", corners = "*FlMoCord\r\n";
+    for (int i = 1; i <= kStoreys; ++i) {
+      const auto& f = floors[i - 1];
+      const std::string k = std::to_string(i) + "," + std::to_string(i) + ",";
+      section += k + Number(kWeights[size_t(i - 1)]) + "," + Number(f.wy) + "," + Number(f.inertia) + "\r\n";
+      extent += k + grid.Place(f.xc, f.yc) + "\r\n";
+      corners += k + grid.Place(f.x1, f.y1) + "," + grid.Place(f.x2, f.y2) + "\r\n";
+    }
     std::vector<double> m;
     for (double w : kWeights) m.push_back(w * kMassPerWeight);
     for (int i = 0; i < kStoreys; ++i) {
@@ -827,7 +866,7 @@ TEST(AnalysisWords, PDeltaSwitchSoftensTheStoreysInTheResponse) {
 // in X about its centre (3: the X weight with the width squared over 12; 4: the X weight spread
 // over the width about the centre), in the whole structure's mass matrix (with the floors carried
 // by the rocking at their heights), its periods and the floors' motion (stiffness and damping
-// typed).
+// typed). The base's centre and corners are written from grid lines.
 TEST(AnalysisWords, BaseRockingInertiaFromTheExtent) {
   const ElCentro ground;
   const std::vector<double> H = {350.0, 700.0, 1050.0};
@@ -851,10 +890,14 @@ TEST(AnalysisWords, BaseRockingInertiaFromTheExtent) {
       M[15] += m * H[i] * H[i];
     }
     const Matrix C = Combine(0.12, M, 0.0021, K);
-    std::string text = BuildingText(
-        Given{{}, C, K}, "*Weig\r\n0,0," + std::to_string(method) + "\r\n*BaseWeig\r\n" + Number(wX) + "," +
-                             Number(wY) + ",0.0," + Number(typed) + ",3.3e8\r\n*BaseCord\r\n0,0," + Number(xc) +
-                             ",75.0\r\n*BaMoCord\r\n0,0," + Number(x1) + ",-60.0,0,0," + Number(x2) + ",480.0\r\n");
+    // The base's centre and corners written from grid lines of their own for each method, none
+    // on line 0 (its three places are few to leave to the draw).
+    PlanGrid grid(static_cast<uint32_t>(method + 7), 1);
+    const std::string centre = grid.Place(xc, 75.0), first = grid.Place(x1, -60.0), second = grid.Place(x2, 480.0);
+    std::string text = BuildingText(Given{{}, C, K}, grid.Text() + "*Weig\r\n0,0," + std::to_string(method) +
+                                                         "\r\n*BaseWeig\r\n" + Number(wX) + "," + Number(wY) +
+                                                         ",0.0," + Number(typed) + ",3.3e8\r\n*BaseCord\r\n" + centre +
+                                                         "\r\n*BaMoCord\r\n" + first + "," + second + "\r\n");
     text = ReplaceAll(text, "*Disp\r\n1,0,0,0,0,0,0,0\r\n", "*Disp\r\n1,0,0,0,0,0,1,0\r\n");
     Chain::Store store;
     if (!RunBuilding(text, store)) return;
@@ -1055,7 +1098,8 @@ void ExpectEnergiesAlike(const std::vector<std::vector<double>>& energy,
 // them in Y against sum k (y - yg)^2, xg and yg the springs' centre. The same building on one
 // rocking spring of that stiffness (worked out here) moves the same, elastic or with storeys that
 // yield and so rebuild the stiffness, with the same energies. (The springs' moments once dropped
-// out of the restoring force at every rebuild: the base turned four times as far.)
+// out of the restoring force at every rebuild: the base turned four times as far.) The springs
+// stand on grid lines of their own: each place is its line's position plus the offset.
 TEST(AnalysisWords, VerticalSpringsHoldTheBaseAsTheirRockingStiffness) {
   struct Vertical {
     double k, x, y;
@@ -1108,12 +1152,15 @@ TEST(AnalysisWords, VerticalSpringsHoldTheBaseAsTheirRockingStiffness) {
     }
     t += frame + members;
     if (vertical) {
+      // Each spring's place written from the grid.
+      PlanGrid grid(static_cast<uint32_t>(10 * d + kind));
+      t += grid.Text();
       std::string name = "*VertName\r\n", cord = "*VertCord\r\n", type = "*VertType\r\n", stif = "*VertStif\r\n";
       for (size_t i = 1; i <= springs.size(); ++i) {
         const std::string k = std::to_string(i) + "," + std::to_string(i) + ",";
         const Vertical& v = springs[i - 1];
         name += k + "V" + std::to_string(i) + "\r\n";
-        cord += k + "0,0," + Number(v.x) + "," + Number(v.y) + "\r\n";
+        cord += k + grid.Place(v.x, v.y) + "\r\n";
         type += k + "0,0\r\n";
         stif += k + Number(v.k) + "\r\n";
       }

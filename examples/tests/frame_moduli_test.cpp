@@ -11,6 +11,7 @@
 #include <initializer_list>
 #include <map>
 #include <ostream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -931,24 +932,12 @@ INSTANTIATE_TEST_SUITE_P(
 // A multi-shear-spring element whose springs yield at its design amplitude in X: the springs
 // along X are on their second slope there, those across it still elastic, so the element's
 // secant stiffness in X (the sum of K_k cos2) is below that in Y (K_k sin2). A floor that moves
-// in X only must take the X value.
-TEST(FrameModuliMss, FloorInXTakesTheElementsStiffnessInX) {
+// in X only must take the X value. Then amplitudes drawn in X and Y together, of either sign,
+// under a floor that moves in X or in Y: each spring takes its secant at its component
+// ux cos + uy sin of the amplitude, and the floor the element's sum in its own direction.
+TEST(FrameModuliMss, FloorTakesTheElementsStiffnessInItsDirection) {
   const int n = 6;
-  const double K1 = 900.0, factor = 1.3, F1 = 110.0, a2 = 0.2, ux = 0.6, weight = 1250.0;
-  std::string t;
-  Lines(t, {"*Titl", "1,Yielded multi-shear springs", "*Unit", "0", "*Disp", "1,0,0,0,0,0,0,0", "*Flor", "1", "*MuSS",
-            "1", "*MuSSShSp", "1,1," + std::to_string(n), "*Wave", "1", "*Grop", "1", "*Case", "1,1,1", "*Matr",
-            "0,0,0", "*Eign", "1", "*Damp", "2,0", "*Resp", "3,4,0,0,0,0,0,0", "*FlorName", "1,1,RF", "*FlorHeig",
-            "1,1,1,350.0", "*FlorWeig", "1,1," + Number(weight) + "," + Number(weight) + ",0.0", "*MuSSData",
-            "1,1,1,0,1,2", "*MuSSCord", "1,1,0.0,0,0,0.0,0.0", "*MuSSType", "1,1,1,1", "*MuSSStif",
-            "1,1," + Number(K1), "*MuSSEnlr1", "1,1," + Number(factor), "*MuSSYild", "1,1," + Number(F1),
-            "*MuSSPlas", "1,1," + Number(a2), "*MuSSInDi", "1,1," + Number(ux) + ",0.0", "*ModeDamp1", "1,1,0.02",
-            "*WaveData", "1,1,ELCENTRO,3,0.0,0.0,0.0,1.0,0.0", "*WaveTime", "1,0.0,2.0,0.01,1,0.0,2.0,0.01",
-            "*CaseWave", "1,1,1"});
-  Chain chain(Chain::FromText{}, "mss", t);
-  ASSERT_NO_FATAL_FAILURE(chain.RunThroughEigen());
-  const Chain::Store store = chain.ReadStore();
-
+  const double K1 = 900.0, factor = 1.3, F1 = 110.0, a2 = 0.2, weight = 1250.0;
   // The springs' share of the element (angles k pi / n from X): stiffness over the sum of sin2,
   // force over the sum of sin; each spring's secant at its component of the amplitude.
   double S1 = 0.0, S2 = 0.0;
@@ -957,19 +946,63 @@ TEST(FrameModuliMss, FloorInXTakesTheElementsStiffnessInX) {
     S2 += std::sin(k * M_PI / n);
   }
   const double k1 = K1 * factor / S1, f1 = F1 / S2, d1 = f1 / k1;
-  double kx = 0.0, ky = 0.0;
-  for (int k = 0; k < n; ++k) {
-    const double c = std::cos(k * M_PI / n), s = std::sin(k * M_PI / n), x = std::fabs(ux * c);
-    const double secant = x <= d1 ? k1 : (f1 + a2 * k1 * (x - d1)) / x;
-    kx += secant * c * c;
-    ky += secant * s * s;
+  // The element's secant stiffness in X and in Y at the amplitude (ux, uy).
+  auto secants = [&](double ux, double uy, double& kx, double& ky) {
+    kx = ky = 0.0;
+    for (int k = 0; k < n; ++k) {
+      const double c = std::cos(k * M_PI / n), s = std::sin(k * M_PI / n), x = std::fabs(ux * c + uy * s);
+      const double secant = x <= d1 ? k1 : (f1 + a2 * k1 * (x - d1)) / x;
+      kx += secant * c * c;
+      ky += secant * s * s;
+    }
+  };
+  struct Case {
+    int direction;  // of the floor's freedom: 1 X, 2 Y
+    double ux, uy;
+  };
+  std::vector<Case> cases = {{1, 0.6, 0.0}};
+  std::mt19937 draw(20261218u);
+  std::uniform_real_distribution<double> amplitude(0.05, 1.2);
+  std::uniform_int_distribution<int> coin(0, 1);
+  for (int c = 0; c < 4; ++c) {
+    const double ux = std::round(amplitude(draw) * 1000.0) / 1000.0 * (coin(draw) == 1 ? -1.0 : 1.0);
+    const double uy = std::round(amplitude(draw) * 1000.0) / 1000.0 * (coin(draw) == 1 ? -1.0 : 1.0);
+    cases.push_back({1 + c % 2, ux, uy});
   }
-  ASSERT_LT(kx, 0.9 * ky) << "the amplitude must yield the springs along X";
-  ASSERT_EQ(store.stiffness.size(), 1u);
-  EXPECT_NEAR(store.stiffness[0], kx, 1e-9 * kx);
-  const double expected = 2.0 * M_PI * std::sqrt(weight * core::FLOOR_MASS_FACTOR / kx);
-  ASSERT_EQ(store.periods.size(), 1u);
-  EXPECT_NEAR(store.periods[0], expected, 1e-7 * expected);
+  for (const Case& c : cases) {
+    SCOPED_TRACE("direction " + std::to_string(c.direction) + ", amplitude " + Number(c.ux) + ", " + Number(c.uy));
+    std::string t;
+    Lines(t, {"*Titl", "1,Yielded multi-shear springs", "*Unit", "0", "*Disp",
+              c.direction == 1 ? "1,0,0,0,0,0,0,0" : "0,1,0,0,0,0,0,0", "*Flor", "1", "*MuSS", "1", "*MuSSShSp",
+              "1,1," + std::to_string(n), "*Wave", "1", "*Grop", "1", "*Case", "1,1,1", "*Matr", "0,0,0", "*Eign", "1",
+              "*Damp", "2,0", "*Resp", "3,4,0,0,0,0,0,0", "*FlorName", "1,1,RF", "*FlorHeig", "1,1,1,350.0",
+              "*FlorWeig", "1,1," + Number(weight) + "," + Number(weight) + ",0.0", "*MuSSData", "1,1,1,0,1,2",
+              "*MuSSCord", "1,1,0.0,0,0,0.0,0.0", "*MuSSType", "1,1,1,1", "*MuSSStif", "1,1," + Number(K1),
+              "*MuSSEnlr1", "1,1," + Number(factor), "*MuSSYild", "1,1," + Number(F1), "*MuSSPlas",
+              "1,1," + Number(a2), "*MuSSInDi", "1,1," + Number(c.ux) + "," + Number(c.uy), "*ModeDamp1", "1,1,0.02",
+              "*WaveData", "1," + std::to_string(c.direction) + ",ELCENTRO,3,0.0,0.0,0.0,1.0,0.0", "*WaveTime",
+              "1,0.0,2.0,0.01,1,0.0,2.0,0.01", "*CaseWave", "1,1,1"});
+    Chain chain(Chain::FromText{}, "mss", t);
+    ASSERT_NO_FATAL_FAILURE(chain.RunThroughEigen());
+    const Chain::Store store = chain.ReadStore();
+    double kx = 0.0, ky = 0.0;
+    secants(c.ux, c.uy, kx, ky);
+    const double k = c.direction == 1 ? kx : ky;
+    if (c.uy == 0.0) {
+      ASSERT_LT(kx, 0.9 * ky) << "the amplitude must yield the springs along X";
+    } else {
+      // The amplitude across the floor's direction must count: without it the stiffness differs.
+      double alongX = 0.0, alongY = 0.0;
+      secants(c.direction == 1 ? c.ux : 0.0, c.direction == 2 ? c.uy : 0.0, alongX, alongY);
+      const double alone = c.direction == 1 ? alongX : alongY;
+      ASSERT_GT(std::fabs(alone - k), 0.01 * k) << "the drawn amplitude must part the two";
+    }
+    ASSERT_EQ(store.stiffness.size(), 1u);
+    EXPECT_NEAR(store.stiffness[0], k, 1e-9 * k);
+    const double expected = 2.0 * M_PI * std::sqrt(weight * core::FLOOR_MASS_FACTOR / k);
+    ASSERT_EQ(store.periods.size(), 1u);
+    EXPECT_NEAR(store.periods[0], expected, 1e-7 * expected);
+  }
 }
 
 // A building on a sway and a rocking spring: shear springs one a storey on an X frame, the base

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <initializer_list>
 #include <ostream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -228,7 +229,46 @@ struct IsolatedBuilding {
 
 void PrintTo(const IsolatedBuilding& b, std::ostream* os) { *os << b.name; }
 
-std::string IsolatedText(const IsolatedBuilding& b) {
+// Grid lines in X and in Y at spacings of their own. A place is written as a grid line of each
+// axis and the offset from it (line 0: the offset alone is the place), the lines drawn from a seed
+// so that the base, the floor and every element stand on lines of their own.
+struct PlanGrid {
+  std::vector<double> x, y;  // spacings from the previous line (the first from the origin)
+  std::mt19937 draw;
+  explicit PlanGrid(uint32_t seed) : draw(seed * 7919u + 13u) {
+    for (std::vector<double>* axis : {&x, &y}) {
+      const int lines = std::uniform_int_distribution<int>(2, 4)(draw);
+      for (int g = 0; g < lines; ++g)
+        axis->push_back(std::round(std::uniform_real_distribution<double>(g == 0 ? -600.0 : 150.0, 700.0)(draw)));
+    }
+  }
+  // "line X,line Y,offset X,offset Y" of the place (px, py).
+  std::string Place(double px, double py) {
+    std::string lines, offsets;
+    for (const auto& [spacings, v] : {std::pair{&x, px}, std::pair{&y, py}}) {
+      const int line = std::uniform_int_distribution<int>(0, static_cast<int>(spacings->size()))(draw);
+      double at = 0.0;
+      for (int g = 0; g < line; ++g) at += (*spacings)[static_cast<size_t>(g)];
+      lines += std::to_string(line) + ",";
+      offsets += "," + Number(std::round((v - at) * 10.0) / 10.0);
+    }
+    return lines.substr(0, lines.size() - 1) + offsets;
+  }
+  std::string GridText() const {
+    std::string t = "*Grid\r\n" + std::to_string(x.size()) + "," + std::to_string(y.size()) + "\r\n*GridLeng\r\n";
+    for (int axis = 1; axis <= 2; ++axis) {
+      const std::vector<double>& spacings = axis == 1 ? x : y;
+      for (size_t g = 1; g <= spacings.size(); ++g)
+        t += std::to_string(axis) + "," + std::to_string(g) + "," + std::to_string(g) + "," + Number(spacings[g - 1]) +
+             "\r\n";
+    }
+    return t;
+  }
+};
+
+// The places of the base, the floor and the elements are written on the grid when one is given.
+std::string IsolatedText(const IsolatedBuilding& b, PlanGrid* grid = nullptr) {
+  auto place = [&](double px, double py) { return grid ? grid->Place(px, py) : "0,0," + Number(px) + "," + Number(py); };
   std::string t;
   Lines(t, {"*Titl", "1,Multi-shear base", "*Unit", "0", "*Disp", "1,1,1,1,1,1,0,0", "*Flor", "1", "*MuSS",
             std::to_string(b.elements.size()), "*BaseMuSS", std::to_string(b.baseElements.size())});
@@ -237,11 +277,12 @@ std::string IsolatedText(const IsolatedBuilding& b) {
   for (size_t e = 1; e <= b.baseElements.size(); ++e)
     Lines(t, {"*BMSSShSp",
               std::to_string(e) + "," + std::to_string(e) + "," + std::to_string(b.baseElements[e - 1].springs)});
+  if (grid != nullptr) t += grid->GridText();
   Lines(t, {"*Wave", "1", "*Grop", "1", "*Case", "1,1,1", "*Matr", "0,0,0", "*Eign", "1", "*Damp", "2,0", "*Resp",
             "3,4,0,0,0,0,0,0", "*FlorName", "1,1,1F", "*FlorHeig", "1,1,1,350.0", "*FlorCord",
-            "1,1,0,0," + Number(b.floor.xc) + "," + Number(b.floor.yc), "*FlorWeig",
+            "1,1," + place(b.floor.xc, b.floor.yc), "*FlorWeig",
             "1,1," + Number(b.floor.weight) + "," + Number(b.floor.weight) + "," + Number(b.floor.inertia), "*BaseCord",
-            "0,0," + Number(b.x0) + "," + Number(b.y0), "*BaseWeig",
+            place(b.x0, b.y0), "*BaseWeig",
             Number(b.baseWeight) + "," + Number(b.baseWeight) + "," + Number(b.baseInertia) + ",0.0,0.0"});
   for (const bool base : {false, true}) {
     const std::vector<Element>& elements = base ? b.baseElements : b.elements;
@@ -252,7 +293,7 @@ std::string IsolatedText(const IsolatedBuilding& b) {
       const std::string k = std::to_string(e) + "," + std::to_string(e) + ",";
       const int end1 = m.code == 2 ? -1 : 1, end2 = m.code == 2 ? 1 : -1;
       data += k + "1," + std::to_string(end1) + "," + std::to_string(end2) + "," + std::to_string(m.code) + "\r\n";
-      cord += k + Number(m.angle) + ",0,0," + Number(m.x) + "," + Number(m.y) + "\r\n";
+      cord += k + Number(m.angle) + "," + place(m.x, m.y) + "\r\n";
       type += k + "0,0\r\n";
       stif += k + Number(m.stiffness) + "\r\n";
       enlr += k + Number(m.factor) + "\r\n";
@@ -291,9 +332,10 @@ std::vector<double> IsolatedMatrix(const IsolatedBuilding& b) {
 
 class MssBaseTable : public testing::TestWithParam<IsolatedBuilding> {};
 
-TEST_P(MssBaseTable, ElementsFromTheBaseTurnWithTheBaseAboutItsCentre) {
-  const IsolatedBuilding& b = GetParam();
-  Chain chain(Chain::FromText{}, "mssbase", IsolatedText(b));
+// The building of `text` against the hand model of `b`: periods of the whole structure, the
+// freedoms' and the elements' largest responses.
+void CheckIsolated(const IsolatedBuilding& b, const std::string& text) {
+  Chain chain(Chain::FromText{}, "mssbase", text);
   ASSERT_NO_FATAL_FAILURE(chain.RunThroughResponse());
   const Chain::Store store = chain.ReadStore();
   const double F = core::FLOOR_MASS_FACTOR;
@@ -326,6 +368,8 @@ TEST_P(MssBaseTable, ElementsFromTheBaseTurnWithTheBaseAboutItsCentre) {
         << "element " << r / 2 + 1 << (r % 2 == 0 ? " X" : " Y");
 }
 
+TEST_P(MssBaseTable, ElementsFromTheBaseTurnWithTheBaseAboutItsCentre) { CheckIsolated(GetParam(), IsolatedText(GetParam())); }
+
 IsolatedBuilding OnBase(const char* name, double x0, double y0, int code) {
   return IsolatedBuilding{name,
                           {130.0, -45.0, 1320.0, 2.9e7},
@@ -348,6 +392,25 @@ INSTANTIATE_TEST_SUITE_P(MssPlan, MssBaseTable,
                          [](const testing::TestParamInfo<IsolatedBuilding>& info) {
                            return std::string(info.param.name);
                          });
+
+// The same buildings with the base's centre, the floor's centre and every element placed from grid
+// lines drawn at random (line 0 among them): each place is its line's position plus the offset
+// along the line's own axis, and the building moves as the one written by its places alone.
+class MssBaseOnGrid : public testing::TestWithParam<uint32_t> {};
+
+TEST_P(MssBaseOnGrid, PlacesFromGridLinesAreTheLinesPositionsPlusTheOffsets) {
+  const uint32_t seed = GetParam();
+  static const IsolatedBuilding kBuildings[] = {OnBase("CentresTogether", 130.0, -45.0, 2),
+                                                OnBase("CentresApartFromBelow", -70.0, 95.0, 2),
+                                                OnBase("CentresApartFromAbove", -70.0, 95.0, 4)};
+  const IsolatedBuilding& b = kBuildings[seed % 3];
+  PlanGrid grid(seed);
+  const std::string text = IsolatedText(b, &grid);
+  SCOPED_TRACE(text);
+  CheckIsolated(b, text);
+}
+
+INSTANTIATE_TEST_SUITE_P(MssPlan, MssBaseOnGrid, testing::Values(1u, 2u, 3u, 4u, 5u, 6u));
 
 // A floor on elements whose springs yield, some more than others, so that the elements' X and Y
 // stiffnesses part and their springs couple X with Y (kxy = sum of kt cos sin): the same building
