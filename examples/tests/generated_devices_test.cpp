@@ -10,9 +10,9 @@
 // worked out here from the entry and the typed values, driven by the printed deformations: the
 // skeleton of its first excursion and beyond its earlier amplitudes, and for the LPR1, ERB1, LPR2,
 // HDR1, SNR1 (with its side spring) and LPR3 isolators, the loops of the history codes and
-// the member damper their branches at every step (on shear springs where one spring alone carries
-// the element's force). Half the buildings yield: their storeys stand on bilinear members, the
-// first storey's held to its skeleton.
+// the member damper their branches at every step; on three or four shear springs each spring's own
+// branches, their forces summed onto the element's printed X and Y forces. Half the buildings
+// yield: their storeys stand on bilinear members, the first storey's held to its skeleton.
 //
 // The dampers of the numbered catalogues are held by the record the pre-check makes of the chosen
 // row, in both unit systems.
@@ -887,8 +887,9 @@ std::string BaseShearSpringBuilding(const Device& d) {
   return t + Definition(d) + MemberRule(d, 1) + Ending(d, 2);
 }
 
+// The printed deformations and forces; on shear springs the element's Y ones too.
 struct Printed {
-  std::vector<double> x, F;
+  std::vector<double> x, F, y, Fy;
 };
 
 // The printed histories of the device and of the one beside it.
@@ -937,6 +938,12 @@ std::vector<std::vector<Printed>> Run(const Device& d) {
       for (const auto& row : chaintest::HistoryRows(chain.data + "/History(" + std::to_string(c) + ")/" + name, 1)) {
         printed[k][size_t(c - 1)].x.push_back(row[storey ? 3 : column]);
         printed[k][size_t(c - 1)].F.push_back(row[storey ? 4 : column + 1]);
+        // A multi-shear-spring element's table goes on with its Y deformation and force after
+        // the X tangent stiffness.
+        if (d.springs > 0 && row.size() > column + 4) {
+          printed[k][size_t(c - 1)].y.push_back(row[column + 3]);
+          printed[k][size_t(c - 1)].Fy.push_back(row[column + 4]);
+        }
       }
   }
   return printed;
@@ -1666,6 +1673,24 @@ struct Hdr1Branches : TargetBranches<Hdr1Branches> {
   }
 };
 
+// The member catalogue's damper on shear springs: along K1 while inside its strength, at its
+// strength beyond. A step that turns (or stands) turns somewhere inside it: not held.
+struct MemberBranches {
+  const Device* d = nullptr;
+  double f = 1.0, k = 0.0;
+  int dir = 0;  // of the last step that moved
+
+  MemberBranches(const Device& device, double unit) : d(&device), f(unit), k(device.k1 * unit) {}
+  Outcome Step(double x0, double F0, double x, double, unsigned) {
+    const double k1 = d->k1 * f, f1 = d->f1 * f, trial = F0 + k1 * (x - x0);
+    const int now = int(x > x0) - int(x < x0);
+    const bool held = now != 0 && now * dir >= 0;
+    if (now != 0) dir = now;
+    k = std::fabs(trial) >= f1 ? 0.0 : k1;
+    return Outcome{std::clamp(trial, -f1, f1), held, false};
+  }
+};
+
 // The printed forces of an isolator held at every step against its branches: the
 // failures (up to five reported) and the steps held.
 template <class Branches>
@@ -1706,28 +1731,202 @@ int HoldBranches(const Device& d, double f, const std::vector<double>& x, const 
   return held;
 }
 
-// The printed forces of an isolator on the shear springs of a multi-shear-spring element that moves
-// in X alone: spring j at (j - 1) pi / n from X sees c_j x (c_j its cosine) and is the device with
-// its lengths by S2 / S1 and its forces by 1 / S1, so that in the device's own measure it runs along
-// u_j = c_j x S1 / S2 and its force G_j gives c_j G_j / S1 back along X; a spring across X gives
-// nothing. Where one spring alone gives force (two springs: the second lies on Y) the printed force
-// tells its own, and its branches are held at every step as the device's. Three or four springs
-// share the printed force and their own forces are not printed: -1, and they are held at their
-// skeleton alone.
+// The springs of a multi-shear-spring element, each with its own branches and its own force (in
+// the device's measure) at the printed point before.
 template <class Branches>
-int HoldSpringBranches(const Device& d, double f, const std::vector<double>& x, const std::vector<double>& F,
-                       double tolerance, int& failures) {
+struct SpringSet {
+  std::vector<Branches> laws;
+  std::vector<double> G;
+  bool turnedInPlace = false;  // turned inside a step whose printed deformations stood still
+};
+
+// The printed forces of an isolator on the shear springs of a multi-shear-spring element: spring j
+// at (j - 1) pi / n from X sees c_j x + s_j y (c_j, s_j its cosine and sine) and is the device with
+// its lengths by S2 / S1 and its forces by 1 / S1, so that in the device's own measure it runs
+// along u_j = (c_j x + s_j y) S1 / S2 and its force G_j gives c_j G_j / S1 back along X and
+// s_j G_j / S1 along Y.
+//
+// Where one spring alone gives force along X and the element moves in X alone (two springs: the
+// second lies on Y) the printed force tells its own, and its branches are held at every step as
+// the device's. Otherwise the springs share the printed forces and their own are not printed: each
+// runs its own branches from its own force, and the projected sums are held to the printed X and Y
+// forces at every step. Where the element turns inside a step (or may have, its printed
+// deformations standing still), its springs turn where their velocities change sign, beyond the
+// printed start of the step by a share of the travel before that is the same for every spring
+// (each sees the element's motion by its cosine and sine); that share is not printed. It is taken
+// in [0, 2] as the one whose forces give the printed X force, each spring carried on along its
+// branches to its turn (past any branch end it meets there), and that step holds no more than that
+// such a share exists. The branch ends found from turns so placed lie where the printed forces put
+// them: an end within the printed deformations' last digits of a step's end is followed both ways,
+// spring by spring, and the printed forces choose.
+template <class Branches>
+int HoldSpringBranches(const Device& d, double f, const Printed& p, double tolerance, int& failures) {
+  const int m = d.springs;
+  const size_t ns = static_cast<size_t>(m);
+  const size_t steps = p.x.size();
+  std::vector<double> y = p.y, Fy = p.Fy;
+  if (y.size() != steps || Fy.size() != steps) y.assign(steps, 0.0), Fy.assign(steps, 0.0);
   double S1 = 0.0, S2 = 0.0;
-  std::vector<double> c;
-  for (int j = 0; j < d.springs; ++j) {
-    const double sine = std::sin(j * M_PI / d.springs), cosine = std::cos(j * M_PI / d.springs);
+  std::vector<double> c(ns), s(ns);
+  for (int j = 0; j < m; ++j) {
+    const double angle = j * M_PI / m, sine = std::sin(angle), cosine = std::cos(angle);
     S1 += sine, S2 += sine * sine;
-    if (std::fabs(cosine) > 1e-12) c.push_back(cosine);
+    // A spring across X sees none of the element's X motion.
+    c[size_t(j)] = std::fabs(cosine) <= 1e-15 ? 0.0 : cosine;
+    s[size_t(j)] = std::fabs(sine) <= 1e-15 ? 0.0 : sine;
   }
-  if (c.size() != 1) return -1;
-  std::vector<double> u(x.size()), G(F.size());
-  for (size_t n = 0; n < x.size(); ++n) u[n] = c[0] * x[n] * S1 / S2, G[n] = F[n] * S1 / c[0];
-  return HoldBranches<Branches>(d, f, u, G, tolerance * S1 / std::fabs(c[0]), failures);
+  const bool alongX = std::all_of(y.begin(), y.end(), [](double v) { return v == 0.0; });
+  if (alongX && std::count_if(c.begin(), c.end(), [](double v) { return v != 0.0; }) == 1) {
+    const double c0 = c[0];
+    std::vector<double> u(steps), G(steps);
+    for (size_t n = 0; n < steps; ++n) u[n] = c0 * p.x[n] * S1 / S2, G[n] = p.F[n] * S1 / c0;
+    return HoldBranches<Branches>(d, f, u, G, tolerance * S1 / std::fabs(c0), failures);
+  }
+  std::vector<std::vector<double>> u(ns, std::vector<double>(steps));
+  for (size_t j = 0; j < ns; ++j)
+    for (size_t n = 0; n < steps; ++n) u[j][n] = (c[j] * p.x[n] + s[j] * y[n]) * S1 / S2;
+  SpringSet<Branches> rest;
+  rest.laws.assign(ns, Branches(d, f));
+  rest.G.assign(ns, 0.0);
+  std::vector<SpringSet<Branches>> ways = {rest};
+  std::vector<double> amplitude(ns, 0.0);
+  size_t moved = 0;  // the printed point before the last step that moved
+  int held = 0;
+  for (size_t n = 1; n < steps; ++n) {
+    const double dx = p.x[n] - p.x[n - 1], dy = y[n] - y[n - 1];
+    const double bx = p.x[n - 1] - p.x[moved], by = y[n - 1] - y[moved];
+    const bool standing = dx == 0.0 && dy == 0.0, before = bx != 0.0 || by != 0.0;
+    const bool turns = before && (standing || dx * bx + dy * by < 0.0);
+    // Whether a way turns here: against the motion before (against it once more, when the way
+    // turned where the printed deformations stood), or where they stand, once.
+    auto turning = [&](const SpringSet<Branches>& way) {
+      if (!before) return false;
+      if (standing) return !way.turnedInPlace;
+      return (dx * bx + dy * by) * (way.turnedInPlace ? -1.0 : 1.0) < 0.0;
+    };
+    // One step of every spring from `from`: the springs turn at `share` of the travel before, each
+    // spring's branch ends taken by its own bits of `takes`.
+    auto run = [&](const SpringSet<Branches>& from, double share, const std::vector<unsigned>& takes,
+                   SpringSet<Branches>& to, std::vector<int>& nears, double& X, double& Y, double& slackX,
+                   double& slackY) {
+      to = from;
+      X = Y = slackX = slackY = 0.0;
+      for (size_t j = 0; j < ns; ++j) {
+        Branches& w = to.laws[j];
+        // The springs go on along their branches to their turn, passing the ends they meet.
+        const double u0 = u[j][n - 1], ut = u0 + share * (u0 - u[j][moved]);
+        double Gt = from.G[j];
+        if (ut != u0) Gt = w.Step(u0, from.G[j], ut, 0.0, 0u).F;
+        // A spring that does not move keeps its force.
+        if (ut == u[j][n]) {
+          nears[j] = 0, to.G[j] = Gt;
+          X += c[j] * Gt / S1, Y += s[j] * Gt / S1;
+          continue;
+        }
+        // The history codes take the turn where they are told, not from the printed points about it.
+        if constexpr (requires { w.before; }) w.before = ut;
+        // The turns are placed by the printed forces, and the branch ends found from them with
+        // them: a knife-edge lies within the printed deformations' last digits.
+        const double margin = 1e-4 * (std::fabs(u0) + std::fabs(u[j][n])) + 1e-9;
+        const Outcome o = w.Step(ut, Gt, u[j][n], margin, takes[j]);
+        nears[j] = o.nears;
+        to.G[j] = o.F;
+        X += c[j] * o.F / S1, Y += s[j] * o.F / S1;
+        // The printed deformations' last digits, on the line's slope from wherever it began.
+        const double slack = std::fabs(w.k) * 5e-5 * (std::fabs(u[j][n]) + amplitude[j]) / S1;
+        slackX += std::fabs(c[j]) * slack, slackY += s[j] * slack;
+      }
+    };
+    auto misfit = [&](double X, double Y, double slackX, double slackY) {
+      return std::max(std::fabs(X - p.F[n]) - slackX, std::fabs(Y - Fy[n]) - slackY);
+    };
+    // The shares of the travel before at which the springs may turn: every one that gives the
+    // printed X force (a turn just short of a branch end and one just past it may both), else the
+    // nearest.
+    auto fit = [&](const SpringSet<Branches>& from, const std::vector<unsigned>& takes) {
+      SpringSet<Branches> to;
+      std::vector<int> nears(ns);
+      double X, Y, sx, sy;
+      auto residual = [&](double share) {
+        run(from, share, takes, to, nears, X, Y, sx, sy);
+        return X - p.F[n];
+      };
+      constexpr int kSamples = 40;
+      std::vector<double> roots;
+      double best = 0.0, bestError = HUGE_VAL, lo = 0.0, rlo = residual(0.0);
+      for (int i = 0; i <= kSamples; ++i) {
+        const double share = 2.0 * i / kSamples, r = i == 0 ? rlo : residual(share);
+        if (std::fabs(r) < bestError) bestError = std::fabs(r), best = share;
+        if (i > 0 && (r < 0.0) != (rlo < 0.0)) {
+          double a = lo, b = share, ra = rlo;
+          for (int k = 0; k < 50; ++k) {
+            const double mid = 0.5 * (a + b), rm = residual(mid);
+            if ((rm < 0.0) == (ra < 0.0)) {
+              a = mid, ra = rm;
+            } else {
+              b = mid;
+            }
+          }
+          roots.push_back(0.5 * (a + b));
+        }
+        lo = share, rlo = r;
+      }
+      // A turn whose force only touches the printed one within the tolerance gives no root.
+      if (roots.empty() || std::none_of(roots.begin(), roots.end(), [&](double r) { return std::fabs(r - best) < 0.05; }))
+        roots.push_back(best);
+      return roots;
+    };
+    std::vector<SpringSet<Branches>> next;
+    std::vector<double> error;
+    for (const SpringSet<Branches>& way : ways) {
+      // The ends each spring meets within the margin decide which choices are to be tried.
+      std::vector<unsigned> takes(ns, 0u);
+      std::vector<int> nears(ns);
+      SpringSet<Branches> to;
+      double X, Y, sx, sy;
+      const bool turn = turning(way);
+      const std::vector<double> first = turn ? fit(way, takes) : std::vector<double>{0.0};
+      std::vector<unsigned> bound(ns, 1u);
+      for (double share : first) {
+        run(way, share, takes, to, nears, X, Y, sx, sy);
+        for (size_t j = 0; j < ns; ++j) bound[j] = std::max(bound[j], 1u << std::min(nears[j], StepFrame::kNearBits));
+      }
+      size_t combinations = 1;
+      for (size_t j = 0; j < ns; ++j) combinations *= bound[j];
+      for (size_t k = 0; k < combinations; ++k) {
+        size_t digits = k;
+        for (size_t j = 0; j < ns; ++j) takes[j] = unsigned(digits % bound[j]), digits /= bound[j];
+        for (double share : k == 0 ? first : turn ? fit(way, takes)
+                                                  : std::vector<double>{0.0}) {
+          run(way, share, takes, to, nears, X, Y, sx, sy);
+          to.turnedInPlace = standing ? way.turnedInPlace || share > 0.0 : false;
+          // A choice for an end the step did not meet repeats another.
+          bool repeats = false;
+          for (size_t j = 0; j < ns; ++j)
+            repeats = repeats || (takes[j] >> std::min(nears[j], StepFrame::kNearBits)) != 0;
+          if (repeats) continue;
+          next.push_back(to);
+          error.push_back(misfit(X, Y, sx, sy));
+        }
+      }
+    }
+    for (size_t j = 0; j < ns; ++j) amplitude[j] = std::max(amplitude[j], std::fabs(u[j][n]));
+    if (dx != 0.0 || dy != 0.0) moved = n - 1;
+    // Keep the ways the printed forces allow, the nearest first; when none does, the nearest, and a
+    // failure.
+    std::vector<size_t> order(next.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return error[a] < error[b]; });
+    const double best = error[order.front()];
+    ways.clear();
+    for (size_t i : order)
+      if (error[i] <= std::max(tolerance, best) && ways.size() < 8) ways.push_back(next[i]);
+    if (!turns) ++held;
+    if (best > tolerance && ++failures <= 5)
+      ADD_FAILURE() << (turns ? "turning inside" : "off the springs' branches") << ", step " << n + 1 << " at "
+                    << p.x[n] << ", " << y[n] << ": printed " << p.F[n] << ", " << Fy[n] << ", off by " << best;
+  }
+  return held;
 }
 
 // ---- The law held -------------------------------------------------------------------------------
@@ -1815,7 +2014,7 @@ void CheckDevice(const Device& d, const Printed& p) {
   auto every = [&](auto way, double tol) {
     using Branches = decltype(way);
     return d.springs == 0 ? HoldBranches<Branches>(d, f, p.x, p.F, tol, failures)
-                          : std::max(0, HoldSpringBranches<Branches>(d, f, p.x, p.F, tol, failures));
+                          : HoldSpringBranches<Branches>(d, f, p, tol, failures);
   };
   if ((d.family == Family::kLpr1 || d.family == Family::kErb1) && !d.history)
     lines = every(IsolatorBranches(d, f), tolerance);
@@ -1823,6 +2022,7 @@ void CheckDevice(const Device& d, const Printed& p) {
   if (d.family == Family::kLpr2) lines = every(Lpr2Branches(d, f), tolerance);
   if (d.family == Family::kSnr1) lines = every(Snr1Branches(d, f), tolerance);
   if (d.family == Family::kLpr3) lines = every(Lpr3Branches(d, f), tolerance);
+  if (d.family == Family::kMember && d.springs > 0) lines = every(MemberBranches(d, f), tolerance);
   // A history branch starts at a reversal point estimated from the printed deformations, and
   // its curvature carries that estimate's error along it: held to twice the tolerance.
   if ((d.family == Family::kLpr1 || d.family == Family::kHdr1) && d.history)
@@ -2119,10 +2319,15 @@ TEST_P(GeneratedDevices, PrintedForcesFollowTheEntrysLaw) { Check(Generate(GetPa
 // (the history codes of LPR1 and HDR1 too) at every step on two shear springs. LPR3 too: on two
 // shear springs, its reloading aimed at the spring's own yield point (493), beside a storey,
 // passing one branch end near a step's end and stopping short of the next (696), and in tf from
-// the input text, its unloading extension's ratio bounded in the model's units (785).
+// the input text, its unloading extension's ratio bounded in the model's units (785). On three or
+// four shear springs every step of LPR1 (70; 211, a turn past a spring's branch end; the history
+// code, 397), ERB1 (92), HDR1 (82; the history code, 86, a turn where the printed deformations
+// stand still), SNR1 with its side spring (36, 59), LPR3 (141; 217, a turn just short of a branch
+// end) and the member damper (413); the member damper on two (184).
 INSTANTIATE_TEST_SUITE_P(Seeds, GeneratedDevices,
                          testing::Values(1u, 2u, 6u, 8u, 9u, 10u, 13u, 14u, 15u, 16u, 17u, 22u, 23u, 24u, 26u, 31u, 33u,
-                                         42u, 52u, 60u, 83u, 84u, 98u, 115u, 142u, 144u, 167u, 344u, 493u, 696u, 785u));
+                                         36u, 42u, 52u, 59u, 60u, 70u, 82u, 83u, 84u, 86u, 92u, 98u, 115u, 141u, 142u,
+                                         144u, 167u, 184u, 211u, 217u, 344u, 397u, 413u, 493u, 696u, 785u));
 
 class GeneratedNumberedDampers : public testing::TestWithParam<uint32_t> {};
 
