@@ -6,6 +6,8 @@
 #include <wx/menu.h>
 #include <wx/textctrl.h>
 
+#include <algorithm>
+
 #include "ChildFrame.h"
 #include "DocPaths.h"
 #include "PathDialog.h"
@@ -14,6 +16,7 @@
 #include "SettingsArchive.h"
 #include "guitest.h"
 #include "platform/path.h"
+#include "platform/textfile.h"
 #include "platform/ui/wxtext.h"
 
 namespace frametest {
@@ -154,6 +157,20 @@ std::vector<std::string> FrameTest::MenuTitles() const {
   wxMenuBar* bar = Frame()->GetMenuBar();
   for (size_t i = 0; i < bar->GetMenuCount(); ++i) titles.push_back(plat::ui::FromWx(bar->GetMenuLabel(i)));
   return titles;
+}
+
+std::string FirstByteDifference(const std::string& a, const std::string& b) {
+  size_t at = 0;
+  while (at < a.size() && at < b.size() && a[at] == b[at]) ++at;
+  if (at == a.size() && at == b.size()) return "equal";
+  auto around = [&](const std::string& s) {
+    std::string shown;
+    for (size_t i = at > 16 ? at - 16 : 0; i < std::min(s.size(), at + 48); ++i)
+      shown += (s[i] >= 0x20 && s[i] < 0x7F) ? s[i] : '.';
+    return shown;
+  };
+  return plat::Format("sizes %zu and %zu, first difference at %zu:\n  [%s]\n  [%s]", a.size(), b.size(), at,
+                      around(a).c_str(), around(b).c_str());
 }
 
 void AnswerChooser(const std::string& name, const std::string& path) {

@@ -86,6 +86,10 @@ class FrameTest : public ::testing::Test {
   std::unique_ptr<CVelkora08App> app;
 };
 
+// Where two byte strings part, for a message: their sizes, the offset of the first byte that
+// differs and the printable bytes around it in each.
+std::string FirstByteDifference(const std::string& a, const std::string& b);
+
 // Answers the data-folder chooser when it opens: the name and the path typed, then OK; or
 // Cancel when `path` is empty.
 void AnswerChooser(const std::string& name, const std::string& path);

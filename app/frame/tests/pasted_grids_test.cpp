@@ -40,22 +40,8 @@ struct State {
   bool operator==(const State& other) const { return body == other.body && input == other.input; }
 };
 
-// Where two byte strings part, for a message.
-std::string FirstDifference(const std::string& a, const std::string& b) {
-  size_t at = 0;
-  while (at < a.size() && at < b.size() && a[at] == b[at]) ++at;
-  if (at == a.size() && at == b.size()) return "equal";
-  auto around = [&](const std::string& s) {
-    std::string shown;
-    for (size_t i = at > 24 ? at - 24 : 0; i < std::min(s.size(), at + 40); ++i)
-      shown += (s[i] >= 0x20 && s[i] < 0x7F) ? s[i] : '.';
-    return shown;
-  };
-  return plat::Format("sizes %zu and %zu, first difference at %zu:\n  [%s]\n  [%s]", a.size(), b.size(), at,
-                      around(a).c_str(), around(b).c_str());
-}
 std::string Differences(const State& a, const State& b) {
-  return "body: " + FirstDifference(a.body, b.body) + "\ninput: " + FirstDifference(a.input, b.input);
+  return "body: " + FirstByteDifference(a.body, b.body) + "\ninput: " + FirstByteDifference(a.input, b.input);
 }
 
 // How the engineer pastes.

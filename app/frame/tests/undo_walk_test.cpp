@@ -39,21 +39,6 @@
 namespace frametest {
 namespace {
 
-// Where two byte strings part, for a message.
-std::string FirstDifference(const std::string& a, const std::string& b) {
-  size_t at = 0;
-  while (at < a.size() && at < b.size() && a[at] == b[at]) ++at;
-  if (at == a.size() && at == b.size()) return "equal";
-  auto around = [&](const std::string& s) {
-    std::string shown;
-    for (size_t i = at > 16 ? at - 16 : 0; i < std::min(s.size(), at + 48); ++i)
-      shown += (s[i] >= 0x20 && s[i] < 0x7F) ? s[i] : '.';
-    return shown;
-  };
-  return plat::Format("sizes %zu and %zu, first difference at %zu:\n  [%s]\n  [%s]", a.size(), b.size(), at,
-                      around(a).c_str(), around(b).c_str());
-}
-
 // One state of the data: the model's body and the solver input it writes.
 struct State {
   std::string body, input;
@@ -595,12 +580,12 @@ TEST_P(UndoWalkTest, EveryEditUndoneAndRedoneGivesBackTheBytesOfItsState) {
     }
     const State now = Now();
     EXPECT_TRUE(now == steps[i - 1].state)
-        << "undoing " << steps[i].name << ": body " << FirstDifference(now.body, steps[i - 1].state.body)
-        << "\ninput " << FirstDifference(now.input, steps[i - 1].state.input);
+        << "undoing " << steps[i].name << ": body " << FirstByteDifference(now.body, steps[i - 1].state.body)
+        << "\ninput " << FirstByteDifference(now.input, steps[i - 1].state.input);
   }
   const State undone = Saved();
-  EXPECT_TRUE(undone.input == start.input) << "saved input " << FirstDifference(undone.input, start.input);
-  EXPECT_TRUE(undone.body == start.body) << "saved project " << FirstDifference(undone.body, start.body);
+  EXPECT_TRUE(undone.input == start.input) << "saved input " << FirstByteDifference(undone.input, start.input);
+  EXPECT_TRUE(undone.body == start.body) << "saved project " << FirstByteDifference(undone.body, start.body);
 
   // Redo to the end.
   for (size_t i = 1; i < steps.size(); ++i) {
@@ -611,8 +596,8 @@ TEST_P(UndoWalkTest, EveryEditUndoneAndRedoneGivesBackTheBytesOfItsState) {
     }
     const State now = Now();
     EXPECT_TRUE(now == steps[i].state) << "redoing " << steps[i].name << ": body "
-                                       << FirstDifference(now.body, steps[i].state.body) << "\ninput "
-                                       << FirstDifference(now.input, steps[i].state.input);
+                                       << FirstByteDifference(now.body, steps[i].state.body) << "\ninput "
+                                       << FirstByteDifference(now.input, steps[i].state.input);
   }
   EXPECT_FALSE(Enabled(ID_EDIT_REDO));
 
@@ -622,7 +607,7 @@ TEST_P(UndoWalkTest, EveryEditUndoneAndRedoneGivesBackTheBytesOfItsState) {
     ASSERT_NO_FATAL_FAILURE(MoveTo(steps[to].position));
     const State now = Now();
     EXPECT_TRUE(now == steps[to].state) << "back at " << steps[to].name << "@" << steps[to].position << ": body "
-                                        << FirstDifference(now.body, steps[to].state.body);
+                                        << FirstByteDifference(now.body, steps[to].state.body);
   }
 
   // New edits after an undo, in views that were open while the edits after that point were
@@ -650,8 +635,8 @@ TEST_P(UndoWalkTest, EveryEditUndoneAndRedoneGivesBackTheBytesOfItsState) {
   EXPECT_FALSE(Enabled(ID_EDIT_UNDO));
   EXPECT_FALSE(Enabled(ID_EDIT_REDO));
   const State reopened = Now();
-  EXPECT_TRUE(reopened == before) << "reopened: body " << FirstDifference(reopened.body, before.body) << "\ninput "
-                                  << FirstDifference(reopened.input, before.input);
+  EXPECT_TRUE(reopened == before) << "reopened: body " << FirstByteDifference(reopened.body, before.body) << "\ninput "
+                                  << FirstByteDifference(reopened.input, before.input);
   EXPECT_EQ(ui.Boxes(), std::vector<std::string>{});
 }
 
@@ -750,12 +735,12 @@ TEST_F(UndoWalkTest, EveryConditionEditUndoneAndRedoneGivesBackTheBytes) {
       EXPECT_FALSE(after == before) << "the edit changed nothing in the data";
       ASSERT_NO_FATAL_FAILURE(MoveTo(position));
       const State undone = Now();
-      EXPECT_TRUE(undone == before) << "undone: body " << FirstDifference(undone.body, before.body) << "\ninput "
-                                    << FirstDifference(undone.input, before.input);
+      EXPECT_TRUE(undone == before) << "undone: body " << FirstByteDifference(undone.body, before.body) << "\ninput "
+                                    << FirstByteDifference(undone.input, before.input);
       ASSERT_NO_FATAL_FAILURE(MoveTo(edited));
       const State redone = Now();
-      EXPECT_TRUE(redone == after) << "redone: body " << FirstDifference(redone.body, after.body) << "\ninput "
-                                   << FirstDifference(redone.input, after.input);
+      EXPECT_TRUE(redone == after) << "redone: body " << FirstByteDifference(redone.body, after.body) << "\ninput "
+                                   << FirstByteDifference(redone.input, after.input);
     }
   }
   for (size_t e = 0; e < edits.size(); ++e) EXPECT_GT(made[e], 0) << edits[e].name << " never changed the data";
@@ -763,8 +748,8 @@ TEST_F(UndoWalkTest, EveryConditionEditUndoneAndRedoneGivesBackTheBytes) {
   const State last = Now();
   ASSERT_NO_FATAL_FAILURE(SaveCloseAndReopen());
   const State reopened = Now();
-  EXPECT_TRUE(reopened == last) << "reopened: body " << FirstDifference(reopened.body, last.body) << "\ninput "
-                                << FirstDifference(reopened.input, last.input);
+  EXPECT_TRUE(reopened == last) << "reopened: body " << FirstByteDifference(reopened.body, last.body) << "\ninput "
+                                << FirstByteDifference(reopened.input, last.input);
   EXPECT_EQ(ui.Boxes(), std::vector<std::string>{});
 }
 
