@@ -18,7 +18,11 @@
 // step passes a point of the law, so the printed force over the spring's stiffness is not the
 // spring's deformation after the dashpot first passes its relief.
 //
-// The ctest run takes a fixed set of seeds; CATALOGUE_DAMPER_SEEDS=first-last runs others.
+// The switch of the damping elements is also turned off (0): the damper is then never stepped and
+// prints no force while the building moves.
+//
+// The ctest run takes a fixed set of seeds; CATALOGUE_DAMPER_SEEDS=first-last runs others, each
+// once as drawn and once with the switch off.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -54,7 +58,8 @@ struct Damper {
   bool tf = false;
   bool between = false;  // between the floors of two storeys, not down to the base
   int integrator = 4;    // Newmark beta 1/4 or 1/6
-  int rateRule = 1;      // the added damping switch: 1 trapezoidal rate values, 2 the mean rate
+  int rateRule = 1;      // the added damping switch: 1 trapezoidal rate values, 2 the mean rate,
+                         // 0 no damping elements
   double scale = 1.0;    // of the record
 };
 
@@ -512,6 +517,15 @@ void Check(const Damper& d) {
       rounding[i] += HalfDigit(lower[i]);
     }
   }
+  if (d.rateRule < 1) {
+    // Without damping elements the damper is never stepped: its force stays at rest while the
+    // building moves.
+    double moved = 0.0;
+    for (double v : velocity) moved = std::max(moved, std::fabs(v));
+    EXPECT_GT(moved, 1.0) << "the building did not move";
+    for (size_t i = 0; i < force.size(); ++i) EXPECT_EQ(force[i], 0.0) << "step " << i;
+    return;
+  }
   const Record record = Convert(d);
   // What the rounding of each velocity of `path` moves the law's forces along it by, to first
   // order: each velocity moved by a thousandth of its rounding, so that no move passes one of the
@@ -602,16 +616,34 @@ TEST_P(CatalogueDampers, PrintedForcesFollowTheLawFromThePrintedVelocities) { Ch
 // Seeds that between them take every catalogue in kN and in tf, with the support spring and
 // without, down to the base and between floors, both integrators and both rules of the rate
 // values, both relief types of the oil dampers; 130 passes a relief point within the rounding of
-// a printed velocity.
+// a printed velocity. The step's mean rate is taken by the oil dampers (7, 23, 33, 54, 130), the
+// series viscous damper (4) and the viscous dampers of each law (13 and 20 the rational one, 29 and
+// 211 the power-logarithmic one), with the support spring and without.
 INSTANTIATE_TEST_SUITE_P(Seeds, CatalogueDampers,
-                         testing::Values(1u, 3u, 4u, 6u, 7u, 8u, 10u, 15u, 16u, 18u, 21u, 28u, 30u, 35u, 41u, 54u, 96u,
-                                         130u));
+                         testing::Values(1u, 3u, 4u, 6u, 7u, 8u, 10u, 13u, 15u, 16u, 18u, 20u, 21u, 23u, 28u, 29u, 30u,
+                                         33u, 35u, 41u, 54u, 96u, 130u, 211u));
+
+// A drawn damper with the switch of the damping elements off (the pre-check refuses values
+// above 2).
+Damper SwitchedOff(uint32_t seed) {
+  Damper d = Generate(seed);
+  d.rateRule = 0;
+  return d;
+}
+
+class CatalogueDampersSwitchedOff : public testing::TestWithParam<uint32_t> {};
+
+TEST_P(CatalogueDampersSwitchedOff, DamperCarriesNoForce) { Check(SwitchedOff(GetParam())); }
+
+INSTANTIATE_TEST_SUITE_P(Seeds, CatalogueDampersSwitchedOff, testing::Values(1u, 4u, 6u, 10u));
 
 TEST(CatalogueDampersMore, SeedsOfTheEnvironment) {
   const std::vector<uint32_t> seeds = Seeds();
   if (seeds.empty()) GTEST_SKIP() << "CATALOGUE_DAMPER_SEEDS=first-last not set";
   for (uint32_t seed : seeds) {
     Check(Generate(seed));
+    if (HasFatalFailure()) break;
+    Check(SwitchedOff(seed));
     if (HasFatalFailure()) break;
   }
 }

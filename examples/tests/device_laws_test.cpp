@@ -386,6 +386,9 @@ struct DeviceCase {
   // With `springs`: the element is the second of two multi-shear-spring elements under a base in
   // X, the first a linear one (the sway building's).
   bool base = false;
+  // The switch of the damping elements: 1 the springs' rate values by the trapezoidal rule, 2 the
+  // step's mean rate (storey buildings only).
+  int rateRule = 1;
 };
 
 std::ostream& operator<<(std::ostream& out, const DeviceCase& c) { return out << c.name; }
@@ -507,7 +510,7 @@ std::string Building(const DeviceCase& c) {
   line("*Resp");
   line("3,4,0,0,0,0,0,0");
   line("*Modl");
-  line("0,0,1,0,0");
+  line("0,0," + std::to_string(c.rateRule) + ",0,0");
   t += chaintest::StoreyFrameText(storeys, Number(980.0 * f));
   line(device + "," + std::to_string(storeys) + "," + (c.between ? "1" : "-1") + "," + std::to_string(storeys) + ",1");
   line("*FrElStif");
@@ -1021,6 +1024,28 @@ Kelvin1031 Device1031(const std::vector<double>& v, bool tf, double w1 = 0.0) {
   const double K = G1 * scale, C = (B1 - A1) * w * std::sin(phi) / R * G1 / omega * scale;
   return Kelvin1031{K, C};
 }
+// Springs each in series with its dashpot, side by side, whose rate values are the step's mean
+// rate: each pair's force grows in a step by its Maxwell terms on the step's velocity change and
+// on the rate value, and the rate value then is the growth over the step (not the trapezoidal
+// rule's end rate). The velocity is the trapezoidal rule's from the deformations, as the
+// integrator of average acceleration steps them.
+struct MeanRateMaxwell {
+  std::vector<std::pair<double, double>> pairs;  // k, c
+  std::vector<double> rate = std::vector<double>(pairs.size(), 0.0);
+  double u0 = 0.0, v0 = 0.0, F = 0.0;
+  double operator()(double u) {
+    const double v = 2.0 * (u - u0) / kDt - v0;
+    for (size_t i = 0; i < pairs.size(); ++i) {
+      const auto [k, c] = pairs[i];
+      const double e = kDt * k + 2.0 * c, kd = kDt * c * k / e, cd = 2.0 * kDt * c / e;
+      const double dF = cd * rate[i] + kd * (v - v0);
+      F += dF;
+      rate[i] = dF / kDt;
+    }
+    u0 = u, v0 = v;
+    return F;
+  }
+};
 // Codes 1030 (spring k beside dashpot c) and 1130 (spring k in series with dashpot c), typed as:
 // (spare), k, c, nine spares, rate switch, two spares, reference value, six spares.
 std::vector<double> Pair(double k, double c) {
@@ -2058,6 +2083,13 @@ const DeviceCase kCases[] = {
      },
      0.0},
     {"Code1130", 1130, Pair(400.0, 6.0), false, 0.0, [] { return Law(Device5001{400.0, 6.0, 0.0}); }, 0.0},
+    // The step's mean rate for the rate values ("*Modl" 3 = 2).
+    {"Code1130MeanRate", 1130, Pair(400.0, 6.0), false, 0.0,
+     [] { return Law(MeanRateMaxwell{{{400.0, 6.0}}}); }, 0.0, false, false, 2e-3, false, -1.0, false, true, 0, false,
+     2},
+    {"Code2000MeanRate", 2000, {3, 300.0, 5.0, 150.0, 1.5, 60.0, 12.0, 0.0, 0.0, 0.0, 0.0, 0, 0, 0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0}, false, 0.0,
+     [] { return Law(MeanRateMaxwell{{{300.0, 5.0}, {150.0, 1.5}, {60.0, 12.0}}}); }, 0.0, false, false, 2e-3, false,
+     -1.0, false, true, 0, false, 2},
     {"Code5001Rigid", 5001, k5001Rigid, false, 0.0, [] { return Law(Chain5001(k5001Rigid)); }, 0.0,
      false, true, 2e-3, false, Assembly5001(k5001Rigid)},
     // Code 3012: the structure sees its stiffness at rest, behind its series spring at the
