@@ -216,6 +216,21 @@ void InitSpringState(core::CoreState& state, int kind, int item, int sub1, int s
     put(offset + core::SPRING_SET_RESULT_FIRST_VALUE, w1);
     put(offset + core::SPRING_SET_RESULT_FIRST_REAL, w2);
   }
+  // A spring that starts the wave with a force at no deformation stands on the elastic line
+  // through (0, p40), as if it had just turned there: its rule takes its points from that turn as
+  // its own turning rule would, with its skeleton where it is. Laid out from the unloaded origin
+  // instead, code 95 would lose the force as soon as it moves.
+  if (p40 != 0.0 && k0 != 0.0) {
+    if (code == 95) {
+      // Both branches leave from the start, the anchors and the extreme turns are there too.
+      const int anchors = kind == core::TABLE_FREL ? 81 : 41;
+      for (int f : {core::RESULT_RULE_UPPER_FORCE, core::RESULT_RULE_LOWER_FORCE, core::RESULT_95_LARGEST_REVERSAL_FORCE,
+                    core::RESULT_95_SMALLEST_REVERSAL_FORCE, anchors, anchors + 2}) {
+        put(f, p40);
+        put(f + 1, 0.0);
+      }
+    }
+  }
   put(core::RESULT_FORCE, p40);
 }
 

@@ -65,6 +65,7 @@ TEST(InitElementsForWave, SpringStatesByCode) {
   m.R(3, 43, 30.0);
   m.R(3, 44, 40.0);
   m.R(3, 45, 0.0);
+  m.R(3, 40, 0.0);  // code 95 from the unloaded origin; a starting force moves its points (below)
   // stale state of an earlier case
   for (int j = 1; j <= 3; ++j)
     for (int f : {21, 24, 35, 36, 15})
