@@ -22,8 +22,9 @@
 // springs start every wave with a force at no deformation of either sign, below or beyond their
 // strength ("*FrElInFo", "*SwayInFo", "*MuSSInFo", "*BMSSInFo", "*RockInFo"): each law starts on
 // the elastic line through it (a shear spring through its share of the element's force, which
-// the springs give back whole), and a
-// factor row's first value takes the floors' forces it gives.
+// the springs give back whole) as if it had just turned there, code 95's branches leaving from
+// it, codes 80 and 96 with their first targets moved along the deformation by it over the
+// stiffness, and a factor row's first value takes the floors' forces it gives.
 //
 // Buildings of linear storeys on rocking springs of these codes, each with a design amplitude,
 // element damping values and a deformation its ductility is counted from ("*RockInDi",

@@ -70,9 +70,13 @@ class Law80 {
   // A pinched line chosen on a tie of its slopes: where a later crossing of the same step aims
   // with the step's end force, which way the tie fell shows.
   bool tie() const { return tie_; }
-  // Starts the wave with the force F at no deformation, on the elastic line through it; its
-  // targets stay at the break points (and its peaks at 0).
-  void Start(double F) { F0_ = fp0_ = F; }
+  // Starts the wave with the force F at no deformation, on the elastic line through it: its first
+  // targets move along the deformation by F / k0 with it, the later break points stay (and its
+  // peaks at 0).
+  void Start(double F) {
+    F0_ = fp0_ = F;
+    Tx_ = p_.x1 - F / p_.k0, Qx_ = -p_.x1 - F / p_.k0;
+  }
 
  private:
   double At(double x) const { return F0_ + K_ * (x - x0_); }

@@ -82,9 +82,13 @@ class Law95 {
 
   int code() const { return state_; }
   bool falling() const { return false; }
-  // Starts the wave with the force F at no deformation: on the elastic line through it until the
-  // spring first moves, when its first branch leaves from the origin as without it.
-  void Start(double F) { fp_ = F; }
+  // Starts the wave with the force F at no deformation, as if the spring had just turned there:
+  // both branches leave from (0, F), which is also each side's anchor and extreme turn.
+  void Start(double F) {
+    fp_ = F;
+    if (F == 0.0) return;
+    up0_ = down0_ = anchorUp_ = anchorDown_ = highest_ = lowest_ = {0.0, F};
+  }
   // How many overrun inner loops turns up (s +1) or down (-1) have dropped from the stack so far.
   int dropped(int s) const { return dropped_[s > 0 ? 0 : 1]; }
 

@@ -88,8 +88,13 @@ class Law96 {
 
   int code() const { return BR_; }
   bool falling() const { return false; }
-  // Starts the wave with the force F at no deformation, on the elastic line through it.
-  void Start(double F) { fp_ = F; }
+  // Starts the wave with the force F at no deformation, on the elastic line through it: it runs as
+  // the unloaded spring moved along its deformation by F / k0, its targets and last yield points
+  // moved with it (the caps stay through the first break points).
+  void Start(double F) {
+    fp_ = F;
+    Tx_ = Apx_ = p_.x1 - F / p_.k0, Qx_ = Anx_ = -p_.x1 - F / p_.k0;
+  }
 
  private:
   double At(double x) const { return F0_ + K_ * (x - x0_); }

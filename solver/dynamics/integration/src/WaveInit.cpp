@@ -216,6 +216,31 @@ void InitSpringState(core::CoreState& state, int kind, int item, int sub1, int s
     put(offset + core::SPRING_SET_RESULT_FIRST_VALUE, w1);
     put(offset + core::SPRING_SET_RESULT_FIRST_REAL, w2);
   }
+  // A spring that starts the wave with a force at no deformation stands on the elastic line
+  // through (0, p40). Code 95 takes it as a turn there, the point its branches leave from; codes 80
+  // and 96 run as the unloaded spring moved along its deformation by p40 / k0, their first targets
+  // where that line reaches the break forces. Laid out from the unloaded origin instead, the spring
+  // would lose the force as soon as it moves (95) or drop by it where it first yields (80, 96).
+  if (p40 != 0.0 && k0 != 0.0) {
+    if (code == 95) {
+      // Both branches leave from the start, the anchors and the extreme turns are there too.
+      const int anchors = kind == core::TABLE_FREL ? 81 : 41;
+      for (int f : {core::RESULT_RULE_UPPER_FORCE, core::RESULT_RULE_LOWER_FORCE, core::RESULT_95_LARGEST_REVERSAL_FORCE,
+                    core::RESULT_95_SMALLEST_REVERSAL_FORCE, anchors, anchors + 2}) {
+        put(f, p40);
+        put(f + 1, 0.0);
+      }
+    } else if (code == hyst::kModel96Code || code == hyst::kModel80Code || code == hyst::kModel81Code) {
+      const double shift = p40 / k0;
+      put(core::RESULT_POSITIVE_TARGET_DEFORMATION, p11 - shift);
+      put(core::RESULT_NEGATIVE_TARGET_DEFORMATION, -p11 - shift);
+      // Code 96's last yield points, where its reloading lines aim, start at its targets.
+      if (code == hyst::kModel96Code) {
+        put(core::RESULT_RULE_UPPER_DEFORMATION, p11 - shift);
+        put(core::RESULT_RULE_LOWER_DEFORMATION, -p11 - shift);
+      }
+    }
+  }
   put(core::RESULT_FORCE, p40);
 }
 

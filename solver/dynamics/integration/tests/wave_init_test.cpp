@@ -65,6 +65,7 @@ TEST(InitElementsForWave, SpringStatesByCode) {
   m.R(3, 43, 30.0);
   m.R(3, 44, 40.0);
   m.R(3, 45, 0.0);
+  m.R(3, 40, 0.0);  // code 95 from the unloaded origin; a starting force moves its points (below)
   // stale state of an earlier case
   for (int j = 1; j <= 3; ++j)
     for (int f : {21, 24, 35, 36, 15})
@@ -91,6 +92,45 @@ TEST(InitElementsForWave, SpringStatesByCode) {
   EXPECT_EQ(m.OutShort(2, 3), 11);
   EXPECT_EQ(m.OutShort(2, 4), 0);
   EXPECT_EQ(m.OutShort(2, 5), 0);
+}
+
+// A spring that starts with a force F at no deformation: code 95's origins, anchors (fields 41 to
+// 44 of a spring) and extreme turns all at (0, F); codes 96 and 80 moved along their deformation by
+// F / K0, their first targets (and code 96's last yield points) at +-x1 - F / K0 with the forces
+// as they were.
+TEST(InitElementsForWave, StartingForceLaysOutTheFirstPointsOfTheLaterCodes) {
+  TorsionModel m;
+  const int16_t codes[] = {95, 96, 80};
+  for (int j = 1; j <= 3; ++j) {
+    m.S(j, 21, codes[j - 1]);
+    m.R(j, 11, 0.05);
+    m.R(j, 12, 0.2);
+    m.R(j, 21, 100.0);
+    m.R(j, 26, 5.0);
+    m.R(j, 27, 9.0);
+    m.R(j, 40, -1.5);
+  }
+  m.R(1, 43, 30.0);
+  m.R(1, 44, 40.0);
+  m.R(1, 45, 0.0);
+  std::vector<double> frame(
+      size_t(m.state.limits(core::LIMIT_FRAME_MEMBERS) * m.state.limits(core::LIMIT_FRAME_MEMBERS)), 0.0);
+  dynamics::InitElementsForWave(m.state, m.counts, 0.01, frame.data());
+  // clang-format off
+  struct Expect {
+    int spring, field;
+    double value;
+  } cases[] = {
+      {1, 15, -1.5}, {1, 31, -1.5}, {1, 32, 0.0}, {1, 33, -1.5}, {1, 34, 0.0}, {1, 35, -1.5}, {1, 36, 0.0},
+      {1, 37, -1.5}, {1, 38, 0.0},  {1, 41, -1.5}, {1, 42, 0.0}, {1, 43, -1.5}, {1, 44, 0.0},
+      // x1 - F / K0 = 0.05 + 0.015
+      {2, 15, -1.5}, {2, 23, 5.0},  {2, 24, 0.065}, {2, 25, -5.0}, {2, 26, -0.035},
+      {2, 31, 5.0},  {2, 32, 0.065}, {2, 33, -5.0}, {2, 34, -0.035},
+      {3, 15, -1.5}, {3, 23, 5.0},  {3, 24, 0.065}, {3, 25, -5.0}, {3, 26, -0.035},
+      {3, 31, 9.0},  {3, 32, 0.2},  {3, 33, -9.0},  {3, 34, -0.2},
+  };
+  // clang-format on
+  for (const auto& c : cases) EXPECT_NEAR(m.Out(c.spring, c.field), c.value, 1e-12) << c.spring << "/" << c.field;
 }
 
 // Code 95's starting point where the bound bends (m != 0): the elastic line K0 x meets the bound
