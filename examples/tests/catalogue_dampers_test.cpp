@@ -599,15 +599,7 @@ void Check(const Damper& d) {
   EXPECT_GT(back, 0) << "the damper never came back within the first point of its law";
 }
 
-std::vector<uint32_t> Seeds() {
-  std::vector<uint32_t> seeds;
-  if (const char* range = std::getenv("CATALOGUE_DAMPER_SEEDS")) {
-    unsigned first = 0, last = 0;
-    if (std::sscanf(range, "%u-%u", &first, &last) == 2)
-      for (unsigned s = first; s <= last; ++s) seeds.push_back(s);
-  }
-  return seeds;
-}
+std::vector<uint32_t> Seeds() { return chaintest::SeedsOfEnvironment("CATALOGUE_DAMPER_SEEDS"); }
 
 class CatalogueDampers : public testing::TestWithParam<uint32_t> {};
 

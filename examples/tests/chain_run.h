@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -495,6 +496,18 @@ inline std::vector<double> BilinearOscillator(double m, double k, double fy, dou
 }
 
 // A number as the tests write it into a solver input text.
+// The seeds of a long sweep run by hand: "first-last" in the environment variable `variable`;
+// none when it is not set or not of that form.
+inline std::vector<uint32_t> SeedsOfEnvironment(const char* variable) {
+  std::vector<uint32_t> seeds;
+  if (const char* range = std::getenv(variable)) {
+    unsigned first = 0, last = 0;
+    if (std::sscanf(range, "%u-%u", &first, &last) == 2)
+      for (unsigned s = first; s <= last; ++s) seeds.push_back(s);
+  }
+  return seeds;
+}
+
 inline std::string Number(double v) {
   char text[64];
   std::snprintf(text, sizeof text, "%.10g", v);

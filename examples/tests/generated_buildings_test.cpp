@@ -3752,15 +3752,7 @@ YieldingBuilding WithInitialForces(YieldingBuilding b) {
   return b;
 }
 
-std::vector<uint32_t> Seeds() {
-  std::vector<uint32_t> seeds;
-  if (const char* range = std::getenv("GENERATED_SEEDS")) {
-    unsigned first = 0, last = 0;
-    if (std::sscanf(range, "%u-%u", &first, &last) == 2)
-      for (unsigned s = first; s <= last; ++s) seeds.push_back(s);
-  }
-  return seeds;
-}
+std::vector<uint32_t> Seeds() { return chaintest::SeedsOfEnvironment("GENERATED_SEEDS"); }
 
 // The building of a seed, its step short enough for the scheme to stay stable on its stiffest
 // mode (beta below 1/4 is stable only for w dt < 1 / sqrt(1/4 - beta), Runge-Kutta for w dt

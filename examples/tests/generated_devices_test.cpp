@@ -2297,15 +2297,7 @@ void CheckNumbered(const NumberedDamper& n) {
     EXPECT_NEAR(reals[i], n.reals[i], 1e-9 * std::fabs(n.reals[i]) + 1e-300) << "real " << i + 1;
 }
 
-std::vector<uint32_t> Seeds() {
-  std::vector<uint32_t> seeds;
-  if (const char* range = std::getenv("GENERATED_DEVICE_SEEDS")) {
-    unsigned first = 0, last = 0;
-    if (std::sscanf(range, "%u-%u", &first, &last) == 2)
-      for (unsigned s = first; s <= last; ++s) seeds.push_back(s);
-  }
-  return seeds;
-}
+std::vector<uint32_t> Seeds() { return chaintest::SeedsOfEnvironment("GENERATED_DEVICE_SEEDS"); }
 
 class GeneratedDevices : public testing::TestWithParam<uint32_t> {};
 

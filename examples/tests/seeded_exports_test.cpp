@@ -1287,15 +1287,9 @@ void CheckExports(Chain& c, const Spec& s, const Files* earlier, const std::stri
 }
 
 std::vector<uint32_t> Seeds() {
-  if (const char* range = std::getenv("EXPORT_SEEDS")) {
-    unsigned first = 0, last = 0;
-    if (std::sscanf(range, "%u-%u", &first, &last) == 2 && first <= last) {
-      std::vector<uint32_t> seeds;
-      for (unsigned s = first; s <= last; ++s) seeds.push_back(s);
-      return seeds;
-    }
-  }
-  return {6, 12, 13, 14, 15, 22};
+  std::vector<uint32_t> seeds = chaintest::SeedsOfEnvironment("EXPORT_SEEDS");
+  if (seeds.empty()) seeds = {6, 12, 13, 14, 15, 22};
+  return seeds;
 }
 
 TEST(SeededExports, EveryCellIsThatOfTheWorkFilesReadHere) {

@@ -1410,13 +1410,7 @@ void CheckAmplitude(std::uint32_t seed) {
 }
 
 std::vector<std::uint32_t> Seeds(const char* variable = "SPRING_LAW_SEEDS") {
-  std::vector<std::uint32_t> seeds;
-  if (const char* range = std::getenv(variable)) {
-    unsigned first = 0, last = 0;
-    if (std::sscanf(range, "%u-%u", &first, &last) == 2)
-      for (unsigned s = first; s <= last; ++s) seeds.push_back(s);
-  }
-  return seeds;
+  return chaintest::SeedsOfEnvironment(variable);
 }
 
 class SpringLawsChain : public testing::TestWithParam<std::uint32_t> {};
