@@ -361,9 +361,7 @@ const GridCase kGrids[] = {
     {"base MSS placing", kTreeBuildingStructure, "0,6,5,0", {}},
     {"base MSS spring", kTreeBuildingStructure, "0,6,5,1", {}},
     {"mode damping", kTreeBuildingStructure, "0,8,0", {}},
-    // The category is left: a device pasted with a new category is looked up in the list of the
-    // old one and refused (the list follows the category only when the grid is filled again).
-    {"restoring-force table", kTreeBuildingStructure, "0,9", {1}},
+    {"restoring-force table", kTreeBuildingStructure, "0,9", {}},
     {"X frame element conditions", kTreeCalcConditions, "0,6,1,0", {}},
     {"wave groups", kTreeInputWaves, "0,0", {}},
     {"wave cases", kTreeInputWaves, "0,1,0", {}},

@@ -442,8 +442,12 @@ void CGridCtrlViewFrameElmDevice1::OnCatalogueCopy(wxCommandEvent&) { picker_.On
 CGridCtrlViewRest1::CGridCtrlViewRest1(wxWindow* parent, CVelkora08Doc* document)
     : CGridCtrlView(parent, document), empty_(CreateCData2Ext()) {
   // A device the solvers have no model for is refused where it is chosen.
-  SetLatticorCellCheck(GridHandle, [this](int, int column, double value) {
+  SetLatticorCellCheck(GridHandle, [this](int row, int column, double value) {
     CVelkora08Doc* doc = GetDocument();
+    // The row's devices follow the category as it is stored, so that a device pasted after it
+    // in the same row is found in the new category's list, as it is when typed after a refill.
+    if (column == kCategoryColumn && DeviceChoiceRows && row >= 1 && row <= GetCData2ExtSize(DeviceChoiceRows))
+      FillDeviceChoices(GetCData2ExtData(DeviceChoiceRows, row - 1), static_cast<int>(value));
     if (column != kDeviceColumn || doc == nullptr) return std::string();
     return DeviceChoiceRefusal(doc->GetModel(), static_cast<int>(value));
   });
@@ -514,24 +518,11 @@ void CGridCtrlViewRest1::FillGrid() {
   AddLatticorData2Ext(GridHandle, RestCategoryList);
   if (ShownTable == nullptr) return;
 
-  CVelkora08Doc* doc = GetDocument();
   DeviceChoiceRows = CreateCData2Ext();
   const int entries = GetCData2ExtSize(ShownTable);
-  for (int i = 0; i < entries; ++i) {
-    const CData2* rest = GetCData2ExtData(ShownTable, i);
-    if (doc) CopyVK08DataDeviceList(doc->GetModel(), ModelCopy);
-    CData2Ext* devices = CreateCData2Ext();
-    GetVK08DeviceListDataSelect(ModelCopy, devices, plat::Format("%d", GetCData2LongData(rest, 0)).c_str());
-    const int k = GetCData2ExtSize(devices);
-    CData2* choices = AddCData2ExtDataType3(DeviceChoiceRows, 0, k, k);
-    for (int j = 0; j < k; ++j) {
-      const CData2* device = GetCData2ExtData(devices, j);
-      SetCData2LongData(choices, j, GetCData2No(device));
-      SetCData2StrData(choices, j, CData2NameText(device).c_str());
-      SetCData2No(choices, GetCData2No(device));
-    }
-    DeleteCData2Ext(devices);
-  }
+  for (int i = 0; i < entries; ++i)
+    FillDeviceChoices(AddCData2ExtDataType3(DeviceChoiceRows, 0, 0, 0),
+                      GetCData2LongData(GetCData2ExtData(ShownTable, i), 0));
   AddLatticorData2Ext(GridHandle, DeviceChoiceRows);
 
   // Which elements use which characteristic: X frames, then Y frames.
@@ -558,6 +549,23 @@ void CGridCtrlViewRest1::FillGrid() {
     SetCData2StrData(usage, static_cast<int>(i), uses[i].second.c_str());
   }
   AddLatticorData2(GridHandle, usage);
+}
+
+void CGridCtrlViewRest1::FillDeviceChoices(CData2* choices, int category) {
+  if (choices == nullptr) return;
+  CVelkora08Doc* doc = GetDocument();
+  if (doc) CopyVK08DataDeviceList(doc->GetModel(), ModelCopy);
+  CData2Ext* devices = CreateCData2Ext();
+  GetVK08DeviceListDataSelect(ModelCopy, devices, plat::Format("%d", category).c_str());
+  const int k = GetCData2ExtSize(devices);
+  SetCData2(choices, 0, k, k);
+  for (int j = 0; j < k; ++j) {
+    const CData2* device = GetCData2ExtData(devices, j);
+    SetCData2LongData(choices, j, GetCData2No(device));
+    SetCData2StrData(choices, j, CData2NameText(device).c_str());
+    SetCData2No(choices, GetCData2No(device));
+  }
+  DeleteCData2Ext(devices);
 }
 
 void CGridCtrlViewRest1::ShowGrid() {

@@ -117,6 +117,7 @@ class CGridCtrlViewFrameElmDevice2 : public CGridCtrlViewFrameElmDevice1 {
 
 class CGridCtrlViewRest1 : public CGridCtrlView {
  public:
+  static constexpr int kCategoryColumn = 2;
   static constexpr int kDeviceColumn = 3;
 
   CGridCtrlViewRest1(wxWindow* parent, CVelkora08Doc* document);
@@ -137,6 +138,8 @@ class CGridCtrlViewRest1 : public CGridCtrlView {
 
  private:
   void FreeLists();
+  // Fills a row's device choices with the devices of `category`.
+  void FillDeviceChoices(CData2* choices, int category);
   // The frame elements and spring elements follow the entries of the copy.
   void UpdateElementsOfTheEntries();
   // Entry `n` of the copy after its device or category changed: the device's initial values when

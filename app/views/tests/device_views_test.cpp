@@ -489,7 +489,8 @@ TEST_F(RestViewTest, AnotherDeviceBringsItsInitialValues) {
 }
 
 // A device given to an entry, typed or pasted, brings that device's initial values and makes
-// the device's restoring-force type the entry's model code.
+// the device's restoring-force type the entry's model code. A device pasted with a new category
+// in the same row is one of the new category's devices, as it is when the two are typed.
 TEST_F(RestViewTest, APastedDeviceBringsItsInitialValuesAsATypedOneDoes) {
   CData2* initial = AddCData2ExtDataType3(GetVK08DeviceInitList(Model()), 50, 50, 50);
   SetCData2No(initial, 2);
@@ -500,24 +501,40 @@ TEST_F(RestViewTest, APastedDeviceBringsItsInitialValuesAsATypedOneDoes) {
   ASSERT_NE(device, nullptr);
   SetCData2LongData(device, 2, 93);
   const int type = 93;
-  for (const bool paste : {false, true}) {
-    SCOPED_TRACE(paste ? "pasted" : "typed");
+  const struct {
+    const char* name;
+    bool paste;
+    int category;  // device 2's category; the entry's is 1
+    std::string cells;
+  } cases[] = {
+      {"typed device", false, 1, "dev2"},
+      {"pasted device", true, 1, "dev2"},
+      {"typed category and device", false, 3, "曲線型履歴モデル\tdev2"},
+      {"pasted category and device", true, 3, "曲線型履歴モデル\tdev2"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetCData2LongData(device, 0, c.category);
     CData2* entry = GetCData2ExtData(GetVK08RestData(Model()), 1);
+    SetCData2LongData(entry, 0, 1);
     for (int item : {2, 3, 7, 11}) SetCData2LongData(entry, item, 0);
     SetCData2DoubleData(entry, 10, 0);
     TestFrame* frame = nullptr;
     auto* view = Open<CGridCtrlViewRest1>(frame, 211, "0,9");
-    if (paste) {
+    const bool withCategory = c.category != 1;
+    if (c.paste) {
       ASSERT_TRUE(wxTheClipboard->Open());
-      wxTheClipboard->SetData(new wxTextDataObject("dev2"));
+      wxTheClipboard->SetData(new wxTextDataObject(plat::ui::ToWx(c.cells)));
       wxTheClipboard->Close();
-      GridOf(view)->SetGridCursor(1, 2);
+      GridOf(view)->SetGridCursor(1, withCategory ? 1 : 2);
       ASSERT_EQ(OnCmdMsgGridCtrl(view->GetGridHandle(), 57637), 1);
       wxTheApp->ProcessPendingEvents();
     } else {
+      if (withCategory) Enter(view, 2, 2, "曲線型履歴モデル");
       Enter(view, 2, 3, "dev2");
     }
     const CData2* rest = GetCData2ExtData(GetVK08RestData(Model()), 1);
+    EXPECT_EQ(GetCData2LongData(rest, 0), c.category);
     EXPECT_EQ(GetCData2LongData(rest, 2), 2);
     EXPECT_EQ(GetCData2DoubleData(rest, 10), 0.25);
     EXPECT_EQ(GetCData2LongData(rest, 11), 9);
