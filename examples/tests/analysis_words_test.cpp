@@ -694,13 +694,7 @@ TEST(AnalysisWords, FloorElementIncidenceChoosesTheCarriedWeights) {
   for (int rank : {0, 1, 2}) {
     SCOPED_TRACE("*Rank " + std::to_string(rank));
     Chain chain(Chain::FromText{}, "words", BuildingText(Given{}, "*Rank\r\n" + std::to_string(rank) + ",0\r\n" + weights));
-    chain.RunThroughResponse();
-    if (testing::Test::HasFatalFailure()) {
-      for (const std::string& l : chain.Report()) ADD_FAILURE() << l;
-      return;
-    }
-    std::string out;
-    ASSERT_EQ(chain.Run(CHAIN_CSV_EXPORT, "'" + chain.data + "'", &out), 0) << out;
+    ASSERT_NO_FATAL_FAILURE(chain.RunThroughExport());
     const auto tables = chain.StoreyMaxima();
     const std::map<std::string, double> shear = Chain::Table(tables, "最大せん断力("),
                                         coefficient = Chain::Table(tables, "最大せん断力係数");
@@ -778,13 +772,7 @@ TEST(AnalysisWords, DefaultDuctilityBasePoint) {
                                                  "*FrElDuct\r\n1,1,1,2,2,10,1.5\r\n");
     text = ReplaceAll(text, "1,1,ELCENTRO,3,0.0,0.0,0.0,1.0,0.0", "1,1,ELCENTRO,3,0.0,0.0,0.0,4.0,0.0");
     Chain chain(Chain::FromText{}, "words", text);
-    chain.RunThroughResponse();
-    if (testing::Test::HasFatalFailure()) {
-      for (const std::string& l : chain.Report()) ADD_FAILURE() << l;
-      return;
-    }
-    std::string out;
-    ASSERT_EQ(chain.Run(CHAIN_CSV_EXPORT, "'" + chain.data + "'", &out), 0) << out;
+    ASSERT_NO_FATAL_FAILURE(chain.RunThroughExport());
     const std::vector<std::vector<std::string>> definitions =
         RowsUnder(chain.data + "/入力.csv", "フレーム要素No,フレーム要素名,履歴タイプ");
     ASSERT_EQ(definitions.size(), size_t(kStoreys));

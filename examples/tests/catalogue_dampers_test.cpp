@@ -490,13 +490,7 @@ void Check(const Damper& d) {
   SCOPED_TRACE(testing::PrintToString(d));
   chaintest::Chain chain(chaintest::Chain::FromText{}, "damper", Building(d));
   testsupport::WriteBytes(chain.solver + "/" + d.file, CatalogueFile(d));
-  chain.RunThroughResponse();
-  if (testing::Test::HasFatalFailure()) {
-    for (const std::string& l : chain.Report()) ADD_FAILURE() << l;
-    return;
-  }
-  std::string out;
-  ASSERT_EQ(chain.Run(CHAIN_CSV_EXPORT, "'" + chain.data + "'", &out), 0) << out;
+  ASSERT_NO_FATAL_FAILURE(chain.RunThroughExport());
   const std::string history = chain.data + "/History(1)/";
   std::vector<double> force;
   for (const auto& row : chaintest::HistoryRows(history + (d.between ? "El-X0103.csv" : "El-X0102.csv"), 1))

@@ -119,6 +119,18 @@ class Chain {
     ASSERT_EQ(Run(CHAIN_MODRIN, "", &out), 0) << out;
   }
 
+  // The chain through the CSV export (call through ASSERT_NO_FATAL_FAILURE); where a program
+  // before the export fails, the pre-check's report is told beside it.
+  void RunThroughExport() {
+    RunThroughResponse();
+    if (testing::Test::HasFatalFailure()) {
+      for (const std::string& l : Report()) ADD_FAILURE() << l;
+      return;
+    }
+    std::string out;
+    ASSERT_EQ(Run(CHAIN_CSV_EXPORT, "'" + data + "'", &out), 0) << out;
+  }
+
   // The CSV export and its tables (call through ASSERT_NO_FATAL_FAILURE).
   void ExportCsv() {
     std::string out;

@@ -2633,13 +2633,7 @@ void CheckBase(const BaseBuilding& b) {
                  " duct " + Number(b.base.duct);
   SCOPED_TRACE(described);
   Chain chain(Chain::FromText{}, "base", BaseText(b, dt, end));
-  chain.RunThroughResponse();
-  if (testing::Test::HasFatalFailure()) {
-    for (const std::string& l : chain.Report()) ADD_FAILURE() << l;
-    return;
-  }
-  std::string out;
-  ASSERT_EQ(chain.Run(CHAIN_CSV_EXPORT, "'" + chain.data + "'", &out), 0) << out;
+  ASSERT_NO_FATAL_FAILURE(chain.RunThroughExport());
   const BaseHistory hand = BaseRun(b, dt, end, int(std::lround(dt / 0.0002)));
   const BaseFreedoms fr(b);
   const size_t F = fr.F, shown = b.sways.size() + b.rockings.size();
@@ -3043,13 +3037,7 @@ void CheckShear(const ShearBuilding& b) {
                    ", shear " + Number(b.Shear(frame[f], f)) + ", duct " + Number(frame[f].duct) + ")";
   SCOPED_TRACE(described);
   Chain chain(Chain::FromText{}, "shear", ShearText(b, dt, end));
-  chain.RunThroughResponse();
-  if (testing::Test::HasFatalFailure()) {
-    for (const std::string& l : chain.Report()) ADD_FAILURE() << l;
-    return;
-  }
-  std::string out;
-  ASSERT_EQ(chain.Run(CHAIN_CSV_EXPORT, "'" + chain.data + "'", &out), 0) << out;
+  ASSERT_NO_FATAL_FAILURE(chain.RunThroughExport());
   const ShearHistory hand = ShearRun(b, dt, end, int(std::lround(dt / 0.0002)));
   const std::string dir = b.direction == 1 ? "X" : "Y";
   const std::string results = chain.data + "/応答 1.csv";
@@ -3294,13 +3282,7 @@ void CheckTorsion(const TorsionBuilding& b) {
                  Number(s.initial) + ")";
   SCOPED_TRACE(described);
   Chain chain(Chain::FromText{}, "torsion", TorsionText(b, dt, end));
-  chain.RunThroughResponse();
-  if (testing::Test::HasFatalFailure()) {
-    for (const std::string& l : chain.Report()) ADD_FAILURE() << l;
-    return;
-  }
-  std::string out;
-  ASSERT_EQ(chain.Run(CHAIN_CSV_EXPORT, "'" + chain.data + "'", &out), 0) << out;
+  ASSERT_NO_FATAL_FAILURE(chain.RunThroughExport());
   const TorsionHistory hand = TorsionRun(b, dt, end, int(std::lround(dt / 0.0002)));
   // the floor's and the base's printed turning at every step
   double largest = 0.0;
