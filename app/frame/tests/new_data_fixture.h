@@ -16,11 +16,14 @@
 #include <vector>
 
 #include "Base1View.h"
+#include "Lodric.h"
+#include "Morrant.h"
 #include "PathDialog.h"
 #include "Velkora08Doc.h"
 #include "frame_fixture.h"
 #include "frame_input.h"
 #include "guitest.h"
+#include "platform/file.h"
 #include "platform/path.h"
 #include "platform/ui/events.h"
 #include "platform/ui/wxtext.h"
@@ -30,6 +33,13 @@ namespace frametest {
 // The wave record the walks import.
 inline constexpr const char* kRecord = "elcentro-ns-5s.txt";
 inline constexpr int kResponseButton = 1065;  // analysis dialog: up to the response
+
+// The model at one moment: the body a project file holds (its stamps taken out) and the solver
+// input it writes.
+struct ModelState {
+  std::string body, input;
+  bool operator==(const ModelState& other) const { return body == other.body && input == other.input; }
+};
 
 // A control of the page the wizard shows.
 template <class T = wxTextCtrl>
@@ -106,6 +116,24 @@ class NewDataFrameTest : public FrameTest {
     if (tf) {
       ASSERT_NO_FATAL_FAILURE(PickChoice(dynamic_cast<wxChoice*>(Control(IDC_BASE_UNIT)), 1));
     }
+  }
+
+  // The model as it stands, without saving (a save refreshes the views, which would hide a view
+  // that writes back what it holds).
+  ModelState ModelNow() {
+    ModelState state;
+    const std::string body = dir.file("body.bin"), input = dir.file("input.mav");
+    plat::RemoveFile(body);
+    plat::RemoveFile(input);
+    CDataFile* file = CreateCDataFile();
+    EXPECT_TRUE(OpenCDataFile(file, body.c_str(), plat::kModeCreate | plat::kModeWrite));
+    EXPECT_EQ(SerializeVK08Data(Doc()->GetModel(), file, 0), 1);
+    CloseCDataFile(file);
+    DeleteCDataFile(file);
+    state.body = testsupport::WithoutStamps(testsupport::ReadBytes(body));
+    WriteVK08MavFile(Doc()->GetModel(), input.c_str(), 1);
+    state.input = testsupport::ReadBytes(input);
+    return state;
   }
 
   // Saves the data, closes it and opens it again from its file (call through

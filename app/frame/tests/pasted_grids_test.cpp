@@ -35,10 +35,7 @@ namespace frametest {
 namespace {
 
 // One state of the data: the model's body (time stamps aside) and the solver input it writes.
-struct State {
-  std::string body, input;
-  bool operator==(const State& other) const { return body == other.body && input == other.input; }
-};
+using State = ModelState;
 
 std::string Differences(const State& a, const State& b) {
   return "body: " + FirstByteDifference(a.body, b.body) + "\ninput: " + FirstByteDifference(a.input, b.input);
@@ -76,23 +73,12 @@ class PastedGridsTest : public NewDataFrameTest {
   std::string Text(wxGrid* grid, int row, int col) const { return plat::ui::FromWx(grid->GetCellValue(row, col)); }
 
   State Now() {
-    State state;
-    const std::string body = dir.file("body.bin"), input = dir.file("input.mav");
-    plat::RemoveFile(body);
-    plat::RemoveFile(input);
-    CDataFile* file = CreateCDataFile();
-    EXPECT_TRUE(OpenCDataFile(file, body.c_str(), plat::kModeCreate | plat::kModeWrite));
-    EXPECT_EQ(SerializeVK08Data(Doc()->GetModel(), file, 0), 1);
-    CloseCDataFile(file);
-    DeleteCDataFile(file);
-    state.body = testsupport::WithoutStamps(testsupport::ReadBytes(body));
+    State state = ModelNow();
     // The header's times of making, reading and writing are the model's own bookkeeping, kept or
     // left empty by whichever copy of the header came last: only the data is compared.
     const std::string stamp = std::string(1, '\x0D') + "######_######";
     for (size_t at = state.body.find(stamp); at != std::string::npos; at = state.body.find(stamp, at))
       state.body.replace(at, stamp.size(), std::string(1, '\0'));
-    WriteVK08MavFile(Doc()->GetModel(), input.c_str(), 1);
-    state.input = testsupport::ReadBytes(input);
     return state;
   }
   int Position() { return Doc()->GetUndoStore()->GetPosition(); }

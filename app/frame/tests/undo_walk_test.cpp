@@ -40,10 +40,7 @@ namespace frametest {
 namespace {
 
 // One state of the data: the model's body and the solver input it writes.
-struct State {
-  std::string body, input;
-  bool operator==(const State& other) const { return body == other.body && input == other.input; }
-};
+using State = ModelState;
 
 struct EditStep {
   const char* name;
@@ -67,23 +64,7 @@ class UndoWalkTest : public NewDataFrameTest, public ::testing::WithParamInterfa
     Idle();
   }
 
-  // The model as it stands, without saving (a save refreshes the views, which would hide a view
-  // that writes back what it holds).
-  State Now() {
-    State state;
-    const std::string body = dir.file("body.bin"), input = dir.file("input.mav");
-    plat::RemoveFile(body);
-    plat::RemoveFile(input);
-    CDataFile* file = CreateCDataFile();
-    EXPECT_TRUE(OpenCDataFile(file, body.c_str(), plat::kModeCreate | plat::kModeWrite));
-    EXPECT_EQ(SerializeVK08Data(Doc()->GetModel(), file, 0), 1);
-    CloseCDataFile(file);
-    DeleteCDataFile(file);
-    state.body = testsupport::WithoutStamps(testsupport::ReadBytes(body));
-    WriteVK08MavFile(Doc()->GetModel(), input.c_str(), 1);
-    state.input = testsupport::ReadBytes(input);
-    return state;
-  }
+  State Now() { return ModelNow(); }
   // The project file and the solver input saved through the menu.
   State Saved() {
     Choose(ID_FILE_SAVE);
