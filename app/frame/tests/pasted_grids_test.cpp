@@ -134,9 +134,15 @@ class PastedGridsTest : public NewDataFrameTest {
   wxGrid* Open(const GridCase& c) {
     // The elements' windows are under an X frame's item, shown once the frames' item is open.
     if (std::string(c.key).rfind("0,3,", 0) == 0 && !ClickItem(Frame(), kTreeBuildingStructure, "0,3")) return nullptr;
+    // A click on the item a tree already has selected brings nothing forward in the trees that
+    // open a window only when the selection changes (the calculation conditions'): the window
+    // of another tree's item stays on top, and its grid would take the typing. The engineer then
+    // picks the item anew, as the walk does here.
+    wxTreeCtrl* tree = TreeOf(Frame(), c.slot);
+    const wxTreeItemId item = ItemAt(Frame(), c.slot, c.key);
     for (int attempt = 0; attempt < 2; ++attempt) {
-      if (attempt > 0) {
-        TreeOf(Frame(), c.slot)->UnselectAll();
+      if (attempt > 0 || (item.IsOk() && tree->GetSelection() == item)) {
+        tree->UnselectAll();
         Idle();
       }
       if (wxGrid* grid = OpenGrid(c.slot, c.key)) return grid;
@@ -469,6 +475,35 @@ TEST_F(PastedGridsTest, CutIsNotOfferedOverAGrid) {
   Edit(IDC_BASE_TITLE)->SetFocus();
   Idle();
   EXPECT_TRUE(Enabled(ID_EDIT_CUT));
+}
+
+// A name typed into the element column of the calculation conditions' element window reaches
+// that element, and only it, however often the engineer comes back to the window from another
+// tree's window (the restoring-force table, whose first cell is also a name).
+TEST_F(PastedGridsTest, ANameTypedAmongTheConditionsReachesTheElement) {
+  ASSERT_NO_FATAL_FAILURE(MakeBuilding());
+  const GridCase elements{"X frame element conditions", kTreeCalcConditions, "0,6,1,0", {}};
+  const GridCase rests{"restoring-force table", kTreeBuildingStructure, "0,9", {}};
+  for (const char* name : {"P103", "P923", "P7"}) {
+    SCOPED_TRACE(name);
+    wxGrid* grid = Open(elements);
+    ASSERT_NE(grid, nullptr);
+    // The second X frame's elements, the top one first: no restoring-force name in sight.
+    ASSERT_EQ(grid->GetNumberRows(), 3);
+    ASSERT_NE(Text(grid, 0, 0).rfind("R", 0), 0u) << Text(grid, 0, 0);
+    EnterCell(grid, 0, 0, name);
+    Idle();
+    EXPECT_EQ(Text(Grid(), 0, 0), name);
+    const std::string input = Now().input;
+    const size_t names = input.find("*FrElName");
+    ASSERT_NE(names, std::string::npos);
+    // The top element (3) of X frame 2.
+    EXPECT_NE(input.find(std::string("1,2,2,3,3,") + name + "\r\n", names), std::string::npos) << input;
+    EXPECT_NE(input.find("1,1,R1\r\n"), std::string::npos) << input;
+    ASSERT_NE(Open(rests), nullptr);
+    EXPECT_EQ(Text(Grid(), 0, 0), "R1");
+    EXPECT_EQ(Text(Grid(), 1, 0), "R2");
+  }
 }
 
 }  // namespace
