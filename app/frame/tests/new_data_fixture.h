@@ -19,6 +19,7 @@
 #include "Lodric.h"
 #include "Morrant.h"
 #include "PathDialog.h"
+#include "UndoRedoDoc.h"
 #include "Velkora08Doc.h"
 #include "frame_fixture.h"
 #include "frame_input.h"
@@ -134,6 +135,19 @@ class NewDataFrameTest : public FrameTest {
     WriteVK08MavFile(Doc()->GetModel(), input.c_str(), 1);
     state.input = testsupport::ReadBytes(input);
     return state;
+  }
+
+  // The document's place in its undo history.
+  int Position() { return Doc()->GetUndoStore()->GetPosition(); }
+  // Undoes or redoes to a position of the history, one command at a time by the Edit menu (call
+  // through ASSERT_NO_FATAL_FAILURE).
+  void MoveTo(int position) {
+    while (Position() != position) {
+      const int was = Position();
+      Choose(Position() > position ? ID_EDIT_UNDO : ID_EDIT_REDO);
+      ASSERT_NE(Position(), was) << "the step did not move";
+    }
+    Idle();
   }
 
   // Saves the data, closes it and opens it again from its file (call through

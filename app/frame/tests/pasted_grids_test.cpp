@@ -81,15 +81,6 @@ class PastedGridsTest : public NewDataFrameTest {
       state.body.replace(at, stamp.size(), std::string(1, '\0'));
     return state;
   }
-  int Position() { return Doc()->GetUndoStore()->GetPosition(); }
-  void MoveTo(int position) {
-    while (Position() != position) {
-      const int was = Position();
-      Choose(Position() > position ? ID_EDIT_UNDO : ID_EDIT_REDO);
-      ASSERT_NE(Position(), was) << "the step did not move";
-    }
-    Idle();
-  }
 
   // A building with something in every grid the walk reaches.
   void MakeBuilding() {

@@ -72,17 +72,6 @@ class UndoWalkTest : public NewDataFrameTest, public ::testing::WithParamInterfa
     return {testsupport::WithoutStamps(testsupport::ReadBytes(Doc()->GetPathName())),
             testsupport::ReadBytes(plat::JoinPath(folder, name + ".mav"))};
   }
-  int Position() { return Doc()->GetUndoStore()->GetPosition(); }
-  // Undoes or redoes to a position of the history, one command at a time (call through
-  // ASSERT_NO_FATAL_FAILURE).
-  void MoveTo(int position) {
-    while (Position() != position) {
-      const int was = Position();
-      Choose(Position() > position ? ID_EDIT_UNDO : ID_EDIT_REDO);
-      ASSERT_NE(Position(), was) << "the step did not move";
-    }
-    Idle();
-  }
 
   // A value of its own for every cell typed.
   std::string Next(double base) {
