@@ -370,34 +370,9 @@ std::string Values(const std::vector<double>& values) {
 // beside the first storey (down to the base) or between the floors of two storeys, under the first
 // 4 s of El Centro NS times the drawn scale, every step printed.
 std::string Building(const Damper& d) {
-  const double f = d.tf ? 1.0 / kGravity : 1.0;
-  const int storeys = d.between ? 2 : 1;
-  const std::string n = std::to_string(storeys + 1);
-  const std::string device = "1,1,1," + n + "," + n;
-  std::string t = chaintest::StoreyControlText("Catalogue damper", storeys, d.tf);
-  t = testsupport::ReplaceAll(t, "*FramMaEl\r\n1,1,1," + std::to_string(storeys) + "," + std::to_string(storeys) + "\r\n",
-                              "*FramMaEl\r\n1,1,1," + std::to_string(storeys) + "," + n + "\r\n*Rest\r\n1\r\n");
+  std::string t = chaintest::StoreyDeviceText({"Catalogue damper", d.tf, d.between, d.integrator, d.rateRule, kMember,
+                                               ",1", "DAMPER", std::to_string(d.catalogue) + Values(d.typed)});
   auto line = [&](const std::string& text) { t += text + "\r\n"; };
-  line("*Damp");
-  line("2,0");
-  line("*Resp");
-  line("3," + std::to_string(d.integrator) + ",0,0,0,0,0,0");
-  line("*Modl");
-  line("0,0," + std::to_string(d.rateRule) + ",0,0");
-  t += chaintest::StoreyFrameText(storeys, Number(980.0 * f));
-  line(device + "," + std::to_string(storeys) + "," + (d.between ? "1" : "-1") + "," + std::to_string(storeys) + ",1");
-  line("*FrElStif");
-  for (int i = 1; i <= storeys; ++i) line(chaintest::StoreyElement(i) + "," + Number(kMember * f));
-  line("*FrElRest");
-  line(device + ",1");
-  line("*RestName");
-  line("1,1,DAMPER");
-  line("*RestData");
-  line("1,1," + std::to_string(d.catalogue) + Values(d.typed));
-  line("*FrElStep");
-  line("1,1,1," + n + "," + n + ",1");
-  line("*ModeDamp1");
-  line("1," + std::to_string(storeys) + ",0.02");
   line("*WaveData");
   line("1,1,ELCENTRO,3,0.0,0.0,0.0," + Number(d.scale) + ",0.0");
   line("*WaveTime");

@@ -615,6 +615,50 @@ inline std::string StoreyFrameText(int storeys, const std::string& weight) {
   return t;
 }
 
+// A building of `storeys` (1 or 2) storeys of 980 kN on members of `member` kN/cm, modal damping of
+// 2 %, with the device of definition 1 beside the first storey (down to the base) or between the
+// floors of two storeys: the text from its title to its "*ModeDamp1" line, the wave and case lines
+// the caller's. `rest` follows the device's "*FrElRest" entry (",1" and any factor), `definition`
+// the "*RestData" line's fields after "1,1,".
+struct StoreyDevice {
+  std::string title;
+  bool tf = false, between = false;
+  int integrator = 4, rateRule = 1;
+  double member = 150.0;
+  std::string rest = ",1", name, definition;
+};
+inline std::string StoreyDeviceText(const StoreyDevice& d) {
+  const double f = d.tf ? 1.0 / 9.80665 : 1.0;
+  const int storeys = d.between ? 2 : 1;
+  const std::string n = std::to_string(storeys + 1), s = std::to_string(storeys);
+  const std::string device = "1,1,1," + n + "," + n;
+  std::string t = StoreyControlText(d.title, storeys, d.tf);
+  t = testsupport::ReplaceAll(t, "*FramMaEl\r\n1,1,1," + s + "," + s + "\r\n",
+                              "*FramMaEl\r\n1,1,1," + s + "," + n + "\r\n*Rest\r\n1\r\n");
+  auto line = [&](const std::string& text) { t += text + "\r\n"; };
+  line("*Damp");
+  line("2,0");
+  line("*Resp");
+  line("3," + std::to_string(d.integrator) + ",0,0,0,0,0,0");
+  line("*Modl");
+  line("0,0," + std::to_string(d.rateRule) + ",0,0");
+  t += StoreyFrameText(storeys, Number(980.0 * f));
+  line(device + "," + s + "," + (d.between ? "1" : "-1") + "," + s + ",1");
+  line("*FrElStif");
+  for (int i = 1; i <= storeys; ++i) line(StoreyElement(i) + "," + Number(d.member * f));
+  line("*FrElRest");
+  line(device + d.rest);
+  line("*RestName");
+  line("1,1," + d.name);
+  line("*RestData");
+  line("1,1," + d.definition);
+  line("*FrElStep");
+  line("1,1,1," + n + "," + n + ",1");
+  line("*ModeDamp1");
+  line("1," + s + ",0.02");
+  return t;
+}
+
 // What the tests of a shear frame read of a run through the response program and the CSV export:
 // the model store, the response program's warnings, each storey's drift ("Fe-" tables) and
 // floor velocity ("Fl-" tables) at each output step, and the rows of the energy table; where the

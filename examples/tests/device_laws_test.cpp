@@ -497,34 +497,12 @@ std::string Building(const DeviceCase& c) {
   if (c.base) return BuildingOnBaseShearSprings(c);
   if (c.springs > 0) return BuildingOnShearSprings(c);
   if (c.sway) return BuildingOnSway(c);
-  const double f = c.tf ? 1.0 / kGravity : 1.0;
-  const int storeys = c.between ? 2 : 1;
-  const std::string n = std::to_string(storeys + 1);
+  const std::string n = std::to_string((c.between ? 2 : 1) + 1);
   const std::string device = "1,1,1," + n + "," + n;
-  std::string t = chaintest::StoreyControlText("Device in a storey", storeys, c.tf);
-  t = testsupport::ReplaceAll(t, "*FramMaEl\r\n1,1,1," + std::to_string(storeys) + "," + std::to_string(storeys) + "\r\n",
-                              "*FramMaEl\r\n1,1,1," + std::to_string(storeys) + "," + n + "\r\n*Rest\r\n1\r\n");
+  std::string t = chaintest::StoreyDeviceText({"Device in a storey", c.tf, c.between, 4, c.rateRule, kMember,
+                                               ",1" + (c.restFactor != 0.0 ? "," + Number(c.restFactor) : ""), "DEV",
+                                               std::to_string(c.code) + Values(c.values)});
   auto line = [&](const std::string& text) { t += text + "\r\n"; };
-  line("*Damp");
-  line("2,0");
-  line("*Resp");
-  line("3,4,0,0,0,0,0,0");
-  line("*Modl");
-  line("0,0," + std::to_string(c.rateRule) + ",0,0");
-  t += chaintest::StoreyFrameText(storeys, Number(980.0 * f));
-  line(device + "," + std::to_string(storeys) + "," + (c.between ? "1" : "-1") + "," + std::to_string(storeys) + ",1");
-  line("*FrElStif");
-  for (int i = 1; i <= storeys; ++i) line(chaintest::StoreyElement(i) + "," + Number(kMember * f));
-  line("*FrElRest");
-  line(device + ",1" + (c.restFactor != 0.0 ? "," + Number(c.restFactor) : ""));
-  line("*RestName");
-  line("1,1,DEV");
-  line("*RestData");
-  line("1,1," + std::to_string(c.code) + Values(c.values));
-  line("*FrElStep");
-  line("1,1,1," + n + "," + n + ",1");
-  line("*ModeDamp1");
-  line("1," + std::to_string(storeys) + ",0.02");
   line("*WaveData");
   line("1,1,ELCENTRO,3,0.0,0.0,0.0,1.0,0.0");
   line("*WaveTime");
